@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The content module as the rest of the client sees it.
+namespace kovrane::phone {
+
+// Prepares the storage folder and makes it the working folder, sets the game
+// server's host and port, brings the start set, and hands back the content
+// folder and the asset roots. Returns early with quitRequested() when the
+// player closes the first screen.
+void startPc(std::string& host, uint16_t& port, std::string& contentFolder,
+             std::vector<std::string>& assetRoots);
+bool quitRequested();
+
+// Replaces the window size by one chosen from the display's usable area and scale.
+void pcWindowSize(int& width, int& height);
+
+// Content statistics, copied under the module's lock.
+struct Stats {
+    int mainThreadAsks = 0;
+    double mainThreadMs = 0;
+    std::string lastFile;
+    long long bytesReceived = 0;
+    int asks = 0;
+};
+Stats takeStats();
+
+// The running game's way to content files.
+std::string localFile(const std::string& name);  // local path, or empty when the content has no such file
+bool hasFile(const std::string& name);
+bool requestFile(const std::string& name);      // true while the file is missing (it has been asked for)
+void warmListNote(const std::string& name);
+void warmListSave();
+bool remoteContentOn();
+
+// The one check every content name passes before it becomes a path: relative,
+// no drive letter, no backslash, no empty, "." or ".." segment.
+bool isSafeContentName(const std::string& name);
+
+// The storage folder chosen by startPc (empty before).
+const std::string& storageFolder();
+
+}  // namespace kovrane::phone

@@ -1,0 +1,181 @@
+#include "content/Content.h"
+#include "control/PathStats.h"
+#include "core/Clock.h"
+#include "core/CrashReport.h"
+#include "core/FrameClock.h"
+#include "core/Game.h"
+#include "core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kovrane {
+
+namespace {
+double msBetween(uint64_t from, uint64_t to, double freq) { return static_cast<double>(to - from) * 1000.0 / freq; }
+}  // namespace
+
+void Game::run() {
+    const double freq = static_cast<double>(clock::frequency());
+    uint64_t previousStart = clock::counter();
+    StepClock stepClock;
+    int frame = 0;
+    int refreshRate = 0;
+    phone::Stats baseline = phone::takeStats();
+    uint64_t busyStart = clock::counter();
+
+    while (!quitRequested) {
+        CrashReport::heartbeat();
+
+        uint64_t t0 = clock::counter();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        uint64_t t1 = clock::counter();
+        double eventsMs = msBetween(t0, t1, freq);
+
+        float u = static_cast<float>(static_cast<double>(t1 - previousStart) / freq);
+        previousStart = t1;
+        if (frame % 120 == 0) {
+            SDL_DisplayMode mode;
+            int index = window ? SDL_GetWindowDisplayIndex(window) : -1;
+            refreshRate = (index >= 0 && SDL_GetWindowDisplayMode(window, &mode) == 0) ? mode.refresh_rate : 0;
+        }
+        ++frame;
+        float step = stepClock.advance(u);
+
+        frameProfile.mark = clock::counter();
+        uint64_t u0 = frameProfile.mark;
+        update(step);
+        double updateMs = msBetween(u0, clock::counter(), freq);
+        frameProfile.lap(0);
+
+        uint64_t p0 = clock::counter();
+        assets.pump(3.0);
+        double pumpMs = msBetween(p0, clock::counter(), freq);
+        frameProfile.lap(1);
+
+        double waitMs = 0;
+        bool saver = options.saver || saverDue();
+        if (vsyncOn && (refreshRate > 60 || saver)) {
+            double period = saver ? 1.0 / 30.0 : 1.0 / 60.0;
+            uint64_t w0 = clock::counter();
+            double nowS = clock::seconds();
+            if (frameDeadline <= 0 || nowS - frameDeadline > period) frameDeadline = nowS;
+            while (nowS < frameDeadline) {
+                if (frameDeadline - nowS > 0.002) clock::delay(1);
+                nowS = clock::seconds();
+            }
+            frameDeadline += period;
+            waitMs += msBetween(w0, clock::counter(), freq);
+        } else {
+            frameDeadline = 0;
+        }
+
+        frameProfile.mark = clock::counter();
+        uint64_t r0 = frameProfile.mark;
+        render();
+        uint64_t r1 = clock::counter();
+        renderDoneAt = static_cast<double>(r1) / freq;
+        float renderMs = static_cast<float>(msBetween(r0, r1, freq));
+
+        if (fpsLog) {
+            fpsStats.renderSumMs += renderMs;
+            fpsStats.renderMaxMs = std::max(fpsStats.renderMaxMs, renderMs);
+            ++fpsStats.frames;
+            if (fpsStats.renderSumMs > 2000.0f || fpsStats.frames >= 120) {
+                logFpsLine();
+                fpsStats = {};
+                auraStats = {};
+                loopMaxMs = 0;
+                std::fill(std::begin(frameProfile.ms), std::end(frameProfile.ms), 0.0);
+            }
+        }
+
+        if (!vsyncOn) {
+            int sleepMs = noVsyncSleepMs(renderMs, options.saver);
+            if (sleepMs > 0) {
+                uint64_t s0 = clock::counter();
+                clock::delay(static_cast<uint32_t>(sleepMs));
+                waitMs += msBetween(s0, clock::counter(), freq);
+            }
+        }
+
+        uint64_t end = clock::counter();
+        double busy = msBetween(busyStart, end, freq) - waitMs - shotMs;
+        shotMs = 0;
+        busyStart = end;
+        loopMaxMs = std::max(loopMaxMs, busy);
+        runMaxMs = std::max(runMaxMs, busy);
+
+        phone::Stats stats = phone::takeStats();
+        if (busy >= stallMs) {
+            ++stallCount;
+            double phases[4] = {eventsMs, updateMs, pumpMs, static_cast<double>(renderMs)};
+            logStallLine(busy, phases, stats.mainThreadAsks - baseline.mainThreadAsks,
+                         stats.mainThreadMs - baseline.mainThreadMs,
+                         stats.mainThreadAsks != baseline.mainThreadAsks ? stats.lastFile : std::string());
+        }
+        baseline = stats;
+        pathStats::frameMs = 0;
+        pathStats::frameNodes = 0;
+    }
+    std::fflush(stdout);
+}
+
+void Game::logFpsLine() {
+    int n = std::max(1, fpsStats.frames);
+    const double* p = frameProfile.ms;
+    phone::Stats stats = phone::takeStats();
+    logfCut(1000,
+            "[fps] frame avg %.2f ms, max %.2f ms, vsync %d, %dx%d | per frame ms: update %.2f pump %.2f ground %.2f "
+            "chars %.2f draw %.2f names %.2f fx %.2f hud %.2f present %.2f | %d textures %lld MB, %zu entities, %d "
+            "items | layers held %lld skipped %lld in %d frames, waiting %lld | fit %d made, %lld KB, %.0f ms | aura "
+            "%.3f ms (max %.2f), %.1f drawn, %.2f built | loop max %.0f ms (run %.0f, %d stalls), net %.1f MB %d "
+            "asks, main thread %d asks %.0f ms",
+            fpsStats.renderSumMs / n, fpsStats.renderMaxMs, vsyncOn ? 1 : 0, windowW, windowH, p[0] / n, p[1] / n,
+            p[2] / n, p[3] / n, p[4] / n, p[5] / n, p[6] / n, p[7] / n, p[8] / n, assets.textureCount,
+            assets.bytesInUse >> 20, entities.size(), worldStats.drawItems, worldStats.layersHeld,
+            worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting, assets.fitMade,
+            assets.fitBytes / 1024, assets.fitMicros / 1000.0, auraStats.sumMs / n, auraStats.maxMs,
+            static_cast<double>(auraStats.drawn) / n, static_cast<double>(auraStats.built) / n, loopMaxMs, runMaxMs,
+            stallCount, static_cast<double>(stats.bytesReceived) / (1 << 20), stats.asks, stats.mainThreadAsks,
+            stats.mainThreadMs);
+}
+
+void Game::logStallLine(double busyMs, const double phaseMs[4], int mainAsks, double mainMs,
+                        const std::string& lastFile) {
+    logfCut(600,
+            "[stall] %.1fs: the loop took %.0f ms (events %.0f, update %.0f, pump %.0f, render %.0f; way-finding %.0f "
+            "ms, %d nodes) | the main thread's network: %d asks, %.0f ms%s%s | screen %d, map %d, %d textures %lld MB",
+            clock::ticks() / 1000.0, busyMs, phaseMs[0], phaseMs[1], phaseMs[2], phaseMs[3], pathStats::frameMs,
+            pathStats::frameNodes, mainAsks, mainMs, lastFile.empty() ? "" : ", the last ",
+            lastFile.empty() ? "" : cleanForLog(lastFile).c_str(), screen, world.mapId, assets.textureCount,
+            assets.bytesInUse >> 20);
+}
+
+void Game::saveScreenshot() {
+    ScopeTimer timer(&shotMs);
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, windowW, windowH, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0)
+            IMG_SavePNG(surface, shotPath.c_str());
+        SDL_FreeSurface(surface);
+    } else {
+        logf("the screenshot could not be taken: %s", SDL_GetError());
+    }
+    if (FILE* f = std::fopen((shotPath + ".txt").c_str(), "w")) {
+        std::fprintf(f, "map %d animT %.2f animFrame %d animCells %d drawn %d noTex %d\n", world.mapId,
+                     static_cast<double>(worldAnimTime), worldStats.animFrame, worldStats.animCells,
+                     worldStats.drawnCells, worldStats.noTexCells);
+        std::fprintf(f,
+                     "layersHeld %lld layersSkipped %lld skipFrames %d layersWaiting %lld time %.1f textures %d "
+                     "texMB %lld\n",
+                     worldStats.layersHeld, worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting,
+                     static_cast<double>(now), assets.textureCount, assets.bytesInUse >> 20);
+        std::fclose(f);
+    }
+}
+
+}  // namespace kovrane

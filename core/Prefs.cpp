@@ -1,0 +1,58 @@
+#include "core/Prefs.h"
+
+#include "platform/Files.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace kovrane {
+namespace {
+std::mutex g_lock;
+std::string g_folder;
+}  // namespace
+
+void migratePrefs(const std::string& folder) {
+    if (folder.empty()) return;
+    char s = folder.back();
+    std::string newTail = std::string("Farrowind") + s + "Torvanex" + s;
+    if (folder.size() < newTail.size() || folder.compare(folder.size() - newTail.size(), newTail.size(), newTail) != 0)
+        return;
+    std::string old = folder.substr(0, folder.size() - newTail.size()) + "KovraneRemake" + s + "Kovrane" + s;
+    if (!platform::isDirectory(old)) return;
+    for (const char* name : {"options.txt", "last_login.txt", "psi_slots.txt", "used_up.txt", "device_id.txt",
+                             "link_keys.txt"}) {
+        std::string from = old + name, to = folder + name;
+        if (!platform::fileExists(from) || platform::fileExists(to)) continue;
+        if (platform::copyFileIfMissing(from, to) && std::string(name) == "link_keys.txt")
+            ::chmod(to.c_str(), 0600);  // key material stays the owner's
+    }
+}
+
+std::string prefsPath(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_folder.empty()) {
+        if (const char* env = std::getenv("KOVRANE_PREFS"); env && *env) {
+            g_folder = env;
+            // A folder given without its trailing separator still means that folder.
+            if (g_folder.back() != '/') g_folder.push_back('/');
+        }
+    }
+    if (g_folder.empty()) {
+        if (char* pref = SDL_GetPrefPath("Farrowind", "Torvanex")) {
+            g_folder = pref;
+            SDL_free(pref);
+            migratePrefs(g_folder);
+        }
+    }
+    return g_folder + name;
+}
+
+void resetPrefsFolderForTest() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_folder.clear();
+}
+
+}  // namespace kovrane

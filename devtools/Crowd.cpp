@@ -1,0 +1,8 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// The made-up crowd needs the world and looks; until then "-crowd" only records its count.
+void Game::spawnCrowd() {}
+
+}  // namespace kovrane

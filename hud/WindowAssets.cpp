@@ -1,0 +1,15 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// The window pictures and data tables join this as their subsystems are built;
+// the saved options and the language are read here from the start.
+void Game::loadWindowAssets() {
+    options.load();
+    chooseLanguage();
+}
+
+// The published HUD layout comes with the HUD; until then the built-in layout holds.
+void Game::loadPublishedHudLayout() {}
+
+}  // namespace kovrane

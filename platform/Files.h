@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// File helpers of the client. Writes go to a temporary name beside the target
+// and are renamed over it, so a crash never leaves a half-written file.
+namespace kovrane::platform {
+
+inline constexpr long long noFile = -1;     // fileSize: the file does not exist
+inline constexpr long long unreadable = -2; // fileSize: it exists, its size cannot be read
+
+long long fileSize(const std::string& path);
+bool fileExists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Whole file as stored; empty when it cannot be opened.
+std::string readWholeFile(const std::string& path);
+// Writes data to path + ".tmp" and renames it over path. mode is the new file's permission bits.
+bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
+// Appends to a file (creates it).
+bool appendFile(const std::string& path, std::string_view data);
+bool moveFile(const std::string& from, const std::string& to);
+bool deleteFile(const std::string& path);      // a missing file counts as deleted
+bool copyFileIfMissing(const std::string& from, const std::string& to);
+bool makeDirectories(const std::string& path);
+std::string currentDirectory();                 // "." when it cannot be read
+bool changeDirectory(const std::string& path);
+
+}  // namespace kovrane::platform

@@ -1,0 +1,135 @@
+#include "support/Harness.h"
+
+#include "platform/Files.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kovrane::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kovrane-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (char* made = ::mkdtemp(buf.data())) path = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& data) const {
+    std::filesystem::path p = file(name);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+std::string TempDir::read(const std::string& name) const { return platform::readWholeFile(file(name)); }
+
+ScopedEnv::ScopedEnv(const std::string& n, const char* value) : name(n) {
+    if (const char* v = std::getenv(n.c_str())) {
+        had = true;
+        old = v;
+    }
+    if (value) ::setenv(n.c_str(), value, 1);
+    else ::unsetenv(n.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had) ::setenv(name.c_str(), old.c_str(), 1);
+    else ::unsetenv(name.c_str());
+}
+
+ScopedCwd::ScopedCwd(const std::string& path) : old(platform::currentDirectory()) { platform::changeDirectory(path); }
+ScopedCwd::~ScopedCwd() { platform::changeDirectory(old); }
+
+HeadlessSdl::HeadlessSdl(int w, int h) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+HeadlessSdl::~HeadlessSdl() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+}
+
+uint32_t HeadlessSdl::pixel(int x, int y) const {
+    uint32_t value = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+    return value;
+}
+
+std::vector<uint32_t> HeadlessSdl::readPixels() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    return pixels;
+}
+
+bool HeadlessSdl::savePng(const std::string& path) const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void HeadlessSdl::pushEvent(SDL_Event event) const { SDL_PushEvent(&event); }
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                      const std::string& workDir, int timeoutSeconds) {
+    ProgramRun result;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return result;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(120);
+        for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::alarm(static_cast<unsigned>(timeoutSeconds));
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    return result;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(platform::readWholeFile(path));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace kovrane::test

@@ -1,0 +1,75 @@
+#pragma once
+// What the tests share: temporary folders, a headless SDL window and renderer,
+// pixel read-back, the driven clock and running the real program.
+
+#include "core/Clock.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kovrane::test {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    void write(const std::string& name, const std::string& data) const;
+    std::string read(const std::string& name) const;
+};
+
+// Sets an environment variable for the scope and restores the old value.
+struct ScopedEnv {
+    std::string name;
+    bool had = false;
+    std::string old;
+    ScopedEnv(const std::string& n, const char* value);  // nullptr unsets
+    ~ScopedEnv();
+};
+
+// Changes the working folder for the scope.
+struct ScopedCwd {
+    std::string old;
+    explicit ScopedCwd(const std::string& path);
+    ~ScopedCwd();
+};
+
+// The driven clock for the scope: every timer of the client reads it.
+struct DrivenClock {
+    clock::Driven driven;
+    DrivenClock() { clock::drive(&driven); }
+    ~DrivenClock() { clock::drive(nullptr); }
+    void advanceMs(double ms) { driven.advanceMs(ms); }
+    uint32_t ticks() const { return clock::ticks(); }
+};
+
+// A hidden window with the software renderer under the dummy video driver.
+struct HeadlessSdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    HeadlessSdl(int w = 960, int h = 640);
+    ~HeadlessSdl();
+    // ARGB8888 pixel of the render target.
+    uint32_t pixel(int x, int y) const;
+    std::vector<uint32_t> readPixels() const;
+    bool savePng(const std::string& path) const;
+    void pushEvent(SDL_Event event) const;
+};
+
+// Runs the real program with arguments and environment; returns its exit code.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;  // standard output and error
+};
+ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                      const std::string& workDir, int timeoutSeconds = 60);
+
+// Lines of a client.log.
+std::vector<std::string> readLines(const std::string& path);
+
+}  // namespace kovrane::test

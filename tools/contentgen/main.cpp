@@ -1,0 +1,96 @@
+// Writes a small storage folder for the local test world: fonts copied from
+// Debian's font packages under the names the client asks for, and pictures.
+//
+//   kovrane_contentgen <storage folder>
+
+#include "platform/Files.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct FontCopy {
+    const char* name;    // what the client opens under fonts/
+    const char* source;  // the Debian file it is copied from
+};
+
+const char* const kNanum = "/usr/share/fonts/truetype/nanum/";
+const char* const kNoto = "/usr/share/fonts/opentype/noto/";
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+const FontCopy kFonts[] = {
+    {"NotoSansKR-Medium.ttf", "NanumGothicBold.ttf"},
+    {"NotoSansSC-Regular.ttf", "NotoSansCJK-Regular.ttc"},
+    {"NotoSansSC-Medium.ttf", "NotoSansCJK-Regular.ttc"},
+    {"NotoSansSC-Bold.ttf", "NotoSansCJK-Bold.ttc"},
+    {"NotoSansSC-Black.ttf", "NotoSansCJK-Bold.ttc"},
+    {"Pretendard-Regular.otf", "NanumGothic.ttf"},
+    {"Pretendard-SemiBold.otf", "NanumGothicBold.ttf"},
+    {"Pretendard-Bold.otf", "NanumGothicBold.ttf"},
+    {"Pretendard-Black.otf", "NanumSquareB.ttf"},
+    {"BlackHanSans-Regular.ttf", "NanumSquareB.ttf"},
+    {"Oxanium-Bold.ttf", "DejaVuSans-Bold.ttf"},
+};
+
+std::string sourcePath(const char* file) {
+    for (const char* folder : {kNanum, kNoto, kDejaVu}) {
+        std::string p = std::string(folder) + file;
+        if (kovrane::platform::fileExists(p)) return p;
+    }
+    return {};
+}
+
+// A picture of w x h with a colour band per quarter, so pixel checks can find its edges.
+bool writePicture(const std::string& path, int w, int h, uint32_t argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = (x < w / 4) ? 0xFFFFFFFFu : argb;
+    }
+    std::string folder = path.substr(0, path.rfind('/'));
+    kovrane::platform::makeDirectories(folder);
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <storage folder>\n", argv[0]);
+        return 2;
+    }
+    std::string root = argv[1];
+    if (!kovrane::platform::makeDirectories(root + "/fonts")) {
+        std::fprintf(stderr, "cannot make %s/fonts\n", root.c_str());
+        return 1;
+    }
+    int missing = 0;
+    for (const FontCopy& f : kFonts) {
+        std::string from = sourcePath(f.source);
+        std::string to = root + "/fonts/" + f.name;
+        if (from.empty()) {
+            std::fprintf(stderr, "font source %s not installed (fonts-nanum, fonts-noto-cjk, fonts-dejavu-core)\n",
+                         f.source);
+            ++missing;
+            continue;
+        }
+        kovrane::platform::deleteFile(to);
+        if (!kovrane::platform::copyFileIfMissing(from, to)) ++missing;
+    }
+    bool ok = writePicture(root + "/ui_new/mobile/panel.png", 64, 64, 0xFF203050u) &&
+              writePicture(root + "/ui_new/mobile/btn_normal.png", 96, 40, 0xFF3070C0u) &&
+              writePicture(root + "/items/pic1.png", 40, 40, 0xFFC08030u);
+    if (!ok) {
+        std::fprintf(stderr, "pictures could not be written: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
+    return missing == 0 ? 0 : 1;
+}
