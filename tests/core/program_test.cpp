@@ -1,0 +1,57 @@
+// The real program, run as a child process, headless.
+#include "platform/Files.h"
+#include "support/Harness.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kovrane {
+namespace {
+
+std::map<std::string, std::string> headlessEnv(const test::TempDir& store, const test::TempDir& prefs) {
+    return {{"SDL_VIDEODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"TORVANEX_STORE", store.path},
+            {"KOVRANE_PREFS", prefs.path + "/"}};
+}
+
+int countLines(const std::string& path, const std::string& prefix) {
+    auto lines = test::readLines(path);
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+TEST(Program, ScreenshotRunWritesTheFrameAndEndsWithZero) {
+    test::TempDir store, prefs, out;
+    std::string shot = out.file("out.png");
+    auto run = test::runProgram({KOVRANE_PROGRAM, "-fps", "-size", "800", "600", "-shot", shot, "-shotat", "0.5",
+                                 "-host", "10.1.2.3"},
+                                headlessEnv(store, prefs), out.path);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 800);
+    EXPECT_EQ(png->h, 600);
+    SDL_FreeSurface(png);
+    auto stats = test::readLines(shot + ".txt");
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].rfind("map 0 animT", 0), 0u);
+    // The log lives in the storage folder, which became the working folder.
+    EXPECT_GE(countLines(store.file("client.log"), "[fps] frame avg "), 1);
+    EXPECT_FALSE(platform::fileExists(out.file("client.log")));
+}
+
+TEST(Program, StartRotatesAnOversizedLog) {
+    test::TempDir store, prefs, out;
+    store.write("client.log", std::string(4194305, 'x'));
+    store.write("client.old.log", "older");
+    auto run = test::runProgram({KOVRANE_PROGRAM, "-size", "640", "480", "-shot", out.file("s.png")},
+                                headlessEnv(store, prefs), out.path);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(platform::fileSize(store.file("client.old.log")), 4194305);
+}
+
+}  // namespace
+}  // namespace kovrane
