@@ -1,5 +1,6 @@
-// The frame loop's own cost with nothing drawn: one update and one frame-clock
-// step per iteration, beside the bare SDL event poll as the anchor.
+// The frame loop's own cost with nothing drawn: events, clock step, update,
+// pump and an empty render on the software renderer, without vsync. The anchor
+// is the bare clear-and-present of the same renderer in the same run.
 
 #include "core/FrameClock.h"
 #include "core/Game.h"
@@ -11,31 +12,53 @@
 
 namespace {
 
+struct Headless {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Headless() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_HIDDEN);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    ~Headless() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
+};
+
 void BM_EmptyFrame(benchmark::State& state) {
+    Headless sdl;
     kovrane::Game game;
+    game.window = sdl.window;
+    game.renderer = sdl.renderer;
+    game.windowW = 960;
+    game.windowH = 640;
     kovrane::StepClock clock;
     for (auto _ : state) {
-        float step = clock.advance(1.0f / 60.0f);
-        game.update(step);
-        game.assets.pump(3.0);
-        benchmark::DoNotOptimize(game.now);
-    }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_EmptyFrame);
-
-void BM_EventPollAnchor(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    for (auto _ : state) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) game.handleEvent(e);
+        game.update(clock.advance(1.0f / 60.0f));
+        game.assets.pump(3.0);
+        game.render();
     }
-    state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    game.window = nullptr;
+    game.renderer = nullptr;
 }
-BENCHMARK(BM_EventPollAnchor);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearPresentAnchor(benchmark::State& state) {
+    Headless sdl;
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+        SDL_RenderPresent(sdl.renderer);
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClearPresentAnchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
