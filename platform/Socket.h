@@ -9,6 +9,8 @@ namespace kovrane::platform {
 
 enum class ConnectResult { ok, unresolved, refused, timedOut, failed };
 
+enum class AddressFamily { any, ipv4 };
+
 class Socket {
 public:
     Socket() = default;
@@ -18,9 +20,14 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
-    // Resolves host (IPv4 or IPv6) and connects within timeoutMs.
-    ConnectResult connect(const std::string& host, uint16_t port, int timeoutMs);
-    // Writes all n bytes; false on any error.
+    // Takes over an open descriptor (an accepted connection, for instance).
+    static Socket adopt(int fd);
+
+    // Resolves host (IPv4 or IPv6, or IPv4 only) and connects within timeoutMs in all,
+    // trying the resolved addresses in order. The socket is blocking afterwards.
+    ConnectResult connect(const std::string& host, uint16_t port, int timeoutMs,
+                          AddressFamily family = AddressFamily::any);
+    // Writes all n bytes; false on any error (including the send time-out).
     bool sendAll(const void* data, size_t n);
     // Reads up to n bytes: >0 bytes read, 0 the peer closed, -1 error, -2 timed out (timeoutMs >= 0).
     long receive(void* data, size_t n, int timeoutMs = -1);
@@ -30,6 +37,11 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+
+    // Small requests leave at once.
+    bool setNoDelay(bool on);
+    // A send blocked longer than ms fails (0 = wait forever).
+    bool setSendTimeout(int ms);
 
 private:
     int fd_ = -1;
