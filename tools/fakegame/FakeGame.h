@@ -1,0 +1,57 @@
+#pragma once
+// The fake game server of the test world: its own server side of the link
+// handshake and sealed frames (only the primitives are shared with the client),
+// a request log, and fault switches.
+
+#include "platform/Socket.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fakegame {
+
+// The test world's server keys. These secrets are test material of this fake
+// server only; the client is built with the matching public keys as settings.
+struct KeyPair {
+    uint8_t secret[32];
+    uint8_t publicKey[32];
+};
+enum class KeyChoice { main, spare, changed, lowOrder };
+KeyPair firstKey();                 // K1
+KeyPair secondKey(KeyChoice which); // K2; lowOrder gives an all-zero point with no secret
+
+enum class Fault { none, busy, silent, close, badTag, badLength, flood, split, big };
+
+struct Options {
+    uint16_t port = 0;
+    std::string logPath;  // empty: standard output
+    Fault fault = Fault::none;
+    KeyChoice key = KeyChoice::main;
+    int greet = 0;        // sealed EventNotice messages sent right behind the reply
+};
+
+// One line of the log, whole and flushed.
+void logLine(const std::string& line);
+
+// The server side of one link.
+struct Peer {
+    kovrane::platform::Socket socket;
+    uint8_t receiveKey[32] = {};  // client to server
+    uint8_t sendKey[32] = {};     // server to client
+    uint64_t receiveCounter = 0;
+    uint64_t sendCounter = 0;
+
+    // Reads exactly n bytes; false on close, error or time-out.
+    bool readExact(uint8_t* out, size_t n, int timeoutMs = -1);
+    // Reads and checks the 36-byte hello; the client's public key into clientKey.
+    bool readHello(uint8_t clientKey[32]);
+    // The 68-byte reply for K1 and K2, and the keys of both directions.
+    std::vector<uint8_t> acceptHello(const uint8_t clientKey[32], const KeyPair& k1, const KeyPair& k2);
+    // Appends one sealed frame of opcode + payload to out.
+    void seal(uint8_t opcode, const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+    // Reads and opens one sealed frame: 1 ok, 0 closed, -1 bad frame.
+    int readRequest(uint8_t& opcode, std::vector<uint8_t>& payload);
+};
+
+}  // namespace fakegame

@@ -1,0 +1,228 @@
+// The fake game server of the test world.
+//
+//   kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] [--greet N]
+//                    [--fault busy|silent|close|bad-tag|bad-length|flood|split|big]
+//
+// Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
+// keys it answers with, then serves every connection on a thread of its own. Every
+// request it opens is logged as "request OPCODE HEX-PAYLOAD"; what happens to a
+// connection is logged as "event ...".
+//
+// Faults: busy answers the hello with the busy notice and keeps the connection
+// open; silent never answers; close closes after the hello; bad-tag sends a good
+// message, one with a flipped tag bit and another good one; bad-length sends a
+// frame length of 0; flood sends 7000 messages; split writes the reply and the
+// messages behind it in small pieces; big sends one frame of the largest length.
+
+#include "FakeGame.h"
+
+#include "net/Crypto.h"
+#include "net/Messages.h"
+#include "net/Packet.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace fakegame {
+namespace {
+
+std::mutex g_logLock;
+FILE* g_log = stdout;
+Options g_options;
+
+std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
+    std::vector<uint8_t> p;
+    kovrane::packetPutU16(p, code);
+    kovrane::packetPutU32(p, value);
+    return p;
+}
+
+// Writes in pieces of growing size with pauses, so the client sees many segments.
+bool writeSplit(kovrane::platform::Socket& s, const std::vector<uint8_t>& bytes) {
+    size_t at = 0, piece = 1;
+    while (at < bytes.size()) {
+        size_t n = std::min(piece, bytes.size() - at);
+        if (!s.sendAll(bytes.data() + at, n)) return false;
+        at += n;
+        piece = piece * 2 + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void waitForClose(Peer& peer) {
+    uint8_t b[256];
+    while (peer.socket.receive(b, sizeof b) > 0) {
+    }
+}
+
+void serve(int fd) {
+    Peer peer;
+    peer.socket = kovrane::platform::Socket::adopt(fd);
+    peer.socket.setNoDelay(true);
+    const Options& o = g_options;
+    uint8_t clientKey[32];
+    if (!peer.readHello(clientKey)) {
+        logLine("event bad hello");
+        return;
+    }
+    logLine("event hello " + kovrane::toHex(clientKey, 32));
+    switch (o.fault) {
+        case Fault::busy: {
+            const uint8_t busy[3] = {1, 0, kovrane::msg::ServerBusyNotice};
+            peer.socket.sendAll(busy, sizeof busy);
+            logLine("event busy");
+            waitForClose(peer);
+            return;
+        }
+        case Fault::silent:
+            logLine("event silent");
+            waitForClose(peer);
+            return;
+        case Fault::close:
+            logLine("event close");
+            return;
+        default:
+            break;
+    }
+
+    std::vector<uint8_t> out = peer.acceptHello(clientKey, firstKey(), secondKey(o.key));
+    for (int i = 0; i < o.greet; ++i) peer.seal(kovrane::msg::EventNotice, eventNotice(1000 + i, i), out);
+    switch (o.fault) {
+        case Fault::badTag: {
+            peer.seal(kovrane::msg::EventNotice, eventNotice(1, 1), out);
+            size_t at = out.size();
+            peer.seal(kovrane::msg::EventNotice, eventNotice(2, 2), out);
+            out[at + 5] ^= 0x01;  // a ciphertext bit of the second message
+            // The third takes the second's number: a client that skipped the bad frame would open it.
+            peer.sendCounter--;
+            peer.seal(kovrane::msg::EventNotice, eventNotice(3, 3), out);
+            break;
+        }
+        case Fault::badLength:
+            peer.seal(kovrane::msg::EventNotice, eventNotice(1, 1), out);
+            out.insert(out.end(), {0, 0});
+            break;
+        case Fault::flood:
+            for (int i = 0; i < 7000; ++i) peer.seal(kovrane::msg::EventNotice, eventNotice(2000, i), out);
+            break;
+        case Fault::big: {
+            std::vector<uint8_t> payload(65535 - 16 - 1);
+            for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 7);
+            peer.seal(kovrane::msg::EventNotice, payload, out);
+            peer.seal(kovrane::msg::EventNotice, eventNotice(4, 4), out);
+            break;
+        }
+        default:
+            break;
+    }
+    bool sent = o.fault == Fault::split ? writeSplit(peer.socket, out) : peer.socket.sendAll(out.data(), out.size());
+    logLine(sent ? "event handshake" : "event write failed");
+
+    uint8_t opcode;
+    std::vector<uint8_t> payload;
+    for (;;) {
+        int r = peer.readRequest(opcode, payload);
+        if (r == 0) {
+            logLine("event closed");
+            return;
+        }
+        if (r < 0) {
+            logLine("event bad frame");
+            return;
+        }
+        logLine("request " + std::to_string(opcode) + " " + kovrane::toHex(payload.data(), payload.size()));
+    }
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return false;
+        std::string v = argv[++i];
+        if (a == "--port") {
+            o.port = static_cast<uint16_t>(std::atoi(v.c_str()));
+        } else if (a == "--log") {
+            o.logPath = v;
+        } else if (a == "--greet") {
+            o.greet = std::atoi(v.c_str());
+        } else if (a == "--key") {
+            if (v == "main") o.key = KeyChoice::main;
+            else if (v == "spare") o.key = KeyChoice::spare;
+            else if (v == "changed") o.key = KeyChoice::changed;
+            else if (v == "low-order") o.key = KeyChoice::lowOrder;
+            else return false;
+        } else if (a == "--fault") {
+            static const std::pair<const char*, Fault> names[] = {
+                {"busy", Fault::busy},         {"silent", Fault::silent}, {"close", Fault::close},
+                {"bad-tag", Fault::badTag},    {"bad-length", Fault::badLength},
+                {"flood", Fault::flood},       {"split", Fault::split},   {"big", Fault::big}};
+            bool found = false;
+            for (const auto& [name, fault] : names)
+                if (v == name) o.fault = fault, found = true;
+            if (!found) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void logLine(const std::string& line) {
+    std::lock_guard<std::mutex> hold(g_logLock);
+    std::fprintf(g_log, "%s\n", line.c_str());
+    std::fflush(g_log);
+}
+
+}  // namespace fakegame
+
+int main(int argc, char** argv) {
+    using namespace fakegame;
+    if (!parseArgs(argc, argv, g_options)) {
+        std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
+                             "[--greet N] [--fault busy|silent|close|bad-tag|bad-length|flood|split|big]\n");
+        return 2;
+    }
+    if (!kovrane::crypto::init()) return 1;
+    if (!g_options.logPath.empty()) {
+        g_log = std::fopen(g_options.logPath.c_str(), "a");
+        if (!g_log) {
+            std::perror(g_options.logPath.c_str());
+            return 1;
+        }
+    }
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(g_options.port);
+    socklen_t len = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 16) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        std::perror("listen");
+        return 1;
+    }
+    KeyPair k1 = firstKey(), k2 = secondKey(g_options.key);
+    std::printf("port %u\nk1 %s\nk2 %s\n", ntohs(addr.sin_port), kovrane::toHex(k1.publicKey, 32).c_str(),
+                kovrane::toHex(k2.publicKey, 32).c_str());
+    std::fflush(stdout);
+    for (;;) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::thread(serve, fd).detach();
+    }
+}
