@@ -1,6 +1,6 @@
 #include "control/PathStats.h"
 
-namespace kovrane::pathStats {
-double frameMs = 0;
-int frameNodes = 0;
-}
+namespace kovrane {
+double pathFinderMs = 0;
+int pathFinderMaxNodes = 0;
+}  // namespace kovrane

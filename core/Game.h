@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Window;
@@ -79,6 +80,16 @@ public:
     World world;
     WorldDrawStats worldStats;
     ServerLink link;
+
+    // --- World (world/): the one world draw list, emptied at the start of every world frame ---
+    std::vector<DrawItem> drawItems;
+
+    // --- Player control: walkability (control/PathFinder.cpp) ---
+    std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
+    std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
+    bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
+    bool isCellFree(int32_t x, int32_t y) const;
+    bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
     // Screen and language: screen 0 login, 1 character select, 2 new character, 3 world, 4 server select
     int32_t screen = 0;

@@ -1,7 +1,16 @@
 #pragma once
+// The looks registry: the look index, look and player definitions, layer
+// tables, action timing and monster walk pace. Each file is read on first use
+// (the index at start-up) and kept for the run.
+
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kovrane {
 
@@ -9,12 +18,107 @@ struct Assets;
 
 // The looks never take their HD pictures while this is on ("-nohd").
 extern std::atomic<bool> noHdLooks;
+// True exactly while the own character's layers are looked up.
+extern bool drawingOwnLook;
 
-// The looks registry: look id to folder.
-struct Looks {
-    std::map<int, std::string> folders;
-    // Reads looks/looks.json once; a missing or bad file leaves the registry empty.
-    void loadIndex(Assets& assets);
+// Layer frames skipped, held and waiting; the world frame logs and zeroes them.
+struct LookFrameStats {
+    uint32_t skipped = 0;
+    uint32_t held = 0;
+    uint32_t waiting = 0;
+    std::string lastSkipped;
 };
+extern LookFrameStats lookFrameStats;
+
+// Frame counts from content are held to this, so a bad file cannot ask for
+// millions of pictures (frame files are numbered f000..f999).
+inline constexpr int32_t maxLookFrames = 1000;
+
+struct LookAction {
+    int32_t frames = 0;  // all eight directions together
+    int32_t perDir = 1;  // one direction, at least 1
+};
+
+struct LookDef {
+    std::string dir;
+    float pivotX = 0, pivotY = 0;
+    int32_t w = 0, h = 0;
+    int32_t top = 90;
+    std::map<std::string, LookAction> actions;
+};
+
+struct LookLayers {
+    bool ok = false;
+    std::map<std::string, int32_t> shadow;  // action -> frames of _shadow/<action>/
+    std::map<std::string, int32_t> light;   // action -> frames of _light/<action>/
+};
+
+struct PlayerAction {
+    float pivotX = 0, pivotY = 0;
+    int32_t perDir = 0;  // 0: not given (defaultPerDir applies)
+};
+
+struct PlayerLookDef {
+    float pivotX = 0, pivotY = 0;
+    int32_t w = 0, h = 0;
+    bool loaded = false;
+    std::map<std::string, PlayerAction> actions;
+    std::map<std::string, PlayerAction> layerCanvas;  // part + "/" + action
+    std::set<std::string> blend;                      // part + "/" + action drawn additively
+};
+
+struct ActionTiming {
+    float fps = 0;
+    std::vector<int32_t> seq;
+};
+
+struct Looks {
+    std::unordered_map<std::string, int32_t> topCache;
+    std::unordered_map<std::string, bool> existsCache;
+    std::map<int32_t, std::string> idToDir;
+    std::map<std::string, int32_t> dirToId;
+    std::map<int32_t, std::pair<LookDef, bool>> lookCache;
+    std::map<int32_t, PlayerLookDef> playerCache;
+    std::map<int32_t, LookLayers> layerCache;
+    std::map<std::string, std::map<std::string, ActionTiming>> timing;
+    bool timingLoaded = false;
+    std::map<std::string, float> strides;
+    float strideMin = 0.6f;
+    float strideMax = 2.0f;
+    bool strideLoaded = false;
+
+    // Reads looks/looks.json; a missing or bad file leaves the registry empty.
+    void loadIndex(Assets& assets);
+    // The look's definition, or null (not in the index, unusable, not here yet).
+    const LookDef* loadLook(Assets& assets, int32_t id);
+    // The look's shadow and light tables, or null.
+    const LookLayers* loadLayers(Assets& assets, int32_t id);
+    // A player folder's definition; an empty one (loaded false) while its file is not here.
+    const PlayerLookDef& loadPlayer(Assets& assets, int32_t index);
+
+    // The action a monster, NPC or other look draws for the one asked for.
+    std::string resolveAction(Assets& assets, int32_t id, const std::string& wanted);
+    // Frame position within one direction at t seconds into the pose.
+    int32_t frameIndex(Assets& assets, const std::string& key, const std::string& action, float t, int32_t frames,
+                       bool loop);
+    // Seconds of one pass of the action.
+    float actionSeconds(Assets& assets, const std::string& key, const std::string& action, int32_t frames);
+    // Seconds to add to a walking monster's animation clock for this frame's move.
+    float mobStride(Assets& assets, int32_t id, float distance, float dt);
+
+    // The timing entry of a look key and action, or null.
+    const ActionTiming* timingOf(const std::string& key, const std::string& action) const;
+};
+
+// The eight player folders; a negative index gives the first, one above 7 the last.
+const std::string& playerLookFolder(int32_t index);
+// Frames per direction of a player action when player.json gives none.
+int32_t defaultPerDir(const std::string& action);
+// Frames per second when the timing table has none for an action.
+float defaultActionFps(const std::string& action);
+// The action folder a look uses for a name the game asks for.
+std::string lookedForAction(const std::string& wanted);
+// Advance of a running player's animation clock for a move of x cells.
+inline float runAnimStep(float x) { return 0.35f * x; }
 
 }  // namespace kovrane

@@ -1,0 +1,351 @@
+#include "control/PathFinder.h"
+#include "control/PathStats.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kovrane {
+namespace {
+
+// '.' walkable, anything else not; row 0 is y = 0.
+WalkMap asciiMap(const std::vector<std::string>& rows) {
+    WalkMap m;
+    m.height = static_cast<int32_t>(rows.size());
+    m.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
+    m.bits.assign(walkBitBytes(m.width, m.height), 0);
+    for (int32_t y = 0; y < m.height; ++y)
+        for (int32_t x = 0; x < m.width; ++x)
+            if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.') {
+                uint64_t i = static_cast<uint64_t>(y) * m.width + x;
+                m.bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+            }
+    return m;
+}
+
+WalkMap openMap(int32_t w, int32_t h) { return asciiMap(std::vector<std::string>(h, std::string(w, '.'))); }
+
+// Each step a king move onto a walkable cell; the start is not part of the path.
+void expectWalkable(const WalkMap& m, Cell from, const std::vector<Cell>& path) {
+    Cell at = from;
+    for (const Cell& c : path) {
+        EXPECT_LE(std::abs(c.x - at.x), 1) << c.x << "," << c.y;
+        EXPECT_LE(std::abs(c.y - at.y), 1) << c.x << "," << c.y;
+        EXPECT_FALSE(c == at);
+        EXPECT_TRUE(m.isWalkable(c.x, c.y)) << c.x << "," << c.y;
+        at = c;
+    }
+}
+
+int32_t pathCost(Cell from, const std::vector<Cell>& path) {
+    int32_t cost = 0;
+    for (const Cell& c : path) {
+        cost += (c.x != from.x && c.y != from.y) ? 3 : 2;
+        from = c;
+    }
+    return cost;
+}
+
+TEST(PathDistance, TableAndComputedAgree) {
+    struct Case {
+        int32_t du, dv, want;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 4, 5}, {-3, -4, 5}, {2, 0, 2}, {99, 0, 99}, {99, 99, 140},
+                 {100, 0, 100}, {150, -200, 250}, {-100, 1, 100}, {7, 7, 9}};
+    for (const Case& c : cases) EXPECT_EQ(pathDistance(c.du, c.dv), c.want) << c.du << "," << c.dv;
+}
+
+TEST(FindPath, StartEqualsGoalIsAnEmptySuccess) {
+    WalkMap m = openMap(8, 8);
+    std::vector<Cell> path = {{9, 9}};
+    EXPECT_TRUE(findPath(m, {}, 3, 3, 3, 3, path));
+    EXPECT_TRUE(path.empty());
+    WalkMap none;
+    EXPECT_TRUE(findPath(none, {}, 3, 3, 3, 3, path));
+}
+
+TEST(FindPath, OpenFieldTakesTheCheapestSteps) {
+    WalkMap m = openMap(20, 20);
+    struct Case {
+        Cell from, to;
+        size_t steps;
+        int32_t cost;
+    } cases[] = {
+        {{2, 2}, {6, 2}, 4, 8},    // straight steps cost 2
+        {{0, 0}, {4, 4}, 4, 12},   // diagonal steps cost 3
+        {{10, 3}, {4, 9}, 6, 18},
+        {{1, 1}, {8, 4}, 7, 17},   // 3 diagonal + 4 straight
+    };
+    for (const Case& c : cases) {
+        std::vector<Cell> path;
+        ASSERT_TRUE(findPath(m, {}, c.from.x, c.from.y, c.to.x, c.to.y, path));
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(path.back() == c.to);
+        EXPECT_EQ(path.size(), c.steps);
+        EXPECT_EQ(pathCost(c.from, path), c.cost);
+        expectWalkable(m, c.from, path);
+    }
+}
+
+TEST(FindPath, GoesThroughTheGapOfAWall) {
+    WalkMap m = asciiMap({
+        "..........",
+        "..........",
+        "###.######",
+        "..........",
+        "..........",
+    });
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, {}, 1, 0, 2, 4, path));
+    EXPECT_TRUE(path.back() == (Cell{2, 4}));
+    expectWalkable(m, {1, 0}, path);
+    bool throughGap = false;
+    for (const Cell& c : path) throughGap |= c == Cell{3, 2};
+    EXPECT_TRUE(throughGap);
+}
+
+TEST(FindPath, UnreachableGoalEndsNextToIt) {
+    // The goal itself is a wall: the path ends on the reachable cell closest to it.
+    WalkMap m = asciiMap({
+        "........",
+        "........",
+        "....#...",
+        "........",
+    });
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, {}, 0, 2, 4, 2, path));
+    EXPECT_TRUE(path.back() == (Cell{3, 2}));
+    expectWalkable(m, {0, 2}, path);
+
+    // A goal walled in on all sides: still a path, to a cell beside the ring.
+    WalkMap ring = asciiMap({
+        "..........",
+        "......###.",
+        "......#.#.",
+        "......###.",
+        "..........",
+    });
+    ASSERT_TRUE(findPath(ring, {}, 0, 2, 7, 2, path));
+    EXPECT_FALSE(path.back() == (Cell{7, 2}));
+    expectWalkable(ring, {0, 2}, path);
+    EXPECT_EQ(path.back(), (Cell{5, 2}));
+}
+
+TEST(FindPath, OccupiedCellsAreAvoidedButTheGoalMayBeEntered) {
+    WalkMap m = asciiMap({
+        "......",
+        "......",
+        "......",
+    });
+    CellKeySet occupied = {cellKey(2, 1), cellKey(4, 1)};
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, occupied, 0, 1, 4, 1, path));
+    EXPECT_TRUE(path.back() == (Cell{4, 1}));
+    for (const Cell& c : path) EXPECT_FALSE(c == (Cell{2, 1}));
+    expectWalkable(m, {0, 1}, path);
+
+    // A corridor blocked by an occupant: the path stops before it.
+    WalkMap corridor = asciiMap({"......"});
+    ASSERT_TRUE(findPath(corridor, {cellKey(3, 0)}, 0, 0, 5, 0, path));
+    EXPECT_TRUE(path.back() == (Cell{2, 0}));
+}
+
+TEST(FindPath, DiagonalSqueezeIsAllowedToThePathButNotToAStep) {
+    WalkMap m = asciiMap({
+        ".#",
+        "#.",
+    });
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, {}, 0, 0, 1, 1, path));
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_TRUE(path[0] == (Cell{1, 1}));
+    EXPECT_FALSE(canStep(m, 0, 0, 1, 1));
+}
+
+TEST(FindPath, NoGridNoPath) {
+    WalkMap none;
+    std::vector<Cell> path = {{1, 1}};
+    EXPECT_FALSE(findPath(none, {}, 0, 0, 3, 3, path));
+    EXPECT_TRUE(path.empty());
+    // Starting on a wall, walled in on every side.
+    WalkMap solid = asciiMap({"###", "###", "###"});
+    EXPECT_FALSE(findPath(solid, {}, 1, 1, 2, 2, path));
+}
+
+TEST(FindPath, FarAroundAnObstacleGivesUpOnTheClosestCell) {
+    // A long wall across the straight line: the ellipse and the slack stop the
+    // search, which then walks to the best cell it found.
+    std::vector<std::string> rows(60, std::string(60, '.'));
+    for (int x = 2; x < 58; ++x) rows[30][static_cast<size_t>(x)] = '#';
+    WalkMap m = asciiMap(rows);
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, {}, 30, 20, 30, 40, path));
+    EXPECT_FALSE(path.back() == (Cell{30, 40}));
+    expectWalkable(m, {30, 20}, path);
+    EXPECT_LT(path.back().y, 30);
+}
+
+TEST(FindPath, CountsNodesAndTime) {
+    test::DrivenClock clock;
+    pathFinderMs = 0;
+    pathFinderMaxNodes = 0;
+    WalkMap m = openMap(40, 40);
+    std::vector<Cell> path;
+    ASSERT_TRUE(findPath(m, {}, 1, 1, 30, 30, path));
+    int32_t nodes = pathFinderMaxNodes;
+    EXPECT_GT(nodes, 29);
+    ASSERT_TRUE(findPath(m, {}, 1, 1, 2, 2, path));
+    EXPECT_EQ(pathFinderMaxNodes, nodes);  // a smaller search keeps the largest
+
+    uint64_t stamp = clock::counter();
+    clock.advanceMs(5);
+    accountElapsedMs(stamp);
+    EXPECT_NEAR(pathFinderMs, 5.0, 1e-6);
+    // The frame loop reads and resets them by these names.
+    EXPECT_EQ(&pathStats::frameMs, &pathFinderMs);
+    EXPECT_EQ(&pathStats::frameNodes, &pathFinderMaxNodes);
+    pathFinderMs = 0;
+    pathFinderMaxNodes = 0;
+}
+
+TEST(CanStep, NoCornerCutting) {
+    WalkMap m = asciiMap({
+        "...",
+        ".#.",
+        "...",
+    });
+    struct Case {
+        int32_t x, y, dx, dy;
+        bool ok;
+    } cases[] = {
+        {0, 0, 1, 0, true},   {0, 0, 1, 1, false},  // onto the wall
+        {0, 1, 1, -1, false},                       // beside it: (1,1) is a wall
+        {0, 0, 0, 1, true},   {2, 2, 1, 0, false},  // out of the grid
+        {0, 0, -1, -1, false}, {2, 0, 0, 1, true},  {0, 2, 1, 0, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(canStep(m, c.x, c.y, c.dx, c.dy), c.ok) << c.x << c.y << c.dx << c.dy;
+    WalkMap open = openMap(3, 3);
+    EXPECT_TRUE(canStep(open, 0, 0, 1, 1));
+}
+
+TEST(IsCellFree, GridWallsAndOccupants) {
+    WalkMap m = asciiMap({"..#"});
+    CellKeySet occupied = {cellKey(1, 0)};
+    EXPECT_TRUE(isCellFree(m, occupied, 0, 0));
+    EXPECT_FALSE(isCellFree(m, occupied, 1, 0));
+    EXPECT_FALSE(isCellFree(m, occupied, 2, 0));
+    EXPECT_FALSE(isCellFree(m, occupied, -1, 0));
+    EXPECT_FALSE(isCellFree(m, occupied, 3, 0));
+}
+
+TEST(IsReachableWithinBox, SearchesOnlyInsideTheBox) {
+    WalkMap open = openMap(40, 40);
+    EXPECT_TRUE(isReachableWithinBox(open, 5, 5, 5, 5));
+    // 30 diamond units apart: (0,15) -> (15,0) has du 30, dv 0 and is searched along one line.
+    EXPECT_TRUE(isReachableWithinBox(open, 0, 15, 15, 0));
+    // 31 apart: refused without searching, even on an open map.
+    EXPECT_FALSE(isReachableWithinBox(open, 0, 0, 22, 0));
+    EXPECT_TRUE(isReachableWithinBox(open, 0, 0, 21, 0));
+
+    // The box of a line (zero height in v): one wall on the line blocks it.
+    WalkMap line = openMap(40, 40);
+    size_t i = static_cast<size_t>(8) * 40 + 7;  // (7, 8) lies on x + y = 15
+    line.bits[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
+    EXPECT_FALSE(isReachableWithinBox(line, 0, 15, 15, 0));
+    EXPECT_TRUE(isReachableWithinBox(line, 0, 14, 14, 0));  // a line with no wall
+}
+
+TEST(IsReachableWithinBox, WallsGoalAndGridEdge) {
+    WalkMap m = asciiMap({
+        ".....",
+        "####.",
+        ".....",
+    });
+    EXPECT_FALSE(isReachableWithinBox(m, 0, 0, 0, 2));  // the way round leaves the box
+    EXPECT_TRUE(isReachableWithinBox(m, 0, 0, 4, 1));   // the box (u, v) holds the way round
+    EXPECT_FALSE(isReachableWithinBox(m, 0, 0, 4, 2));  // one row further the box cuts it off
+    // The goal need not be walkable; diagonal steps need nothing beside them.
+    WalkMap goal = asciiMap({"..#"});
+    EXPECT_TRUE(isReachableWithinBox(goal, 0, 0, 2, 0));
+    WalkMap squeeze = asciiMap({".#", "#."});
+    EXPECT_TRUE(isReachableWithinBox(squeeze, 0, 0, 1, 1));
+    // A goal outside the grid next to the start counts too; beyond it nothing is walkable.
+    EXPECT_TRUE(isReachableWithinBox(goal, 1, 0, 1, -1));
+    EXPECT_FALSE(isReachableWithinBox(goal, 0, 0, 0, -2));
+}
+
+Occupant at(uint8_t kind, int32_t hp, float cx, float cy) {
+    Occupant o;
+    o.kind = kind;
+    o.hp = hp;
+    o.worldX = (cx - cy) / 2;
+    o.worldY = -(cx + cy) / 4;
+    return o;
+}
+
+void withPath(Occupant& o, float x0, float y0, float x1, float y1) {
+    o.pathPoints = 2;
+    o.prevX = (x0 - y0) / 2;
+    o.prevY = -(x0 + y0) / 4;
+    o.lastX = (x1 - y1) / 2;
+    o.lastY = -(x1 + y1) / 4;
+}
+
+TEST(OccupiedCells, CellsTakenByPosition) {
+    using Keys = CellKeySet;
+    struct Case {
+        const char* name;
+        Occupant who;
+        Keys want;
+    };
+    Occupant along = at(1, 10, 5.5f, 5.5f);
+    withPath(along, 5, 5, 6, 6);
+    Occupant across = at(1, 10, 5.5f, 5.5f);
+    withPath(across, 6, 5, 5, 6);
+    Occupant straightPath = at(1, 10, 5.5f, 5.5f);
+    withPath(straightPath, 5, 5.5f, 6, 5.5f);
+    Case cases[] = {
+        {"standing", at(1, 10, 5, 5), {cellKey(5, 5)}},
+        {"nearly on a cell", at(0, 0, 5.01f, 4.99f), {cellKey(5, 5)}},
+        {"between on x", at(2, 0, 5.5f, 5), {cellKey(5, 5), cellKey(6, 5)}},
+        {"between on y", at(0, 1, 5, 5.4f), {cellKey(5, 5), cellKey(5, 6)}},
+        {"diagonal along", along, {cellKey(5, 5), cellKey(6, 6)}},
+        {"diagonal across", across, {cellKey(6, 5), cellKey(5, 6)}},
+        {"no direction", at(1, 1, 5.5f, 5.5f), {cellKey(5, 5), cellKey(6, 5), cellKey(5, 6), cellKey(6, 6)}},
+        {"direction not diagonal", straightPath, {cellKey(5, 5), cellKey(6, 5), cellKey(5, 6), cellKey(6, 6)}},
+        {"dead monster", at(1, 0, 5, 5), {}},
+        {"floor item", at(3, 10, 5, 5), {}},
+        {"dead player still counts", at(0, 0, 7, 2), {cellKey(7, 2)}},
+        {"between on x, y rounded", at(2, 1, 2.5f, -1.99f), {cellKey(2, -2), cellKey(3, -2)}},
+    };
+    for (const Case& c : cases) {
+        Keys got;
+        addOccupiedCells(c.who, got);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
+TEST(OccupiedCells, RebuildAddsBlockedCellsAndForgetsTheLastFrame) {
+    CellKeySet occupied = {cellKey(1, 1)};
+    rebuildOccupiedCells({at(1, 5, 3, 4)}, {cellKey(9, 9), cellKey(-2, 7)}, occupied);
+    EXPECT_EQ(occupied, (CellKeySet{cellKey(3, 4), cellKey(9, 9), cellKey(-2, 7)}));
+}
+
+TEST(CellKeys, ValueAndWrapping) {
+    EXPECT_EQ(cellKey(3, 2), 200003);
+    EXPECT_EQ(cellKey(-1, 0), -1);
+    EXPECT_EQ(cellKey(0, -1), -100000);
+    // i16 cells of a BlockedCellsNotice wrap like the i32 arithmetic.
+    EXPECT_EQ(cellKey(0, 32767), static_cast<int32_t>(static_cast<uint32_t>(32767) * 100000u));
+}
+
+TEST(DestinationCell, QueueOrRoundedPosition) {
+    EXPECT_TRUE(destinationCell({{1, 2}, {3, 4}}, 0, 0) == (Cell{3, 4}));
+    EXPECT_TRUE(destinationCell({}, 2.5f, -2.5f) == (Cell{3, -3}));
+    EXPECT_TRUE(destinationCell({}, 2.49f, 7.51f) == (Cell{2, 8}));
+}
+
+}  // namespace
+}  // namespace kovrane
