@@ -1,30 +1,220 @@
 #pragma once
+// The client's one cache of pictures: the texture table under a byte budget,
+// the decoder threads and the per-frame upload pump, the fitted variants, the
+// tinted pictures and the memory of missing pictures. Only the main thread
+// makes, looks up or destroys textures; the decoders share the queues with it
+// under `lock`.
+
+#include "assets/Picture.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace kovrane {
 
-// The picture, texture and text cache.
-// Until the picture pipeline is built this keeps the figures the frame loop reports.
+// FNV-1a 64 over the name's bytes.
+struct NameHash {
+    size_t operator()(const std::string& name) const noexcept;
+};
+
+// A finished decode waiting for the main thread (surface null when decoding failed).
+struct DecodedPicture {
+    std::string name;
+    SDL_Surface* surface = nullptr;
+};
+
+// A large picture uploaded in strips over several frames.
+struct StripUpload {
+    std::string name;
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;  // null until the first strip is sent
+    int32_t rowsDone = 0;
+    uint8_t drawn = 0;
+    uint8_t warm = 0;
+};
+
+// Identity of a fitted variant of one source picture: kind 0 scale (stepX, stepY),
+// kind 1 cell (offsetX8, offsetY8, spanX8, spanY8).
+struct FitKey {
+    int32_t kind = 0, a = 0, b = 0, c = 0, d = 0;
+    bool operator==(const FitKey&) const = default;
+};
+
+struct FitSlot {
+    FitKey key;
+    Picture* picture = nullptr;  // valid only while generation matches Assets::generation
+    uint32_t generation = 0;
+    uint32_t lastUse = 0;
+};
+
+// A decoded source kept so that several variants of one picture decode it once.
+struct FitSource {
+    std::string name;
+    std::shared_ptr<SDL_Surface> surface;
+};
+
+// First and last frame of a cell variant's current unbroken run of requests.
+struct CellRun {
+    uint32_t first = 0, last = 0;
+};
+
+// Adds the performance-counter ticks of its scope to a counter.
+struct AddElapsedTicks {
+    uint64_t& total;
+    uint64_t start;
+    explicit AddElapsedTicks(uint64_t& counter);
+    ~AddElapsedTicks();
+};
+
 struct Assets {
     SDL_Renderer* renderer = nullptr;
-    std::string baseFolder;
-    std::vector<std::string> searchFolders;
+    std::string contentFolder;               // handed to start; names are not resolved through it
+    std::vector<std::string> searchFolders;  // appended by Game::init; names are not resolved through it
+    std::unordered_map<std::string, Picture, NameHash> textures;
+
+    // Fonts and text caches join here.
+
     long long budgetBytes = 768ll << 20;
     long long bytesInUse = 0;
-    int textureCount = 0;       // entries of the texture table
-    int fitMade = 0;
-    long long fitBytes = 0;
-    long long fitMicros = 0;
+    uint32_t frame = 1;
+    uint32_t evictHoldUntil = 0;
+    uint32_t lastTexLog = 0;
+    uint64_t syncLoadTicks = 0;   // main-thread file loads this frame
+    uint64_t syncLoadBudget = 0;  // 4 ms, set by start
+    int64_t pendingDecodedBytes = 0;  // under lock
+    uint32_t textureFormat = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888 until start picks one
+
+    // Decoder threads: four ordinary, then one that takes the map's own pictures first.
+    std::vector<std::thread> decoders;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::string> urgentQueue;  // drawing code; "/ground_" names at the front
+    std::deque<std::string> objectQueue;  // map objects and bring items
+    std::deque<std::string> warmQueue;
+    std::deque<std::string> lowQueue;
+    std::list<DecodedPicture> decodedQueue;  // in the order finished
+    std::unordered_map<std::string, std::list<DecodedPicture>::iterator> decoded;
+    std::unordered_set<std::string> requested, urgentSet, warmSet, objectSet, inProgress;
+    std::unordered_map<std::string, Variant> variants;  // recipes of derived pictures
+
+    // Fitted variants.
+    std::unordered_map<const Picture*, std::array<FitSlot, 3>> fitCache;
+    uint32_t generation = 1;  // grows with every table entry removed
+    std::unordered_map<std::string, CellRun> cellGate;
+    int32_t fitMadeAtSweep = 0;
+    std::mutex fitLock;
+    std::deque<FitSource> fitSources;  // newest first, at most 8
+    int32_t fitMade = 0;
+    std::atomic<int64_t> fitMicros{0};
+
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> budgetTight{false};  // low-priority decoding paused
+
+    // Upload pump state (main thread only).
+    std::deque<StripUpload> stripUploads;
+    std::unordered_set<std::string> stripNames;
+    uint64_t createTicks = 0;
+    uint64_t createBudget = 0;  // 0 before the first pump: no limit
+    std::unordered_map<std::string, uint32_t> droppedAt;
+    int32_t remadeCount = 0;
+    int32_t remadeLogged = 0;
+
+    Assets();
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
 
     void start(SDL_Renderer* r, const std::string& folder);
-    // Uploads decoded pictures for at most budgetMs, then evicts.
-    void pump(double budgetMs);
-    // Forgets every texture (the render device was reset).
-    void dropTextures();
+
+    // Lookups. Null means "not yet" (or missing): draw nothing and ask again next frame.
+    Picture* texture(const std::string& name, bool force = false);
+    Picture* textureNotUrgent(const std::string& name) { return texture(name, false); }
+    Picture* textureNoWait(const std::string& name);
+    Picture* peekTexture(const std::string& name);
+    Picture* tintedTexture(const std::string& name, const std::string& tag, const Recolour& recolour, int arg,
+                           bool* pending = nullptr);
+    void prefetchTinted(const std::string& name, const std::string& tag, const Recolour& recolour, int arg);
+    void warm(const std::string& name);
+    bool isKnownMissing(const std::string& name) const;
+    char pictureState(const std::string& name);
+    void forgetMissing();
+    void dropTexturesWithPrefix(const std::string& prefix);
+    void dropFitVariants() { dropTexturesWithPrefix("#fit/"); }
+    void onDeviceReset();
+    void dropTextures() { onDeviceReset(); }  // older name of the device-reset path
+
+    // Content names: every one goes through the content module.
+    std::string resolvePath(const std::string& name);
+    bool exists(const std::string& name);
+    bool available(const std::string& name);
+
+    Picture* put(const std::string& name, Picture picture, uint8_t drawn);
+    Picture makePicture(SDL_Surface* surface);
+    // Fills a Picture from a prepared surface and its texture, then frees the surface.
+    Picture finishPicture(SDL_Surface* surface, SDL_Texture* texture);
+    Picture* loadNow(const std::string& name);
+
+    // Preparation of decoded pixels; safe on any thread.
+    SDL_Surface* preparePicture(SDL_Surface* surface, const std::string& name) const;
+    SDL_Surface* loadTinted(const std::string& source, const Recolour& recolour, int arg);
+
+    // Decoder queues and the upload pump.
+    void queueDecode(const std::string& name, bool urgent);
+    void prefetchObjectPicture(const std::string& name);
+    void queueWarm(const std::string& name);  // lock held
+    bool pump(int ms);
+    bool uploadStrip();        // one strip of the front upload
+    bool takeOneDecoded();     // one decoded result; false when none is left
+    void evict();
+    bool takeDecoded(const std::string& name, SDL_Surface*& surface);  // lock held
+    void forgetRequest(const std::string& name);                      // lock held
+    void dropPendingStrips(const std::string& prefix);
+    void queueStripUpload(const std::string& name, SDL_Surface* surface, bool urgent, uint8_t drawn, uint8_t warm);
+    void decodeLoop(bool worldFirst);
+    // Whether a decoder of the kind has something to take now (lock held).
+    bool decoderHasWork(bool worldFirst);
+    // Removes a finished record from decodedQueue and decoded; the caller owns the surface (lock held).
+    SDL_Surface* releaseDecoded(std::list<DecodedPicture>::iterator record);
+    void queueObject(const std::string& name);  // lock held
+
+    // Fitted variants.
+    Picture* scaleFit(Picture& source, float ratioX, float ratioY);
+    Picture* cellFit(Picture& source, int offsetX8, int offsetY8, int spanX8, int spanY8);
+    Picture* fitTexture(Picture& source, const std::string& name, const Variant& variant);
+    Picture* findFit(const Picture& source, const FitKey& key);
+    Picture* rememberFit(const Picture& source, const FitKey& key, Picture* picture);
+    SDL_Surface* makeFit(const Variant& variant);
+    void sweepFits();
+
+    // Figures for the frame statistics.
+    int textureCount() const { return static_cast<int>(textures.size()); }
+    long long fitBytes() const;
+    // Removes one table entry and its texture; every FitSlot goes stale.
+    void removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it);
 };
+
+// The one cache, for drawing code that holds only a texture.
+extern Assets* currentAssets;
+
+// Rows of one strip upload: at most 1 MiB, at least one row.
+int stripRows(int height, int rowsDone, int pitch);
+
+// Half-size copy of an even-sized 32-bit surface; the same surface when it cannot be halved.
+SDL_Surface* halvePicture(SDL_Surface* surface);
 
 }  // namespace kovrane

@@ -136,10 +136,10 @@ void Game::logFpsLine() {
             "%.3f ms (max %.2f), %.1f drawn, %.2f built | loop max %.0f ms (run %.0f, %d stalls), net %.1f MB %d "
             "asks, main thread %d asks %.0f ms",
             fpsStats.renderSumMs / n, fpsStats.renderMaxMs, vsyncOn ? 1 : 0, windowW, windowH, p[0] / n, p[1] / n,
-            p[2] / n, p[3] / n, p[4] / n, p[5] / n, p[6] / n, p[7] / n, p[8] / n, assets.textureCount,
+            p[2] / n, p[3] / n, p[4] / n, p[5] / n, p[6] / n, p[7] / n, p[8] / n, assets.textureCount(),
             assets.bytesInUse >> 20, entities.size(), worldStats.drawItems, worldStats.layersHeld,
             worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting, assets.fitMade,
-            assets.fitBytes / 1024, assets.fitMicros / 1000.0, auraStats.sumMs / n, auraStats.maxMs,
+            assets.fitBytes() / 1024, assets.fitMicros / 1000.0, auraStats.sumMs / n, auraStats.maxMs,
             static_cast<double>(auraStats.drawn) / n, static_cast<double>(auraStats.built) / n, loopMaxMs, runMaxMs,
             stallCount, static_cast<double>(stats.bytesReceived) / (1 << 20), stats.asks, stats.mainThreadAsks,
             stats.mainThreadMs);
@@ -152,7 +152,7 @@ void Game::logStallLine(double busyMs, const double phaseMs[4], int mainAsks, do
             "ms, %d nodes) | the main thread's network: %d asks, %.0f ms%s%s | screen %d, map %d, %d textures %lld MB",
             clock::ticks() / 1000.0, busyMs, phaseMs[0], phaseMs[1], phaseMs[2], phaseMs[3], pathStats::frameMs,
             pathStats::frameNodes, mainAsks, mainMs, lastFile.empty() ? "" : ", the last ",
-            lastFile.empty() ? "" : cleanForLog(lastFile).c_str(), screen, world.mapId, assets.textureCount,
+            lastFile.empty() ? "" : cleanForLog(lastFile).c_str(), screen, world.mapId, assets.textureCount(),
             assets.bytesInUse >> 20);
 }
 
@@ -173,7 +173,7 @@ void Game::saveScreenshot() {
                      "layersHeld %lld layersSkipped %lld skipFrames %d layersWaiting %lld time %.1f textures %d "
                      "texMB %lld\n",
                      worldStats.layersHeld, worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting,
-                     static_cast<double>(now), assets.textureCount, assets.bytesInUse >> 20);
+                     static_cast<double>(now), assets.textureCount(), assets.bytesInUse >> 20);
         std::fclose(f);
     }
 }

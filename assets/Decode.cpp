@@ -1,0 +1,199 @@
+// The request queues and the decoder threads. Every queue, set and finished
+// result is guarded by Assets::lock; the lock is never held while a file is
+// fetched, decoded or resampled.
+
+#include "assets/Assets.h"
+#include "content/Content.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace kovrane {
+
+namespace {
+
+constexpr int64_t pendingLimit = 48ll << 20;  // decoded pixels waiting before ordinary decoders rest
+
+int64_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
+
+bool isBringItem(const std::string& name) { return !name.empty() && name[0] == '\x01'; }
+
+// The first urgent name of the map's own pictures, for the world-first decoder.
+std::deque<std::string>::iterator findWorldRequest(std::deque<std::string>& queue) {
+    return std::find_if(queue.begin(), queue.end(),
+                        [](const std::string& n) { return std::string_view(n).starts_with("world"); });
+}
+
+}  // namespace
+
+void Assets::queueDecode(const std::string& name, bool urgent) {
+    if (auto it = textures.find(name); it != textures.end()) {
+        it->second.wantedAt = frame;
+        return;
+    }
+    if (stripNames.count(name)) return;
+    std::lock_guard<std::mutex> held(lock);
+    if (urgent) {
+        if (inProgress.count(name)) return;
+        if (!urgentSet.insert(name).second) return;
+        requested.insert(name);
+        if (name.find("/ground_") != std::string::npos)
+            urgentQueue.push_front(name);
+        else
+            urgentQueue.push_back(name);
+        wake.notify_all();
+    } else {
+        if (budgetTight.load()) return;
+        if (!requested.insert(name).second) return;
+        lowQueue.push_back(name);
+        wake.notify_one();
+    }
+}
+
+void Assets::queueObject(const std::string& name) {
+    if (inProgress.count(name) || urgentSet.count(name) || warmSet.count(name)) return;
+    if (!objectSet.insert(name).second) return;
+    requested.insert(name);
+    objectQueue.push_back(name);
+    wake.notify_one();
+}
+
+void Assets::prefetchObjectPicture(const std::string& name) {
+    if (auto it = textures.find(name); it != textures.end()) {
+        it->second.wantedAt = frame;
+        return;
+    }
+    if (stripNames.count(name)) return;
+    if (!budgetTight.load()) {
+        std::lock_guard<std::mutex> held(lock);
+        queueObject(name);
+        return;
+    }
+    // Texture memory is short: only have the file brought, decode nothing.
+    if (phone::requestFile(name)) {
+        std::lock_guard<std::mutex> held(lock);
+        queueObject(std::string(1, '\x01') + name);
+    }
+}
+
+void Assets::queueWarm(const std::string& name) {
+    if (inProgress.count(name) || urgentSet.count(name)) return;
+    if (!warmSet.insert(name).second) return;
+    requested.insert(name);
+    warmQueue.push_back(name);
+    wake.notify_one();
+}
+
+SDL_Surface* Assets::releaseDecoded(std::list<DecodedPicture>::iterator record) {
+    SDL_Surface* surface = record->surface;
+    if (auto d = decoded.find(record->name); d != decoded.end() && d->second == record) decoded.erase(d);
+    int64_t before = pendingDecodedBytes;
+    pendingDecodedBytes -= surfaceBytes(surface);
+    decodedQueue.erase(record);
+    if (before >= pendingLimit && pendingDecodedBytes < pendingLimit) wake.notify_all();
+    return surface;
+}
+
+bool Assets::takeDecoded(const std::string& name, SDL_Surface*& surface) {
+    auto d = decoded.find(name);
+    if (d == decoded.end()) return false;
+    surface = releaseDecoded(d->second);
+    forgetRequest(name);
+    return true;
+}
+
+void Assets::forgetRequest(const std::string& name) {
+    requested.erase(name);
+    inProgress.erase(name);
+    urgentSet.erase(name);
+    warmSet.erase(name);
+    objectSet.erase(name);
+    variants.erase(name);
+}
+
+bool Assets::decoderHasWork(bool worldFirst) {
+    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end();
+    // Urgent requests are decoded whatever waits; the rest waits until the main thread has taken enough.
+    if (!urgentQueue.empty()) return true;
+    bool othersEmpty = objectQueue.empty() && warmQueue.empty() && lowQueue.empty();
+    return !othersEmpty && pendingDecodedBytes < pendingLimit;
+}
+
+void Assets::decodeLoop(bool worldFirst) {
+    for (;;) {
+        std::string name;
+        Variant variant;
+        bool hasVariant = false;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            wake.wait(held, [&] { return stopping.load() || decoderHasWork(worldFirst); });
+            if (stopping.load()) return;
+
+            enum { fromUrgent, fromObject, fromWarm, fromLow } from;
+            if (worldFirst) {
+                auto it = findWorldRequest(urgentQueue);
+                name = std::move(*it);
+                urgentQueue.erase(it);
+                from = fromUrgent;
+            } else {
+                std::deque<std::string>* queue = &urgentQueue;
+                from = fromUrgent;
+                if (urgentQueue.empty()) {
+                    if (!objectQueue.empty()) queue = &objectQueue, from = fromObject;
+                    else if (!warmQueue.empty()) queue = &warmQueue, from = fromWarm;
+                    else queue = &lowQueue, from = fromLow;
+                }
+                name = std::move(queue->front());
+                queue->pop_front();
+            }
+
+            // While texture memory is short, prefetches nobody waits for are dropped.
+            if ((from == fromObject || from == fromLow) && budgetTight.load() && !isBringItem(name) &&
+                !urgentSet.count(name) && !warmSet.count(name)) {
+                if (from == fromObject) {
+                    objectSet.erase(name);
+                    requested.erase(name);
+                } else if (!objectSet.count(name)) {
+                    requested.erase(name);
+                }
+                continue;
+            }
+            if (!requested.count(name) || inProgress.count(name)) continue;
+            inProgress.insert(name);
+            if (auto v = variants.find(name); v != variants.end()) {
+                variant = v->second;
+                hasVariant = true;
+            }
+        }
+
+        if (isBringItem(name)) {
+            resolvePath(name.substr(1));  // the content module brings the file
+            std::lock_guard<std::mutex> held(lock);
+            forgetRequest(name);
+            continue;
+        }
+
+        SDL_Surface* surface = nullptr;
+        if (hasVariant && (variant.stepX || variant.stepY || variant.cellW)) {
+            surface = makeFit(variant);
+        } else if (hasVariant && variant.recolour) {
+            surface = loadTinted(variant.source, variant.recolour, variant.recolourArg);
+        } else {
+            std::string path = resolvePath(name);
+            if (!path.empty()) surface = preparePicture(IMG_Load(path.c_str()), name);
+        }
+
+        std::lock_guard<std::mutex> held(lock);
+        if (decoded.count(name)) {
+            freePictureSurface(surface);
+            continue;
+        }
+        decodedQueue.push_back(DecodedPicture{name, surface});
+        decoded[name] = std::prev(decodedQueue.end());
+        pendingDecodedBytes += surfaceBytes(surface);
+    }
+}
+
+}  // namespace kovrane

@@ -1,0 +1,204 @@
+// Once per frame on the main thread: finished surfaces become textures within
+// the frame's budget, large ones in strips, then the cache is brought back
+// under its byte budget.
+
+#include "assets/Assets.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace kovrane {
+
+namespace {
+
+constexpr int64_t singleUploadLimit = 4194304;  // larger surfaces go up in strips
+constexpr int64_t stripBytes = 1048576;
+
+bool needsStrips(const SDL_Surface* s) {
+    return s && static_cast<int64_t>(s->pitch) * s->h > singleUploadLimit && !(s->flags & SDL_RLEACCEL);
+}
+
+}  // namespace
+
+int stripRows(int height, int rowsDone, int pitch) {
+    int64_t rows = std::max<int64_t>(1, stripBytes / std::max(1, pitch));
+    return static_cast<int>(std::min<int64_t>(height - rowsDone, rows));
+}
+
+bool Assets::pump(int ms) {
+    ++frame;
+    syncLoadTicks = 0;
+    createTicks = 0;
+    uint64_t freq = clock::frequency();
+    createBudget = freq * 4 / 1000;
+    uint64_t start = clock::counter();
+    uint64_t budget = static_cast<uint64_t>(std::max(0, ms)) * freq / 1000;
+    auto timeLeft = [&] { return clock::counter() - start < budget; };
+
+    while (!stripUploads.empty() && timeLeft()) uploadStrip();
+    while (timeLeft() && takeOneDecoded()) {
+    }
+    if (fitMade > 0 && frame % 300 == 0) sweepFits();
+    evict();
+
+    int64_t limit = budgetBytes * 4 / 5;
+    bool was = budgetTight.load();
+    bool tight = bytesInUse >= limit || (was && bytesInUse >= limit * 9 / 10);
+    return budgetTight.exchange(tight);
+}
+
+bool Assets::uploadStrip() {
+    if (stripUploads.empty()) return false;
+    StripUpload& front = stripUploads.front();
+    SDL_Surface* s = front.surface;
+    if (!front.texture)
+        front.texture = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (front.texture) {
+        int rows = stripRows(s->h, front.rowsDone, s->pitch);
+        SDL_Rect part{0, front.rowsDone, s->w, rows};
+        SDL_UpdateTexture(front.texture, &part,
+                          static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(front.rowsDone) * s->pitch,
+                          s->pitch);
+        front.rowsDone += rows;
+        if (front.rowsDone < s->h) return true;
+    }
+    StripUpload done = std::move(front);
+    stripUploads.pop_front();
+    stripNames.erase(done.name);
+    bool known = textures.count(done.name) != 0;
+    Picture picture;
+    if (done.texture) {
+        picture = finishPicture(done.surface, done.texture);
+        if (known) {
+            SDL_DestroyTexture(picture.texture);
+            return true;
+        }
+    } else {
+        // The strip texture could not be made: try the ordinary way once.
+        if (known) {
+            freePictureSurface(done.surface);
+            return true;
+        }
+        picture = makePicture(done.surface);
+    }
+    Picture* p = put(done.name, picture, done.drawn);
+    if (done.warm) p->heldAt = frame;
+    return true;
+}
+
+bool Assets::takeOneDecoded() {
+    std::string name;
+    SDL_Surface* surface = nullptr;
+    bool urgent, warmed, keep;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (decodedQueue.empty()) return false;
+        auto record = decodedQueue.begin();
+        name = record->name;
+        urgent = urgentSet.count(name) != 0;
+        warmed = warmSet.count(name) != 0;
+        keep = urgent || warmed || bytesInUse < budgetBytes * 4 / 5;
+        surface = releaseDecoded(record);
+        forgetRequest(name);
+    }
+    // Texture memory is short and nobody waits for it: a later lookup queues it again.
+    if (!keep || textures.count(name)) {
+        freePictureSurface(surface);
+        return true;
+    }
+    if (needsStrips(surface)) {
+        queueStripUpload(name, surface, urgent, urgent || warmed, warmed);
+        return true;
+    }
+    Picture picture = makePicture(surface);
+    if (picture.texture && name.starts_with("#fit/")) ++fitMade;
+    Picture* p = put(name, picture, urgent || warmed);
+    if (warmed) p->heldAt = frame;
+    return true;
+}
+
+void Assets::queueStripUpload(const std::string& name, SDL_Surface* surface, bool urgent, uint8_t drawn,
+                              uint8_t warmFlag) {
+    if (!stripNames.insert(name).second) {  // one upload per name
+        freePictureSurface(surface);
+        return;
+    }
+    StripUpload record{name, surface, nullptr, 0, drawn, warmFlag};
+    if (urgent)
+        stripUploads.push_front(std::move(record));
+    else
+        stripUploads.push_back(std::move(record));
+}
+
+void Assets::dropPendingStrips(const std::string& prefix) {
+    for (auto it = stripUploads.begin(); it != stripUploads.end();) {
+        if (!std::string_view(it->name).starts_with(prefix)) {
+            ++it;
+            continue;
+        }
+        if (it->texture) SDL_DestroyTexture(it->texture);
+        freePictureSurface(it->surface);
+        stripNames.erase(it->name);
+        it = stripUploads.erase(it);
+    }
+}
+
+void Assets::evict() {
+    if (bytesInUse <= budgetBytes || frame < evictHoldUntil) return;
+
+    struct Candidate {
+        int kind;  // 0 never drawn, 1 drawn, 2 wanted, 3 recent
+        uint32_t lastUsed;
+        std::unordered_map<std::string, Picture, NameHash>::iterator entry;
+    };
+    std::vector<Candidate> candidates;
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+        const Picture& p = it->second;
+        if (!p.texture) continue;
+        if (p.heldAt && p.heldAt + 180 >= frame) continue;
+        bool recent = p.drawn && p.lastUsed + 90 >= frame;
+        bool wanted = p.wantedAt && p.wantedAt + 2 >= frame;
+        int kind;
+        if (recent) {
+            if (bytesInUse <= budgetBytes * 3 / 2 || p.lastUsed + 2 >= frame) continue;
+            kind = 3;
+        } else {
+            kind = wanted ? 2 : p.drawn ? 1 : 0;
+        }
+        candidates.push_back(Candidate{kind, p.lastUsed, it});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.lastUsed < b.lastUsed;
+    });
+
+    int64_t target = budgetBytes * 4 / 5;
+    int dropped = 0;
+    for (const Candidate& c : candidates) {
+        if (bytesInUse <= target) break;
+        std::string name = c.entry->first;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            forgetRequest(name);
+        }
+        if (droppedAt.size() > 50000) droppedAt.clear();
+        droppedAt[name] = frame;
+        removeEntry(c.entry);
+        ++dropped;
+    }
+    if (bytesInUse > budgetBytes) evictHoldUntil = frame + 30;
+
+    uint32_t now = clock::ticks();
+    if (now - lastTexLog > 2000) {
+        lastTexLog = now;
+        logf("[tex] dropped %d textures, %lld MB kept (budget %lld); %d dropped ones made again within 10 s since the "
+             "last line",
+             dropped, static_cast<long long>(bytesInUse / 1048576), static_cast<long long>(budgetBytes / 1048576),
+             remadeCount - remadeLogged);
+        remadeLogged = remadeCount;
+    }
+}
+
+}  // namespace kovrane
