@@ -1,5 +1,7 @@
 #include "net/PacketReader.h"
 
+#include "assets/GameData.h"
+
 #include <cstring>
 
 namespace kovrane {
@@ -89,8 +91,8 @@ EntityRecord readEntityRecord(PacketReader& r) {
 ItemTableRow readItemTableRow(PacketReader& r) {
     ItemTableRow row;
     for (auto& w : row.words) w = r.readI16();
-    row.value = r.readU32();
-    r.readBytes(row.bytes, sizeof row.bytes);
+    row.price = r.readU32();
+    r.readBytes(row.bytes.data(), row.bytes.size());
     return row;
 }
 

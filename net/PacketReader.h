@@ -9,6 +9,8 @@
 
 namespace kovrane {
 
+struct ItemTableRow;  // assets/GameData.h
+
 // A cursor over one received payload (the bytes after the opcode). It does not
 // own the bytes. Every read checks that its bytes lie inside the payload and
 // throws PacketError("packet too short") otherwise; the handler then drops the

@@ -3,7 +3,8 @@
 #include <string>
 
 // Records that several server messages repeat, as the readers of
-// net/PacketReader.h fill them.
+// net/PacketReader.h fill them. The item table row is the data tables' own
+// (assets/GameData.h).
 namespace kovrane {
 
 // One item cell. Empty: an id below 0 or a count of 0 or less.
@@ -31,13 +32,6 @@ struct EntityRecord {
     uint32_t maxHp = 0;
     uint16_t extra = 0;
     std::string name;
-};
-
-// One row of ItemTableNotice, in wire order.
-struct ItemTableRow {
-    int16_t words[12] = {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    uint32_t value = 0;
-    uint8_t bytes[14] = {};
 };
 
 }  // namespace kovrane

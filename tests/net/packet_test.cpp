@@ -1,3 +1,4 @@
+#include "assets/GameData.h"
 #include "net/Packet.h"
 #include "net/PacketReader.h"
 
@@ -194,7 +195,7 @@ TEST(Records, ItemTableRowInWireOrder) {
     ItemTableRow fresh;
     EXPECT_EQ(fresh.words[0], 0);
     EXPECT_EQ(fresh.words[1], -1);
-    EXPECT_EQ(fresh.value, 0u);
+    EXPECT_EQ(fresh.price, 0u);
 
     Bytes b;
     for (int i = 0; i < 12; ++i) packetPutU16(b, static_cast<uint16_t>(i == 3 ? -5 : 100 + i));
@@ -207,7 +208,7 @@ TEST(Records, ItemTableRowInWireOrder) {
     EXPECT_EQ(row.words[1], 101);
     EXPECT_EQ(row.words[3], -5);
     EXPECT_EQ(row.words[11], 111);
-    EXPECT_EQ(row.value, 0xCAFEBABE);
+    EXPECT_EQ(row.price, 0xCAFEBABE);
     EXPECT_EQ(row.bytes[0], 200);
     EXPECT_EQ(row.bytes[13], 213);
     PacketReader cut(b.data(), 41);

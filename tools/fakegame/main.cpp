@@ -1,7 +1,7 @@
 // The fake game server of the test world.
 //
 //   kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] [--greet N]
-//                    [--fault busy|silent|close|bad-tag|bad-length|flood|split|big]
+//                    [--fault busy|silent|close|bad-tag|bad-length|flood|split|big|hangup]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. Every
@@ -12,7 +12,8 @@
 // open; silent never answers; close closes after the hello; bad-tag sends a good
 // message, one with a flipped tag bit and another good one; bad-length sends a
 // frame length of 0; flood sends 7000 messages; split writes the reply and the
-// messages behind it in small pieces; big sends one frame of the largest length.
+// messages behind it in small pieces; big sends one frame of the largest length;
+// hangup closes the connection right after the reply and its messages.
 
 #include "FakeGame.h"
 
@@ -126,6 +127,11 @@ void serve(int fd) {
         default:
             break;
     }
+    if (o.fault == Fault::hangup) {
+        peer.socket.sendAll(out.data(), out.size());
+        logLine("event hangup");
+        return;
+    }
     bool sent = o.fault == Fault::split ? writeSplit(peer.socket, out) : peer.socket.sendAll(out.data(), out.size());
     logLine(sent ? "event handshake" : "event write failed");
 
@@ -166,7 +172,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             static const std::pair<const char*, Fault> names[] = {
                 {"busy", Fault::busy},         {"silent", Fault::silent}, {"close", Fault::close},
                 {"bad-tag", Fault::badTag},    {"bad-length", Fault::badLength},
-                {"flood", Fault::flood},       {"split", Fault::split},   {"big", Fault::big}};
+                {"flood", Fault::flood},       {"split", Fault::split},   {"big", Fault::big},
+                {"hangup", Fault::hangup}};
             bool found = false;
             for (const auto& [name, fault] : names)
                 if (v == name) o.fault = fault, found = true;
@@ -192,7 +199,7 @@ int main(int argc, char** argv) {
     using namespace fakegame;
     if (!parseArgs(argc, argv, g_options)) {
         std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
-                             "[--greet N] [--fault busy|silent|close|bad-tag|bad-length|flood|split|big]\n");
+                             "[--greet N] [--fault busy|silent|close|bad-tag|bad-length|flood|split|big|hangup]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
