@@ -3,6 +3,7 @@
 // them; its member functions live in the source files of their features.
 
 #include "assets/Assets.h"
+#include "assets/GameData.h"
 #include "core/Entity.h"
 #include "core/Options.h"
 #include "net/ServerLink.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +82,17 @@ public:
     World world;
     WorldDrawStats worldStats;
     ServerLink link;
+
+    // --- Game data tables and text choice (assets/GameData.cpp, assets/Traditional.cpp) ---
+    GameData data;
+    std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice
+    int32_t level = 1;             // own level, from the character messages
+    std::string textByLanguage(const std::string& korean, const std::string& simplified,
+                               const std::string& traditionalText) const;
+    std::string itemName(int32_t id) const;
+    std::string psionicName(const PsiRow& row) const;
+    bool questDone(const QuestInfo& quest) const;
+    bool questAvailable(const QuestInfo& quest) const;
 
     // --- World (world/): the one world draw list, emptied at the start of every world frame ---
     std::vector<DrawItem> drawItems;
