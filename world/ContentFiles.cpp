@@ -1,5 +1,6 @@
 #include "world/ContentFiles.h"
 
+#include "assets/Assets.h"
 #include "content/Content.h"
 #include "platform/Files.h"
 #include "world/WorldJson.h"
@@ -17,37 +18,38 @@ const ContentSource* g_source = nullptr;
 
 void useContentSource(const ContentSource* source) { g_source = source; }
 
-bool exists(const std::string& name) {
+bool exists(Assets& assets, const std::string& name) {
     if (!phone::isSafeContentName(name)) return false;
-    return g_source ? g_source->exists(name) : phone::hasFile(name);
+    return g_source ? g_source->exists(name) : assets.exists(name);
 }
 
-bool available(const std::string& name) {
+bool available(Assets& assets, const std::string& name) {
     if (!phone::isSafeContentName(name)) return false;
     if (g_source) return g_source->available(name);
     if (!phone::remoteContentOn()) return true;
-    return !phone::requestFile(name);
+    return assets.available(name);
 }
 
-std::string resolvePath(const std::string& name) {
+std::string resolvePath(Assets& assets, const std::string& name) {
     if (!phone::isSafeContentName(name)) return {};
-    return g_source ? g_source->resolvePath(name) : phone::localFile(name);
+    return g_source ? g_source->resolvePath(name) : assets.resolvePath(name);
 }
 
 bool remoteOn() { return g_source ? g_source->remote : phone::remoteContentOn(); }
 
-void prefetchFiles(const std::vector<std::string>& names) {
+void prefetchFiles(Assets& assets, const std::vector<std::string>& names) {
     if (!remoteOn()) return;
     if (g_source) {
         g_source->prefetchFiles(names);
         return;
     }
+    // Asking whether a file is available brings a missing one in the background.
     for (const std::string& name : names)
-        if (phone::isSafeContentName(name)) phone::requestFile(name);
+        if (phone::isSafeContentName(name)) assets.available(name);
 }
 
-nlohmann::json loadJson(const std::string& name) {
-    std::string path = resolvePath(name);
+nlohmann::json loadJson(Assets& assets, const std::string& name) {
+    std::string path = resolvePath(assets, name);
     if (path.empty()) return nullptr;
     return nlohmann::json::parse(platform::readWholeFile(path), nullptr, true, true);
 }

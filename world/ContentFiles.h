@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+namespace kovrane {
+struct Assets;
+}
+
 namespace kovrane::worldfiles {
 
-bool exists(const std::string& name);       // the content has the file
-bool available(const std::string& name);    // readable now; a missing remote file is asked for
-std::string resolvePath(const std::string& name);  // local path, empty when not there
-bool remoteOn();                            // content comes from the content server
+// Through the picture cache, which brings remote files on its threads.
+bool exists(Assets& assets, const std::string& name);       // the content has the file
+bool available(Assets& assets, const std::string& name);    // readable now; a missing remote file is asked for
+std::string resolvePath(Assets& assets, const std::string& name);  // local path, empty when not there
+bool remoteOn();                                            // content comes from the content server
 // Remote content: asks for the files that are not here yet, in one go.
-void prefetchFiles(const std::vector<std::string>& names);
+void prefetchFiles(Assets& assets, const std::vector<std::string>& names);
 
 // Where the answers come from; the content module unless another source is set
 // (tests serve a folder and hold files back as if still on their way).

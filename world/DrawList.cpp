@@ -1,5 +1,9 @@
 #include "world/DrawList.h"
 
+#include "assets/Draw.h"
+
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +61,31 @@ ViewportChange worldViewportFor(bool on, const ViewportInput& in) {
         c.h = in.frameViewH;
     }
     return c;
+}
+
+void applyWorldViewport(SDL_Renderer* renderer, const ViewportChange& change) {
+    if (!renderer || !change.rendererChanges) return;
+    SDL_RenderSetScale(renderer, change.rendererScale, change.rendererScale);
+    SDL_Rect view{change.x, change.y, change.w, change.h};
+    SDL_RenderSetViewport(renderer, &view);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void drawSortedItems(SDL_Renderer* renderer, std::vector<DrawItem>& items, const WorldCamera& cam) {
+    sortDrawItems(items);
+    for (const DrawItem& item : items) {
+        if (!item.texture) continue;
+        const DrawPlacement at = placeDrawItem(item, cam);
+        if (at.culled) continue;
+        const bool faint = item.alpha != 255;
+        const bool additive = item.additive != 0;
+        if (faint) SDL_SetTextureAlphaMod(item.texture, item.alpha);
+        if (additive) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_ADD);
+        SDL_Rect src{item.src[0], item.src[1], item.src[2], item.src[3]};
+        drawPicture(renderer, item.texture, &src, SDL_FRect{at.left, at.top, at.width, at.height}, item.angle);
+        if (additive) SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_BLEND);
+        if (faint) SDL_SetTextureAlphaMod(item.texture, 255);
+    }
 }
 
 }  // namespace kovrane

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SDL_Texture;
+struct SDL_Renderer;
 
 namespace kovrane {
 
@@ -68,5 +69,11 @@ struct ViewportChange {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
 ViewportChange worldViewportFor(bool on, const ViewportInput& in);
+// Sets the renderer's scale and viewport (clip removed) when the change asks for it.
+void applyWorldViewport(SDL_Renderer* renderer, const ViewportChange& change);
+
+// Sorts the list and draws every item that is not culled through the picture
+// wrappers; alpha and blending set for an item are put back after it.
+void drawSortedItems(SDL_Renderer* renderer, std::vector<DrawItem>& items, const WorldCamera& cam);
 
 }  // namespace kovrane

@@ -15,11 +15,11 @@ namespace {
 const char* const kTimingFile = "looks/timing.json";
 const char* const kStrideFile = "fx/mob_stride.json";
 
-void loadTiming(Looks& looks) {
-    if (!worldfiles::available(kTimingFile)) return;
+void loadTiming(Assets& assets, Looks& looks) {
+    if (!worldfiles::available(assets, kTimingFile)) return;
     looks.timingLoaded = true;
     try {
-        json doc = worldfiles::loadJson(kTimingFile);
+        json doc = worldfiles::loadJson(assets, kTimingFile);
         if (!doc.is_object()) return;
         for (const char* section : {"players", "looks"}) {
             if (!doc.contains(section)) continue;
@@ -38,13 +38,13 @@ void loadTiming(Looks& looks) {
     }
 }
 
-void loadStrides(Looks& looks) {
-    if (!worldfiles::available(kStrideFile)) return;
+void loadStrides(Assets& assets, Looks& looks) {
+    if (!worldfiles::available(assets, kStrideFile)) return;
     looks.strideLoaded = true;
     float lo = 0.6f, hi = 2.0f;
     std::map<std::string, float> strides;
     try {
-        json doc = worldfiles::loadJson(kStrideFile);
+        json doc = worldfiles::loadJson(assets, kStrideFile);
         if (doc.is_object()) {
             if (doc.contains("min")) lo = worldfiles::toF32(doc["min"]);
             if (doc.contains("max")) hi = worldfiles::toF32(doc["max"]);
@@ -103,9 +103,9 @@ const ActionTiming* Looks::timingOf(const std::string& key, const std::string& a
     return a == k->second.end() ? nullptr : &a->second;
 }
 
-int32_t Looks::frameIndex(Assets&, const std::string& key, const std::string& action, float t, int32_t frames,
+int32_t Looks::frameIndex(Assets& assets, const std::string& key, const std::string& action, float t, int32_t frames,
                           bool loop) {
-    if (!timingLoaded) loadTiming(*this);
+    if (!timingLoaded) loadTiming(assets, *this);
     const ActionTiming* e = timingOf(key, action);
     const float fps = e && e->fps > 0 ? e->fps : defaultActionFps(action);
     const bool useSeq = e && !e->seq.empty();
@@ -127,7 +127,7 @@ float Looks::actionSeconds(Assets& assets, const std::string& key, const std::st
 }
 
 float Looks::mobStride(Assets& assets, int32_t id, float distance, float dt) {
-    if (!strideLoaded) loadStrides(*this);
+    if (!strideLoaded) loadStrides(assets, *this);
     if (strides.empty()) return dt;
     const LookDef* def = loadLook(assets, id);
     if (!def) return dt;

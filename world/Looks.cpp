@@ -38,13 +38,13 @@ const std::string& playerLookFolder(int32_t index) {
     return folders[static_cast<size_t>(std::clamp(index, 0, 7))];
 }
 
-void Looks::loadIndex(Assets&) {
+void Looks::loadIndex(Assets& assets) {
     idToDir.clear();
     dirToId.clear();
     const std::string name = "looks/looks.json";
     json doc;
     try {
-        doc = worldfiles::loadJson(name);
+        doc = worldfiles::loadJson(assets, name);
     } catch (const std::exception& e) {
         logBadFile(name, e.what());
         return;
@@ -80,7 +80,7 @@ void Looks::loadIndex(Assets&) {
     if (bad > 0) logBadFile(name, std::to_string(bad) + " elements without a usable id or folder");
 }
 
-const LookDef* Looks::loadLook(Assets&, int32_t id) {
+const LookDef* Looks::loadLook(Assets& assets, int32_t id) {
     if (auto found = lookCache.find(id); found != lookCache.end())
         return found->second.second ? &found->second.first : nullptr;
     auto dir = idToDir.find(id);
@@ -89,12 +89,12 @@ const LookDef* Looks::loadLook(Assets&, int32_t id) {
         return nullptr;
     }
     const std::string name = "looks/" + dir->second + "/look.json";
-    if (!worldfiles::available(name)) return nullptr;
+    if (!worldfiles::available(assets, name)) return nullptr;
 
     LookDef def;
     bool ok = false;
     try {
-        json doc = worldfiles::loadJson(name);
+        json doc = worldfiles::loadJson(assets, name);
         if (doc.is_object() && doc.contains("pivotX")) {
             def.dir = dir->second;
             def.pivotX = worldfiles::toF32(doc["pivotX"]);
@@ -121,7 +121,7 @@ const LookDef* Looks::loadLook(Assets&, int32_t id) {
     return ok ? &entry.first : nullptr;
 }
 
-const LookLayers* Looks::loadLayers(Assets&, int32_t id) {
+const LookLayers* Looks::loadLayers(Assets& assets, int32_t id) {
     if (auto found = layerCache.find(id); found != layerCache.end())
         return found->second.ok ? &found->second : nullptr;
     auto dir = idToDir.find(id);
@@ -130,11 +130,11 @@ const LookLayers* Looks::loadLayers(Assets&, int32_t id) {
         return nullptr;
     }
     const std::string name = "looks/" + dir->second + "/look.json";
-    if (!worldfiles::available(name)) return nullptr;
+    if (!worldfiles::available(assets, name)) return nullptr;
 
     LookLayers layers;
     try {
-        json doc = worldfiles::loadJson(name);
+        json doc = worldfiles::loadJson(assets, name);
         if (doc.is_object() && doc.contains("actions")) {
             layers.ok = true;
             if (doc.contains("shadow"))
@@ -150,16 +150,16 @@ const LookLayers* Looks::loadLayers(Assets&, int32_t id) {
     return entry.ok ? &entry : nullptr;
 }
 
-const PlayerLookDef& Looks::loadPlayer(Assets&, int32_t index) {
+const PlayerLookDef& Looks::loadPlayer(Assets& assets, int32_t index) {
     static const PlayerLookDef empty;
     index = std::clamp(index, 0, 7);
     if (auto found = playerCache.find(index); found != playerCache.end()) return found->second;
     const std::string name = "looks/" + playerLookFolder(index) + "/player.json";
-    if (!worldfiles::available(name)) return empty;
+    if (!worldfiles::available(assets, name)) return empty;
 
     PlayerLookDef def;
     try {
-        json doc = worldfiles::loadJson(name);
+        json doc = worldfiles::loadJson(assets, name);
         if (doc.is_object()) {
             if (doc.contains("pivotX")) {
                 def.pivotX = worldfiles::toF32(doc["pivotX"]);

@@ -91,10 +91,10 @@ std::string World::chunkFilePath(int32_t col, int32_t row) const {
 
 // --- Loading ---
 
-static void readAnimTiles(World& w) {
+static void readAnimTiles(Assets& assets, World& w) {
     const std::string name = w.folder + "/anim_tiles.json";
     try {
-        json doc = worldfiles::loadJson(name);
+        json doc = worldfiles::loadJson(assets, name);
         if (!doc.is_object() || !doc.contains("stacks") || !doc.contains("cells")) return;
         if (doc.contains("fps")) w.animFps = worldfiles::toF32(doc["fps"]);
         const json& stacks = doc["stacks"];
@@ -125,16 +125,16 @@ static void readAnimTiles(World& w) {
     }
 }
 
-static void readWalk(World& w) {
-    std::string path = worldfiles::resolvePath(w.folder + "/walk.bin");
+static void readWalk(Assets& assets, World& w) {
+    std::string path = worldfiles::resolvePath(assets, w.folder + "/walk.bin");
     if (path.empty()) return;
     parseWalkBin(platform::readWholeFile(path), w.walk);
 }
 
-static void readSprites(World& w) {
+static void readSprites(Assets& assets, World& w) {
     const std::string name = w.folder + "/objects/sprites.json";
     try {
-        std::string path = worldfiles::resolvePath(name);
+        std::string path = worldfiles::resolvePath(assets, name);
         if (path.empty()) return;
         ordered_json doc = ordered_json::parse(platform::readWholeFile(path), nullptr, true, true);
         forEachEntry(doc, [&](const ordered_json& e) {
@@ -165,10 +165,10 @@ static void readSprites(World& w) {
     }
 }
 
-static void readWorldJson(World& w) {
+static void readWorldJson(Assets& assets, World& w) {
     const std::string name = w.folder + "/world.json";
     try {
-        json doc = worldfiles::loadJson(name);
+        json doc = worldfiles::loadJson(assets, name);
         if (!doc.is_object() || !doc.contains("cols")) return;
         float ox = worldfiles::toF32(doc.at("ox"));
         float oy = worldfiles::toF32(doc.at("oy"));
@@ -199,7 +199,7 @@ static void readWorldJson(World& w) {
     }
 }
 
-void World::load(Assets&, uint32_t id) {
+void World::load(Assets& assets, uint32_t id) {
     mapId = id;
     char buf[32];
     std::snprintf(buf, sizeof buf, "world/MAP%04u", id);
@@ -208,16 +208,16 @@ void World::load(Assets&, uint32_t id) {
     hdFolder = buf;
     hdExists.clear();
 
-    hdGround = kovrane::hdGround.load() || worldfiles::exists(hdFolder + "/ground.done");
+    hdGround = kovrane::hdGround.load() || worldfiles::exists(assets, hdFolder + "/ground.done");
 
     stackFrames.clear();
     animCells.clear();
     animCellCount = 0;
     animFps = 4.0f;
-    readAnimTiles(*this);
+    readAnimTiles(assets, *this);
 
     walk.clear();
-    readWalk(*this);
+    readWalk(assets, *this);
 
     loaded = false;
     originX = originY = 0;
@@ -229,16 +229,16 @@ void World::load(Assets&, uint32_t id) {
     chunksWithoutFile.clear();
     framesQueued.clear();
     sprites.clear();
-    readWorldJson(*this);
-    if (loaded) readSprites(*this);
+    readWorldJson(assets, *this);
+    if (loaded) readSprites(assets, *this);
 }
 
-HdPath World::hdVariant(Assets&, const std::string& path) {
+HdPath World::hdVariant(Assets& assets, const std::string& path) {
     if (path.compare(0, folder.size(), folder) != 0) return {path, 1};
     std::string candidate = hdFolder + path.substr(folder.size());
     auto found = hdExists.find(candidate);
     bool there = found != hdExists.end() ? found->second
-                                         : hdExists.emplace(candidate, worldfiles::exists(candidate)).first->second;
+                                         : hdExists.emplace(candidate, worldfiles::exists(assets, candidate)).first->second;
     if (there) return {candidate, 2};
     return {path, 1};
 }
@@ -258,15 +258,15 @@ const std::vector<PlacedObject>* World::loadChunk(Assets& assets, int32_t col, i
     if (auto found = chunkObjects.find(key); found != chunkObjects.end()) return &found->second;
     if (chunksWithoutFile.count(key)) return nullptr;
     const std::string name = chunkFilePath(col, row);
-    if (!worldfiles::exists(name)) {
+    if (!worldfiles::exists(assets, name)) {
         chunksWithoutFile.insert(key);
         return nullptr;
     }
-    if (!worldfiles::available(name)) return nullptr;
+    if (!worldfiles::available(assets, name)) return nullptr;
 
     std::vector<PlacedObject> list;
     try {
-        std::string path = worldfiles::resolvePath(name);
+        std::string path = worldfiles::resolvePath(assets, name);
         ordered_json doc = path.empty() ? ordered_json() : ordered_json::parse(platform::readWholeFile(path), nullptr, true, true);
         forEachEntry(doc, [&](const ordered_json& e) {
             if (!e.is_array() || e.size() <= 2) return;
@@ -282,7 +282,7 @@ const std::vector<PlacedObject>* World::loadChunk(Assets& assets, int32_t col, i
         for (const PlacedObject& p : list)
             if (p.sprite >= 0 && p.sprite < static_cast<int32_t>(sprites.size()))
                 pictures.push_back(hdVariant(assets, staticObjectPath(p.sprite)).path);
-        worldfiles::prefetchFiles(pictures);
+        worldfiles::prefetchFiles(assets, pictures);
     }
     return &chunkObjects.emplace(key, std::move(list)).first->second;
 }

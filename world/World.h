@@ -73,8 +73,10 @@ struct WorldPictures {
     std::function<bool(const std::string&)> isKnownMissing;
     std::function<void(const std::string&)> queueDecode;  // not urgent
     std::function<void(const std::string&)> prefetchObjectPicture;
-    std::function<void(const std::vector<std::string>&)> prefetchFiles;  // remote content: bring a chunk's pictures
 };
+
+// The picture cache behind those calls.
+WorldPictures worldPicturesOf(Assets& assets);
 
 // One frame's inputs of World::draw.
 struct WorldView {

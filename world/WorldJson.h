@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <string>
 
+namespace kovrane {
+struct Assets;
+}
+
 namespace kovrane::worldfiles {
 
 // The parsed file, or null when the name resolves to no file. A file that is not
 // valid JSON throws the reader's parse error.
-nlohmann::json loadJson(const std::string& name);
+nlohmann::json loadJson(Assets& assets, const std::string& name);
 
 // Checked conversions: a value that is not a number, or does not fit, throws.
 int32_t toI32(const nlohmann::json& v);

@@ -1,3 +1,4 @@
+#include "support/Harness.h"
 #include "world/DrawList.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,102 @@ TEST(WorldViewport, SwitchingScaleAndSize) {
     EXPECT_EQ(inset.y, 23);                                      // floor(35 / 1.4815) = 23
     EXPECT_EQ(inset.w, 1296);
     EXPECT_EQ(inset.h, 864);
+}
+
+// A solid picture of one colour.
+SDL_Texture* solid(SDL_Renderer* r, int w, int h, uint32_t argb) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> px(static_cast<size_t>(w * h), argb);
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+DrawItem at(SDL_Texture* t, float x, float y, int w, int h, int32_t layer, float key) {
+    DrawItem d;
+    d.texture = t;
+    d.src[2] = w;
+    d.src[3] = h;
+    d.x = x;
+    d.y = y;
+    d.w = w;
+    d.h = h;
+    d.layer = layer;
+    d.key = key;
+    return d;
+}
+
+TEST(DrawSortedItems, PixelsFollowTheOrder) {
+    test::HeadlessSdl sdl(200, 100);
+    ASSERT_NE(sdl.renderer, nullptr);
+    SDL_Texture* red = solid(sdl.renderer, 40, 40, 0xFFFF0000);
+    SDL_Texture* green = solid(sdl.renderer, 40, 40, 0xFF00FF00);
+    SDL_Texture* blue = solid(sdl.renderer, 40, 40, 0xFF0000FF);
+    WorldCamera cam;
+    cam.worldViewportSet = true;
+    cam.viewW = 200;
+    cam.viewH = 100;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    // World (0, 0) is the view's centre (100, 50). Green (key 3) covers red (key 5);
+    // the blue ground tile lies under both although it was appended last.
+    std::vector<DrawItem> items = {at(green, 0, 0, 40, 40, 0, 3), at(red, 10 / 64.0f, 0, 40, 40, 0, 5),
+                                   at(blue, -20 / 64.0f, 0, 40, 40, groundLayer, 0)};
+    drawSortedItems(sdl.renderer, items, cam);
+    EXPECT_EQ(sdl.pixel(105, 60), 0xFF00FF00u);  // green over red
+    EXPECT_EQ(sdl.pixel(145, 60), 0xFFFF0000u);  // red alone
+    EXPECT_EQ(sdl.pixel(85, 60), 0xFF0000FFu);   // the ground
+    EXPECT_EQ(sdl.pixel(120, 89), 0xFF00FF00u);
+    EXPECT_EQ(sdl.pixel(120, 91), 0xFF000000u);  // below everything
+    // The ground tile (80..119 x 50..89) is drawn one pixel wider and higher.
+    EXPECT_EQ(sdl.pixel(120, 90), 0xFF0000FFu);
+    EXPECT_EQ(sdl.pixel(121, 90), 0xFF000000u);
+    SDL_DestroyTexture(red);
+    SDL_DestroyTexture(green);
+    SDL_DestroyTexture(blue);
+}
+
+TEST(DrawSortedItems, AlphaAndBlendArePutBack) {
+    test::HeadlessSdl sdl(100, 100);
+    SDL_Texture* white = solid(sdl.renderer, 20, 20, 0xFFFFFFFF);
+    WorldCamera cam;
+    cam.worldViewportSet = true;
+    cam.viewW = 100;
+    cam.viewH = 100;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    DrawItem faint = at(white, 0, 0, 20, 20, 0, 0);
+    faint.alpha = 115;
+    DrawItem glow = at(white, 30 / 64.0f, 0, 20, 20, 0, 0);
+    glow.additive = 1;
+    DrawItem away = at(white, 200 / 64.0f, 0, 20, 20, 0, 0);  // culled
+    std::vector<DrawItem> items = {faint, glow, away};
+    drawSortedItems(sdl.renderer, items, cam);
+    uint32_t p = sdl.pixel(55, 55);
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), 115, 2);
+    EXPECT_EQ(sdl.pixel(85, 55), 0xFFFFFFFFu);
+    uint8_t alpha = 0;
+    SDL_GetTextureAlphaMod(white, &alpha);
+    EXPECT_EQ(alpha, 255);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(white, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    SDL_DestroyTexture(white);
+}
+
+TEST(DrawSortedItems, ViewportSwitchOnTheRenderer) {
+    test::HeadlessSdl sdl(960, 640);
+    ViewportInput in;
+    in.viewScale = 1.2f;
+    ViewportChange on = worldViewportFor(true, in);
+    applyWorldViewport(sdl.renderer, on);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(sdl.renderer, &sx, &sy);
+    EXPECT_NEAR(sx, 1 / 1.2f, 1e-5);
+    SDL_Rect view;
+    SDL_RenderGetViewport(sdl.renderer, &view);
+    EXPECT_EQ(view.w, 1152);
+    EXPECT_EQ(view.h, 768);
 }
 
 }  // namespace
