@@ -1,36 +1,117 @@
 #include "core/Game.h"
+#include "improve/ImproveTicks.h"
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace kovrane {
 
-// Routes one window event. Screens, windows and the world join as they are built.
+namespace {
+
+bool isPointerOrTyping(uint32_t type) {
+    switch (type) {
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// Routes one SDL event, in a fixed order of precedence; the first handler that
+// consumes it ends the routing. Keeps no state, so the press replay may nest here.
 void Game::handleEvent(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_QUIT:
+    if (event.type == SDL_QUIT) {
         quitRequested = true;
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            windowW = event.window.data1;
-            windowH = event.window.data2;
-        }
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        assets.dropTextures();
-        break;
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        windowW = event.window.data1;
+        windowH = event.window.data2;
+    }
+    if (handleSaverEvent(event)) return;
+    if (handlePointer(event)) return;
+
+    switch (event.type) {
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-        inBackground = true;
-        break;
-    case SDL_APP_WILLENTERFOREGROUND:
+        onBackground();
+        return;
     case SDL_APP_DIDENTERFOREGROUND:
-        inBackground = false;
-        break;
+        onResume();
+        return;
+    case SDL_APP_WILLENTERFOREGROUND:
+        return;
+    case SDL_RENDER_DEVICE_RESET:
+        assets.onDeviceReset();
+        [[fallthrough]];
+    case SDL_RENDER_TARGETS_RESET:
+        destroyFrameTarget();
+        destroyAuraSheets();
+        releasePkOutline();
+        destroyRuneTextures();
+        return;
     default:
         break;
     }
+
+    if (onQuitPromptEvent(event)) return;
+    if (screen != 3) {
+        onLoginSceneKey(event);
+        return;
+    }
+
+    // While the entry gate covers the world only the back keys and non-input events pass.
+    if (worldGate.fade >= 0.5f) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
+            return;
+        if (isPointerOrTyping(event.type)) return;
+    }
+
+    if (event.type == SDL_KEYDOWN && rankingsOpen && onRankingsKey(event.key.keysym.sym)) return;
+
+    if (onGuildTextEvent(event) || onSavedPlaceText(event) || onMailTextInput(event) || onBoardTextEvent(event) ||
+        onExchangeKey(event) || onInviteTextEvent(event) || onSupportTextEvent(event))
+        return;
+
+    if (event.type == SDL_TEXTINPUT && chatInputActive &&
+        (std::strchr(event.text.text, '\n') || std::strchr(event.text.text, '\r'))) {
+        closeChatInput();
+        return;
+    }
+    chatInput.handleEvent(event);
+
+    if (event.type == SDL_MOUSEWHEEL) {
+        routePointer(event);
+        wheelScroll(static_cast<float>(event.wheel.y));
+        return;
+    }
+    if (routePointer(event)) return;
+
+    if (event.type == SDL_KEYDOWN) {
+        SDL_Keycode key = event.key.keysym.sym;
+        if (onEscape(key)) return;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            if (chatInputActive)
+                closeChatInput();
+            else if (!anyWindowOpen())
+                openChatInput();
+        } else if (key == SDLK_ESCAPE && !event.key.repeat && chatInputActive) {
+            onBackKey();
+        } else if (key == SDLK_TAB && !event.key.repeat && !chatInputActive) {
+            requestWeaponSwap();
+        }
+    }
+    onTouchEvent(event);
 }
 
 }  // namespace kovrane

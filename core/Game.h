@@ -4,15 +4,21 @@
 
 #include "assets/Assets.h"
 #include "assets/GameData.h"
+#include "combat/CombatState.h"
+#include "control/ControlState.h"
 #include "core/Entity.h"
 #include "core/Options.h"
 #include "net/ServerLink.h"
+#include "ui/ClassicWindow.h"
+#include "ui/TapBox.h"
 #include "ui/TextField.h"
 #include "world/Looks.h"
 #include "world/World.h"
+#include "world/WorldGate.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +27,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace kovrane {
@@ -64,10 +71,57 @@ public:
     uint32_t replyWaitStart = 0;
     uint32_t lastPacketTicks = 0;
     uint32_t lastKeepAliveTicks = 0;
+    uint8_t quickRelinkAllowed = 0;   // EventNotice 220
+    uint32_t lastReentryTicks = 0;    // last automatic re-entry after a reconnect
+    struct AutoHuntResumeMark {
+        std::string name;
+        uint32_t ticks = 0;
+    } autoHuntResumeMark;
+    float warmListDue = 0;            // game time; 0 none
+    uint8_t optionSyncPending = 0;
+    bool quitPromptOpen = false;
 
-    // Camera
+    // The game-server link as the update and the windows use it. Tests install
+    // a scripted double through these hooks; an empty hook uses `link`.
+    struct LinkHooks {
+        std::function<bool(std::vector<uint8_t>&)> poll;
+        std::function<void(const Packet&)> send;
+        std::function<bool()> isConnected;
+        std::function<void()> close;
+        std::function<uint32_t()> lastReceiveTicks;
+    } linkHooks;
+    bool pollMessage(std::vector<uint8_t>& message);
+    void send(const Packet& packet);
+    bool linkConnected();
+    void closeLink();
+    uint32_t linkLastReceiveTicks();
+
+    // Server link and login (net/)
+    void onPacket(const std::vector<uint8_t>& message);
+    bool onLinkLost(const std::string& text, bool allowReconnect);
+    void tickReconnect();
+    void tickServerSelect(float dt);
+    void onBackground();
+    void onResume();
+    bool onQuitPromptEvent(const SDL_Event& event);
+    void onLoginSceneKey(const SDL_Event& event);
+    void drawLoginScene();
+    void drawReconnectOverlay();
+    void drawQuitDialog();
+
+    // Camera and frame render (core/Render.cpp, core/Camera.cpp)
     float viewBaseScale = 1.0f;
     float cameraX = 0, cameraY = 0;
+    bool worldViewportSet = false;
+    float viewScale() const;
+    void updateCamera();
+    SDL_Texture* frameTarget = nullptr;  // the oversize target of the jitter shift
+    int32_t frameTargetW = 0, frameTargetH = 0;
+    int32_t frameMargin = 0;             // 24 while drawing into frameTarget
+    Rect worldViewport;                  // logical units
+    float uiFactor = 1.0f;               // the user's UI size factor in use
+    float uiFactorMin = 0.8f, uiFactorMax = 1.3f;
+    void destroyFrameTarget();
 
     // Saved options
     Options options;
@@ -83,6 +137,16 @@ public:
     WorldDrawStats worldStats;
     ServerLink link;
 
+    // --- World (world/): the one world draw list, emptied at the start of every world frame ---
+    std::vector<DrawItem> drawItems;
+
+    // --- Player control: walkability (control/PathFinder.cpp) ---
+    std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
+    std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
+    bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
+    bool isCellFree(int32_t x, int32_t y) const;
+    bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
+
     // --- Game data tables and text choice (assets/GameData.cpp, assets/Traditional.cpp) ---
     GameData data;
     std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice
@@ -93,16 +157,6 @@ public:
     std::string psionicName(const PsiRow& row) const;
     bool questDone(const QuestInfo& quest) const;
     bool questAvailable(const QuestInfo& quest) const;
-
-    // --- World (world/): the one world draw list, emptied at the start of every world frame ---
-    std::vector<DrawItem> drawItems;
-
-    // --- Player control: walkability (control/PathFinder.cpp) ---
-    std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
-    std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
-    bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
-    bool isCellFree(int32_t x, int32_t y) const;
-    bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
     // Screen and language: screen 0 login, 1 character select, 2 new character, 3 world, 4 server select
     int32_t screen = 0;
@@ -115,13 +169,42 @@ public:
     std::array<TextField, 4> loginFields;
     TextField chatInput;
 
-    // Entities
+    // Entities and own values (core/Entity.cpp)
     std::map<int32_t, Entity> entities;
     int32_t ownId = 0;
+    std::string ownName;
+    float ownX = 0, ownY = 0;
+    int32_t hp = 0, maxHp = 0;
+    float streamClockMs = -1;   // -1 before the first snapshot
+    float playbackClockMs = 0;
+    uint32_t serverTick = 0;
+    int32_t monsterHpTag = 0;
+    std::vector<PendingHpEntry> pendingHp;
+    int32_t hpTag = 0;
+    std::map<int32_t, std::vector<PendingHpEntry>> pendingMonsterHp;
+    float pendingFacingTime = -100;
+    int32_t pendingFacing[2] = {0, 0};
+    float actionLockUntil = 0;
+    int32_t attackDelayMs = 0, castDelayMs = 0;
+    void advanceStreamClock(bool hasTick, uint32_t tick);
+    void applySnapshotRecord(const EntityRecord& record);
+    void removeEntity(int32_t id);
+    void advanceEntity(Entity& e, float dt);
+    void advancePlayer(Entity& e, float dt);
+    float entityTimeToArrive(int32_t id) const;
+    void addPendingHp(int32_t amount, float until);
+    void addPendingMonsterHp(int32_t id, int32_t amount, float until);
+    int32_t predictedHp() const;
+    void scheduleHitReaction(int32_t attackerId, int32_t targetId);
+    void startHitReaction(int32_t targetId, int32_t attackerId, uint8_t flag);
+    void startAttackPose(int32_t monsterId, int32_t targetId);
+    void applyPendingFacing();
+    void setActionLock(int32_t kind);
 
     // On-screen notice
     std::string noticeText;
     float noticeSeconds = 0;
+    bool noticeCentred = false, noticeWorldOnly = false;
 
     // Frame timing and statistics
     double renderDoneAt = 0;
@@ -157,9 +240,110 @@ public:
     int32_t viewOffsetX = 0, viewOffsetY = 0;
     int32_t logicalW = 960, logicalH = 640;
 
+    // --- UI toolkit: tap boxes, pointer capture, windows (ui/) ---
+    std::vector<TapBox> tapBoxes;      // registered while this frame draws
+    std::vector<TapBox> lastTapBoxes;  // the last finished frame's: every hit test reads these
+    PressState press;
+    int32_t scrollPressIndex = -1;
+    ClassicWindow questWindow, helpWindow, mapWindow, menuWindow;
+    ClassicWindow inventoryWindow, shopWindow, npcTalkWindow, classicStatusWindow, bankWindow;
+    void blockTaps(Rect rect);
+    bool hitTapBox(Point p, TapBox& out) const;
+    bool handlePointer(const SDL_Event& event);
+    void resetPress();
+    bool pressedBoxStillShown() const;
+    void swapTapBoxes();
+    void layoutMobileWindows();
+    bool anyWindowOpen() const;                  // window manager
+    bool onEscape(int32_t key);                  // window manager
+    bool onBackKey();                            // window manager: one back step
+    void wheelScroll(float amount);              // scroll regions
+    void pressScrollRegion(Point p);             // scroll regions
+    bool pressItemGrid(Point p);                 // item grids
+
     bool quitRequested = false;
 
     // --- Neighbouring services that the core calls ---
+    // Player control (control/)
+    bool mouseInUse = false;
+    bool stickHeld = false;
+    int32_t targetId = 0;
+    int32_t talkTargetId = 0;
+    int32_t pointerPos[2] = {-1, -1};
+    PlayerMotion motion;
+    AutoHunt autoHunt;
+    // Until the world's pointer router is built, the events it would get go here (tests, tools).
+    std::function<bool(const SDL_Event&)> pointerRouteHook;
+    Point toViewPoint(int32_t x, int32_t y) const;
+    bool pointOnHud(Point unitsPoint) const;
+    bool handleSaverEvent(const SDL_Event& event);
+    bool routePointer(const SDL_Event& event);
+    void onTouchEvent(const SDL_Event& event);
+    void requestWeaponSwap();
+    void releasePkOutline();
+    void resetAutoHunt(const std::string& reason);
+    void tickAutoHunt(float dt);
+    void tickAutoPsionics();
+    void tickTargetLock();
+    void updateControl(float dt);
+    void updateCursor();
+    void tickHeldPointer(float dt);
+    void tickStickWalk(float dt);
+    void findTalkTarget();
+    float walkTimeLeft() const;
+    void drawSaverScreen();
+    // World and looks (world/)
+    WorldGate worldGate;
+    void drawWorld();
+    void runWorldGate();
+    void drawLoadingOverlay();
+    void beginWorldGate(const std::string& reason, bool cover);
+    void warmLooks();
+    // HUD (hud/)
+    void autoUiScale();
+    void drawGameUi();
+    void openChatInput();
+    void closeChatInput();
+    // Combat (combat/)
+    std::vector<FloatingText> floatingTexts;
+    std::map<int32_t, TimedPose> timedPoses;
+    float hitStopSeconds = 0;
+    void updateCombat(float dt);
+    bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
+    void destroyAuraSheets();
+    // Items and improvement (items/, improve/)
+    void expireItemOperation();
+    void tickEquipView();
+    void tickRuneAuto();
+    // Trade (trade/)
+    void tickTradeRequest(float dt);
+    void tickFortress(float dt);
+    void refreshExchange();
+    bool onMailTextInput(const SDL_Event& event);
+    bool onExchangeKey(const SDL_Event& event);
+    // Social (social/)
+    bool chatInputActive = false;
+    void tickSocial(float dt);
+    void tickInvite();
+    void tickSupport();
+    bool onGuildTextEvent(const SDL_Event& event);
+    bool onBoardTextEvent(const SDL_Event& event);
+    bool onInviteTextEvent(const SDL_Event& event);
+    bool onSupportTextEvent(const SDL_Event& event);
+    // Travel, quests and other windows (travel/)
+    uint8_t rankingsOpen = 0;
+    void tickDeath();
+    void tickNpcTalkClose();
+    void tickQuest();
+    void tickDaily();
+    void sendOptionFlag(int32_t kind);
+    void sendTranslateOption();
+    bool onSavedPlaceText(const SDL_Event& event);
+    bool onRankingsKey(int32_t key);
+    // Sound (sound/)
+    void updateAudio(float dt);
+    void playUiSound(const std::string& name);
+    int32_t hitDelayMs(int32_t attackerId) const;
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
     void chooseLanguage();            // travel/

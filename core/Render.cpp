@@ -1,4 +1,7 @@
 #include "core/Game.h"
+#include "core/Jitter.h"
+#include "hud/HudScale.h"
+#include "ui/Metrics.h"
 
 #include <SDL.h>
 
@@ -7,27 +10,116 @@
 
 namespace kovrane {
 
-// One frame: the 640-high logical view, at least 960 wide, scaled to the window.
+void Game::destroyFrameTarget() {
+    if (frameTarget) SDL_DestroyTexture(frameTarget);
+    frameTarget = nullptr;
+    frameTargetW = frameTargetH = 0;
+}
+
+// One frame: the 640-high logical view, at least 960 wide, scaled to the window,
+// shifted by the run's jitter, with the world or the pre-game screens, the UI pass
+// and the overlays; then this frame's tap boxes become the last frame's.
 void Game::render() {
     if (!renderer) return;
-    int w = windowW, h = windowH;
-    if (window) SDL_GetWindowSize(window, &w, &h);
-    windowW = w;
-    windowH = h;
-    logicalH = 640;
-    logicalW = std::max(960, static_cast<int>(std::lround(static_cast<double>(w) * 640.0 / std::max(1, h))));
-    uiScale = std::min(static_cast<float>(w) / logicalW, static_cast<float>(h) / logicalH);
-    viewOffsetX = (w - static_cast<int>(logicalW * uiScale)) / 2;
-    viewOffsetY = (h - static_cast<int>(logicalH * uiScale)) / 2;
+
+    // Logical size.
+    const int32_t H = 640;
+    const int32_t W = std::max(960, static_cast<int32_t>(std::lround(windowW * 640.0 / std::max(1, windowH))));
+    ScreenMetrics::height = H;
+    ScreenMetrics::width = W;
+
+    // HUD profile and UI scale.
+    pcLayout = 0;
+    HudLayout::setProfile(windowH > windowW ? 1 : 0);
+    float wanted = (windowW >= windowH && windowW < 1280) ? 1.44f : 1.32f;
+    hud::baseUiScale = hud::fitBaseScale(wanted);
+    autoUiScale();
+    float f = uiScaleOption > 0 ? uiScaleOption : options.uiFactor;
+    f = std::round(f * 100.0f) / 100.0f;
+    uiFactor = std::min(std::max(f, uiFactorMin), uiFactorMax);
+    setUiScale(uiFactor * hud::baseUiScale);
+    if (mouseInUse && screen == 3) {
+        pcLayout = 1;
+        setUiScale(uiFactor);
+        HudLayout::setProfile(2);
+    }
+
+    // The run's frame shift draws into an oversize target.
+    JitterOffset jitter = jitterOffset();
+    bool shift = false;
+    float overscan = 1.0f;
+    if ((jitter.x != 0 || jitter.y != 0) && SDL_RenderTargetSupported(renderer)) {
+        if (!frameTarget || frameTargetW != windowW + 48 || frameTargetH != windowH + 48) {
+            destroyFrameTarget();
+            frameTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            windowW + 48, windowH + 48);
+            if (frameTarget) {
+                SDL_SetTextureBlendMode(frameTarget, SDL_BLENDMODE_NONE);
+                frameTargetW = windowW + 48;
+                frameTargetH = windowH + 48;
+            }
+        }
+        if (frameTarget) {
+            shift = true;
+            overscan = std::max((H + 6.0f) / H, (W + 6.0f) / W);
+        }
+    }
+    uiScale = std::min(static_cast<float>(windowH) / H, static_cast<float>(windowW) / W) * overscan;
+
+    updateCamera();
+
+    float jx = shift ? jitter.x * uiScale : 0.0f, jy = shift ? jitter.y * uiScale : 0.0f;
+    viewOffsetX = static_cast<int32_t>(std::floor((windowW - W * uiScale) * 0.5f + jx));
+    viewOffsetY = static_cast<int32_t>(std::floor((windowH - H * uiScale) * 0.5f + jy));
+    frameMargin = shift ? 24 : 0;
+    logicalW = W;
+    logicalH = H;
+    worldViewportSet = false;
+
+    if (shift && SDL_SetRenderTarget(renderer, frameTarget) != 0) {
+        // The target went away (device lost): draw straight to the window this frame.
+        destroyFrameTarget();
+        shift = false;
+        frameMargin = 0;
+    }
+    SDL_SetRenderDrawColor(renderer, 2, 2, 4, 255);
+    SDL_RenderClear(renderer);
+
+    SDL_RenderSetScale(renderer, uiScale, uiScale);
+    SDL_Rect vp{static_cast<int>(std::floor((viewOffsetX + frameMargin) / uiScale)),
+                static_cast<int>(std::floor((viewOffsetY + frameMargin) / uiScale)), W, H};
+    SDL_RenderSetViewport(renderer, &vp);
+    worldViewport = {vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderSetClipRect(renderer, nullptr);
+
+    if (screen == 3) {
+        if (saverDue()) {
+            drawSaverScreen();
+        } else {
+            layoutMobileWindows();
+            drawWorld();
+            runWorldGate();
+            drawGameUi();
+        }
+    } else {
+        drawLoginScene();
+    }
+    drawReconnectOverlay();
+    drawQuitDialog();
+
+    swapTapBoxes();
+    frameProfile.lap(7);
 
     SDL_RenderSetViewport(renderer, nullptr);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_Rect view{viewOffsetX, viewOffsetY, static_cast<int>(logicalW * uiScale), static_cast<int>(logicalH * uiScale)};
-    SDL_SetRenderDrawColor(renderer, 18, 24, 38, 255);
-    SDL_RenderFillRect(renderer, &view);
+    SDL_RenderSetScale(renderer, 1, 1);
+    if (shift) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_Rect src{24, 24, windowW, windowH};
+        SDL_RenderCopy(renderer, frameTarget, &src, nullptr);
+    }
+    if (screen == 3) drawLoadingOverlay();
     SDL_RenderPresent(renderer);
+    frameProfile.lap(8);
 }
 
 }  // namespace kovrane

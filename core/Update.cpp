@@ -1,17 +1,177 @@
+#include "combat/HitFeel.h"
+#include "content/Content.h"
+#include "core/Clock.h"
 #include "core/Game.h"
+#include "net/Messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace kovrane {
 
-// The simulation half of a frame. Messages, link checks and the feature ticks
-// join here as their subsystems are built.
+bool Game::pollMessage(std::vector<uint8_t>& message) {
+    return linkHooks.poll ? linkHooks.poll(message) : link.poll(message);
+}
+void Game::send(const Packet& packet) {
+    if (linkHooks.send)
+        linkHooks.send(packet);
+    else
+        link.send(packet);
+}
+bool Game::linkConnected() { return linkHooks.isConnected ? linkHooks.isConnected() : link.isConnected(); }
+void Game::closeLink() {
+    if (linkHooks.close)
+        linkHooks.close();
+    else
+        link.close();
+}
+uint32_t Game::linkLastReceiveTicks() {
+    return linkHooks.lastReceiveTicks ? linkHooks.lastReceiveTicks() : link.lastReceiveTicks.load();
+}
+
+namespace {
+// The world has gone quiet or the reply wait ran out: close, so the next step sees the loss.
+void closeQuietLink(Game& g) {
+    std::fflush(stdout);
+    g.closeLink();
+}
+}  // namespace
+
+// The simulation half of a frame: messages first, then the link checks, the
+// entities, the player's own steps and the feature ticks, in this order.
 void Game::update(float dt) {
     now += dt;
-    if (inBackground) return;
+    if (inBackground) return;  // messages wait in the link's queue until the return
+
+    static thread_local std::vector<uint8_t> message;
+    while (pollMessage(message)) {
+        lastPacketTicks = clock::ticks();
+        onPacket(message);
+    }
+
+    expireItemOperation();
+    tickEquipView();
+    tickRuneAuto();
+    tickDeath();
+
+    if (replyWaitStart != 0) {
+        if (screen != 3 || !linkConnected()) {
+            replyWaitStart = 0;
+        } else if (static_cast<int32_t>(linkLastReceiveTicks() - replyWaitStart) >= 0) {
+            replyWaitStart = 0;
+        } else if (clock::ticks() - replyWaitStart > 5000) {
+            replyWaitStart = 0;
+            closeQuietLink(*this);
+        }
+    }
+
+    if (screen == 3 && linkConnected() && lastPacketTicks != 0 && clock::ticks() - lastPacketTicks > 12000)
+        closeQuietLink(*this);
+
+    if (screen == 3 && !linkConnected()) {
+        if (autoHunt.running || autoHunt.serverState == 1) autoHuntResumeMark = {ownName, clock::ticks()};
+        bool zh = language == 1;
+        if (!onLinkLost(zh ? "与服务器断开连接，正在重新进入…" : "서버와 연결이 끊겼어요. 다시 들어가는 중…", true)) {
+            screen = 0;
+            bool tooSoon = !quickRelinkAllowed && lastReentryTicks != 0 && clock::ticks() - lastReentryTicks < 60000;
+            if (tooSoon)
+                statusText = zh ? "可能在其他设备登录，或连接不稳定，请重新登录"
+                                : "다른 곳에서 접속했거나 연결이 자꾸 끊겨요. 다시 로그인해 주세요";
+            else
+                statusText = zh ? "与服务器断开连接" : "서버와 연결이 끊겼어요";
+        }
+    }
+    tickReconnect();
+
+    if (warmListDue > 0 && (now > warmListDue || screen != 3)) {
+        phone::warmListSave();
+        warmListDue = 0;
+    }
+
+    if (screen == 1 || screen == 2) {
+        if (!linkConnected()) {
+            screen = 0;
+            statusText = language == 1 ? "与服务器断开连接，请重新登录" : "서버와 연결이 끊겼어요. 다시 로그인해 주세요";
+        } else if (clock::ticks() - lastKeepAliveTicks > 20000) {
+            send(makeEmptyPacket(msg::KeepAliveRequest));
+            lastKeepAliveTicks = clock::ticks();
+        }
+    }
+
+    if (screen != 3) resetAutoHunt("out of the world");
+
+    if (screen == 3) {
+        uint32_t t = clock::ticks();
+        if (t - lastKeepAliveTicks > 5000) {
+            send(makeEmptyPacket(msg::KeepAliveRequest));
+            lastKeepAliveTicks = t;
+        }
+
+        // Playback runs 150 ms behind the stream at 0.8..1.2 times real speed, jumping when far off.
+        float target = streamClockMs - 150;
+        float d = target - playbackClockMs;
+        if (std::fabs(d) > 600)
+            playbackClockMs = target;
+        else
+            playbackClockMs += dt * 1000 * (1 + std::clamp(d / 1000, -0.2f, 0.2f));
+
+        for (auto& [id, e] : entities) {
+            if (id == ownId && motion.moving) continue;  // the control step moves it
+            advanceEntity(e, dt);
+        }
+
+        tickAutoHunt(dt);
+        tickAutoPsionics();
+        tickTargetLock();
+        tickNpcTalkClose();
+        updateControl(dt);
+        HitFeel::update(dt);
+        updateCursor();
+        tickHeldPointer(dt);
+
+        worldAnimTime += dt;
+        if (auto own = entities.find(ownId); own != entities.end()) {
+            ownX = own->second.drawnX;
+            ownY = own->second.drawnY;
+        }
+        if (world.walk.width <= 0) tickStickWalk(dt);
+        findTalkTarget();
+        warmLooks();
+    }
 
     if (noticeSeconds > 0) {
         noticeSeconds -= dt;
         if (noticeSeconds <= 0) noticeText.clear();
     }
+    if (noticeWorldOnly && !noticeText.empty() && anyWindowOpen()) {
+        noticeText.clear();
+        noticeSeconds = 0;
+        noticeWorldOnly = false;
+    }
+
+    if (optionSyncPending && screen == 3 && ownId != 0) {
+        optionSyncPending = 0;
+        if (!options.toggles[1]) sendOptionFlag(1);
+        if (!options.toggles[3]) sendOptionFlag(3);
+        if (!options.translate) sendTranslateOption();
+    }
+
+    for (FloatingText& ft : floatingTexts) ft.age += dt;
+    HitFeel::slideStacked(dt);
+    updateCombat(dt);
+    updateAudio(dt);
+    std::erase_if(floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });
+
+    tickServerSelect(dt);
+    tickTradeRequest(dt);
+    tickSocial(dt);
+    tickFortress(dt);
+    refreshExchange();
+    tickInvite();
+    tickSupport();
+    tickQuest();
+    tickDaily();
 
     if (!shotPath.empty() && now > shotAt) {
         render();

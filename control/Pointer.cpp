@@ -1,0 +1,34 @@
+#include "core/Game.h"
+
+#include <SDL.h>
+
+namespace kovrane {
+
+// A window point as a point of the logical view, truncated toward zero.
+Point Game::toViewPoint(int32_t x, int32_t y) const {
+    float s = uiScale > 0 ? uiScale : 1.0f;
+    return {static_cast<int32_t>((x - viewOffsetX) / s), static_cast<int32_t>((y - viewOffsetY) / s)};
+}
+
+// The HUD's stick zone comes with the HUD; until then no press belongs to it.
+bool Game::pointOnHud(Point) const { return false; }
+
+// The power-saving screen never shows until auto-hunt is built.
+bool Game::handleSaverEvent(const SDL_Event&) { return false; }
+
+// The world's mouse and touch routers come with player control; until then the
+// pointer position is kept for the wheel and the event goes to the stand-in hook.
+bool Game::routePointer(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        Point p = toViewPoint(x, y);
+        pointerPos[0] = p.x;
+        pointerPos[1] = p.y;
+    }
+    return pointerRouteHook ? pointerRouteHook(event) : false;
+}
+
+void Game::onTouchEvent(const SDL_Event&) {}
+
+}  // namespace kovrane

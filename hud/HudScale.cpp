@@ -1,0 +1,50 @@
+#include "hud/HudScale.h"
+
+#include "core/Game.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace kovrane {
+
+void setUiScale(float scale) { ScreenMetrics::uiScale = std::clamp(scale, 0.5f, 2.0f); }
+
+namespace hud {
+float baseUiScale = 1.0f;
+// The HUD's box fitting comes with the HUD: until then the wanted scale always fits.
+float fitBaseScale(float wanted) { return wanted; }
+}  // namespace hud
+
+namespace HudLayout {
+namespace {
+int current = 0;
+}
+void setProfile(int p) { current = p; }
+int profile() { return current; }
+}  // namespace HudLayout
+
+// The range stays at its start values (0.8..1.3) until the HUD measures its boxes.
+void Game::autoUiScale() {}
+
+// The HUD itself comes with its subsystem; the pass already runs in UI units.
+void Game::drawGameUi() { UiRenderScope scope(*this); }
+
+// Sending the typed line comes with chat (social); the input closes either way.
+void Game::closeChatInput() {
+    chatInputActive = false;
+    chatInput.focused = false;
+    chatInput.text.clear();
+    chatInput.composition.clear();
+    SDL_StopTextInput();
+}
+
+void Game::openChatInput() {
+    chatInputActive = true;
+    chatInput.focused = true;
+    SDL_StartTextInput();
+}
+
+}  // namespace kovrane

@@ -1,0 +1,15 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// Guild, board, invitation and support come with the social subsystem; until then
+// nothing ticks and no text entry takes an event.
+void Game::tickSocial(float) {}
+void Game::tickInvite() {}
+void Game::tickSupport() {}
+bool Game::onGuildTextEvent(const SDL_Event&) { return false; }
+bool Game::onBoardTextEvent(const SDL_Event&) { return false; }
+bool Game::onInviteTextEvent(const SDL_Event&) { return false; }
+bool Game::onSupportTextEvent(const SDL_Event&) { return false; }
+
+}  // namespace kovrane

@@ -1,0 +1,141 @@
+#include "tests/support/Harness.h"
+#include "tests/ui/frame_support.h"
+
+#include <gtest/gtest.h>
+
+namespace kovrane::test {
+namespace {
+
+struct RoutingFixture : ::testing::Test {
+    MetricsGuard guard;
+    std::unique_ptr<Game> g = worldGame();
+    std::vector<uint32_t> routed;  // event types that reached the world's pointer router
+    void SetUp() override {
+        g->pointerRouteHook = [this](const SDL_Event& e) {
+            routed.push_back(e.type);
+            return false;
+        };
+    }
+    void typeIntoChat(const char* text) {
+        g->openChatInput();
+        g->handleEvent(textInput(text));
+    }
+};
+
+TEST_F(RoutingFixture, QuitAndWindowSize) {
+    SDL_Event size{};
+    size.type = SDL_WINDOWEVENT;
+    size.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    size.window.data1 = 1440;
+    size.window.data2 = 810;
+    g->handleEvent(size);
+    EXPECT_EQ(g->windowW, 1440);
+    EXPECT_EQ(g->windowH, 810);
+    EXPECT_EQ(routed.size(), 1u) << "the resize still goes on to the later handlers";
+    g->handleEvent(simpleEvent(SDL_QUIT));
+    EXPECT_TRUE(g->quitRequested);
+    EXPECT_EQ(routed.size(), 1u);
+}
+
+TEST_F(RoutingFixture, EnterOpensTheChatOnlyWithoutWindowsAndSendsOnTheSecond) {
+    g->handleEvent(keyDown(SDLK_RETURN));
+    EXPECT_TRUE(g->chatInputActive);
+    g->handleEvent(textInput("hello"));
+    EXPECT_EQ(g->chatInput.text, "hello");
+    g->handleEvent(keyDown(SDLK_KP_ENTER));
+    EXPECT_FALSE(g->chatInputActive);
+    EXPECT_EQ(g->chatInput.text, "");
+    g->bankWindow.open = true;
+    g->handleEvent(keyDown(SDLK_RETURN));
+    EXPECT_FALSE(g->chatInputActive);
+}
+
+TEST_F(RoutingFixture, TypedLineFeedSendsTheChatLine) {
+    typeIntoChat("hi");
+    g->handleEvent(textInput("\n"));
+    EXPECT_FALSE(g->chatInputActive);
+}
+
+TEST_F(RoutingFixture, EscapeWhileTypingStepsBackButNotOnRepeat) {
+    typeIntoChat("hi");
+    g->handleEvent(keyDown(SDLK_ESCAPE, true));
+    EXPECT_TRUE(g->chatInputActive) << "a held Escape does nothing";
+    g->handleEvent(keyDown(SDLK_ESCAPE));
+    EXPECT_FALSE(g->chatInputActive);
+    EXPECT_FALSE(g->chatInput.focused);
+}
+
+TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
+    typeIntoChat("ab");
+    routed.clear();
+    g->worldGate.fade = 0.5f;
+    g->handleEvent(textInput("cd"));
+    g->handleEvent(keyDown(SDLK_BACKSPACE));
+    g->handleEvent(mouseButton(true, 10, 10));
+    EXPECT_EQ(g->chatInput.text, "ab");
+    EXPECT_TRUE(routed.empty());
+    g->handleEvent(keyDown(SDLK_ESCAPE));
+    EXPECT_FALSE(g->chatInputActive) << "Escape reaches the back action";
+    g->worldGate.fade = 0.49f;
+    g->handleEvent(mouseButton(true, 10, 10));
+    ASSERT_FALSE(routed.empty());
+    EXPECT_EQ(routed.back(), SDL_MOUSEBUTTONDOWN);
+}
+
+TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
+    g->screen = 0;
+    g->loginFields[0].focused = true;
+    g->handleEvent(textInput("someone"));
+    EXPECT_EQ(g->loginFields[0].text, "someone");
+    EXPECT_TRUE(g->loginFields[1].text.empty());
+    g->handleEvent(keyDown(SDLK_ESCAPE));
+    EXPECT_FALSE(g->loginFields[0].focused) << "the back key first leaves the field";
+    g->handleEvent(keyDown(SDLK_ESCAPE));
+    EXPECT_TRUE(g->quitPromptOpen);
+    g->handleEvent(keyDown(SDLK_RETURN));
+    EXPECT_TRUE(g->quitRequested) << "the quit prompt takes Enter before the login screen";
+    EXPECT_TRUE(routed.empty());
+}
+
+TEST_F(RoutingFixture, CapturedPressGoesNoFurther) {
+    g->mouseInUse = true;
+    ScreenMetrics::uiScale = 1;
+    g->lastTapBoxes = {TapBox{{0, 0, 50, 50}, {0, 0, 50, 50}, 0, 0, 0}};
+    g->handleEvent(mouseButton(true, 10, 10));
+    EXPECT_TRUE(routed.empty());
+    g->handleEvent(mouseButton(true, 300, 300, 0, SDL_BUTTON_RIGHT));
+    EXPECT_EQ(routed.size(), 1u) << "other buttons are not captured";
+}
+
+TEST_F(RoutingFixture, WheelGoesToThePointerRouterAndStops) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    g->handleEvent(wheel);
+    EXPECT_EQ(routed, std::vector<uint32_t>{SDL_MOUSEWHEEL});
+}
+
+TEST_F(RoutingFixture, DeviceResetEmptiesTheTextureCacheTargetResetKeepsIt) {
+    HeadlessSdl sdl(64, 64);
+    g->renderer = sdl.renderer;
+    g->assets.renderer = sdl.renderer;
+    auto addTexture = [&] {
+        Picture p;
+        p.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        g->assets.textures["ui/a.png"] = p;
+    };
+    addTexture();
+    g->frameTarget = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    g->handleEvent(simpleEvent(SDL_RENDER_TARGETS_RESET));
+    EXPECT_EQ(g->frameTarget, nullptr);
+    EXPECT_EQ(g->assets.textureCount(), 1);
+    g->frameTarget = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    g->handleEvent(simpleEvent(SDL_RENDER_DEVICE_RESET));
+    EXPECT_EQ(g->frameTarget, nullptr);
+    EXPECT_EQ(g->assets.textureCount(), 0);
+    EXPECT_TRUE(routed.empty());
+    g->renderer = nullptr;
+}
+
+}  // namespace
+}  // namespace kovrane::test

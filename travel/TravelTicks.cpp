@@ -1,0 +1,16 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// Death, NPC talk, quests, daily check-in, saved places and rankings come with the
+// travel subsystem; until then nothing ticks, no option is told and no key is taken.
+void Game::tickDeath() {}
+void Game::tickNpcTalkClose() {}
+void Game::tickQuest() {}
+void Game::tickDaily() {}
+void Game::sendOptionFlag(int32_t) {}
+void Game::sendTranslateOption() {}
+bool Game::onSavedPlaceText(const SDL_Event&) { return false; }
+bool Game::onRankingsKey(int32_t) { return false; }
+
+}  // namespace kovrane

@@ -1,0 +1,86 @@
+#pragma once
+// Stack objects that switch the screen metrics and the render state and put
+// them back when they end. Always strictly nested within one function.
+
+#include "ui/Metrics.h"
+#include "ui/Rect.h"
+
+#include <cstdint>
+
+namespace kovrane {
+
+class Game;
+
+// Metrics in UI units for layout and hit tests. Nested scopes are free.
+struct UiScaleScope {
+    int32_t savedWidth = 0, savedHeight = 0, savedSafeLeft = 0, savedSafeRight = 0;
+    uint8_t isActive = 0;
+    UiScaleScope* next = nullptr;
+    UiScaleScope();
+    ~UiScaleScope();
+    UiScaleScope(const UiScaleScope&) = delete;
+    UiScaleScope& operator=(const UiScaleScope&) = delete;
+    static bool active() { return ScreenMetrics::unitsActive != 0; }
+};
+
+// Back to view pixels for a stretch inside a UiScaleScope.
+struct PixelScope {
+    int32_t savedWidth = 0, savedHeight = 0, savedSafeLeft = 0, savedSafeRight = 0;
+    uint8_t isActive = 0;
+    PixelScope();
+    ~PixelScope();
+    PixelScope(const PixelScope&) = delete;
+    PixelScope& operator=(const PixelScope&) = delete;
+};
+
+// The whole in-game UI pass in UI units: render scale, viewport, clip, text raster.
+struct UiRenderScope {
+    Game* game;
+    UiScaleScope units;
+    uint8_t applied = 0;
+    Rect savedViewport;
+    explicit UiRenderScope(Game& g);
+    ~UiRenderScope();
+    UiRenderScope(const UiRenderScope&) = delete;
+    UiRenderScope& operator=(const UiRenderScope&) = delete;
+};
+
+// One widget's tap box and its press, release and refusal animation.
+// hitRect is read (a positive size is used as given) and written back.
+struct PressScope {
+    Game* game;
+    uint8_t applied = 0;
+    uint8_t registered = 0;
+    uint8_t savedFitVariants = 1;
+    float savedScaleX = 1.0f, savedScaleY = 1.0f;
+    Rect savedViewport;
+    Rect savedClip;
+    uint8_t clipEnabled = 0;
+    float savedDim = 1.0f;
+    PressScope(Game& g, Rect rect, int32_t flags, Rect& hitRect);
+    PressScope(Game& g, Rect rect, int32_t flags = 0);
+    ~PressScope();
+    PressScope(const PressScope&) = delete;
+    PressScope& operator=(const PressScope&) = delete;
+
+private:
+    void open(Rect rect, int32_t flags, Rect& hitRect);
+};
+
+// The press animation of a box: how far it is pressed, moved and dimmed at a time.
+struct PressLook {
+    float scale = 1.0f;
+    float dx = 0, dy = 0;
+    float dim = 1.0f;
+};
+PressLook pressLook(const Game& g, Rect rect, int32_t flags, uint8_t inUnits);
+// The viewport that draws rect scaled by look.scale (at most 1) around its centre, moved by dx, dy.
+Rect pressViewport(Rect vp, Rect rect, const PressLook& look);
+
+Point pixelsToUnits(Point p);
+Rect unitsToPixels(Rect r);
+int32_t safeLeftEdge();
+int32_t safeRightEdge();
+int32_t topInset();
+
+}  // namespace kovrane

@@ -1,0 +1,22 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// Ground, objects and entity drawing come with the world subsystem.
+void Game::drawWorld() {}
+
+// No map loading yet: a gate has nothing to wait for and opens at once.
+void Game::runWorldGate() {
+    worldGate.active = false;
+    worldGate.fade = 0;
+}
+
+void Game::beginWorldGate(const std::string& reason, bool) {
+    worldGate.active = true;
+    worldGate.reason = reason;
+}
+
+void Game::drawLoadingOverlay() {}  // no loading overlay pictures yet
+void Game::warmLooks() {}           // no look frames to warm yet
+
+}  // namespace kovrane
