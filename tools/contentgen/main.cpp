@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+int writeWorldContent(const std::string& root);  // world.cpp: the map and the looks
 namespace {
 
 struct FontCopy {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictures could not be written: %s\n", SDL_GetError());
         return 1;
     }
+    if (writeWorldContent(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
     return missing == 0 ? 0 : 1;
 }

@@ -1,0 +1,285 @@
+// The test world's map and looks:
+//   <root>/world/MAP0001/...      map description, walk grid, sprites, chunk object
+//                                 lists, animated tiles, ground and object pictures
+//   <root>/world_hd/MAP0001/...   a few pictures at twice the size (no ground.done)
+//   <root>/looks/...              look index, monster and NPC looks with frames,
+//                                 the eight player folders' definitions, timing
+//   <root>/fx/mob_stride.json     monster walk strides
+
+#include "platform/Files.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kMap = "world/MAP0001";
+const std::string kMapHd = "world_hd/MAP0001";
+
+// The map: 4 x 2 chunks of 1024 pixels (64 x 32 world units) from world (-32, 0).
+constexpr int kCols = 4, kRows = 2, kChunk = 1024;
+constexpr float kOriginX = -32, kOriginY = 0;
+// The walk grid covers the map's diamond: cell (x, y) lies at world ((x - y) / 2, -(x + y) / 4).
+constexpr int kWalkSide = 64;
+
+bool ok = true;
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+void writeText(const std::string& path, const std::string& text) {
+    kovrane::platform::makeDirectories(folderOf(path));
+    if (!kovrane::platform::writeFileAtomic(path, text)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        ok = false;
+    }
+}
+
+struct Canvas {
+    SDL_Surface* s = nullptr;
+    Canvas(int w, int h) { s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+    ~Canvas() { SDL_FreeSurface(s); }
+    void fill(int x, int y, int w, int h, uint32_t argb) {
+        SDL_Rect r{x, y, w, h};
+        SDL_FillRect(s, &r, argb);
+    }
+    void save(const std::string& path, bool jpg = false) {
+        kovrane::platform::makeDirectories(folderOf(path));
+        int r = !s ? -1 : jpg ? IMG_SaveJPG(s, path.c_str(), 80) : IMG_SavePNG(s, path.c_str());
+        if (r != 0) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
+            ok = false;
+        }
+    }
+};
+
+// A figure on a transparent frame: a body whose height and colour change with the frame.
+void figure(const std::string& path, int w, int h, uint32_t argb, int frame) {
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, 0x00000000u);
+    int bodyH = h / 2 + (frame % 4) * 3;
+    c.fill(w / 4, h - bodyH - 4, w / 2, bodyH, argb);
+    c.fill(w / 4 + (frame % 3) * 2, h - bodyH - 4, 4, 4, 0xFFFFFFFFu);
+    c.save(path);
+}
+
+std::string frameName(const std::string& folder, int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "/f%03d.png", i);
+    return folder + buf;
+}
+
+// --- The map ---
+
+bool walkableCell(int x, int y) {
+    if (x < 2 || y < 2 || x >= kWalkSide - 2 || y >= kWalkSide - 2) return false;  // the rim
+    if (x >= 20 && x < 24 && y >= 10 && y < 40) return false;                        // a wall with a gap
+    if (x >= 20 && x < 24 && y >= 44 && y < 54) return false;
+    if (x >= 36 && x < 42 && y >= 30 && y < 34) return false;                        // a rock field
+    return true;
+}
+
+void writeWalk(const std::string& root) {
+    std::string bin(8, '\0');
+    const int32_t side = kWalkSide;
+    for (int i = 0; i < 4; ++i) {
+        bin[static_cast<size_t>(i)] = static_cast<char>((side >> (8 * i)) & 0xFF);
+        bin[static_cast<size_t>(4 + i)] = static_cast<char>((side >> (8 * i)) & 0xFF);
+    }
+    std::vector<uint8_t> bits((kWalkSide * kWalkSide + 7) / 8, 0);
+    for (int y = 0; y < kWalkSide; ++y)
+        for (int x = 0; x < kWalkSide; ++x)
+            if (walkableCell(x, y)) {
+                int i = y * kWalkSide + x;
+                bits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
+            }
+    bin.append(bits.begin(), bits.end());
+    writeText(root + "/" + kMap + "/walk.bin", bin);
+}
+
+// Map pixel of a cell, for placing objects where the walk grid has walls.
+void cellToMapPixel(int x, int y, int& px, int& py) {
+    px = static_cast<int>(((x - y) / 2.0f - kOriginX) * 64);
+    py = static_cast<int>((kOriginY + (x + y) / 4.0f) * 64);
+}
+
+void writeMap(const std::string& root) {
+    const std::string map = root + "/" + kMap;
+    char json[256];
+    std::snprintf(json, sizeof json,
+                  "{\"ox\": %.1f, \"oy\": %.1f, \"cols\": %d, \"rows\": %d, \"chunk\": %d,\n"
+                  " \"pxW\": %d, \"pxH\": %d}\n",
+                  kOriginX, kOriginY, kCols, kRows, kChunk, kCols * kChunk, kRows * kChunk);
+    writeText(map + "/world.json", json);
+    writeWalk(root);
+
+    // Sprites: a tree, a rock, a shadow blob and an animated torch.
+    writeText(map + "/objects/sprites.json",
+              "[\n"
+              " {\"k\": 10, \"l\": -32, \"t\": -92, \"w\": 64, \"h\": 96, \"shadow\": false},\n"
+              " {\"k\": 11, \"l\": -24, \"t\": -30, \"w\": 48, \"h\": 32, \"shadow\": false},\n"
+              " {\"k\": 12, \"l\": -32, \"t\": -12, \"w\": 64, \"h\": 24, \"shadow\": true},\n"
+              " {\"k\": 13, \"l\": -16, \"t\": -46, \"w\": 32, \"h\": 48, \"shadow\": false,\n"
+              "  \"frames\": 4, \"fps\": 6, \"seq\": [0, 1, 2, 3, 2, 1], \"al\": -18, \"at\": -48, \"aw\": 36, \"ah\": 50}\n"
+              "]\n");
+    {
+        Canvas tree(64, 96);
+        tree.fill(0, 0, 64, 96, 0x00000000u);
+        tree.fill(4, 0, 56, 64, 0xFF2E7D32u);
+        tree.fill(26, 60, 12, 36, 0xFF6D4C41u);
+        tree.save(map + "/objects/0.png");
+        Canvas treeHd(128, 192);
+        treeHd.fill(0, 0, 128, 192, 0x00000000u);
+        treeHd.fill(8, 0, 112, 128, 0xFF388E3Cu);
+        treeHd.fill(52, 120, 24, 72, 0xFF795548u);
+        treeHd.save(root + "/" + kMapHd + "/objects/0.png");
+        Canvas rock(48, 32);
+        rock.fill(0, 0, 48, 32, 0x00000000u);
+        rock.fill(4, 6, 40, 24, 0xFF757575u);
+        rock.save(map + "/objects/1.png");
+        Canvas shadow(64, 24);
+        shadow.fill(0, 0, 64, 24, 0x00000000u);
+        shadow.fill(6, 4, 52, 16, 0x80000000u);
+        shadow.save(map + "/objects/2.png");
+        Canvas torch(32, 48);
+        torch.fill(0, 0, 32, 48, 0x00000000u);
+        torch.fill(13, 16, 6, 32, 0xFF5D4037u);
+        torch.save(map + "/objects/3.png");
+        for (int f = 0; f < 4; ++f) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/objects/3/f%02d.png", f);
+            Canvas flame(36, 50);
+            flame.fill(0, 0, 36, 50, 0x00000000u);
+            flame.fill(15, 18, 6, 32, 0xFF5D4037u);
+            flame.fill(12 - f, 6 + f, 12 + 2 * f, 12 - f, 0xFFFFA000u);
+            flame.save(map + name);
+        }
+    }
+
+    // Objects: rocks on the rock field's walls, trees along the long wall, a torch by the gap.
+    std::vector<std::vector<std::string>> chunks(kCols * kRows);
+    auto place = [&](int sprite, int px, int py) {
+        int col = px / kChunk, row = py / kChunk;
+        if (px < 0 || py < 0 || col >= kCols || row >= kRows) return;
+        chunks[static_cast<size_t>(row * kCols + col)].push_back("[" + std::to_string(sprite) + ", " +
+                                                                   std::to_string(px) + ", " + std::to_string(py) + "]");
+    };
+    int px = 0, py = 0;
+    for (int y = 10; y < 40; y += 6) {
+        cellToMapPixel(22, y, px, py);
+        place(2, px, py);
+        place(0, px, py);
+    }
+    for (int x = 37; x < 42; x += 2) {
+        cellToMapPixel(x, 31, px, py);
+        place(1, px, py);
+    }
+    cellToMapPixel(24, 42, px, py);
+    place(3, px, py);
+    for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            const auto& list = chunks[static_cast<size_t>(r * kCols + c)];
+            if (list.empty() && (c + r) % 2 == 1) continue;  // some chunks have no object file at all
+            std::string text = "[";
+            for (size_t i = 0; i < list.size(); ++i) text += (i ? ",\n " : "") + list[i];
+            writeText(map + "/objects/chunk_" + std::to_string(c) + "_" + std::to_string(r) + ".json", text + "]\n");
+        }
+
+    // Ground: one JPEG per chunk, a checker of two greens with the chunk's edge marked.
+    for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            Canvas g(kChunk, kChunk);
+            g.fill(0, 0, kChunk, kChunk, (c + r) % 2 ? 0xFF4E7A3Au : 0xFF5C8A44u);
+            for (int i = 0; i < kChunk; i += 128) g.fill(i, 0, 2, kChunk, 0xFF46703Au);
+            g.fill(0, 0, kChunk, 4, 0xFF33552Bu);
+            g.save(map + "/ground_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", true);
+        }
+
+    // Animated tiles: a pond of water (4 frames) and a pit of embers (2 frames).
+    writeText(map + "/anim_tiles.json",
+              "{\"fps\": 4, \"stacks\": [{\"frames\": 4}, {\"frames\": 2}],\n \"cells\": [" +
+                  [] {
+                      std::string cells;
+                      for (int y = 20; y < 24; ++y)
+                          for (int x = 40; x < 46; ++x) cells += "[" + std::to_string(x) + ", " + std::to_string(y) + ", 0], ";
+                      cells += "[70, 40, 1], [71, 40, 1]";
+                      return cells;
+                  }() +
+                  "]}\n");
+    Canvas water(128, 32), embers(64, 32);
+    for (int f = 0; f < 4; ++f) water.fill(32 * f, 0, 32, 32, 0xFF1E88E5u + static_cast<uint32_t>(f * 0x000810));
+    for (int f = 0; f < 2; ++f) embers.fill(32 * f, 0, 32, 32, f ? 0xFFE65100u : 0xFFBF360Cu);
+    water.save(map + "/anim_tiles/s0.png");
+    embers.save(map + "/anim_tiles/s1.png");
+}
+
+// --- Looks ---
+
+struct MobLook {
+    int id;
+    const char* dir;
+    int code;
+    uint32_t colour;
+    std::vector<std::pair<const char*, int>> actions;  // action, frames per direction
+};
+
+void writeLooks(const std::string& root) {
+    const std::string looks = root + "/looks";
+    const std::vector<MobLook> mobs = {
+        {1, "m_slime", 101, 0xFF66BB6Au, {{"idle", 2}, {"walk", 4}, {"attack", 3}, {"hit", 1}, {"dead", 2}}},
+        {2, "m_wolf", 102, 0xFF8D6E63u, {{"idle", 2}, {"walk", 4}, {"attack", 3}, {"attack2", 3}, {"hit", 1}, {"dead", 2}}},
+        {3, "n_smith", 0, 0xFF5C6BC0u, {{"idle", 2}}},
+    };
+    std::string index = "[\n";
+    for (size_t i = 0; i < mobs.size(); ++i) {
+        const MobLook& m = mobs[i];
+        index += std::string(i ? ",\n" : "") + " {\"id\": " + std::to_string(m.id) + ", \"dir\": \"" + m.dir +
+                 "\", \"code\": " + std::to_string(m.code) + "}";
+        std::string actions;
+        for (const auto& [action, perDir] : m.actions) {
+            actions += std::string(actions.empty() ? "" : ", ") + "\"" + action + "\": {\"frames\": " +
+                       std::to_string(perDir * 8) + ", \"perDir\": " + std::to_string(perDir) + "}";
+            for (int f = 0; f < perDir * 8; ++f) figure(frameName(looks + "/" + m.dir + "/" + action, f), 64, 64, m.colour, f);
+        }
+        std::string extra;
+        if (m.id == 1) {  // the slime's ground shadow
+            extra = ",\n \"shadow\": {\"idle\": 16}";
+            for (int f = 0; f < 16; ++f) {
+                Canvas s(64, 64);
+                s.fill(0, 0, 64, 64, 0x00000000u);
+                s.fill(12, 52, 40, 8, 0x80000000u);
+                s.save(frameName(looks + "/m_slime/_shadow/idle", f));
+            }
+        }
+        writeText(looks + "/" + m.dir + "/look.json", "{\"pivotX\": 32, \"pivotY\": 60, \"w\": 64, \"h\": 64, \"top\": 40,\n"
+                                                       " \"actions\": {" + actions + "}" + extra + "}\n");
+    }
+    writeText(looks + "/looks.json", index + "\n]\n");
+
+    const char* folders[] = {"_player", "_player9", "_player3", "_player6", "_player11", "_player19", "_player13", "_player16"};
+    for (const char* folder : folders)
+        writeText(looks + "/" + folder + "/player.json",
+                  "{\"pivotX\": 64, \"pivotY\": 112, \"w\": 128, \"h\": 128,\n"
+                  " \"actions\": {\"idle\": {\"perDir\": 4}, \"walk\": {\"perDir\": 12}, \"run\": {\"perDir\": 8, \"pivotY\": 110},\n"
+                  "             \"attack\": {\"perDir\": 7}, \"attack2\": {\"perDir\": 7}, \"hit\": {}, \"pickup\": {}, \"dead\": {\"perDir\": 4}},\n"
+                  " \"layerCanvas\": {\"weapon\": {\"attack\": {\"pivotX\": 70, \"pivotY\": 116}}},\n"
+                  " \"blend\": {\"effect\": {\"attack\": \"add\", \"idle\": \"normal\"}}}\n");
+
+    writeText(looks + "/timing.json",
+              "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3]}}},\n"
+              " \"looks\": {\"m_slime\": {\"idle\": {\"fps\": 4, \"seq\": [0, 1, 1, 0]}}, \"m_wolf\": {\"walk\": {\"fps\": 14}}}}\n");
+    writeText(root + "/fx/mob_stride.json", "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"m_slime\": 24, \"m_wolf\": 48}}\n");
+}
+
+}  // namespace
+
+int writeWorldContent(const std::string& root) {
+    ok = true;
+    writeMap(root);
+    writeLooks(root);
+    if (!ok) std::fprintf(stderr, "the test world's map and looks could not be written completely under %s\n", root.c_str());
+    return ok ? 0 : 1;
+}
