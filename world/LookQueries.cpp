@@ -1,11 +1,23 @@
 #include "world/LookQueries.h"
 
+#include "assets/Assets.h"
+#include "world/Looks.h"
+
 namespace kovrane {
 
-// Look definitions are not read yet: no look has a code or an extra action, and a
-// walking monster's animation runs on real time.
+// The looks codes belong to the sound tables; no look has one here yet.
 int32_t looksCodeOf(const Looks&, const Entity&) { return -1; }
-bool lookHasAction(Looks&, uint32_t, const char*) { return false; }
-float mobStride(Looks&, uint32_t, float, float dt) { return dt; }
+
+// These callers hold no cache of their own: they read through the one cache of the run.
+bool lookHasAction(Looks& looks, uint32_t lookId, const char* action) {
+    if (!currentAssets) return false;
+    const LookDef* def = looks.loadLook(*currentAssets, static_cast<int32_t>(lookId));
+    return def && def->actions.count(action) > 0;
+}
+
+float mobStride(Looks& looks, uint32_t lookId, float stride, float dt) {
+    if (!currentAssets) return dt;
+    return looks.mobStride(*currentAssets, static_cast<int32_t>(lookId), stride, dt);
+}
 
 }  // namespace kovrane

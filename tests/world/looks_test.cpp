@@ -1,5 +1,6 @@
 #include "FakeContent.h"
 #include "assets/Assets.h"
+#include "world/LookQueries.h"
 #include "world/Looks.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,21 @@ TEST_F(LooksTest, PlayerDefinitions) {
     EXPECT_FALSE(looks.playerCache.count(3));
     content.coming.clear();
     EXPECT_TRUE(looks.loadPlayer(assets, 3).loaded);
+}
+
+TEST_F(LooksTest, EntityQueriesReadTheRegistry) {
+    index(R"([{"id": 1, "dir": "wolf"}])");
+    content.write("looks/wolf/look.json", R"({"pivotX": 1, "pivotY": 1, "w": 1, "h": 1,
+        "actions": {"attack": {"frames": 8, "perDir": 1}, "attack2": {"frames": 8, "perDir": 1}}})");
+    Assets* before = currentAssets;
+    currentAssets = &assets;
+    EXPECT_TRUE(lookHasAction(looks, 1, "attack2"));
+    EXPECT_FALSE(lookHasAction(looks, 1, "attack3"));
+    EXPECT_FALSE(lookHasAction(looks, 2, "attack2"));
+    EXPECT_FLOAT_EQ(mobStride(looks, 1, 10, 0.02f), 0.02f);  // no strides: normal speed
+    currentAssets = nullptr;
+    EXPECT_FALSE(lookHasAction(looks, 1, "attack2"));
+    currentAssets = before;
 }
 
 }  // namespace
