@@ -1,95 +1,172 @@
 #include "content/Content.h"
 
+#include "content/FirstScreen.h"
+#include "content/Http.h"
+#include "content/Index.h"
+#include "content/Listing.h"
+#include "content/LoadingKit.h"
+#include "content/Module.h"
+#include "content/PictureCdn.h"
+#include "content/StartSet.h"
+#include "content/Startup.h"
+#include "content/StartupWork.h"
+#include "content/Update.h"
 #include "core/BuildConfig.h"
 #include "core/Log.h"
 #include "platform/Files.h"
 
 #include <SDL.h>
 
-#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 
-// Until content delivery is built, content is whatever the storage folder holds.
 namespace kovrane::phone {
+
 namespace {
-std::atomic<bool> g_quit{false};
-std::mutex g_statsLock;
-Stats g_stats;
-std::string g_storage;
+std::atomic<uint8_t> g_quit{0};
+std::atomic<bool> g_cancel{false};
+std::atomic<bool> g_remote{false};
 }  // namespace
 
-static std::string chooseStorageFolder() {
+ModuleState& module() {
+    static ModuleState* state = new ModuleState;  // never destroyed: detached threads may read it at exit
+    return *state;
+}
+
+const std::string& storageFolder() { return module().storageFolder; }
+const std::string& contentFolder() { return module().contentFolder; }
+const std::string& assetsFolder() { return module().assetsFolder; }
+bool fullEdition() { return module().fullEdition; }
+bool onGameLoopThread() { return std::this_thread::get_id() == module().gameLoopThread; }
+void setRemoteContent(bool on) { g_remote = on; }
+bool remoteContentOn() { return g_remote.load(); }
+void requestCancel() { g_cancel = true; }
+bool cancelRequested() { return g_cancel.load(); }
+bool quitRequested() { return g_quit.load() != 0; }
+void setQuitFlag() { g_quit = 1; }
+
+void log(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    SDL_Log("[content] %s", buffer);
+    logLine(std::string("[content] ") + buffer);
+}
+
+std::string readWholeFile(const std::string& path) { return platform::readWholeFile(path); }
+
+void resetRun() {
+    {
+        std::lock_guard<std::mutex> lock(catalogMutex);
+        catalog() = Catalog();
+    }
+    forgetListings();
+    setCurrentIndex(nullptr);
+    setCurrentCdnIndex(nullptr);
+    pin() = CdnPin();
+    resetBatches();
+    resetHoldOff();
+    resetStats();
+    forgetArchive();
+    g_cancel = false;
+    g_quit = 0;
+}
+
+std::string chooseStorageFolder() {
     if (const char* env = std::getenv("TORVANEX_STORE"); env && *env) return env;
     if (const char* env = std::getenv("LOCALAPPDATA"); env && *env) return std::string(env) + "/Torvanex";
-    if (char* pref = SDL_GetPrefPath("Farrowind", "TorvanexStore")) {
-        std::string path(pref);
+    if (char* pref = SDL_GetPrefPath("Farrowind", "Torvanex")) {
+        std::string path = std::string(pref) + "store";
         SDL_free(pref);
         return path;
     }
     return {};
 }
 
-void startPc(std::string& host, uint16_t& port, std::string& contentFolder,
+bool isValidAppKey(const std::string& key) {
+    if (key.size() < 32 || key.size() > 64) return false;
+    return key.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string readAppKey(const std::string& programFolder) {
+    std::string key;
+    if (const char* env = std::getenv("TORVANEX_APP_KEY"); env && *env) key = env;
+    else key = trimSpace(platform::readWholeFile(programFolder + "appkey.txt"));
+    return isValidAppKey(key) ? key : std::string();
+}
+
+std::string setUp(const StartSettings& settings) {
+    ModuleState& m = module();
+    m.gameLoopThread = std::this_thread::get_id();
+    setRemoteContent(true);
+    m.storageFolder = settings.storageFolder;
+    m.contentFolder = settings.storageFolder + "/content";
+    m.assetsFolder = settings.assetsFolder;
+    FileInfo idFile;
+    m.fullEdition = fileInfo(settings.assetsFolder + "/full-content.id", idFile);
+    if (m.fullEdition) m.contentFolder = settings.storageFolder + "/full-art-40";
+    loadKeptUpdateList();
+    platform::makeDirectories(m.contentFolder);
+    setContentServer({settings.host}, settings.contentPort, settings.appKey);
+    setLoadingBackground(settings.assetsFolder + "/loading/loading_bg.jpg");
+    log("-remote: content from %s:%d%s, storage %s", settings.host.c_str(), settings.contentPort,
+        settings.appKey.empty() ? "" : " with the app key", settings.storageFolder.c_str());
+    return m.contentFolder;
+}
+
+void start(const StartSettings& settings, std::string& contentFolderOut, std::vector<std::string>& assetFoldersOut) {
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    contentFolderOut = setUp(settings);
+    assetFoldersOut.assign(1, settings.assetsFolder);
+    int width = 1140, height = 540;
+    pcWindowSize(width, height);
+    firstScreen(width, height);
+    setLoadingBackground(settings.assetsFolder + "/loading/loading_bg.jpg");
+}
+
+void startPc(std::string& host, uint16_t& port, std::string& contentFolderOut,
              std::vector<std::string>& assetRoots) {
+    std::string programFolder;
+    if (char* base = SDL_GetBasePath()) {
+        programFolder = base;
+        SDL_free(base);
+    }
     std::string folder = chooseStorageFolder();
-    if (!folder.empty() && platform::makeDirectories(folder) && platform::changeDirectory(folder))
-        g_storage = platform::currentDirectory();
+    // Without a storage folder of its own the program would write under the
+    // root folder or wherever it was started: it refuses to start instead.
+    if (folder.empty() || !platform::makeDirectories(folder) || !platform::changeDirectory(folder)) {
+        const char* why = folder.empty() ? "no storage folder could be found"
+                                         : "the storage folder cannot be made or entered";
+        std::string text = std::string("Torvanex cannot start: ") + why + (folder.empty() ? "" : " (" + folder + ")") +
+                           ". Set TORVANEX_STORE to a folder the program may write to.";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Torvanex", text.c_str(), nullptr);
+        std::exit(1);
+    }
+    removeReplacedProgram();
+
+    StartSettings settings;
+    settings.host = build::contentHost;
+    settings.contentPort = build::contentPort;
+    // The local test world runs its content server on a port of its choosing.
+    if (const char* env = std::getenv("TORVANEX_TEST_CONTENT_PORT"); env && *env) {
+        char* end = nullptr;
+        long p = std::strtol(env, &end, 10);
+        if (*end == '\0' && p > 0 && p < 65536) settings.contentPort = static_cast<uint16_t>(p);
+    }
+    settings.appKey = readAppKey(programFolder);
+    settings.storageFolder = platform::currentDirectory();  // absolute, so later paths do not depend on it
+    settings.assetsFolder = programFolder + "assets";
     host = build::gameHost;
     port = build::gamePort;
-    contentFolder = g_storage.empty() ? "." : g_storage;
-    assetRoots = {contentFolder};
+
+    start(settings, contentFolderOut, assetRoots);
+    log("the PC build for players: game port %d, content port %d%s, program %s, storage %s", port,
+        settings.contentPort, settings.appKey.empty() ? "" : " with the app key", programFolder.c_str(),
+        settings.storageFolder.c_str());
 }
-
-bool quitRequested() { return g_quit.load(); }
-
-void pcWindowSize(int& width, int& height) {
-    SDL_Rect area;
-    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return;
-    int fromW = width, fromH = height;
-    // Fit the 19.5:9 shape into 85 % of the usable area.
-    int w = area.w * 85 / 100, h = area.h * 85 / 100;
-    if (w * 9 > h * 19) w = h * 19 / 9; else h = w * 9 / 19;
-    if (w < 320 || h < 240) return;
-    width = w;
-    height = h;
-    logf("PC window: screen scale %d %%%s, work area %d x %d: %d x %d (from %d x %d)", 100, "",
-         area.w, area.h, width, height, fromW, fromH);
-}
-
-Stats takeStats() {
-    std::lock_guard<std::mutex> lock(g_statsLock);
-    return g_stats;
-}
-
-bool isSafeContentName(const std::string& name) {
-    if (name.empty() || name.size() > 1024) return false;
-    if (name.front() == '/') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        std::string_view part(name.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char c : part)
-            if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-std::string localFile(const std::string& name) {
-    if (!isSafeContentName(name)) return {};
-    std::string path = (g_storage.empty() ? std::string(".") : g_storage) + "/" + name;
-    return platform::fileExists(path) ? path : std::string();
-}
-
-bool hasFile(const std::string& name) { return !localFile(name).empty(); }
-bool requestFile(const std::string& name) { return localFile(name).empty(); }
-void warmListNote(const std::string&) {}
-void warmListSave() {}
-bool remoteContentOn() { return true; }
-const std::string& storageFolder() { return g_storage; }
 
 }  // namespace kovrane::phone

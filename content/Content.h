@@ -24,6 +24,7 @@ struct Stats {
     std::string lastFile;
     long long bytesReceived = 0;
     int asks = 0;
+    bool indexHeld = false;  // the start-up loaded a content index
 };
 Stats takeStats();
 

@@ -1,0 +1,342 @@
+#include "content/Http.h"
+
+#include "content/Content.h"
+#include "content/Module.h"
+#include "core/Clock.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <cstring>
+#include <mutex>
+
+namespace kovrane::phone {
+
+namespace {
+
+struct KeptConnection {
+    platform::Socket socket;
+    std::string key;  // "host:port" it was opened for
+};
+thread_local KeptConnection t_kept;
+
+std::mutex g_addressLock;
+std::string g_currentAddress;
+std::atomic<uint32_t> g_holdOffUntil{0};
+
+std::mutex g_statsLock;
+Stats g_stats;
+
+constexpr size_t pieceSize = 65536;
+constexpr int ioSliceMs = 250;
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Private and loopback IPv4 addresses get the short connect time-out.
+bool isNearAddress(const std::string& host) {
+    in_addr a {};
+    if (::inet_pton(AF_INET, host.c_str(), &a) != 1) return false;
+    uint32_t ip = ntohl(a.s_addr);
+    return (ip >> 24) == 10 || (ip >> 24) == 127 || (ip >> 20) == (172u << 4 | 1) || (ip >> 16) == (192u << 8 | 168);
+}
+
+// Receives with the 20-second limit in short slices, so that a quit is seen
+// within a quarter of a second: >0 bytes, 0 the peer closed, -1 error, time-out or quit.
+long receiveSome(platform::Socket& socket, char* buffer, size_t n) {
+    if (cancelRequested()) return -1;
+    for (int waited = 0; waited < 20000; waited += ioSliceMs) {
+        long r = socket.receive(buffer, n, ioSliceMs);
+        if (r != -2) return r;
+        if (cancelRequested()) return -1;
+    }
+    return -1;
+}
+
+void dropConnection() {
+    t_kept.socket.close();
+    t_kept.key.clear();
+}
+
+}  // namespace
+
+AnswerHead parseHead(std::string_view head) {
+    AnswerHead out;
+    std::string low = lower(head);
+    if (head.size() > 12) out.status = static_cast<int32_t>(std::atol(std::string(head.substr(9, 12)).c_str()));
+    auto valueAt = [&](const char* name) -> std::string_view {
+        size_t at = low.find(name);
+        if (at == std::string::npos) return {};
+        size_t begin = at + std::strlen(name);
+        size_t end = head.find("\r\n", begin);
+        if (end == std::string_view::npos) end = head.size();
+        return head.substr(begin, end - begin);
+    };
+    if (low.find("\r\ncontent-length:") != std::string::npos) {
+        std::string text(valueAt("\r\ncontent-length:"));
+        size_t i = text.find_first_not_of(" \t");
+        if (i == std::string::npos || text[i] < '0' || text[i] > '9') out.badLength = true;
+        else out.length = std::strtoll(text.c_str() + i, nullptr, 10);
+    }
+    if (low.find("\r\netag:") != std::string::npos) {
+        std::string_view v = valueAt("\r\netag:");
+        size_t b = 0, e = v.size();
+        while (b < e && (v[b] == ' ' || v[b] == '\t')) ++b;
+        while (e > b && (v[e - 1] == ' ' || v[e - 1] == '\t' || v[e - 1] == '\r' || v[e - 1] == '\n')) --e;
+        out.etag = std::string(v.substr(b, e - b));
+        // The tag goes back in a request head later: one with control bytes is no tag.
+        for (unsigned char c : out.etag)
+            if (c < 0x20 || c >= 0x7f) {
+                out.etag.clear();
+                break;
+            }
+    }
+    out.closeAfter = low.find("\r\nconnection: close") != std::string::npos || low.rfind("http/1.0", 0) == 0;
+    out.fromContentServer = low.find("\r\nserver: content") != std::string::npos;
+    std::string_view te = valueAt("\r\ntransfer-encoding:");
+    out.chunked = lower(te).find("chunked") != std::string::npos;
+    return out;
+}
+
+std::string requestText(const std::string& host, uint16_t port, const std::string& path, const std::string& appKey,
+                        const std::string& extraHeaders) {
+    std::string text = "GET " + path + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\n";
+    if (!appKey.empty()) text += appKeyHeader + appKey + "\r\n";
+    text += extraHeaders;
+    text += "\r\n";
+    return text;
+}
+
+platform::Socket connectTcp(const std::string& host, uint16_t port, int connectTimeoutMs, int ioTimeoutSec) {
+    platform::Socket socket;
+    if (socket.connect(host, port, connectTimeoutMs, platform::AddressFamily::ipv4) != platform::ConnectResult::ok)
+        return platform::Socket();
+    // Receives carry their own time-out (see receiveSome); sends get it here.
+    if (ioTimeoutSec > 0) socket.setSendTimeout(ioTimeoutSec * 1000);
+    socket.setNoDelay(true);
+    return socket;
+}
+
+int httpGet(const std::string& host, const std::string& path, ContentAnswer& answer, int64_t maxBytes,
+            const std::string& extraHeaders) {
+    const ModuleState& m = module();
+    std::string key = host + ":" + std::to_string(m.contentPort);
+    if (t_kept.socket.isOpen() && t_kept.key != key) dropConnection();
+    std::string request = requestText(host, m.contentPort, path, m.appKey, extraHeaders);
+    static thread_local std::unique_ptr<char[]> piece(new char[pieceSize]);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool reused = t_kept.socket.isOpen();
+        if (reused) {
+            // Bytes waiting on an idle kept connection are no answer of ours (or the
+            // server closed it): such a connection is not used again.
+            long r = t_kept.socket.receive(piece.get(), pieceSize, 0);
+            if (r != -2) {
+                dropConnection();
+                reused = false;
+            }
+        }
+        if (!reused) {
+            platform::Socket fresh = connectTcp(host, m.contentPort, isNearAddress(host) ? 1200 : 5000, 20);
+            if (!fresh.isOpen()) return -1;
+            t_kept.socket = std::move(fresh);
+            t_kept.key = key;
+        }
+        if (!t_kept.socket.sendAll(request.data(), request.size())) {
+            dropConnection();
+            if (reused) continue;
+            return 0;
+        }
+        std::string buffer;
+        size_t headEnd = std::string::npos;
+        while (headEnd == std::string::npos) {
+            if (buffer.size() >= pieceSize) {
+                dropConnection();
+                return 0;
+            }
+            long r = receiveSome(t_kept.socket, piece.get(), pieceSize);
+            if (r <= 0) {
+                dropConnection();
+                if (!buffer.empty()) return 0;
+                if (reused && !cancelRequested()) break;  // the server closed the kept connection: once more
+                return m.contentAddresses.size() > 1 ? -1 : 0;
+            }
+            size_t from = buffer.size() >= 3 ? buffer.size() - 3 : 0;
+            buffer.append(piece.get(), static_cast<size_t>(r));
+            if (buffer.size() >= 4) headEnd = buffer.find("\r\n\r\n", from);
+        }
+        if (headEnd == std::string::npos) continue;
+
+        if (buffer.compare(0, 5, "HTTP/") != 0) {
+            dropConnection();
+            return 0;
+        }
+        AnswerHead head = parseHead(std::string_view(buffer).substr(0, headEnd));
+        if (m.contentAddresses.size() > 1 && !head.fromContentServer) {
+            dropConnection();
+            return -1;
+        }
+        if (head.chunked || head.badLength || head.length < -1) {
+            // A body we cannot delimit is never taken for a whole one.
+            dropConnection();
+            log("answer not readable (%s): %s", head.chunked ? "chunked" : "bad length", path.c_str());
+            return 0;
+        }
+        int64_t length = head.length;
+        bool closeAfter = head.closeAfter;
+        if (bodilessStatus(head.status)) {
+            length = 0;
+            if (head.status < 200) closeAfter = true;  // an interim answer we did not ask for
+        }
+        if (length > maxBytes) {
+            dropConnection();
+            log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
+            return 0;
+        }
+        std::string body = buffer.substr(headEnd + 4);
+        buffer.clear();
+        while (length < 0 || static_cast<int64_t>(body.size()) < length) {
+            if (static_cast<int64_t>(body.size()) > maxBytes) break;
+            long r = receiveSome(t_kept.socket, piece.get(), pieceSize);
+            if (r < 0 || (r == 0 && length >= 0)) {
+                // Cut short (or broken off): never a whole answer.
+                dropConnection();
+                return 0;
+            }
+            if (r == 0) break;  // no length: the server's close ends the body
+            body.append(piece.get(), static_cast<size_t>(r));
+        }
+        if (static_cast<int64_t>(body.size()) > maxBytes) {
+            dropConnection();
+            log("answer too big: %s", path.c_str());
+            return 0;
+        }
+        if (length >= 0 && static_cast<int64_t>(body.size()) > length) {
+            body.resize(static_cast<size_t>(length));
+            closeAfter = true;  // what follows the body is no answer of ours
+        }
+        if (closeAfter || length < 0) dropConnection();
+        answer.status = head.status;
+        answer.body = std::move(body);
+        answer.etag = std::move(head.etag);
+        return 1;
+    }
+    return 0;
+}
+
+std::string serverAddress() {
+    std::lock_guard<std::mutex> lock(g_addressLock);
+    return g_currentAddress;
+}
+
+void setContentServer(const std::vector<std::string>& addresses, uint16_t port, const std::string& appKey) {
+    ModuleState& m = module();
+    m.contentAddresses = addresses;
+    m.contentPort = port;
+    m.appKey = appKey;
+    std::lock_guard<std::mutex> lock(g_addressLock);
+    g_currentAddress = addresses.empty() ? std::string() : addresses.front();
+}
+
+bool contentServerAddress(std::string& host, uint16_t& port) {
+    if (!remoteContentOn()) return false;
+    host = serverAddress();
+    port = module().contentPort;
+    return !host.empty() && port != 0;
+}
+
+void resetHoldOff() { g_holdOffUntil.store(0); }
+
+int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes, const std::string& extraHeaders) {
+    answer = ContentAnswer();
+    if (clock::ticks() < g_holdOffUntil.load() || cancelRequested()) return -1;
+    const ModuleState& m = module();
+    bool gameLoop = onGameLoopThread();
+    auto started = std::chrono::steady_clock::now();
+
+    std::string first = serverAddress();
+    std::vector<std::string> tried;
+    std::string address = first;
+    int r = httpGet(address, path, answer, maxBytes, extraHeaders);
+    bool gaveUp = false;
+    while (r == -1) {
+        answer = ContentAnswer();
+        tried.push_back(address);
+        const auto& list = m.contentAddresses;
+        if (std::find(list.begin(), list.end(), address) == list.end()) {
+            gaveUp = true;
+            break;
+        }
+        auto next = std::find_if(list.begin(), list.end(), [&](const std::string& a) {
+            return std::find(tried.begin(), tried.end(), a) == tried.end();
+        });
+        if (next == list.end() || next->empty()) {
+            gaveUp = true;
+            break;
+        }
+        address = *next;
+        r = httpGet(address, path, answer, maxBytes, extraHeaders);
+    }
+    int result = -1;
+    if (gaveUp) {
+        g_holdOffUntil.exchange(clock::ticks() + 10000);
+        log("can't reach the content server at %s:%d", first.c_str(), m.contentPort);
+    } else {
+        if (address != first) {
+            std::lock_guard<std::mutex> lock(g_addressLock);
+            if (g_currentAddress == first) {
+                g_currentAddress = address;
+                log("content now from %s (%s:%d not reached)", address.c_str(), first.c_str(), m.contentPort);
+            }
+        }
+        if (r == 1) result = answer.status;
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    {
+        std::lock_guard<std::mutex> lock(g_statsLock);
+        g_stats.asks += 1;
+        g_stats.bytesReceived += static_cast<long long>(answer.body.size());
+        if (gameLoop) {
+            g_stats.mainThreadAsks += 1;
+            g_stats.mainThreadMs += ms;
+            g_stats.lastFile = path;
+        }
+    }
+    if (gameLoop && ms >= 30) log("the game loop waited %.0f ms for %s", ms, path.c_str());
+    return result;
+}
+
+bool contentBody(const std::string& path, std::string& out, int64_t maxBytes) {
+    ContentAnswer answer;
+    if (contentGet(path, answer, maxBytes) == 200) {
+        out = std::move(answer.body);
+        return true;
+    }
+    out.clear();
+    return false;
+}
+
+Stats takeStats() {
+    std::lock_guard<std::mutex> lock(g_statsLock);
+    return g_stats;
+}
+
+void noteIndexHeld(bool held) {
+    std::lock_guard<std::mutex> lock(g_statsLock);
+    g_stats.indexHeld = held;
+}
+
+void resetStats() {
+    std::lock_guard<std::mutex> lock(g_statsLock);
+    g_stats = Stats();
+}
+
+}  // namespace kovrane::phone

@@ -1,0 +1,65 @@
+#pragma once
+// The content server's HTTP/1.1 client: one GET at a time per thread over the
+// thread's kept connection, a byte limit per answer, fall-back between the
+// server's addresses and a 10 s hold-off when none answers.
+
+#include "platform/Socket.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovrane::phone {
+
+struct ContentAnswer {
+    int32_t status = 0;
+    std::string body;
+    std::string etag;
+};
+
+// What the client reads from an answer's head.
+struct AnswerHead {
+    int32_t status = 0;
+    int64_t length = -1;      // -1: no Content-Length
+    std::string etag;
+    bool closeAfter = false;  // "connection: close" or HTTP/1.0
+    bool fromContentServer = false;  // "server: content"
+    bool chunked = false;     // "transfer-encoding: chunked"
+    bool badLength = false;   // a Content-Length that is not a number
+};
+AnswerHead parseHead(std::string_view head);
+// 1xx, 204 and 304 answers never carry a body.
+inline bool bodilessStatus(int32_t status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
+
+// The request text: request line, Host with the port, the app-key line when a
+// key is set, the caller's lines, the empty line.
+std::string requestText(const std::string& host, uint16_t port, const std::string& path, const std::string& appKey,
+                        const std::string& extraHeaders);
+
+// 1 answer read whole, 0 failed, -1 no connection (or not the content server).
+int httpGet(const std::string& host, const std::string& path, ContentAnswer& answer, int64_t maxBytes,
+            const std::string& extraHeaders);
+// The status of a whole answer, else -1.
+int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes,
+               const std::string& extraHeaders = {});
+// 200: true with the body in out; otherwise out is emptied.
+bool contentBody(const std::string& path, std::string& out, int64_t maxBytes);
+
+std::string serverAddress();
+bool contentServerAddress(std::string& host, uint16_t& port);
+platform::Socket connectTcp(const std::string& host, uint16_t port, int connectTimeoutMs, int ioTimeoutSec);
+
+// The first screen's retry asks at once again.
+void resetHoldOff();
+// Start-up: the one address list, port and key (before any request).
+void setContentServer(const std::vector<std::string>& addresses, uint16_t port, const std::string& appKey);
+
+// The header that carries the app key (name and separator, 11 characters).
+inline constexpr const char* appKeyHeader = "X-App-Key: ";
+
+// Statistics of the content requests.
+void noteIndexHeld(bool held);
+void resetStats();
+
+}  // namespace kovrane::phone

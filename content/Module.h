@@ -1,0 +1,52 @@
+#pragma once
+// State of the content module that the start-up writes once and every other
+// part of the module reads, plus the module's log line.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kovrane::phone {
+
+// Written by the start-up on the main thread before any worker exists; read
+// without a lock afterwards.
+struct ModuleState {
+    std::string storageFolder;
+    std::string contentFolder;
+    std::string assetsFolder;
+    bool fullEdition = false;
+    std::thread::id gameLoopThread;
+    // The content server (the address in use moves under its own lock, see Http.cpp).
+    std::vector<std::string> contentAddresses;
+    uint16_t contentPort = 0;
+    std::string appKey;  // a secret: never logged, never shown
+    // HTTPS bases of the CDN and the picture server (used by later steps).
+    std::string cdnBase;
+    std::string pictureBase;
+};
+ModuleState& module();
+
+const std::string& contentFolder();
+const std::string& assetsFolder();
+bool fullEdition();
+bool onGameLoopThread();
+void setRemoteContent(bool on);
+
+// The player closed the first screen: the worker, its download threads and
+// every request in flight stop at their next check instead of running on.
+void requestCancel();
+bool cancelRequested();
+
+// "[content] " and the message cut at 511 bytes, to SDL_Log and client.log.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The whole file, bytes as stored; empty when it cannot be opened.
+std::string readWholeFile(const std::string& path);
+
+// Everything the module learnt in this run is forgotten: catalog, listings,
+// index, pin, flags and the quit state. Tests start each case from scratch.
+void resetRun();
+
+}  // namespace kovrane::phone

@@ -1,0 +1,216 @@
+#include "content/StartSet.h"
+
+#include "content/DataPack.h"
+#include "content/Http.h"
+#include "content/Index.h"
+#include "content/Module.h"
+#include "content/PictureCdn.h"
+
+#include <algorithm>
+
+namespace kovrane::phone {
+
+namespace {
+std::atomic<bool> g_noBatches{false};
+std::atomic<int> g_keptLogged{0};
+
+bool isDataFileName(std::string_view name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext(name.substr(dot));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".json" || ext == ".bin" || ext == ".txt";
+}
+}  // namespace
+
+bool batchesOff() { return g_noBatches.load(); }
+void resetBatches() {
+    g_noBatches = false;
+    g_keptLogged = 0;
+}
+
+bool planFolder(PlanContext& context, const std::string& folder, const std::vector<std::string>* names,
+                bool packsAllowed) {
+    ListingPtr list = listing(folder);
+    if (!list) return false;
+    NameSet wanted;
+    if (names) wanted.insert(names->begin(), names->end());
+    DownloadJob job;
+    job.folder = folder;
+    job.listing = list;
+    int64_t staleBytes = 0;
+    for (const auto& [file, entry] : list->files) {
+        std::string name = joinName(folder, file);
+        bool current = isCurrent(contentPath(name), entry);
+        if (!current) staleBytes += entry.size;
+        if (names && wanted.count(file) == 0) continue;
+        if (current) continue;
+        if (!context.planned.insert(name).second) continue;
+        job.names.push_back(file);
+        job.bytes += entry.size;
+    }
+    if (job.names.empty()) return true;
+    if (packsAllowed && job.names.size() >= 2 && list->total <= packFolderLimit && job.bytes * 2 >= staleBytes) {
+        job.usePack = true;
+        job.bytes = list->total;
+    }
+    context.progress.bytesTotal.fetch_add(job.bytes);
+    context.jobs.push_back(std::move(job));
+    return true;
+}
+
+std::vector<size_t> chunkEnds(const DownloadJob& job) {
+    std::vector<size_t> ends;
+    size_t i = 0;
+    while (i < job.names.size()) {
+        size_t start = i;
+        int64_t bytes = 0;
+        while (i < job.names.size() && i - start < chunkNames) {
+            const ListingEntry* e = job.listing ? job.listing->find(job.names[i]) : nullptr;
+            int64_t size = e ? e->size : 0;
+            if (i > start && bytes + size > chunkBytes) break;
+            bytes += size;
+            ++i;
+        }
+        ends.push_back(i);
+    }
+    return ends;
+}
+
+void batchWorker(std::atomic<int64_t>& claim, const std::vector<DownloadJob>& jobs, Progress& progress) {
+    while (!cancelRequested()) {
+        int64_t index = claim.fetch_add(1);
+        if (index < 0 || index >= static_cast<int64_t>(jobs.size())) return;
+        const DownloadJob& job = jobs[static_cast<size_t>(index)];
+        if (job.usePack) {
+            fetchPack(job.folder, *job.listing);
+            progress.bytesDone.fetch_add(job.bytes);
+            continue;
+        }
+        size_t start = 0;
+        for (size_t end : chunkEnds(job)) {
+            if (cancelRequested()) return;
+            std::vector<std::string> chunk(job.names.begin() + static_cast<long>(start),
+                                           job.names.begin() + static_cast<long>(end));
+            if (chunk.size() >= 2) fetchSome(job.folder, *job.listing, chunk);
+            for (const std::string& file : chunk) {
+                const ListingEntry* entry = job.listing->find(file);
+                if (!entry) continue;
+                std::string name = joinName(job.folder, file);
+                if (!cancelRequested() && !isCurrent(contentPath(name), *entry)) fetchOne(name, *entry);
+                progress.bytesDone.fetch_add(entry->size);
+            }
+            start = end;
+        }
+    }
+}
+
+bool fetchOne(const std::string& name, const ListingEntry& entry) {
+    if (!isSafePath(name)) return false;
+    if (fetchPictureFile(name, entry)) return true;
+    ContentAnswer answer;
+    int status = contentGet("/f/" + percentEncode(name), answer, 67108864);
+    if (status == 404) {
+        {
+            std::lock_guard<std::mutex> lock(catalogMutex);
+            catalog().goneNames.insert(name);
+        }
+        log("not on the server any more (404): %s", name.c_str());
+        return false;
+    }
+    if (status != 200) {
+        log("download failed: %s", name.c_str());
+        return false;
+    }
+    std::string path = contentPath(name);
+    if (!writeFileAtomic(path, answer.body.data(), answer.body.size(), entry.time)) return false;
+    int64_t length = static_cast<int64_t>(answer.body.size());
+    FileInfo info;
+    if (length != entry.size && fileInfo(path, info)) {
+        {
+            std::lock_guard<std::mutex> lock(catalogMutex);
+            catalog().keptCopies[path] = {info.size, info.modified};
+        }
+        if (g_keptLogged.fetch_add(1) < 20)
+            log("%s changed on the server after its index (%lld bytes, the index says %lld): kept as it came",
+                name.c_str(), static_cast<long long>(length), static_cast<long long>(entry.size));
+    }
+    return true;
+}
+
+bool fetchPack(const std::string& folder, const Listing& list) {
+    if (fetchPicturePack(folder, list)) return true;
+    std::string body;
+    if (contentBody("/pack/" + percentEncode(folder), body, 17825792) && readDpak(folder, list, body)) return true;
+    log("pack failed: %s", folder.c_str());
+    return false;
+}
+
+bool fetchSome(const std::string& folder, const Listing& list, const std::vector<std::string>& names) {
+    if (pictureCdnReady() && currentIndex()) {
+        PictureOffer offer = pictureOffer(folder);
+        if (offer.pack && list.total <= chunkBytes) {
+            if (fetchPicturePack(folder, list)) return true;
+        } else if (offer.files) {
+            bool all = true;
+            for (const std::string& file : names) {
+                const ListingEntry* entry = list.find(file);
+                if (!entry) continue;
+                std::string name = joinName(folder, file);
+                if (isCurrent(contentPath(name), *entry)) continue;
+                if (!fetchPictureFile(name, *entry)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all) return true;
+        }
+    }
+    if (g_noBatches.load()) return false;
+    std::string path = "/some/" + percentEncode(folder) + "?f=";
+    int64_t limit = 65536;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) path += ",";
+        path += percentEncode(names[i]);
+        if (const ListingEntry* entry = list.find(names[i])) limit += entry->size;
+    }
+    if (limit > 17825792) limit = 17825792;
+    ContentAnswer answer;
+    int status = contentGet(path, answer, limit);
+    if (status == 400 || status == 404) {
+        g_noBatches = true;
+        return false;
+    }
+    if (status == 200) return readDpak(folder, list, answer.body);
+    return false;
+}
+
+bool dataPackNeeded() {
+    IndexPtr index = currentIndex();
+    if (!index) return false;
+    std::string_view text = index->text;
+    for (const auto& [folder, range] : index->folders) {
+        std::string_view lines = text.substr(static_cast<size_t>(range.first),
+                                             static_cast<size_t>(range.second - range.first));
+        bool hasData = false;
+        size_t pos = 0;
+        while (pos < lines.size() && !hasData) {
+            size_t end = lines.find('\n', pos);
+            if (end == std::string_view::npos) end = lines.size();
+            std::string_view line = lines.substr(pos, end - pos);
+            hasData = isDataFileName(line.substr(0, line.find('\t')));
+            pos = end + 1;
+        }
+        if (!hasData) continue;
+        ListingPtr list = listing(folder);
+        if (!list) continue;
+        for (const auto& [file, entry] : list->files) {
+            if (!isDataFileName(file) || entry.size > chunkBytes) continue;
+            if (!isCurrent(contentPath(joinName(folder, file)), entry)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kovrane::phone

@@ -1,0 +1,271 @@
+#include "content/ContentFixture.h"
+#include "content/Content.h"
+#include "content/Http.h"
+#include "content/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace kovrane::phone {
+namespace {
+
+using Reply = test::ScriptedServer::Reply;
+
+// Each case runs its requests on a fresh thread, so no kept connection leaks between cases.
+template <class F>
+void onThread(F f) {
+    std::thread t(f);
+    t.join();
+}
+
+std::string ok(const std::string& body, const std::string& more = {}) {
+    return "HTTP/1.1 200 OK\r\n" + more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+struct HttpCase : ::testing::Test {
+    test::TempDir store;
+    test::ScopedCwd in{store.path};
+    std::vector<std::string> log() const { return test::readLines(store.file("client.log")); }
+    size_t logged(const std::string& text) const {
+        auto l = log();
+        return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& s) {
+            return s.find(text) != std::string::npos;
+        }));
+    }
+    void TearDown() override { resetRun(); }
+};
+
+TEST_F(HttpCase, RequestHeadIsExactlyWhatIsSpecified) {
+    test::ScriptedServer server({{ok("a")}, {ok("b")}});
+    std::string key(32, 'e');
+    test::setUpContent(store.path, server.port, {}, key);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/index", a, 100, "If-None-Match: \"t1\"\r\n"), 200);
+        setContentServer({"127.0.0.1"}, server.port, "");
+        EXPECT_EQ(contentGet("/f/a%20b.png", a, 100), 200);
+    });
+    ASSERT_EQ(server.heads.size(), 2u);
+    std::string host = "Host: 127.0.0.1:" + std::to_string(server.port) + "\r\n";
+    EXPECT_EQ(server.heads[0], "GET /index HTTP/1.1\r\n" + host + "X-App-Key: " + key + "\r\nIf-None-Match: \"t1\"\r\n\r\n");
+    EXPECT_EQ(server.heads[1], "GET /f/a%20b.png HTTP/1.1\r\n" + host + "\r\n");
+    EXPECT_EQ(logged(key), 0u);
+    EXPECT_EQ(logged("with the app key"), 1u);
+}
+
+TEST_F(HttpCase, KeptConnectionsAndWhatCloses) {
+    struct Case {
+        std::string reply;
+        bool closeAfter;  // the server closes after sending
+        bool kept;        // the next request goes on the same connection
+        int status;
+        std::string body;
+    } cases[] = {
+        {ok("hello"), false, true, 200, "hello"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nhi", false, false, 200, "hi"},
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nhi", false, false, 200, "hi"},
+        {"HTTP/1.1 200 OK\r\n\r\nuntil the close", true, false, 200, "until the close"},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false, true, 404, ""},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedServer server({{c.reply, c.closeAfter}, {ok("next")}});
+        test::setUpContent(store.path, server.port);
+        onThread([&] {
+            ContentAnswer a;
+            EXPECT_EQ(contentGet("/one", a, 1000), c.status) << c.reply;
+            EXPECT_EQ(a.body, c.body);
+            EXPECT_EQ(contentGet("/two", a, 1000), 200);
+            EXPECT_EQ(a.body, "next");
+        });
+        ASSERT_EQ(server.connectionOfHead.size(), 2u);
+        EXPECT_EQ(server.connectionOfHead[0] == server.connectionOfHead[1], c.kept) << c.reply;
+    }
+}
+
+TEST_F(HttpCase, HeadValues) {
+    struct Case {
+        std::string head;
+        int status;
+        int64_t length;
+        std::string etag;
+        bool close;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nETag: \"AbC\"\r\nContent-Length: 5", 200, 5, "\"AbC\"", false},
+        {"HTTP/1.1 200 OK\r\netag:   \"x\"  \r\ncontent-length:    12", 200, 12, "\"x\"", false},
+        {"HTTP/1.1 304 Not Modified\r\nETAG: W/\"y\"", 304, -1, "W/\"y\"", false},
+        {"HTTP/1.0 200 OK", 200, -1, "", true},
+        {"HTTP/1.1 200 OK\r\nCONNECTION: Close", 200, -1, "", true},
+        {"HTTP/1.1 2", 0, -1, "", false},
+        {"HTTP/1.1 200 OK\r\nETag: \"a\x01b\"", 200, -1, "", false},  // control bytes: no tag
+        {"HTTP/1.1 200 OK\r\nX-ETag: \"no\"", 200, -1, "", false},
+    };
+    for (const auto& c : cases) {
+        AnswerHead h = parseHead(c.head);
+        EXPECT_EQ(h.status, c.status) << c.head;
+        EXPECT_EQ(h.length, c.length) << c.head;
+        EXPECT_EQ(h.etag, c.etag) << c.head;
+        EXPECT_EQ(h.closeAfter, c.close) << c.head;
+    }
+    EXPECT_TRUE(parseHead("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked").chunked);
+    EXPECT_TRUE(parseHead("HTTP/1.1 200 OK\r\nServer: content/1").fromContentServer);
+    EXPECT_FALSE(parseHead("HTTP/1.1 200 OK\r\nServer: nginx").fromContentServer);
+    EXPECT_TRUE(parseHead("HTTP/1.1 200 OK\r\nContent-Length: -3").length < 0);
+    EXPECT_TRUE(parseHead("HTTP/1.1 200 OK\r\nContent-Length: x").badLength);
+}
+
+TEST_F(HttpCase, AnswersThatAreFailures) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool closeAfter;
+    } cases[] = {
+        {"body ends before its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", false},
+        {"broken chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", true},
+        {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nabc", true},
+        {"some bytes, no head", "HTTP/1.1 200 OK\r\nContent-Le", true},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedServer server({{c.reply, c.closeAfter}, {ok("after")}});
+        test::setUpContent(store.path, server.port);
+        onThread([&] {
+            ContentAnswer a;
+            EXPECT_EQ(contentGet("/f/x", a, 1000), -1) << c.what;
+            EXPECT_TRUE(a.body.empty()) << c.what;
+            // No hold-off: the next request goes out and succeeds.
+            EXPECT_EQ(contentGet("/f/y", a, 1000), 200) << c.what;
+        });
+    }
+}
+
+TEST_F(HttpCase, BodilessAnswersEndAtOnce) {
+    for (std::string reply : {"HTTP/1.1 304 Not Modified\r\nETag: \"t\"\r\n\r\n",
+                              "HTTP/1.1 304 Not Modified\r\nContent-Length: 500\r\n\r\n",
+                              "HTTP/1.1 204 No Content\r\n\r\n"}) {
+        test::ScriptedServer server({{reply}, {ok("next")}});  // the connection stays open
+        test::setUpContent(store.path, server.port);
+        onThread([&] {
+            ContentAnswer a;
+            auto start = std::chrono::steady_clock::now();
+            int status = contentGet("/index", a, 1000);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << reply;
+            EXPECT_TRUE(status == 304 || status == 204) << reply;
+            EXPECT_TRUE(a.body.empty());
+            EXPECT_EQ(contentGet("/two", a, 1000), 200);
+            EXPECT_EQ(a.body, "next");
+        });
+        EXPECT_EQ(server.connectionOfHead[0], server.connectionOfHead[1]) << reply;
+    }
+}
+
+TEST_F(HttpCase, ByteLimits) {
+    test::ScriptedServer server({{ok("12345")},
+                                 {ok("123456")},
+                                 {"HTTP/1.1 200 OK\r\n\r\n123456", true},
+                                 {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcJUNK"},
+                                 {ok("fresh")}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/exact", a, 5), 200);
+        EXPECT_EQ(a.body, "12345");
+        EXPECT_EQ(contentGet("/over", a, 5), -1);
+        EXPECT_EQ(contentGet("/unknown-length", a, 5), -1);
+        EXPECT_EQ(contentGet("/more-than-its-length", a, 100), 200);
+        EXPECT_EQ(a.body, "abc");
+        // What came after the body is not taken for the next answer: a new connection.
+        EXPECT_EQ(contentGet("/next", a, 100), 200);
+        EXPECT_EQ(a.body, "fresh");
+    });
+    EXPECT_EQ(logged("answer too big (6 bytes): /over"), 1u);
+    EXPECT_EQ(logged("answer too big: /unknown-length"), 1u);
+    EXPECT_NE(server.connectionOfHead[3], server.connectionOfHead[4]);
+}
+
+TEST_F(HttpCase, AKeptConnectionTheServerClosedIsTriedOnceMore) {
+    test::ScriptedServer server({{ok("one"), true}, {ok("two")}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/one", a, 100), 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(contentGet("/two", a, 100), 200);
+        EXPECT_EQ(a.body, "two");
+    });
+    EXPECT_EQ(server.accepted.load(), 2);
+}
+
+TEST_F(HttpCase, NoAnswerSetsTheHoldOff) {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    uint16_t closedPort = ntohs(addr.sin_port);
+    ::close(probe);
+
+    test::DrivenClock clock;
+    clock.advanceMs(1000);
+    test::setUpContent(store.path, closedPort);
+    std::string line = "can't reach the content server at 127.0.0.1:" + std::to_string(closedPort);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/index", a, 100), -1);
+        EXPECT_EQ(contentGet("/index", a, 100), -1);  // within 10 s: not even tried
+        EXPECT_EQ(logged(line), 1u);
+        EXPECT_EQ(takeStats().asks, 1);
+        clock.advanceMs(10001);
+        EXPECT_EQ(contentGet("/index", a, 100), -1);
+        EXPECT_EQ(logged(line), 2u);
+        resetHoldOff();
+        EXPECT_EQ(contentGet("/index", a, 100), -1);
+        EXPECT_EQ(logged(line), 3u);
+    });
+}
+
+TEST_F(HttpCase, TheNextAddressWhenTheFirstIsNoContentServer) {
+    test::ScriptedServer server({{ok("not me", "Server: other\r\n")},
+                                 {ok("me", "Server: content\r\n")},
+                                 {ok("me again", "Server: content\r\n")}});
+    test::setUpContent(store.path, server.port);
+    setContentServer({"127.0.0.1", "localhost"}, server.port, "");
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/index", a, 100), 200);
+        EXPECT_EQ(a.body, "me");
+        EXPECT_EQ(serverAddress(), "localhost");
+        EXPECT_EQ(contentGet("/index", a, 100), 200);
+    });
+    EXPECT_EQ(logged("content now from localhost (127.0.0.1:" + std::to_string(server.port) + " not reached)"), 1u);
+    EXPECT_NE(server.heads[2].find("\r\nHost: localhost:"), std::string::npos);
+}
+
+TEST_F(HttpCase, StatisticsCountTheGameLoopApart) {
+    test::ScriptedServer server({{ok("abcd")}, {ok("ef")}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        contentGet("/worker", a, 100);
+    });
+    module().gameLoopThread = std::this_thread::get_id();
+    ContentAnswer a;
+    contentGet("/f/from-the-loop", a, 100);
+    module().gameLoopThread = std::thread::id();
+    Stats s = takeStats();
+    EXPECT_EQ(s.asks, 2);
+    EXPECT_EQ(s.bytesReceived, 6);
+    EXPECT_EQ(s.mainThreadAsks, 1);
+    EXPECT_EQ(s.lastFile, "/f/from-the-loop");
+}
+
+}  // namespace
+}  // namespace kovrane::phone

@@ -1,0 +1,40 @@
+#pragma once
+// The content tree a content server serves: a folder of content files (top-level
+// names beginning with '_' belong to the server, not the content), scanned once.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace contentserver {
+
+struct FileEntry {
+    std::string name;  // plain file name
+    int64_t size = 0;
+    int64_t time = 0;  // modification time, seconds
+};
+
+struct Tree {
+    std::string root;
+    std::map<std::string, std::vector<FileEntry>> folders;  // folder ("" for the top) -> files by name
+    std::string indexText;  // DPIX
+    std::string indexZ;     // zlib
+    std::string etag;       // quoted
+
+    bool scan(const std::string& rootFolder);
+    const std::vector<FileEntry>* folder(const std::string& name) const;
+    std::string listingText(const std::vector<FileEntry>& files) const;
+    std::string path(const std::string& folder, const std::string& name) const;
+};
+
+// Segments of '/' that are all ordinary names (no "", ".", "..", '\').
+bool safeName(const std::string& name);
+std::string percentDecode(const std::string& text, bool& ok);
+std::string zlibCompress(const std::string& bytes);
+uint64_t fnv1a(const std::string& bytes);
+// DPAK of the given files of one folder, bodies read from disk.
+std::string readWhole(const std::string& path);
+std::string dpak(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files);
+
+}  // namespace contentserver

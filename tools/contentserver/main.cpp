@@ -1,0 +1,343 @@
+// A local content server for the test world: plain HTTP/1.1 on 127.0.0.1,
+// serving a content tree's index, listings, files, packs and batches, with a
+// request log and fault switches.
+//
+//   kovrane_contentserver --root DIR [--port N] [--log FILE] [--key-file FILE]
+//                         [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]... [--slow-ms N]
+//
+// It prints "port N" once it listens. Top-level names beginning with '_' are
+// the server's own: _server/startlist and _server/cdnpin.txt are served as
+// /startlist and /update/data/cdnpin.txt.
+//
+// Faults, for requests whose path begins with the prefix (every request without one):
+//   short        announces the whole length, sends half the body, closes
+//   badchunk     a chunked body with broken framing, then closes
+//   nolen304     a 304 without Content-Length on a connection it keeps open
+//   slow         the body in 4 KiB pieces, --slow-ms (30) apart
+//   refuse       closes the connection without an answer
+//   wronglength  sends 16 more bytes than its Content-Length and keeps the connection
+//   grow         /f/ bodies 5 bytes longer than listed (a file changed after its index)
+//   http10       answers as HTTP/1.0 and closes
+//   closeafter   closes the connection after each answer without saying so
+//   nolength     no Content-Length; the close ends the body
+
+#include "Tree.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using contentserver::FileEntry;
+using contentserver::Tree;
+
+struct Fault {
+    std::string name;
+    std::string prefix;
+};
+
+struct Config {
+    Tree tree;
+    std::string logPath;
+    std::string key;  // required app key; empty: none required
+    std::vector<Fault> faults;
+    std::vector<std::pair<int, std::string>> statuses;
+    int slowMs = 30;
+} g;
+
+std::mutex g_logLock;
+std::atomic<int> g_connections{0};
+
+bool hasFault(const std::string& name, const std::string& target) {
+    for (const Fault& f : g.faults)
+        if (f.name == name && target.compare(0, f.prefix.size(), f.prefix) == 0) return true;
+    return false;
+}
+
+void logLine(const std::string& line) {
+    if (g.logPath.empty()) return;
+    std::lock_guard<std::mutex> lock(g_logLock);
+    if (FILE* f = std::fopen(g.logPath.c_str(), "a")) {
+        std::fputs(line.c_str(), f);
+        std::fputc('\n', f);
+        std::fclose(f);
+    }
+}
+
+bool sendAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+bool sendAll(int fd, const std::string& s) { return sendAll(fd, s.data(), s.size()); }
+
+const char* reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+struct Answer {
+    int status = 404;
+    std::string body;
+    std::string etag;
+};
+
+Answer serve(const std::string& target, const std::map<std::string, std::string>& headers) {
+    Answer a;
+    const Tree& t = g.tree;
+    std::string path = target, query;
+    if (size_t q = target.find('?'); q != std::string::npos) {
+        path = target.substr(0, q);
+        query = target.substr(q + 1);
+    }
+    bool ok = true;
+    auto decoded = [&](const std::string& s) { return contentserver::percentDecode(s, ok); };
+    if (path == "/index") {
+        auto inm = headers.find("if-none-match");
+        a.etag = t.etag;
+        if (inm != headers.end() && inm->second == t.etag) a.status = 304;
+        else a.status = 200, a.body = t.indexZ;
+    } else if (path.rfind("/ls/", 0) == 0) {
+        std::string folder = decoded(path.substr(4));
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}};
+        const auto* files = t.folder(folder);
+        a.status = 200;
+        if (files) a.body = t.listingText(*files);
+    } else if (path.rfind("/f/", 0) == 0) {
+        std::string name = decoded(path.substr(3));
+        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}};
+        size_t slash = name.rfind('/');
+        std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+        std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+        if (const auto* files = t.folder(folder))
+            for (const FileEntry& f : *files)
+                if (f.name == file) {
+                    a.status = 200;
+                    a.body = contentserver::readWhole(t.path(folder, file));
+                }
+    } else if (path.rfind("/pack/", 0) == 0 || path.rfind("/some/", 0) == 0) {
+        bool some = path[1] == 's';
+        std::string folder = decoded(path.substr(some ? 6 : 6));
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}};
+        const auto* files = t.folder(folder);
+        if (!files) return a;
+        std::vector<const FileEntry*> chosen;
+        if (!some) {
+            for (const FileEntry& f : *files) chosen.push_back(&f);
+        } else {
+            if (query.rfind("f=", 0) != 0) return Answer{400, {}, {}};
+            size_t pos = 2;
+            while (pos <= query.size()) {
+                size_t comma = query.find(',', pos);
+                if (comma == std::string::npos) comma = query.size();
+                std::string name = decoded(query.substr(pos, comma - pos));
+                if (!ok) return Answer{400, {}, {}};
+                for (const FileEntry& f : *files)
+                    if (f.name == name) chosen.push_back(&f);
+                pos = comma + 1;
+            }
+        }
+        a.status = 200;
+        a.body = contentserver::dpak(t, folder, chosen);
+    } else if (path == "/startlist" || path == "/update/data/cdnpin.txt") {
+        std::string file = t.root + (path == "/startlist" ? "/_server/startlist" : "/_server/cdnpin.txt");
+        if (FILE* f = std::fopen(file.c_str(), "rb")) {
+            std::fclose(f);
+            a.status = 200;
+            a.body = contentserver::readWhole(file);
+        }
+    }
+    return a;
+}
+
+// Reads one request head; false when the connection ended first.
+bool readHead(int fd, std::string& buffer, std::string& head) {
+    while (true) {
+        size_t end = buffer.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            head = buffer.substr(0, end);
+            buffer.erase(0, end + 4);
+            return true;
+        }
+        if (buffer.size() > 65536) return false;
+        char piece[16384];
+        ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+        if (n <= 0) return false;
+        buffer.append(piece, static_cast<size_t>(n));
+    }
+}
+
+void connection(int fd) {
+    int id = ++g_connections;
+    std::string buffer, head;
+    while (readHead(fd, buffer, head)) {
+        size_t lineEnd = head.find("\r\n");
+        std::string requestLine = head.substr(0, lineEnd);
+        char method[16] = {}, target[8192] = {};
+        if (std::sscanf(requestLine.c_str(), "%15s %8191s", method, target) != 2) break;
+        std::map<std::string, std::string> headers;
+        size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+        while (pos < head.size()) {
+            size_t end = head.find("\r\n", pos);
+            if (end == std::string::npos) end = head.size();
+            std::string line = head.substr(pos, end - pos);
+            if (size_t colon = line.find(':'); colon != std::string::npos) {
+                std::string name = line.substr(0, colon);
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                std::string value = line.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(" \t"));
+                headers[name] = value;
+            }
+            pos = end + 2;
+        }
+        std::string tgt = target;
+        auto inm = headers.find("if-none-match");
+        auto key = headers.find("x-app-key");
+        std::string keyWord = key == headers.end() ? "no" : (!g.key.empty() && key->second == g.key ? "yes" : "bad");
+        if (key != headers.end() && g.key.empty()) keyWord = "sent";
+
+        std::string fault = "-";
+        for (const char* name : {"refuse", "short", "badchunk", "nolen304", "slow", "wronglength", "grow", "http10",
+                                 "closeafter", "nolength"})
+            if (hasFault(name, tgt)) {
+                fault = name;
+                break;
+            }
+        auto logIt = [&](int status, size_t bytes) {
+            logLine(std::to_string(id) + " " + method + " " + tgt + " inm=" +
+                    (inm == headers.end() ? std::string("-") : inm->second) + " key=" + keyWord + " -> " +
+                    std::to_string(status) + " " + std::to_string(bytes) + " " + fault);
+        };
+        if (fault == "refuse") {
+            logIt(0, 0);
+            break;
+        }
+        Answer a;
+        if (std::strcmp(method, "GET") != 0) a.status = 400;
+        else if (!g.key.empty() && keyWord != "yes") a.status = 403;
+        else a = serve(tgt, headers);
+        for (const auto& [code, prefix] : g.statuses)
+            if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}};
+        if (fault == "grow" && a.status == 200 && tgt.rfind("/f/", 0) == 0) a.body += "GROWN";
+        bool bodiless = a.status == 304 || a.status == 204;
+        if (bodiless) a.body.clear();
+
+        std::string h = std::string(fault == "http10" ? "HTTP/1.0 " : "HTTP/1.1 ") + std::to_string(a.status) + " " +
+                        reason(a.status) + "\r\nServer: content\r\n";
+        if (!a.etag.empty()) h += "ETag: " + a.etag + "\r\n";
+        bool closeAfter = fault == "short" || fault == "badchunk" || fault == "http10" || fault == "closeafter" ||
+                          fault == "nolength";
+        if (fault == "badchunk") h += "Transfer-Encoding: chunked\r\n";
+        else if (fault == "nolength" || (fault == "nolen304" && bodiless)) {
+        } else h += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+        h += "\r\n";
+        logIt(a.status, a.body.size());
+        bool sent = sendAll(fd, h);
+        if (sent) {
+            if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
+            else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
+            else if (fault == "slow") {
+                for (size_t at = 0; sent && at < a.body.size(); at += 4096) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(g.slowMs));
+                    sent = sendAll(fd, a.body.data() + at, std::min<size_t>(4096, a.body.size() - at));
+                }
+            } else {
+                sent = sendAll(fd, fault == "wronglength" ? a.body + "JUNKJUNKJUNKJUNK" : a.body);
+            }
+        }
+        if (!sent || closeAfter) break;
+    }
+    ::close(fd);
+}
+
+void usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s --root DIR [--port N] [--log FILE] [--key-file FILE] [--fault NAME[:PREFIX]]... "
+                 "[--status CODE:PREFIX]... [--slow-ms N]\n",
+                 self);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string root;
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--root") root = next();
+        else if (a == "--port") port = std::atoi(next().c_str());
+        else if (a == "--log") g.logPath = next();
+        else if (a == "--key-file") {
+            std::string k = contentserver::readWhole(next());
+            while (!k.empty() && (k.back() == '\n' || k.back() == '\r' || k.back() == ' ')) k.pop_back();
+            g.key = k;
+        } else if (a == "--fault") {
+            std::string f = next();
+            size_t colon = f.find(':');
+            g.faults.push_back(colon == std::string::npos ? Fault{f, ""} : Fault{f.substr(0, colon), f.substr(colon + 1)});
+        } else if (a == "--status") {
+            std::string s = next();
+            size_t colon = s.find(':');
+            g.statuses.emplace_back(std::atoi(s.substr(0, colon).c_str()),
+                                    colon == std::string::npos ? "" : s.substr(colon + 1));
+        } else if (a == "--slow-ms") {
+            g.slowMs = std::atoi(next().c_str());
+        } else {
+            usage(argv[0]);
+            return 2;
+        }
+    }
+    if (root.empty() || !g.tree.scan(root)) {
+        usage(argv[0]);
+        std::fprintf(stderr, "no content folder at %s\n", root.c_str());
+        return 2;
+    }
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 128) != 0) {
+        std::perror("listen");
+        return 1;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::printf("port %d\n", ntohs(addr.sin_port));
+    std::printf("index %s, %zu folders\n", g.tree.etag.c_str(), g.tree.folders.size());
+    std::fflush(stdout);
+    while (true) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::thread(connection, fd).detach();
+    }
+}
