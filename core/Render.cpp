@@ -1,3 +1,4 @@
+#include "assets/Draw.h"
 #include "core/Game.h"
 #include "core/Jitter.h"
 #include "hud/HudScale.h"
@@ -68,6 +69,10 @@ void Game::render() {
 
     updateCamera();
 
+    // Below the view scale the HD ground is decoded at half size; a change drops the old size.
+    bool half = uiScale < viewScale();
+    if (worldHdHalf.exchange(half) != half) assets.dropTexturesWithPrefix("world_hd/");
+
     float jx = shift ? jitter.x * uiScale : 0.0f, jy = shift ? jitter.y * uiScale : 0.0f;
     viewOffsetX = static_cast<int32_t>(std::floor((windowW - W * uiScale) * 0.5f + jx));
     viewOffsetY = static_cast<int32_t>(std::floor((windowH - H * uiScale) * 0.5f + jy));
@@ -82,7 +87,7 @@ void Game::render() {
         shift = false;
         frameMargin = 0;
     }
-    SDL_SetRenderDrawColor(renderer, 2, 2, 4, 255);
+    setDrawColor(renderer, 2, 2, 4, 255);
     SDL_RenderClear(renderer);
 
     SDL_RenderSetScale(renderer, uiScale, uiScale);
@@ -115,7 +120,7 @@ void Game::render() {
     if (shift) {
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_Rect src{24, 24, windowW, windowH};
-        SDL_RenderCopy(renderer, frameTarget, &src, nullptr);
+        renderCopy(renderer, frameTarget, &src, nullptr);
     }
     if (screen == 3) drawLoadingOverlay();
     SDL_RenderPresent(renderer);

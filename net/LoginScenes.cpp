@@ -1,3 +1,4 @@
+#include "assets/Draw.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -19,7 +20,7 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
 // Until the login scenes are built, the pre-game screens show their backdrop only.
 void Game::drawLoginScene() {
     SDL_Rect view{0, 0, logicalW, logicalH};
-    SDL_SetRenderDrawColor(renderer, 18, 24, 38, 255);
+    setDrawColor(renderer, 18, 24, 38, 255);
     SDL_RenderFillRect(renderer, &view);
 }
 

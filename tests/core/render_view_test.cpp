@@ -135,6 +135,28 @@ TEST_F(RenderFixture, WideOrPortraitWindowsAskForTheSmallerBaseScale) {
     }
 }
 
+TEST_F(RenderFixture, ShrinkingBelowTheViewScaleDropsTheHdGroundOnce) {
+    ScopedJitter jitter(noJitterBytes());
+    open(960, 640);  // 1 window pixel per unit, below the 1.05 of zoom 0
+    g->assets.renderer = sdl->renderer;
+    worldHdHalf = false;
+    auto add = [&](const std::string& name) {
+        Picture p;
+        p.texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        g->assets.textures[name] = p;
+    };
+    add("world_hd/MAP0001/ground_0_0.png");
+    add("ui/panel.png");
+    g->render();
+    EXPECT_TRUE(worldHdHalf.load());
+    EXPECT_EQ(g->assets.textures.count("world_hd/MAP0001/ground_0_0.png"), 0u);
+    EXPECT_EQ(g->assets.textures.count("ui/panel.png"), 1u);
+    add("world_hd/MAP0001/ground_0_0.png");
+    g->render();
+    EXPECT_EQ(g->assets.textures.count("world_hd/MAP0001/ground_0_0.png"), 1u) << "no change, no drop";
+    worldHdHalf = false;
+}
+
 TEST(MobileWindows, ClassicWindowsArePlacedForTheViewWidth) {
     MetricsGuard guard;
     Game g;

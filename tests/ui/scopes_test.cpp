@@ -2,6 +2,7 @@
 #include "core/Entry.h"
 #include "tests/support/Harness.h"
 #include "tests/ui/frame_support.h"
+#include "ui/Fill.h"
 #include "ui/Scopes.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,27 @@ TEST(PressScopeRegistration, PressedWidgetDrawsScaledDimmedAndRestoresEverything
     SDL_RenderGetViewport(sdl.renderer, &after);
     EXPECT_EQ(after.x, 0);
     EXPECT_EQ(after.w, 400);
+}
+
+}  // namespace
+}  // namespace kovrane::test
+
+namespace kovrane::test {
+namespace {
+
+TEST(FillRectBlended, BlendsTheColourUnderTheFade) {
+    HeadlessSdl sdl(20, 20);
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    fillRectBlended(sdl.renderer, {0, 0, 10, 10}, 0xFF0000FFu);  // opaque red
+    EXPECT_EQ(sdl.pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(sdl.pixel(15, 15), 0xFF000000u);
+    float fade = drawFade;
+    drawFade = 0.5f;
+    fillRectBlended(sdl.renderer, {10, 10, 10, 10}, 0xFFFFFFFFu);
+    drawFade = fade;
+    uint32_t p = sdl.pixel(15, 15);
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 2) << "half white over black";
 }
 
 }  // namespace
