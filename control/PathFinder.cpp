@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
+#include <climits>
 
 namespace kovrane {
 namespace {
@@ -27,18 +27,29 @@ constexpr std::array<Move, 8> pathMoves = {{
     {0, -2, 3}, {2, 0, 3}, {0, 2, 3}, {-2, 0, 3}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}, {-1, -1, 2},
 }};
 
+// floor(sqrt(n)) in whole numbers, exact.
+constexpr int32_t wholeSqrt(int32_t n) {
+    int32_t r = 0;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
+// pathDistanceTable: entry [i][j] = floor(sqrt(i^2 + j^2)), made when the program is
+// built and kept for the run.
 struct PathDistanceTable {
     std::array<int32_t, kTableSide * kTableSide> d{};
-    PathDistanceTable() {
+    constexpr PathDistanceTable() {
         for (int32_t i = 0; i < kTableSide; ++i)
-            for (int32_t j = 0; j < kTableSide; ++j)
-                d[i * kTableSide + j] = static_cast<int32_t>(std::floor(std::sqrt(static_cast<double>(i * i + j * j))));
+            for (int32_t j = 0; j < kTableSide; ++j) d[i * kTableSide + j] = wholeSqrt(i * i + j * j);
     }
 };
-// Filled on first use and kept for the run.
-const PathDistanceTable& pathDistanceTable() {
-    static const PathDistanceTable table;
-    return table;
+constexpr PathDistanceTable pathDistanceTable;
+
+inline int32_t distanceOf(int32_t du, int32_t dv) {
+    int64_t a = du < 0 ? -static_cast<int64_t>(du) : du;
+    int64_t b = dv < 0 ? -static_cast<int64_t>(dv) : dv;
+    if (a < kTableSide && b < kTableSide) return pathDistanceTable.d[a * kTableSide + b];
+    return static_cast<int32_t>(std::sqrt(static_cast<double>(a * a + b * b)));
 }
 
 struct PathNode {
@@ -51,19 +62,52 @@ struct PathNode {
 
 int64_t coordKey(int32_t u, int32_t v) { return static_cast<int64_t>(v) * 1000003 + u; }
 
+// Coordinate key -> node index: open addressing with linear probing, so a search
+// makes no allocation per node.
+struct NodeIndex {
+    std::vector<int64_t> keys;
+    std::vector<int32_t> values;
+    size_t used = 0;
+    static constexpr int64_t empty = INT64_MIN;
+
+    explicit NodeIndex(size_t capacity) : keys(capacity, empty), values(capacity, -1) {}
+    size_t slot(int64_t key) const {
+        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & (keys.size() - 1);
+    }
+    int32_t find(int64_t key) const {
+        for (size_t i = slot(key);; i = (i + 1) & (keys.size() - 1)) {
+            if (keys[i] == key) return values[i];
+            if (keys[i] == empty) return -1;
+        }
+    }
+    void insert(int64_t key, int32_t value) {
+        if ((used + 1) * 2 > keys.size()) grow();
+        size_t i = slot(key);
+        while (keys[i] != empty) i = (i + 1) & (keys.size() - 1);
+        keys[i] = key;
+        values[i] = value;
+        ++used;
+    }
+    void grow() {
+        NodeIndex bigger(keys.size() * 2);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != empty) bigger.insert(keys[i], values[i]);
+        *this = std::move(bigger);
+    }
+};
+
 // One search's records: the node array with its closed flags, the coordinate map
 // and the open list, a chain through nextOpen sorted by f when each node joined.
 struct Search {
     std::vector<PathNode> nodes;
     std::vector<uint8_t> closed;
-    std::unordered_map<int64_t, int32_t> at;
+    NodeIndex at{512};
     int32_t openHead = -1;
     std::vector<int32_t> stack;
 
     Search() {
         nodes.reserve(256);
         closed.reserve(256);
-        at.reserve(512);
     }
 
     int32_t add(int32_t u, int32_t v, int32_t g, int32_t h, int32_t parent) {
@@ -78,7 +122,7 @@ struct Search {
         nodes.push_back(n);
         closed.push_back(0);
         int32_t index = static_cast<int32_t>(nodes.size()) - 1;
-        at.emplace(coordKey(u, v), index);
+        at.insert(coordKey(u, v), index);
         return index;
     }
 
@@ -131,12 +175,7 @@ struct Search {
 
 }  // namespace
 
-int32_t pathDistance(int32_t du, int32_t dv) {
-    int64_t a = std::llabs(static_cast<int64_t>(du));
-    int64_t b = std::llabs(static_cast<int64_t>(dv));
-    if (a < kTableSide && b < kTableSide) return pathDistanceTable().d[a * kTableSide + b];
-    return static_cast<int32_t>(std::sqrt(static_cast<double>(a * a + b * b)));
-}
+int32_t pathDistance(int32_t du, int32_t dv) { return distanceOf(du, dv); }
 
 void accountElapsedMs(uint64_t stamp) {
     uint64_t now = clock::counter();
@@ -153,13 +192,11 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
         accountElapsedMs(stamp);
         return true;
     }
-    pathDistanceTable();
-
     const int32_t su = fromX - fromY, sv = fromX + fromY;
     const int32_t gu = toX - toY, gv = toX + toY;
     const int32_t uLo = std::min(su, gu) - kBoxMarginU, uHi = std::max(su, gu) + kBoxMarginU;
     const int32_t vLo = std::min(sv, gv) - kBoxMarginV, vHi = std::max(sv, gv) + kBoxMarginV;
-    const int32_t straight = pathDistance(su - gu, sv - gv);
+    const int32_t straight = distanceOf(su - gu, sv - gv);
 
     Search s;
     s.openInsert(s.add(su, sv, 0, straight, -1));
@@ -182,19 +219,18 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
         for (const Move& m : pathMoves) {
             const int32_t u = s.nodes[n].u + m.du, v = s.nodes[n].v + m.dv;
             if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
-            if (pathDistance(u - su, v - sv) + pathDistance(u - gu, v - gv) > straight + kSlack) continue;
+            if (distanceOf(u - su, v - sv) + distanceOf(u - gu, v - gv) > straight + kSlack) continue;
             const int32_t x = (u + v) / 2, y = (v - u) / 2;
             if (!walk.isWalkable(x, y)) continue;
-            if ((x != toX || y != toY) && occupied.count(cellKey(x, y))) continue;
+            if (!occupied.empty() && (x != toX || y != toY) && occupied.count(cellKey(x, y))) continue;
             const int32_t g = s.nodes[n].g + m.cost;
-            auto found = s.at.find(coordKey(u, v));
-            if (found == s.at.end()) {
-                int32_t c = s.add(u, v, g, pathDistance(u - gu, v - gv), n);
-                s.openInsert(c);
-                Search::recordSuccessor(s.nodes[n], c);
+            const int32_t c = s.at.find(coordKey(u, v));
+            if (c < 0) {
+                int32_t fresh = s.add(u, v, g, distanceOf(u - gu, v - gv), n);
+                s.openInsert(fresh);
+                Search::recordSuccessor(s.nodes[n], fresh);
                 continue;
             }
-            const int32_t c = found->second;
             Search::recordSuccessor(s.nodes[n], c);
             if (g < s.nodes[c].g) {
                 PathNode& mn = s.nodes[c];

@@ -187,6 +187,48 @@ TEST(FindPath, FarAroundAnObstacleGivesUpOnTheClosestCell) {
     EXPECT_LT(path.back().y, 30);
 }
 
+TEST(FindPath, ExpansionOrderMatchesAnIndependentTranscription) {
+    // End cell, steps, cost and node count as a separate, line-by-line transcription of
+    // the search computes them: they only agree when every tie-break and bound does.
+    // Open ground of 80 x 80, or 60 x 60 with a lattice of walls and a long wall at x = 30.
+    auto lattice = [](int32_t x, int32_t y) { return !((x * 7 + y * 13) % 17 == 0 || (x == 30 && y < 45)); };
+    WalkMap open = openMap(80, 80);
+    WalkMap walls = openMap(60, 60);
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 60; ++x)
+            if (!lattice(x, y)) {
+                size_t i = static_cast<size_t>(y) * 60 + static_cast<size_t>(x);
+                walls.bits[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
+            }
+    struct Case {
+        bool walled;
+        Cell from, to, end;
+        size_t steps;
+        int32_t cost, nodes;
+    } cases[] = {
+        {false, {15, 52}, {41, 6}, {34, 19}, 33, 87, 572},  // the slack stops a long search on open ground
+        {false, {56, 7}, {5, 0}, {5, 0}, 51, 125, 536},
+        {true, {3, 3}, {9, 12}, {9, 12}, 9, 24, 117},
+        {true, {25, 20}, {35, 22}, {29, 22}, 4, 10, 72},
+        {true, {28, 50}, {40, 10}, {40, 10}, 41, 99, 578},
+        {true, {10, 40}, {50, 41}, {29, 41}, 20, 48, 244},
+        {true, {31, 46}, {29, 44}, {29, 44}, 2, 6, 15},
+        {true, {5, 5}, {30, 20}, {29, 20}, 24, 65, 459},
+    };
+    for (const Case& c : cases) {
+        const WalkMap& m = c.walled ? walls : open;
+        std::vector<Cell> path;
+        pathFinderMaxNodes = 0;
+        ASSERT_TRUE(findPath(m, {}, c.from.x, c.from.y, c.to.x, c.to.y, path));
+        EXPECT_TRUE(path.back() == c.end) << c.from.x << "," << c.from.y << " -> " << path.back().x << "," << path.back().y;
+        EXPECT_EQ(path.size(), c.steps) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(pathCost(c.from, path), c.cost) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(pathFinderMaxNodes, c.nodes) << c.from.x << "," << c.from.y;
+        expectWalkable(m, c.from, path);
+    }
+    pathFinderMaxNodes = 0;
+}
+
 TEST(FindPath, CountsNodesAndTime) {
     test::DrivenClock clock;
     pathFinderMs = 0;
