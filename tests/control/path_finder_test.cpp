@@ -1,5 +1,6 @@
 #include "control/PathFinder.h"
 #include "control/PathStats.h"
+#include "ReferenceAStar.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,25 @@ TEST(FindPath, OpenFieldTakesTheCheapestSteps) {
         EXPECT_EQ(pathCost(c.from, path), c.cost);
         expectWalkable(m, c.from, path);
     }
+}
+
+TEST(FindPath, ShortWalksOnOpenGroundAreOptimal) {
+    // Every goal up to 10 cells away: reached, at the cost the textbook search finds.
+    WalkMap m = openMap(40, 40);
+    const Cell from{20, 20};
+    for (int32_t dy = -10; dy <= 10; ++dy)
+        for (int32_t dx = -10; dx <= 10; ++dx) {
+            const Cell to{from.x + dx, from.y + dy};
+            std::vector<Cell> path;
+            ASSERT_TRUE(findPath(m, {}, from.x, from.y, to.x, to.y, path));
+            if (to == from) continue;
+            EXPECT_TRUE(path.back() == to) << dx << "," << dy;
+            EXPECT_EQ(reference::pathCost(from, path), reference::aStar(m, from, to)) << dx << "," << dy;
+        }
+    // The reference itself: around a wall it pays for the detour, through none it fails.
+    WalkMap wall = asciiMap({"..#..", "..#..", "....."});
+    EXPECT_EQ(reference::aStar(wall, {0, 0}, {4, 0}), 12);
+    EXPECT_EQ(reference::aStar(asciiMap({".#."}), {0, 0}, {2, 0}), -1);
 }
 
 TEST(FindPath, GoesThroughTheGapOfAWall) {
