@@ -1,5 +1,6 @@
 #include "world/World.h"
 
+#include "core/Log.h"
 #include "platform/Files.h"
 #include "world/ContentFiles.h"
 #include "world/WorldJson.h"
@@ -72,7 +73,8 @@ size_t PathHash::operator()(const std::string& s) const {
 }
 
 void World::logSkipped(const std::string& path, const std::string& message) {
-    std::string line = "[world] " + path + ": " + message + " (left out)\n";
+    // The reader's message may quote bytes of the file.
+    std::string line = "[world] " + cleanForLog(path) + ": " + cleanForLog(message) + " (left out)\n";
     FILE* f = std::fopen("client.log", "ab");
     if (!f) return;
     std::fwrite(line.data(), 1, line.size(), f);

@@ -150,6 +150,7 @@ TEST_F(WorldLoad, WorldJsonRules) {
         {"ox not a number", R"({"ox": "a", "oy": 0, "cols": 3, "rows": 1, "chunk": 1024})", false, true, {}},
         {"cols beyond i32", R"({"ox": 0, "oy": 0, "cols": 1e12, "rows": 1, "chunk": 1024})", false, true, {}},
         {"syntax error", R"({"ox": 0, "cols": )", false, true, {}},
+        {"control bytes in the error", "{\"ox\": 0, \"cols\": \x01\n\x1b[2J}", false, true, {}},
     };
     for (const Case& c : cases) {
         platform::deleteFile(content.dir.file("client.log"));
@@ -162,9 +163,11 @@ TEST_F(WorldLoad, WorldJsonRules) {
             for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(world.box[i], c.box[i]) << c.name << " " << i;
         }
     }
-    // The line names the file and ends the way the log's readers expect.
+    // The line names the file and ends the way the log's readers expect; the reader's
+    // message cannot break it.
     std::vector<std::string> lines = content.logLines();
     ASSERT_EQ(lines.size(), 1u);
+    for (char c : lines[0]) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
     EXPECT_EQ(lines[0].rfind("[world] world/MAP0007/world.json: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(left out)"), std::string::npos);
 }
