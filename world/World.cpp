@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdio>
 
 namespace kovrane {
@@ -230,6 +231,7 @@ void World::load(Assets& assets, uint32_t id) {
     chunkObjects.clear();
     chunksWithoutFile.clear();
     framesQueued.clear();
+    pictureCache.clear();
     sprites.clear();
     readWorldJson(assets, *this);
     if (loaded) readSprites(assets, *this);
@@ -245,14 +247,34 @@ HdPath World::hdVariant(Assets& assets, const std::string& path) {
     return {path, 1};
 }
 
+static int32_t frameAt(float time, const SpriteDef& sprite) {
+    double n = static_cast<double>(time) * sprite.fps;
+    uint64_t k = n > 0 ? (n < 1.8e19 ? static_cast<uint64_t>(n) : UINT64_MAX) : 0;
+    return sprite.seq[k % sprite.seq.size()];
+}
+
 HdPath World::objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite) {
-    if (sprite.animated()) {
-        double n = static_cast<double>(time) * sprite.fps;
-        uint64_t k = n > 0 ? (n < 1.8e19 ? static_cast<uint64_t>(n) : UINT64_MAX) : 0;
-        int32_t frame = sprite.seq[k % sprite.seq.size()];
-        return hdVariant(assets, objectFrameFile(placed.sprite, frame));
-    }
+    if (sprite.animated()) return hdVariant(assets, objectFrameFile(placed.sprite, frameAt(time, sprite)));
     return hdVariant(assets, staticObjectPath(placed.sprite));
+}
+
+// Static pictures under (sprite, -1); frames under (sprite, frame) with the frame
+// number moved clear of -1.
+const HdPath& World::spritePicture(Assets& assets, int32_t sprite) {
+    auto [it, fresh] = pictureCache.try_emplace(chunkKey(sprite, INT32_MIN));
+    if (fresh) it->second = hdVariant(assets, staticObjectPath(sprite));
+    return it->second;
+}
+
+const HdPath& World::spriteFrame(Assets& assets, int32_t sprite, int32_t frame) {
+    auto [it, fresh] = pictureCache.try_emplace(chunkKey(sprite, frame == INT32_MIN ? INT32_MIN + 1 : frame));
+    if (fresh) it->second = hdVariant(assets, objectFrameFile(sprite, frame));
+    return it->second;
+}
+
+const HdPath& World::currentPicture(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite) {
+    if (sprite.animated()) return spriteFrame(assets, placed.sprite, frameAt(time, sprite));
+    return spritePicture(assets, placed.sprite);
 }
 
 const std::vector<PlacedObject>* World::loadChunk(Assets& assets, int32_t col, int32_t row) {
@@ -283,7 +305,7 @@ const std::vector<PlacedObject>* World::loadChunk(Assets& assets, int32_t col, i
         std::vector<std::string> pictures;
         for (const PlacedObject& p : list)
             if (p.sprite >= 0 && p.sprite < static_cast<int32_t>(sprites.size()))
-                pictures.push_back(hdVariant(assets, staticObjectPath(p.sprite)).path);
+                pictures.push_back(spritePicture(assets, p.sprite).path);
         worldfiles::prefetchFiles(assets, pictures);
     }
     return &chunkObjects.emplace(key, std::move(list)).first->second;
@@ -343,8 +365,7 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
                     for (const PlacedObject& p : *list) {
                         if (p.sprite < 0 || p.sprite >= static_cast<int32_t>(sprites.size())) continue;
                         const SpriteDef& s = sprites[static_cast<size_t>(p.sprite)];
-                        pics.prefetchObjectPicture(s.animated() ? objectFramePath(assets, view.clock, p, s).path
-                                                                : hdVariant(assets, staticObjectPath(p.sprite)).path);
+                        pics.prefetchObjectPicture(currentPicture(assets, view.clock, p, s).path);
                     }
                 continue;
             }
@@ -407,7 +428,7 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
                 int32_t offX = s.l, offY = s.t, divisor = 1;
                 std::optional<WorldPicture> pic;
                 if (s.animated()) {
-                    HdPath frame = objectFramePath(assets, view.clock, p, s);
+                    const HdPath& frame = currentPicture(assets, view.clock, p, s);
                     pic = pics.textureNoWait(frame.path);
                     if (pic) {
                         offX = s.al;
@@ -416,25 +437,21 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
                     }
                     if (framesQueued.insert(&p).second && s.frames > 0) {
                         const int32_t n = std::min(s.frames, kFramesQueuedMax);
-                        for (int32_t f = 0; f < n; ++f) pics.queueDecode(hdVariant(assets, objectFrameFile(p.sprite, f)).path);
+                        for (int32_t f = 0; f < n; ++f) pics.queueDecode(spriteFrame(assets, p.sprite, f).path);
                     }
                 }
-                HdPath still;
+                ++objectsInView;
                 if (!pic) {
-                    still = hdVariant(assets, staticObjectPath(p.sprite));
+                    const HdPath& still = spritePicture(assets, p.sprite);
                     pic = pics.textureNoWait(still.path);
                     divisor = still.divisor;
+                    if (!pic) {
+                        if (pics.isKnownMissing(still.path)) ++objectsReady;
+                        else if (missingObjects.size() < kMissingListMax) missingObjects.push_back(still.path);
+                        continue;
+                    }
                 }
-                ++objectsInView;
-                if (pic) {
-                    ++objectsReady;
-                } else if (pics.isKnownMissing(still.path)) {
-                    ++objectsReady;
-                    continue;
-                } else {
-                    if (missingObjects.size() < kMissingListMax) missingObjects.push_back(still.path);
-                    continue;
-                }
+                ++objectsReady;
                 DrawItem d;
                 d.texture = pic->texture;
                 d.src[2] = pic->w;

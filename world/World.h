@@ -123,6 +123,8 @@ struct World {
     std::unordered_map<std::string, bool, PathHash> hdExists;
     std::unordered_set<const PlacedObject*> framesQueued;
     WalkMap walk;
+    // The HD-resolved picture paths of sprites and their frames, made once per map.
+    std::unordered_map<uint64_t, HdPath, ChunkKeyHash> pictureCache;
 
     // (Re)loads the map; success shows in loaded.
     void load(Assets& assets, uint32_t id);
@@ -132,6 +134,10 @@ struct World {
     HdPath hdVariant(Assets& assets, const std::string& path);
     // A placed object's picture at a time: its animation frame or its static picture.
     HdPath objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
+    // The same through the per-map cache: a sprite's static picture, or one frame of it.
+    const HdPath& spritePicture(Assets& assets, int32_t sprite);
+    const HdPath& spriteFrame(Assets& assets, int32_t sprite, int32_t frame);
+    const HdPath& currentPicture(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
     // Pushes ground, animated cells and objects of the chunks in view; streams and
     // prefetches the chunks around them.
     void draw(Assets& assets, const WorldPictures& pictures, const WorldView& view, std::vector<DrawItem>& items);

@@ -241,7 +241,9 @@ TEST_F(WorldLoad, ANewLoadReplacesTheMap) {
     ASSERT_NE(world.loadChunk(assets, 0, 0), nullptr);
     EXPECT_EQ(world.loadChunk(assets, 1, 1), nullptr);
     EXPECT_FALSE(world.chunksWithoutFile.empty());
+    EXPECT_EQ(world.spritePicture(assets, 0).path, "world/MAP0007/objects/0.png");
     world.load(assets, 8);  // nothing there
+    EXPECT_EQ(world.spritePicture(assets, 0).path, "world/MAP0008/objects/0.png");
     EXPECT_FALSE(world.loaded);
     EXPECT_EQ(world.folder, "world/MAP0008");
     EXPECT_TRUE(world.sprites.empty());
