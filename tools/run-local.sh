@@ -6,12 +6,19 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen
+cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver
+# The content server serves the generated world; the client brings it into its storage folder.
+world=$top/out/content
+build/tools/kovrane_contentgen "$world"
+ln -sfn "$world/_assets" build/assets  # fonts and loading pictures beside the program
+build/tools/kovrane_contentserver --root "$world" --port 8780 --log "$top/out/contentserver.log" >"$top/out/contentserver.port" &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 50); do grep -q '^port ' "$top/out/contentserver.port" 2>/dev/null && break; sleep 0.1; done
 store=${TORVANEX_STORE:-$top/out/store}
-build/tools/kovrane_contentgen "$store"
 export TORVANEX_STORE="$store"
 export KOVRANE_PREFS=${KOVRANE_PREFS:-$top/out/prefs/}
 mkdir -p "$KOVRANE_PREFS"
 # Without a display the client still runs, headless.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}; fi
-exec build/torvanex "$@"
+build/torvanex "$@"

@@ -132,21 +132,31 @@ static std::string readFile(const std::string& path) {
 }
 
 std::string dpak(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files) {
-    std::vector<std::string> bodies;
-    for (const FileEntry* f : files) bodies.push_back(readFile(tree.path(folder, f->name)));
     std::string out = "DPAK";
+    size_t room = 8;
+    for (const FileEntry* f : files) room += 6 + f->name.size() + static_cast<size_t>(f->size);
+    out.reserve(room);
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     u32(static_cast<uint32_t>(files.size()));
-    for (size_t i = 0; i < files.size(); ++i) {
-        uint16_t n = static_cast<uint16_t>(files[i]->name.size());
+    for (const FileEntry* f : files) {
+        uint16_t n = static_cast<uint16_t>(f->name.size());
         out.push_back(static_cast<char>(n & 0xff));
         out.push_back(static_cast<char>(n >> 8));
-        out += files[i]->name;
-        u32(static_cast<uint32_t>(bodies[i].size()));
+        out += f->name;
+        u32(static_cast<uint32_t>(f->size));
     }
-    for (const std::string& b : bodies) out += b;
+    // Bodies as scanned: a file that changed size since is cut or padded to its listed size.
+    for (const FileEntry* f : files) {
+        size_t at = out.size();
+        out.resize(at + static_cast<size_t>(f->size));
+        if (FILE* in = std::fopen(tree.path(folder, f->name).c_str(), "rb")) {
+            size_t got = std::fread(out.data() + at, 1, static_cast<size_t>(f->size), in);
+            (void)got;
+            std::fclose(in);
+        }
+    }
     return out;
 }
 

@@ -25,6 +25,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -257,8 +258,10 @@ void connection(int fd) {
         } else h += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
         h += "\r\n";
         logIt(a.status, a.body.size());
-        bool sent = sendAll(fd, h);
-        if (sent) {
+        bool plain = fault == "-" || fault == "grow" || fault == "http10" || fault == "closeafter" || fault == "nolength" ||
+                     fault == "nolen304";
+        bool sent = plain ? sendAll(fd, h + a.body) : sendAll(fd, h);
+        if (sent && !plain) {
             if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
             else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
             else if (fault == "slow") {
@@ -338,6 +341,7 @@ int main(int argc, char** argv) {
     while (true) {
         int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::thread(connection, fd).detach();
     }
 }

@@ -1,0 +1,225 @@
+// The start set from the local content server: a first start into an empty
+// storage folder (index, 29 folder packs, batches and single files on four
+// download threads), against libcurl fetching the same bytes from the same
+// server in the same run on four threads (each file by /f/, and each folder by
+// /pack/), and a warm second start (a 304 and planning only).
+
+#include "content/Content.h"
+#include "content/Module.h"
+#include "content/Progress.h"
+#include "content/Startup.h"
+#include "content/StartupWork.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct World {
+    fs::path top;
+    fs::path tree;
+    std::vector<std::string> files;    // content names
+    std::vector<std::string> folders;  // start folders
+    int64_t bytes = 0;
+    pid_t server = -1;
+    uint16_t port = 0;
+
+    World() {
+        top = fs::temp_directory_path() / ("kovrane-bench-content-" + std::to_string(::getpid()));
+        tree = top / "tree";
+        std::mt19937 random(46);
+        std::uniform_int_distribution<int> size(16 << 10, 96 << 10);
+        for (const char* folder : kovrane::phone::startFolders) {
+            folders.push_back(folder);
+            for (int i = 0; i < 40; ++i) add(std::string(folder) + "/pic" + std::to_string(i) + ".png", size(random), random);
+        }
+        for (const char* name : kovrane::phone::startDataFiles) add(name, 4000, random);
+        startServer();
+        fs::create_directories(top / "cwd");
+        fs::current_path(top / "cwd");  // client.log of the runs lands here
+    }
+    ~World() {
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            int status;
+            ::waitpid(server, &status, 0);
+        }
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(top, ec);
+    }
+    void add(const std::string& name, int n, std::mt19937& random) {
+        fs::create_directories((tree / name).parent_path());
+        std::string body(static_cast<size_t>(n), '\0');
+        for (char& c : body) c = static_cast<char>(random());
+        std::ofstream(tree / name, std::ios::binary) << body;
+        files.push_back(name);
+        bytes += n;
+    }
+    void startServer() {
+        char self[4096];
+        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        self[n > 0 ? n : 0] = '\0';
+        std::string program = fs::path(self).parent_path().parent_path() / "tools" / "kovrane_contentserver";
+        std::vector<std::string> args{program, "--root", tree.string(), "--port", "0"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&server, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) server = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (FILE* f = ::fdopen(out[0], "r")) {
+            char line[256];
+            unsigned p = 0;
+            while (port == 0 && std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "port %u", &p) == 1) port = static_cast<uint16_t>(p);
+            std::fclose(f);
+        }
+    }
+    double megabytes() const { return static_cast<double>(bytes) / 1048576.0; }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void setUp(const fs::path& store) {
+    kovrane::phone::resetRun();
+    kovrane::phone::StartSettings s;
+    s.host = "127.0.0.1";
+    s.contentPort = world().port;
+    s.storageFolder = store.string();
+    s.assetsFolder = (store / "assets").string();
+    kovrane::phone::setUp(s);
+    kovrane::phone::module().gameLoopThread = std::thread::id();
+}
+
+double clientStart(const fs::path& store) {
+    setUp(store);
+    kovrane::phone::Progress progress;
+    auto start = Clock::now();
+    std::thread worker([&] { kovrane::phone::startupWork(progress); });
+    worker.join();
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    return progress.state.load() == kovrane::phone::stateDone ? s : -1;
+}
+
+size_t keep(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+// Four threads, each with one easy handle (its connection kept), fetching the paths in turn.
+double curlFetch(const std::vector<std::string>& paths, const fs::path& into, int64_t& received) {
+    std::atomic<size_t> next{0};
+    std::atomic<int64_t> total{0};
+    auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            CURL* curl = curl_easy_init();
+            std::string body;
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+            for (size_t i; (i = next.fetch_add(1)) < paths.size();) {
+                body.clear();
+                std::string url = "http://127.0.0.1:" + std::to_string(world().port) + paths[i];
+                curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+                if (curl_easy_perform(curl) != CURLE_OK) continue;
+                std::ofstream(into / std::to_string(i), std::ios::binary) << body;
+                total += static_cast<int64_t>(body.size());
+            }
+            curl_easy_cleanup(curl);
+        });
+    for (auto& t : threads) t.join();
+    received = total;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_StartSetAgainstCurl(benchmark::State& state) {
+    World& w = world();
+    if (w.port == 0) {
+        state.SkipWithError("the content server did not start");
+        return;
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::vector<std::string> filePaths, packPaths;
+    for (const std::string& name : w.files) filePaths.push_back("/f/" + name);
+    for (const std::string& folder : w.folders) packPaths.push_back("/pack/" + folder);
+    double clientTotal = 0, filesTotal = 0, packsTotal = 0;
+    int64_t received = 0;
+    int run = 0;
+    for (auto _ : state) {
+        fs::path base = w.top / ("run" + std::to_string(run++));
+        fs::create_directories(base / "curl-files");
+        fs::create_directories(base / "curl-packs");
+        double client = clientStart(base / "store");
+        if (client < 0) {
+            state.SkipWithError("the start set did not arrive");
+            break;
+        }
+        state.SetIterationTime(client);
+        clientTotal += client;
+        filesTotal += curlFetch(filePaths, base / "curl-files", received);
+        packsTotal += curlFetch(packPaths, base / "curl-packs", received);
+        fs::remove_all(base);
+    }
+    double n = static_cast<double>(state.iterations());
+    if (n == 0 || clientTotal == 0) return;
+    state.counters["MB"] = w.megabytes();
+    state.counters["client_s"] = clientTotal / n;
+    state.counters["client_MBps"] = w.megabytes() * n / clientTotal;
+    state.counters["curl_files_MBps"] = w.megabytes() * n / filesTotal;
+    state.counters["curl_packs_MBps"] = w.megabytes() * n / packsTotal;
+    // Above 1: the client is faster than curl doing the same work.
+    state.counters["ratio_vs_curl_files"] = filesTotal / clientTotal;
+    state.counters["ratio_vs_curl_packs"] = packsTotal / clientTotal;
+}
+BENCHMARK(BM_StartSetAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WarmSecondStart(benchmark::State& state) {
+    World& w = world();
+    fs::path store = w.top / "warm";
+    if (w.port == 0 || clientStart(store) < 0) {
+        state.SkipWithError("the first start did not complete");
+        return;
+    }
+    for (auto _ : state) {
+        double s = clientStart(store);
+        if (s < 0) {
+            state.SkipWithError("a warm start failed");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+    fs::remove_all(store);
+}
+BENCHMARK(BM_WarmSecondStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
