@@ -63,7 +63,7 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
         for (int i = 0; i < 4; ++i) decoders.emplace_back(&Assets::decodeLoop, this, false);
         decoders.emplace_back(&Assets::decodeLoop, this, true);
     }
-    currentAssets = this;
+    setCurrent();
 }
 
 Picture* Assets::texture(const std::string& name, bool force) {

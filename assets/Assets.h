@@ -27,6 +27,10 @@ struct SDL_Texture;
 
 namespace kovrane {
 
+struct Assets;
+// The one cache, for drawing code that holds only a texture.
+extern Assets* currentAssets;
+
 // FNV-1a 64 over the name's bytes.
 struct NameHash {
     size_t operator()(const std::string& name) const noexcept;
@@ -140,6 +144,7 @@ struct Assets {
     Assets& operator=(const Assets&) = delete;
 
     void start(SDL_Renderer* r, const std::string& folder);
+    void setCurrent() { currentAssets = this; }
 
     // Lookups. Null means "not yet" (or missing): draw nothing and ask again next frame.
     Picture* texture(const std::string& name, bool force = false);
@@ -207,9 +212,6 @@ struct Assets {
     // Removes one table entry and its texture; every FitSlot goes stale.
     void removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it);
 };
-
-// The one cache, for drawing code that holds only a texture.
-extern Assets* currentAssets;
 
 // Rows of one strip upload: at most 1 MiB, at least one row.
 int stripRows(int height, int rowsDone, int pitch);

@@ -1,0 +1,116 @@
+#pragma once
+// Shared by the picture cache, decoder, fit and drawing tests: a content folder
+// of generated pictures, a headless renderer and a cache started on it.
+
+#include "assets/Assets.h"
+#include "content/Content.h"
+#include "content/Module.h"
+#include "support/Harness.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace kovrane::test {
+
+// Pixel colour by position, ARGB.
+using PixelFn = std::function<uint32_t(int x, int y)>;
+
+inline SDL_Surface* makeSurface(int w, int h, const PixelFn& fill, uint32_t format = SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = fill ? fill(x, y) : 0xFF808080u;
+    }
+    if (format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, format, 0);
+        SDL_FreeSurface(s);
+        s = c;
+    }
+    return s;
+}
+
+// Reads one pixel of a 32-bit surface as ARGB.
+inline uint32_t surfacePixel(SDL_Surface* s, int x, int y) {
+    uint32_t raw = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                     static_cast<size_t>(y) * s->pitch)[x];
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(raw, s->format, &r, &g, &b, &a);
+    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+// The content module resolves names inside this folder, which is also the working folder (client.log).
+struct PictureContent {
+    TempDir dir;
+    ScopedCwd cwd{dir.path};
+    std::string savedFolder = phone::module().contentFolder;
+    PictureContent() { phone::module().contentFolder = dir.path; }
+    ~PictureContent() { phone::module().contentFolder = savedFolder; }
+
+    std::string prepare(const std::string& name) const {
+        std::filesystem::path p = dir.file(name);
+        std::filesystem::create_directories(p.parent_path());
+        return p.string();
+    }
+    bool png(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
+        SDL_Surface* s = makeSurface(w, h, fill);
+        bool ok = s && IMG_SavePNG(s, prepare(name).c_str()) == 0;
+        SDL_FreeSurface(s);
+        return ok;
+    }
+    bool jpg(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
+        SDL_Surface* s = makeSurface(w, h, fill, SDL_PIXELFORMAT_RGB24);
+        bool ok = s && IMG_SaveJPG(s, prepare(name).c_str(), 90) == 0;
+        SDL_FreeSurface(s);
+        return ok;
+    }
+    std::vector<std::string> log() const { return readLines(dir.file("client.log")); }
+};
+
+// Pumps frames until done() holds or about five seconds pass.
+inline bool pumpUntil(Assets& assets, const std::function<bool()>& done, int ms = 3) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        assets.pump(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A picture looked up frame after frame until it is made (main-thread loads stop at the frame's budget).
+inline Picture* madePicture(Assets& assets, const std::string& name) {
+    Picture* p = assets.texture(name);
+    if (!p) pumpUntil(assets, [&] { return (p = assets.texture(name)) != nullptr; });
+    return p;
+}
+
+// Waits, without pumping, until the decoders have finished the name.
+inline bool waitDecoded(Assets& assets, const std::string& name) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (assets.pictureState(name) != 'R') {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Hands a surface to the cache as if a decoder had finished it.
+inline void injectDecoded(Assets& assets, const std::string& name, SDL_Surface* surface, bool urgent = false,
+                          bool warm = false) {
+    std::lock_guard<std::mutex> held(assets.lock);
+    assets.decodedQueue.push_back(DecodedPicture{name, surface});
+    assets.decoded[name] = std::prev(assets.decodedQueue.end());
+    assets.pendingDecodedBytes += surface ? static_cast<int64_t>(surface->pitch) * surface->h : 0;
+    assets.requested.insert(name);
+    if (urgent) assets.urgentSet.insert(name);
+    if (warm) assets.warmSet.insert(name);
+}
+
+}  // namespace kovrane::test
