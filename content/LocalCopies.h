@@ -46,8 +46,8 @@ struct FileInfo {
 };
 bool fileInfo(const std::string& path, FileInfo& out);  // regular files only
 void setFileTimes(const std::string& path, int64_t accessTime, int64_t modificationTime);
-// Writes path + ".part" and moves it over path; a modificationTime above 0 is
-// given to the file. A reader never sees a half-written file under path.
+// Writes a ".part" file beside path and moves it over path; a modificationTime
+// above 0 is given to the file. A reader never sees a half-written file under path.
 bool writeFileAtomic(const std::string& path, const void* bytes, size_t length, int64_t modificationTime);
 
 // A listing entry: size in bytes and the server copy's time.

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace kovrane::phone {
 namespace {
@@ -33,7 +35,8 @@ TEST(LocalCopies, WriteReplacesAndCarriesTheListedTime) {
     ASSERT_TRUE(fileInfo(path, info));
     EXPECT_EQ(info.size, 7);
     EXPECT_EQ(info.modified, 1500000123);
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 
     // A time of 0 leaves the time of writing.
     ASSERT_TRUE(writeFileAtomic(dir.file("now.txt"), "x", 1, 0));
@@ -46,12 +49,30 @@ TEST(LocalCopies, FailedWriteLeavesNothing) {
     // The final name is a folder: the move fails and the ".part" file goes.
     std::filesystem::create_directories(dir.file("taken/inner"));
     EXPECT_FALSE(writeFileAtomic(dir.file("taken"), "abc", 3, 1500000000));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("taken.part")));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken")));
     // The parent cannot be made (a file is in the way): nothing opened, nothing left.
     dir.write("plain", "x");
     EXPECT_FALSE(writeFileAtomic(dir.file("plain/child.png"), "abc", 3, 1500000000));
     EXPECT_EQ(dir.read("plain"), "x");
+}
+
+TEST(LocalCopies, WritersOfOneFileNeverShareATemporaryFile) {
+    TempDir dir;
+    std::string path = dir.file("same.png");
+    std::string a(300000, 'a'), b(300000, 'b');
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                const std::string& body = (t + i) % 2 ? a : b;
+                EXPECT_TRUE(writeFileAtomic(path, body.data(), body.size(), 1500000000));
+            }
+        });
+    for (auto& w : writers) w.join();
+    std::string last = dir.read("same.png");
+    EXPECT_TRUE(last == a || last == b);  // whole, never a mix of two writes
 }
 
 TEST(LocalCopies, FileInfoIsForRegularFilesOnly) {
