@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +80,13 @@ PictureSet& pictures() {
     return set;
 }
 
+// CPU time of the calling thread: what the pump itself costs, whatever else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -87,7 +95,7 @@ double percentile(std::vector<double> v, double q) {
 
 void BM_PicturePipeline(benchmark::State& state) {
     PictureSet& set = pictures();
-    std::vector<double> pumpMs;
+    std::vector<double> pumpMs, pumpCpuMs;
     double frames = 0, made = 0, peakPendingMb = 0;
     for (auto _ : state) {
         kovrane::Assets assets;
@@ -97,8 +105,10 @@ void BM_PicturePipeline(benchmark::State& state) {
         const double freq = static_cast<double>(kovrane::clock::frequency());
         while (assets.textureCount() < static_cast<int>(set.names.size())) {
             uint64_t t0 = kovrane::clock::counter();
+            double c0 = threadCpuMs();
             assets.pump(3);
             pumpMs.push_back(static_cast<double>(kovrane::clock::counter() - t0) * 1000.0 / freq);
+            pumpCpuMs.push_back(threadCpuMs() - c0);
             {
                 std::lock_guard<std::mutex> held(assets.lock);
                 peakPendingMb = std::max(peakPendingMb, static_cast<double>(assets.pendingDecodedBytes) / (1 << 20));
@@ -118,6 +128,7 @@ void BM_PicturePipeline(benchmark::State& state) {
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["pump_p50_ms"] = percentile(pumpMs, 0.50);
     state.counters["pump_p99_ms"] = percentile(pumpMs, 0.99);
+    state.counters["pump_cpu_p99_ms"] = percentile(pumpCpuMs, 0.99);
     state.counters["pump_budget_ms"] = 3;
     state.counters["peak_pending_MB"] = peakPendingMb;
 }
