@@ -35,6 +35,10 @@ bool requestFile(const std::string& name);      // true while the file is missin
 void warmListNote(const std::string& name);
 void warmListSave();
 bool remoteContentOn();
+// The settings window's mobile-data switch (1 on, 0 off).
+void setMobileDataAnswer(int value);
+// Once per frame: true when downloads held back for mobile data may go on.
+bool checkNetwork();
 
 // The one check every content name passes before it becomes a path: relative,
 // no drive letter, no backslash, no empty, "." or ".." segment.

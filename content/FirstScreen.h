@@ -53,10 +53,8 @@ int readMobileDataOption();
 int languageFromOptions(const std::string& text, bool& found);
 int mobileDataFromOptions(const std::string& text);
 int languageFromLocale(const char* language, const char* country);
-void setMobileDataAnswer(int value);  // from the settings window (logged)
-void storeMobileDataAnswer(int value); // what the first screen read
+void storeMobileDataAnswer(int value);  // what the first screen read
 int mobileDataAnswer();
-bool checkNetwork();
 // The window size fitted to a display of the given scale and work area.
 void fitWindowSize(int& width, int& height, double scale, int workW, int workH);
 

@@ -1,3 +1,4 @@
+#include "content/Content.h"
 #include "content/FirstScreen.h"
 #include "content/Module.h"
 #include "content/Startup.h"
