@@ -1,5 +1,6 @@
 #include "assets/GameData.h"
 
+#include "assets/Draw.h"
 #include "assets/Json.h"
 #include "assets/TextFit.h"
 #include "combat/PsiNames.h"
@@ -9,7 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace kovrane {
@@ -182,6 +187,41 @@ IconRect fitIconRect(int32_t pw, int32_t ph, IconRect box) {
     return {box.x + static_cast<int32_t>((static_cast<float>(box.w) - f * static_cast<float>(pw)) / 2),
             box.y + static_cast<int32_t>((static_cast<float>(box.h) - f * static_cast<float>(ph)) / 2),
             static_cast<int32_t>(static_cast<float>(pw) * f), static_cast<int32_t>(static_cast<float>(ph) * f)};
+}
+
+Picture* Game::itemPicture(const std::string& name) {
+    static const std::string prefix = "items/";
+    if (name.compare(0, prefix.size(), prefix) == 0) {
+        std::string hd = "items_hd/" + name.substr(prefix.size());
+        static std::unordered_map<std::string, bool> hdExists;
+        auto known = hdExists.find(name);
+        if (known == hdExists.end()) known = hdExists.emplace(name, assets.exists(hd)).first;
+        if (known->second)
+            if (Picture* p = assets.textureNotUrgent(hd)) return p;
+    }
+    return assets.textureNotUrgent(name);
+}
+
+void Game::drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    Picture* picture = itemPicture(name);
+    if (!picture || !picture->texture) {
+        static std::unordered_set<std::string> reported;
+        if (reported.insert(name).second) {
+            // Content names only: the log's tail leaves the machine.
+            const char* found = assets.resolvePath(name).empty() ? "" : name.c_str();
+            logf("no icon %s (found: %s)", cleanForLog(name).c_str(), cleanForLog(found).c_str());
+        }
+        return;
+    }
+    IconRect dst = fitIconRect(picture->width, picture->height, {x, y, w, h});
+    static int32_t draws = 0;
+    if (draws < 8) {
+        ++draws;
+        logf("icon %s %dx%d dst %d,%d %dx%d -> %d,%d %dx%d", cleanForLog(name).c_str(), picture->width,
+             picture->height, x, y, w, h, dst.x, dst.y, dst.w, dst.h);
+    }
+    SDL_Rect rect{dst.x, dst.y, dst.w, dst.h};
+    renderCopy(renderer, picture->texture, nullptr, &rect);
 }
 
 std::string Game::itemName(int32_t id) const {

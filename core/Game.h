@@ -157,6 +157,8 @@ public:
     std::string psionicName(const PsiRow& row) const;
     bool questDone(const QuestInfo& quest) const;
     bool questAvailable(const QuestInfo& quest) const;
+    Picture* itemPicture(const std::string& name);  // "items_hd/" preferred for "items/"
+    void drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
 
     // Screen and language: screen 0 login, 1 character select, 2 new character, 3 world, 4 server select
     int32_t screen = 0;

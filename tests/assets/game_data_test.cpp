@@ -391,18 +391,5 @@ TEST(ItemTable, AlternativeStringsSwapInAndOut) {
     EXPECT_EQ(items[10].name, "p");
 }
 
-TEST(ItemIcon, FittedAndCentred) {
-    IconRect r = fitIconRect(64, 32, {0, 0, 40, 40});
-    EXPECT_EQ(r.x, 0);
-    EXPECT_EQ(r.y, 10);
-    EXPECT_EQ(r.w, 40);
-    EXPECT_EQ(r.h, 20);
-    r = fitIconRect(30, 60, {100, 50, 40, 40});
-    EXPECT_EQ(r.x, 110);
-    EXPECT_EQ(r.y, 50);
-    EXPECT_EQ(r.w, 20);
-    EXPECT_EQ(r.h, 40);
-}
-
 }  // namespace
 }  // namespace kovrane

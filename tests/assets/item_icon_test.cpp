@@ -1,0 +1,76 @@
+// Item icons: the high-resolution picture preferred, the picture fitted into its
+// box keeping its aspect ratio, and the log lines of the first draws and of
+// missing pictures. One test: the draw counter and the reported names live for
+// the whole process.
+
+#include "assets/GameData.h"
+#include "core/Game.h"
+#include "tests/assets/picture_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace kovrane {
+namespace {
+
+TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
+    test::HeadlessSdl sdl(64, 64);
+    test::PictureContent content;
+    ASSERT_TRUE(content.png("items/pic1.png", 64, 32, [](int, int) { return 0xFFFF0000u; }));
+    ASSERT_TRUE(content.png("items/pic2.png", 16, 16, [](int, int) { return 0xFF0000FFu; }));
+    ASSERT_TRUE(content.png("items_hd/pic2.png", 32, 32, [](int, int) { return 0xFF00FF00u; }));
+    auto game = std::make_unique<Game>();
+    game->renderer = sdl.renderer;
+    game->assets.renderer = sdl.renderer;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+
+    game->drawIcon("items/pic1.png", 0, 0, 40, 40);
+    EXPECT_EQ(sdl.pixel(20, 5), 0xFF000000u);
+    EXPECT_EQ(sdl.pixel(20, 10), 0xFFFF0000u);
+    EXPECT_EQ(sdl.pixel(20, 29), 0xFFFF0000u);
+    EXPECT_EQ(sdl.pixel(20, 30), 0xFF000000u);
+
+    game->drawIcon("items/pic2.png", 0, 40, 20, 20);
+    EXPECT_EQ(sdl.pixel(10, 50), 0xFF00FF00u);  // from items_hd/
+
+    game->drawIcon("items/pic9.png", 40, 0, 20, 20);
+    game->drawIcon("items/pic9.png", 40, 0, 20, 20);
+    EXPECT_EQ(sdl.pixel(50, 10), 0xFF000000u);
+    for (int i = 0; i < 7; ++i) game->drawIcon("items/pic1.png", 0, 0, 40, 40);
+
+    std::vector<std::string> lines = content.log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "icon items/pic1.png 64x32 dst 0,0 40x40 -> 0,10 40x20");
+    EXPECT_EQ(lines[1], "icon items/pic2.png 32x32 dst 0,40 20x20 -> 0,40 20x20");
+    auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("icon "), 8);  // nine draws, eight lines
+    EXPECT_EQ(count("no icon items/pic9.png (found: )"), 1);
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("0x"), std::string::npos) << l;
+        EXPECT_EQ(l.find(content.dir.path), std::string::npos) << l;
+    }
+}
+
+TEST(ItemIcon, FitRect) {
+    IconRect r = fitIconRect(64, 32, {0, 0, 40, 40});
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 10);
+    EXPECT_EQ(r.w, 40);
+    EXPECT_EQ(r.h, 20);
+    r = fitIconRect(30, 60, {100, 50, 40, 40});
+    EXPECT_EQ(r.x, 110);
+    EXPECT_EQ(r.y, 50);
+    EXPECT_EQ(r.w, 20);
+    EXPECT_EQ(r.h, 40);
+    r = fitIconRect(0, 10, {5, 6, 40, 40});
+    EXPECT_EQ(r.w, 0);
+    EXPECT_EQ(r.h, 0);
+}
+
+}  // namespace
+}  // namespace kovrane
