@@ -40,8 +40,9 @@ void setMobileDataAnswer(int value);
 // Once per frame: true when downloads held back for mobile data may go on.
 bool checkNetwork();
 
-// The one check every content name passes before it becomes a path: relative,
-// no drive letter, no backslash, no empty, "." or ".." segment.
+// The one check every content name passes before it becomes a path: 1..1024
+// bytes, '/'-separated segments of 1..255 bytes, none empty, "." or "..", and no
+// NUL, backslash, colon (drive letters) or other control byte.
 bool isSafeContentName(const std::string& name);
 
 // The storage folder chosen by startPc (empty before).
