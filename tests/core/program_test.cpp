@@ -1,4 +1,5 @@
 // The real program, run as a child process, headless.
+#include "content/ContentFixture.h"
 #include "platform/Files.h"
 #include "support/Harness.h"
 
@@ -10,11 +11,20 @@
 namespace kovrane {
 namespace {
 
-std::map<std::string, std::string> headlessEnv(const test::TempDir& store, const test::TempDir& prefs) {
+// The program starts by bringing its start set, so every run gets a local content server.
+struct LocalWorld {
+    test::ContentTree tree{1};
+    test::ContentServerProcess server{tree.dir.path};
+};
+
+std::map<std::string, std::string> headlessEnv(const LocalWorld& world, const test::TempDir& store,
+                                               const test::TempDir& prefs) {
     return {{"SDL_VIDEODRIVER", "dummy"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"TORVANEX_STORE", store.path},
-            {"KOVRANE_PREFS", prefs.path + "/"}};
+            {"KOVRANE_PREFS", prefs.path + "/"},
+            {"TORVANEX_TEST_CONTENT_PORT", std::to_string(world.server.port)},
+            {"TORVANEX_APP_KEY", std::string(32, '7')}};
 }
 
 int countLines(const std::string& path, const std::string& prefix) {
@@ -24,11 +34,12 @@ int countLines(const std::string& path, const std::string& prefix) {
 }
 
 TEST(Program, ScreenshotRunWritesTheFrameAndEndsWithZero) {
+    LocalWorld world;
     test::TempDir store, prefs, out;
     std::string shot = out.file("out.png");
     auto run = test::runProgram({KOVRANE_PROGRAM, "-fps", "-size", "800", "600", "-shot", shot, "-shotat", "0.5",
                                  "-host", "10.1.2.3"},
-                                headlessEnv(store, prefs), out.path);
+                                headlessEnv(world, store, prefs), out.path);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     SDL_Surface* png = IMG_Load(shot.c_str());
     ASSERT_NE(png, nullptr);
@@ -44,13 +55,18 @@ TEST(Program, ScreenshotRunWritesTheFrameAndEndsWithZero) {
 }
 
 TEST(Program, StartRotatesAnOversizedLog) {
+    LocalWorld world;
     test::TempDir store, prefs, out;
     store.write("client.log", std::string(4194305, 'x'));
     store.write("client.old.log", "older");
     auto run = test::runProgram({KOVRANE_PROGRAM, "-size", "640", "480", "-shot", out.file("s.png")},
-                                headlessEnv(store, prefs), out.path);
+                                headlessEnv(world, store, prefs), out.path);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(platform::fileSize(store.file("client.old.log")), 4194305);
+    // The content start-up logs before the rotation, so the moved log holds the old one and those lines.
+    std::string old = store.read("client.old.log");
+    EXPECT_GE(old.size(), 4194305u);
+    EXPECT_EQ(old.substr(0, 4194305), std::string(4194305, 'x'));
+    EXPECT_LT(platform::fileSize(store.file("client.log")), 4194305);
 }
 
 }  // namespace
