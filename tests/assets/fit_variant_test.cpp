@@ -44,15 +44,16 @@ struct FitTest : ::testing::Test {
         SDL_RenderSetScale(sdl.renderer, sx, sy);
         return p;
     }
-    // Repeats one frame's drawing, with a pump before each, until made() holds.
-    bool framesUntil(const std::function<void()>& draw, const std::function<bool()>& made, int most = 600) {
-        for (int i = 0; i < most; ++i) {
-            if (made()) return true;
+    // Repeats one frame's drawing, with a pump before each, until made() holds (or 20 s pass).
+    bool framesUntil(const std::function<void()>& draw, const std::function<bool()>& made) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!made()) {
+            if (std::chrono::steady_clock::now() > until) return false;
             assets.pump(3);
             draw();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        return made();
+        return true;
     }
     bool anyFitName() {
         for (auto& [name, p] : assets.textures)

@@ -283,7 +283,7 @@ TEST_F(DecoderTest, TightMemoryDropsQueuedPrefetchesNobodyWaitsFor) {
         assets.wake.notify_all();
     }
     // No pump here: it would recompute the switch from the empty table.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (assets.pictureState("world/o.png") != '-' && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(assets.pictureState("world/o.png"), '-');

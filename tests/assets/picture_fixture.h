@@ -73,9 +73,9 @@ struct PictureContent {
     std::vector<std::string> log() const { return readLines(dir.file("client.log")); }
 };
 
-// Pumps frames until done() holds or about five seconds pass.
+// Pumps frames until done() holds or 20 seconds pass (sanitizer builds on a busy machine are slow).
 inline bool pumpUntil(Assets& assets, const std::function<bool()>& done, int ms = 3) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         assets.pump(ms);
@@ -93,7 +93,7 @@ inline Picture* madePicture(Assets& assets, const std::string& name) {
 
 // Waits, without pumping, until the decoders have finished the name.
 inline bool waitDecoded(Assets& assets, const std::string& name) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (assets.pictureState(name) != 'R') {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
