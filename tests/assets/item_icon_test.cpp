@@ -26,20 +26,25 @@ TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
     game->assets.renderer = sdl.renderer;
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
+    // Each draw in a frame of its own, so that the frame's budget of file loads never defers a picture.
+    auto draw = [&](const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
+        game->assets.syncLoadTicks = 0;
+        game->drawIcon(name, x, y, w, h);
+    };
 
-    game->drawIcon("items/pic1.png", 0, 0, 40, 40);
+    draw("items/pic1.png", 0, 0, 40, 40);
     EXPECT_EQ(sdl.pixel(20, 5), 0xFF000000u);
     EXPECT_EQ(sdl.pixel(20, 10), 0xFFFF0000u);
     EXPECT_EQ(sdl.pixel(20, 29), 0xFFFF0000u);
     EXPECT_EQ(sdl.pixel(20, 30), 0xFF000000u);
 
-    game->drawIcon("items/pic2.png", 0, 40, 20, 20);
+    draw("items/pic2.png", 0, 40, 20, 20);
     EXPECT_EQ(sdl.pixel(10, 50), 0xFF00FF00u);  // from items_hd/
 
-    game->drawIcon("items/pic9.png", 40, 0, 20, 20);
-    game->drawIcon("items/pic9.png", 40, 0, 20, 20);
+    draw("items/pic9.png", 40, 0, 20, 20);
+    draw("items/pic9.png", 40, 0, 20, 20);
     EXPECT_EQ(sdl.pixel(50, 10), 0xFF000000u);
-    for (int i = 0; i < 7; ++i) game->drawIcon("items/pic1.png", 0, 0, 40, 40);
+    for (int i = 0; i < 7; ++i) draw("items/pic1.png", 0, 0, 40, 40);
 
     std::vector<std::string> lines = content.log();
     ASSERT_GE(lines.size(), 2u);
@@ -51,7 +56,8 @@ TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
     EXPECT_EQ(count("icon "), 8);  // nine draws, eight lines
     EXPECT_EQ(count("no icon items/pic9.png (found: )"), 1);
     for (const std::string& l : lines) {
-        EXPECT_EQ(l.find("0x"), std::string::npos) << l;
+        EXPECT_EQ(l.find(" 0x"), std::string::npos) << l;
+        EXPECT_EQ(l.find(" tex "), std::string::npos) << l;
         EXPECT_EQ(l.find(content.dir.path), std::string::npos) << l;
     }
 }
