@@ -12,11 +12,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +22,6 @@
 #include <filesystem>
 #include <sstream>
 
-extern char** environ;
 
 namespace kovrane::test {
 
@@ -66,45 +62,14 @@ ContentServerProcess::ContentServerProcess(const std::string& root, const std::v
     logPath = logDir.file("requests.log");
     std::vector<std::string> all{contentServerProgram(), "--root", root, "--port", "0", "--log", logPath};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) {
-        ADD_FAILURE() << "pipe";
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        pid = -1;
-        ADD_FAILURE() << "cannot start " << all[0];
-        return;
-    }
-    FILE* f = ::fdopen(out[0], "r");
-    char line[256];
-    while (etag.empty() && std::fgets(line, sizeof line, f)) {
+    // It prints "port N", then "index ETAG, ...".
+    for (const std::string& line : process.start(all, [](const std::string& l) { return l.rfind("index ", 0) == 0; })) {
         unsigned p = 0;
         char tag[64];
-        if (std::sscanf(line, "port %u", &p) == 1) port = static_cast<uint16_t>(p);
-        if (std::sscanf(line, "index %63[^,]", tag) == 1) etag = tag;
+        if (std::sscanf(line.c_str(), "port %u", &p) == 1) port = static_cast<uint16_t>(p);
+        if (std::sscanf(line.c_str(), "index %63[^,]", tag) == 1) etag = tag;
     }
-    std::fclose(f);
     if (port == 0) ADD_FAILURE() << "the content server did not start";
-}
-
-ContentServerProcess::~ContentServerProcess() {
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        int status;
-        ::waitpid(pid, &status, 0);
-    }
 }
 
 std::vector<std::string> ContentServerProcess::requests() const { return readLines(logPath); }
@@ -223,15 +188,6 @@ int runWorker(bool firstAttempt) {
     std::thread worker([&] { phone::startupWork(progress); });
     worker.join();
     return progress.state.load();
-}
-
-bool waitUntilFor(const std::function<bool()>& done, int timeoutMs) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 int64_t mtimeOf(const std::string& path) {

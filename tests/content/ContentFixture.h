@@ -30,12 +30,11 @@ struct ContentTree {
 struct ContentServerProcess {
     TempDir logDir;
     std::string logPath;
-    pid_t pid = -1;
+    ChildProcess process;
     uint16_t port = 0;
     std::string etag;
 
     ContentServerProcess(const std::string& root, const std::vector<std::string>& args = {});
-    ~ContentServerProcess();
     ContentServerProcess(const ContentServerProcess&) = delete;
     ContentServerProcess& operator=(const ContentServerProcess&) = delete;
 
@@ -86,7 +85,5 @@ void setUpContent(const std::string& storage, uint16_t port, const std::string& 
 int runWorker(bool firstAttempt = true);
 
 int64_t mtimeOf(const std::string& path);
-// Polls done() every 10 ms until it holds or timeoutMs passed; returns done().
-bool waitUntilFor(const std::function<bool()>& done, int timeoutMs);
 
 }  // namespace kovrane::test

@@ -362,7 +362,7 @@ TEST_F(ScreenLoop, QuitDuringDownloadsEndsSoonWithoutAGameWindow) {
     prepare(server.port);
     std::chrono::steady_clock::time_point pushed;
     std::thread helper([&] {
-        test::waitUntilFor([&] { return server.count("/pack/ui") > 0; }, 20000);
+        test::waitUntil([&] { return server.count("/pack/ui") > 0; }, 20000);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         pushed = std::chrono::steady_clock::now();
         push(SDL_QUIT);
@@ -390,7 +390,7 @@ TEST_F(ScreenLoop, FailureOffersRetryThenQuitOrStartWithWhatIsHere) {
         Box retry = buttonBox(640, 360, 2, 0);
         std::thread helper([&] {
             size_t listed = server.count("/ls/Data");
-            test::waitUntilFor([&] { return server.count("/ls/Data") > listed; }, 10000);
+            test::waitUntil([&] { return server.count("/ls/Data") > listed; }, 10000);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             push(SDL_KEYDOWN, SDLK_SPACE);  // not an answer
             // Pressed, moved off and released elsewhere: no answer.
@@ -401,7 +401,7 @@ TEST_F(ScreenLoop, FailureOffersRetryThenQuitOrStartWithWhatIsHere) {
             // A real click on the retry button: a second attempt.
             push(SDL_MOUSEBUTTONDOWN, 0, retry.x + 5, retry.y + 5);
             push(SDL_MOUSEBUTTONUP, 0, retry.x + 6, retry.y + 6);
-            test::waitUntilFor([&] { return server.count("/ls/Data") > listed + 1; }, 10000);
+            test::waitUntil([&] { return server.count("/ls/Data") > listed + 1; }, 10000);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             push(SDL_KEYDOWN, SDLK_ESCAPE);
         });
@@ -427,7 +427,7 @@ TEST_F(ScreenLoop, StorageQuestionAnsweredByKeyOrByClosing) {
             return true;
         });
         std::thread helper([&] {
-            test::waitUntilFor([&] { return asked.load(); }, 10000);
+            test::waitUntil([&] { return asked.load(); }, 10000);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             push(how, SDLK_ESCAPE);
         });

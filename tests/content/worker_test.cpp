@@ -317,7 +317,7 @@ TEST_F(WorkerCase, LowStorageQuestion) {
             int s = progress.state.load();
             return s == stateDone || s == stateFailed || s == stateStopped;
         };
-        EXPECT_TRUE(test::waitUntilFor([&] { return progress.question.load() == questionStorage || ended(); }, 10000));
+        EXPECT_TRUE(test::waitUntil([&] { return progress.question.load() == questionStorage || ended(); }, 10000));
         if (c.answer) {
             EXPECT_EQ(progress.question.load(), questionStorage);
             progress.question = c.answer;
@@ -352,7 +352,7 @@ TEST_F(WorkerCase, ACancelStopsTheDownloadsSoon) {
     test::setUpContent(store.path, server.port);
     Progress progress;
     std::thread worker([&] { startupWork(progress); });
-    EXPECT_TRUE(test::waitUntilFor([&] { return progress.state.load() == stateDownloading; }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return progress.state.load() == stateDownloading; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto start = std::chrono::steady_clock::now();
     requestCancel();

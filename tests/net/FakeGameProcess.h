@@ -3,10 +3,7 @@
 
 #include "support/Harness.h"
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +12,12 @@ namespace kovrane::test {
 struct FakeGameProcess {
     TempDir dir;
     std::string logPath;
-    pid_t pid = -1;
+    ChildProcess process;
     uint16_t port = 0;
     std::string k1, k2;  // the public keys it answers with, in hex
 
     // Starts kovrane_fakegame with the given switches on a free port.
     explicit FakeGameProcess(const std::vector<std::string>& args = {});
-    ~FakeGameProcess();
     FakeGameProcess(const FakeGameProcess&) = delete;
     FakeGameProcess& operator=(const FakeGameProcess&) = delete;
 
@@ -31,8 +27,5 @@ struct FakeGameProcess {
     // (or whatever there is after timeoutMs).
     std::vector<std::string> waitFor(const std::string& prefix, size_t count, int timeoutMs = 5000) const;
 };
-
-// Waits until done() or timeoutMs passed; returns done().
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 }  // namespace kovrane::test

@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +71,23 @@ struct ProgramRun {
 };
 ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                       const std::string& workDir, int timeoutSeconds = 60);
+
+// A test server program run as a child process: its standard output is read
+// line by line until `lastLine` accepts a line (or the output ends); SIGTERM
+// and a wait on destruction.
+struct ChildProcess {
+    pid_t pid = -1;
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // The output lines read; empty (and pid -1) when the program cannot start.
+    std::vector<std::string> start(const std::vector<std::string>& argv,
+                                   const std::function<bool(const std::string&)>& lastLine);
+};
+
+// Polls done() every few ms until it holds or timeoutMs passed; returns done().
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Lines of a client.log.
 std::vector<std::string> readLines(const std::string& path);
