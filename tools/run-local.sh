@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client, writes the local test world's
-# content and runs the client on it. Arguments go to the client.
+# content, starts the local content server and the fake game server, and runs
+# the client against them. Arguments go to the client.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver
+cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver kovrane_fakegame
 # The content server serves the generated world; the client brings it into its storage folder.
 world=$top/out/content
 build/tools/kovrane_contentgen "$world"
 ln -sfn "$world/_assets" build/assets  # fonts and loading pictures beside the program
 build/tools/kovrane_contentserver --root "$world" --port 8780 --log "$top/out/contentserver.log" >"$top/out/contentserver.port" &
 server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
+# The fake game server answers on the game port the build points the client at (7777 unless set otherwise).
+build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" >"$top/out/fakegame.port" &
+game=$!
+trap 'kill $server $game 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q '^port ' "$top/out/contentserver.port" 2>/dev/null && break; sleep 0.1; done
 store=${TORVANEX_STORE:-$top/out/store}
 export TORVANEX_STORE="$store"
