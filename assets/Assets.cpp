@@ -40,6 +40,7 @@ Assets::~Assets() {
     for (DecodedPicture& d : decodedQueue) freePictureSurface(d.surface);
     decodedQueue.clear();
     decoded.clear();
+    closeFonts();
     // Textures go with the renderer.
 }
 
@@ -278,7 +279,7 @@ void Assets::onDeviceReset() {
     for (auto& [name, p] : textures)
         if (p.texture) SDL_DestroyTexture(p.texture);
     textures.clear();
-    // Text textures join this reset when the text side is built.
+    dropTextTextures();
     ++generation;
     bytesInUse = 0;
     fitCache.clear();

@@ -6,6 +6,8 @@
 // under `lock`.
 
 #include "assets/Picture.h"
+#include "assets/Text.h"
+#include "assets/Traditional.h"
 
 #include <array>
 #include <atomic>
@@ -24,6 +26,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
 
 namespace kovrane {
 
@@ -91,7 +94,21 @@ struct Assets {
     std::vector<std::string> searchFolders;  // appended by Game::init; names are not resolved through it
     std::unordered_map<std::string, Picture, NameHash> textures;
 
-    // Fonts and text caches join here.
+    // --- Fonts and text (assets/Fonts.cpp, assets/Text.cpp); main thread only ---
+    float textScale = 1.0f;     // window pixels per logical pixel for text, now
+    uint8_t outlineRing = 0;    // plain-text shadows also get a one-pixel ring
+    int32_t textLanguage = 0;   // the language the font lists were made for (1 Chinese)
+    TraditionalState traditionalState;  // switches, cache and protected names of the conversion
+    uint8_t& traditionalOn = traditionalState.traditionalOn;
+    uint8_t& rawText = traditionalState.rawText;  // only RawTextScope changes it
+    std::vector<std::string> fontFiles;           // plain text, in fallback order
+    std::unordered_map<std::string, TTF_Font*, NameHash> openFonts;  // "path|size|outline"; null: failed
+    std::array<std::vector<std::string>, 6> kindFontFiles;           // per TextStyle::fontKind
+    std::unordered_map<std::string, TextTexture, NameHash> textTextures;
+    std::unordered_map<int32_t, int32_t> ascents;  // textLanguage + 4 x pixel size -> pixels
+    std::unordered_map<std::string, int32_t, NameHash> textWidths;  // pixels
+    float textScaleBase = 1.0f;  // set by the frame render; textScale returns to it
+    int32_t minTextSize = 0;     // smallest logical size rasterised; 0 outside the UI pass
 
     long long budgetBytes = 768ll << 20;
     long long bytesInUse = 0;
@@ -205,6 +222,30 @@ struct Assets {
     Picture* rememberFit(const Picture& source, const FitKey& key, Picture* picture);
     SDL_Surface* makeFit(const Variant& variant);
     void sweepFits();
+
+    // Fonts: opened once per (path, pixel size, outline) for the run.
+    TTF_Font* openFont(const std::string& path, int32_t size, int32_t outline);
+    TTF_Font* font(int32_t size);  // plain text at a pixel size
+    const std::vector<std::string>& fontsForKind(int32_t kind);
+    // A change of language empties the font lists; they are made again on next use.
+    void setTextLanguage(int32_t language);
+    void closeFonts();
+    int32_t pixelSize(int32_t size) const;      // logical size -> pixel size at textScale
+    int32_t logicalLength(int32_t pixels) const;  // pixels -> logical at textScale
+
+    // Text drawing and measuring; sizes and coordinates are logical, y the top of the line box.
+    int32_t drawText(const std::string& text, int32_t x, int32_t y, uint32_t color, int32_t size,
+                     bool centre = false, bool shadow = false);
+    int32_t drawStyledText(const std::string& text, int32_t x, int32_t y, const TextStyle& style);
+    SDL_Texture* styledTextTexture(const std::string& text, const TextStyle& style, int32_t& width, int32_t& height,
+                                   int32_t& pad);
+    int32_t measureText(const std::string& text, int32_t size);
+    int32_t measureStyledText(const std::string& text, const TextStyle& style);
+    int32_t fontAscent(int32_t size);
+    void dropTextTextures();
+    // Simplified to Traditional for display; returns text or scratch.
+    const std::string& toTraditional(const std::string& text, std::string& scratch);
+    void protectName(const std::string& name);
 
     // Figures for the frame statistics.
     int textureCount() const { return static_cast<int>(textures.size()); }

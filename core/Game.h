@@ -137,6 +137,11 @@ public:
     WorldDrawStats worldStats;
     ServerLink link;
 
+    // --- Text drawing (assets/Text.cpp): the calls are Assets::drawText, drawStyledText,
+    // styledTextTexture, measureText, measureStyledText, fontAscent (assets/Assets.h) ---
+    std::unordered_map<std::string, int32_t, NameHash> textWidthCache;  // cachedTextWidth's own map
+    int32_t cachedTextWidth(const std::string& text, int32_t size);
+
     // --- World (world/): the one world draw list, emptied at the start of every world frame ---
     std::vector<DrawItem> drawItems;
 

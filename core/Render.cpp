@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "assets/TextFit.h"
 #include "core/Game.h"
 #include "core/Jitter.h"
 #include "hud/HudScale.h"
@@ -22,6 +23,11 @@ void Game::destroyFrameTarget() {
 // and the overlays; then this frame's tap boxes become the last frame's.
 void Game::render() {
     if (!renderer) return;
+
+    // Per-frame text resets: probe records, font lists for the language, the script.
+    if (fitProbeOn()) fitProbeRecords().clear();
+    assets.setTextLanguage(language);
+    assets.traditionalOn = (language == 1 && traditional) ? 1 : 0;
 
     // Logical size.
     const int32_t H = 640;
@@ -67,6 +73,12 @@ void Game::render() {
     }
     uiScale = std::min(static_cast<float>(windowH) / H, static_cast<float>(windowW) / W) * overscan;
 
+    // Text and fit scale.
+    const float textScale = uiScale > 0.1f ? uiScale : 1.0f;
+    if (textScale != assets.textScaleBase && assets.fitMade > 0) assets.dropFitVariants();
+    assets.textScaleBase = assets.textScale = textScale;
+    assets.minTextSize = 0;
+
     updateCamera();
 
     // Below the view scale the HD ground is decoded at half size; a change drops the old size.
@@ -104,6 +116,7 @@ void Game::render() {
             layoutMobileWindows();
             drawWorld();
             runWorldGate();
+            if (fitProbeOn()) fitProbeRecords().push_back({'P', "ui", 0, 0, 0, 0, 0});
             drawGameUi();
         }
     } else {
