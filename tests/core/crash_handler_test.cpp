@@ -18,10 +18,11 @@ namespace kovrane {
 namespace {
 
 volatile int g_stop = 0;
+volatile uintptr_t g_unmapped = 64;  // an unmapped page, not null; read at run time so the compiler cannot see it
 
 __attribute__((noinline)) int recurseThenFault(int depth) {
     if (depth == 0) {
-        *reinterpret_cast<volatile int*>(uintptr_t{64}) = 1;  // an unmapped page, not null
+        *reinterpret_cast<volatile int*>(g_unmapped) = 1;
         return 0;
     }
     return recurseThenFault(depth - 1) + g_stop;
