@@ -12,6 +12,7 @@
 #include "ui/ClassicWindow.h"
 #include "ui/TapBox.h"
 #include "ui/TextField.h"
+#include "world/Guardian.h"
 #include "world/Looks.h"
 #include "world/World.h"
 #include "world/WorldGate.h"
@@ -306,6 +307,8 @@ public:
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
     void warmLooks();
+    std::map<std::string, GuardianLook> guardianLooks;  // by folder, kept for the run
+    const GuardianLook* guardianLook(const std::string& folder);
     // HUD (hud/)
     void autoUiScale();
     void drawGameUi();

@@ -15,6 +15,7 @@
 namespace kovrane {
 
 struct Assets;
+struct DrawItem;
 
 // The looks never take their HD pictures while this is on ("-nohd").
 extern std::atomic<bool> noHdLooks;
@@ -72,6 +73,18 @@ struct ActionTiming {
     std::vector<int32_t> seq;
 };
 
+// The last picture one drawn layer showed; it stands in while the next frame loads.
+struct HeldFrame {
+    std::string name;  // empty: the layer never had a picture
+    int32_t scale = 1;
+    float pivotX = 0, pivotY = 0;
+    bool additive = false;
+};
+
+// A warm-up or prefetch request names at most this many pictures, whatever the
+// definition file lists.
+inline constexpr int32_t maxLookRequests = 4096;
+
 struct Looks {
     std::unordered_map<std::string, int32_t> topCache;
     std::unordered_map<std::string, bool> existsCache;
@@ -108,7 +121,51 @@ struct Looks {
 
     // The timing entry of a look key and action, or null.
     const ActionTiming* timingOf(const std::string& key, const std::string& action) const;
+
+    // Layer items (LayerItems.cpp): true when the item holds a picture (its own or the held one).
+    bool frameTexture(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
+                      DrawItem& item, HeldFrame* held, int32_t tint);
+    bool partFrameTexture(Assets& assets, int32_t index, const std::string& part, const std::string& action,
+                          int32_t direction, int32_t frame, DrawItem& item, bool tryX4, HeldFrame* held);
+    // Shadow, body and light packed from items[0]; held is three records (shadow, body, light) or null.
+    int32_t shadowAndLight(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
+                           DrawItem* items, int32_t tint, HeldFrame* held);
+    bool shadowLayer(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
+                     DrawItem& item, HeldFrame* held);
+
+    // E-BODY (Appearance.cpp): the one-piece look of an appearance code, -1 for none.
+    int32_t ebodyLookId(uint32_t code) const;
+    // The E-BODY status figure for previews: body and light into items[0..1]; the count filled.
+    int32_t ebodyLayers(Assets& assets, uint32_t code, float t, DrawItem* items);
+
+    // Measured top extent (TopExtent.cpp); done is cleared when the answer is provisional.
+    int32_t visualTop(Assets& assets, const std::string& folder, int32_t frames, int32_t perDir, int32_t direction,
+                      float pivotY, int32_t tint, bool dead, bool& done);
+    int32_t lookVisualTop(Assets& assets, int32_t id, int32_t direction, bool dead, int32_t tint, bool& done);
+    int32_t playerVisualTop(Assets& assets, int32_t index, const std::string& part, int32_t direction, bool dead,
+                            bool& done);
+    bool existsCached(Assets& assets, const std::string& name);
+
+    // Warm-up and prefetch (Warmup.cpp, FramePictures.cpp): they only queue work for the picture cache.
+    void warmFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t direction);
+    void warmLayerFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t tint, int32_t direction,
+                         bool all);
+    void warmLook(Assets& assets, int32_t id, const std::string& action, int32_t direction, bool all, int32_t tint);
+    void warmLookLayers(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t tint,
+                        bool all);
+    void warmPlayer(Assets& assets, int32_t index, const std::vector<std::string>& keys, const std::string& action,
+                    int32_t direction, bool all);
+    void prefetchLook(Assets& assets, int32_t id);
+    void prefetchLookLayers(Assets& assets, int32_t id);
+    void prefetchPlayerCast(Assets& assets, int32_t index, const std::vector<std::string>& keys, bool combat);
 };
+
+// Cast and attack2 frames (all directions) of a player folder, read once by prefetchPlayerCast.
+struct PlayerCombatFrames {
+    int32_t cast = 0;
+    int32_t attack2 = 56;
+};
+extern std::map<int32_t, PlayerCombatFrames> playerCombatFrames;
 
 // The eight player folders; a negative index gives the first, one above 7 the last.
 const std::string& playerLookFolder(int32_t index);

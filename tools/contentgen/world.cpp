@@ -4,6 +4,8 @@
 //   <root>/world_hd/MAP0001/...   a few pictures at twice the size (no ground.done)
 //   <root>/looks/...              look index, monster and NPC looks with frames,
 //                                 the eight player folders' definitions, timing
+//   <root>/looks_hd/, looks_x4/   player part frames at twice and four times the size
+//   <root>/looks/_guardian/, effects/Effect/   guardian companions
 //   <root>/fx/mob_stride.json     monster walk strides
 
 #include "platform/Files.h"
@@ -226,6 +228,50 @@ struct MobLook {
     std::vector<std::pair<const char*, int>> actions;  // action, frames per direction
 };
 
+// A part frame whose first opaque row is known: a block of the part's colour from
+// row top down to the foot, with a white mark that moves with the frame.
+void partFrame(const std::string& path, int size, int top, int left, int width, uint32_t argb, int frame, int scale) {
+    Canvas c(size, size);
+    c.fill(0, 0, size, size, 0x00000000u);
+    c.fill(left * scale, top * scale, width * scale, size - top * scale - 8 * scale, argb);
+    c.fill((left + frame % 4) * scale, top * scale, scale, scale, 0xFFFFFFFFu);
+    c.save(path);
+}
+
+// The first player folder's body ("000", first opaque row 40), armour ("400", row 52)
+// and weapon ("710", row 20) in "idle", 4 frames per direction; the body also at
+// twice the size under looks_hd/ and, for its first frame, four times under looks_x4/.
+void writePlayerParts(const std::string& root) {
+    struct Part {
+        const char* key;
+        int top, left, width;
+        uint32_t colour;
+    };
+    const Part parts[] = {{"000", 40, 44, 40, 0xFFE0B090u}, {"400", 52, 48, 32, 0xFF3949ABu}, {"710", 20, 92, 6, 0xFFB0BEC5u}};
+    for (const Part& p : parts)
+        for (int f = 0; f < 32; ++f) {
+            const std::string tail = "/_player/" + std::string(p.key) + "/idle" + frameName("", f);
+            partFrame(root + "/looks" + tail, 128, p.top, p.left, p.width, p.colour, f, 1);
+            if (std::string(p.key) == "000") partFrame(root + "/looks_hd" + tail, 256, p.top, p.left, p.width, p.colour, f, 2);
+        }
+    partFrame(root + "/looks_x4/_player/000/idle/f000.png", 512, 40, 44, 40, 0xFFE0B090u, 0, 4);
+}
+
+// A guardian with its own look folder (idle, 2 frames per direction, a light layer)
+// and an effect guardian (12 frames in one folder).
+void writeCompanions(const std::string& root) {
+    const std::string g = root + "/looks/_guardian/G001_01";
+    writeText(g + "/look.json", "{\"pivotX\": 24, \"pivotY\": 44, \"actions\": {\"idle\": {\"perDir\": 2, \"frames\": 16}},\n"
+                                " \"timing\": {\"idle\": {\"fps\": 6}}, \"light\": {\"idle\": 16}}\n");
+    for (int f = 0; f < 16; ++f) {
+        figure(frameName(g + "/idle", f), 48, 48, 0xFFFFD54Fu, f);
+        figure(frameName(g + "/_light/idle", f), 48, 48, 0x80FFFFFFu, f);
+    }
+    const std::string e = root + "/effects/Effect/eff901";
+    writeText(e + "/pivot.json", "{\"px\": 16, \"py\": 30, \"perDir\": 12, \"frames\": 12}\n");
+    for (int f = 0; f < 12; ++f) figure(frameName(e, f), 32, 32, 0xFF80DEEAu, f);
+}
+
 void writeLooks(const std::string& root) {
     const std::string looks = root + "/looks";
     const std::vector<MobLook> mobs = {
@@ -245,6 +291,15 @@ void writeLooks(const std::string& root) {
             for (int f = 0; f < perDir * 8; ++f) figure(frameName(looks + "/" + m.dir + "/" + action, f), 64, 64, m.colour, f);
         }
         std::string extra;
+        if (m.id == 2) {  // the wolf's glowing eyes, drawn additively over the body
+            extra = ",\n \"light\": {\"idle\": 16}";
+            for (int f = 0; f < 16; ++f) {
+                Canvas l(64, 64);
+                l.fill(0, 0, 64, 64, 0x00000000u);
+                l.fill(24, 30, 16, 4, 0xFFFF1744u);
+                l.save(frameName(looks + "/m_wolf/_light/idle", f));
+            }
+        }
         if (m.id == 1) {  // the slime's ground shadow
             extra = ",\n \"shadow\": {\"idle\": 16}";
             for (int f = 0; f < 16; ++f) {
@@ -267,6 +322,9 @@ void writeLooks(const std::string& root) {
                   "             \"attack\": {\"perDir\": 7}, \"attack2\": {\"perDir\": 7}, \"hit\": {}, \"pickup\": {}, \"dead\": {\"perDir\": 4}},\n"
                   " \"layerCanvas\": {\"weapon\": {\"attack\": {\"pivotX\": 70, \"pivotY\": 116}}},\n"
                   " \"blend\": {\"effect\": {\"attack\": \"add\", \"idle\": \"normal\"}}}\n");
+
+    writePlayerParts(root);
+    writeCompanions(root);
 
     writeText(looks + "/timing.json",
               "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3]}}},\n"

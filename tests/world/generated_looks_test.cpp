@@ -1,0 +1,126 @@
+// The content generator's looks through the real picture cache: measured top
+// extents, guardians, and a character drawn layer by layer on the software renderer.
+#include "LookFixture.h"
+#include "world/Appearance.h"
+#include "world/FramePictures.h"
+#include "world/Guardian.h"
+
+#include <gtest/gtest.h>
+
+namespace kovrane {
+namespace {
+
+struct GeneratedLooks : ::testing::Test, test::LookFixture {
+    void SetUp() override {
+        test::ProgramRun run = test::runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        assets.start(sdl.renderer, content.dir.path);
+        looks.loadIndex(assets);
+    }
+};
+
+TEST_F(GeneratedLooks, TopExtentFromTheFramesFirstOpaqueRow) {
+    // Body row 40 (its HD twin row 80), armour row 52, weapon row 20; foot at 112.
+    struct Case {
+        const char* part;
+        int32_t want;
+    } cases[] = {{"000", 72}, {"400", 60}, {"710", 92}};
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        for (int32_t d : {0, 5}) {
+            ASSERT_TRUE(test::pumpUntil(assets, [&] {
+                bool done = true;
+                value = looks.playerVisualTop(assets, 0, c.part, d, false, done);
+                return done;
+            })) << c.part;
+            EXPECT_EQ(value, c.want) << c.part << " direction " << d;
+        }
+    }
+    // The body was measured on its HD pictures.
+    EXPECT_NE(assets.peekTexture("looks_hd/_player/000/idle/f020.png"), nullptr);
+    EXPECT_EQ(assets.peekTexture("looks_hd/_player/000/idle/f020.png")->top, 80);
+}
+
+TEST_F(GeneratedLooks, GuardiansReadTheirDescriptions) {
+    AppearanceOptions o;
+    o.flags = 0x03;
+    o.guardian = 1;
+    o.guardianLevel = 5;
+    std::map<std::string, GuardianLook> table;
+    const std::string folder = guardianFolder(o);
+    const GuardianLook* own = guardianLookIn(table, assets, folder);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->perDir, 2);
+    EXPECT_EQ(own->frames, 16);
+    EXPECT_FLOAT_EQ(own->fps, 6);
+    std::string held;
+    EXPECT_NE(heldTexture(assets, guardianFramePath(folder, true, "idle", 15), held), nullptr);
+    o.flags = 0x02;
+    const GuardianLook* effect = guardianLookIn(table, assets, guardianFolder(o));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->frames, 12);
+    EXPECT_NE(assets.texture(guardianFramePath(guardianFolder(o), false, "idle", 11)), nullptr);
+}
+
+TEST_F(GeneratedLooks, CharacterDrawnWithItsLayers) {
+    // Class 0 with body, armour 0, part 80 and weapon 0 ("800" is not in the content).
+    int32_t index = -1;
+    const std::vector<std::string> keys = playerPartKeys(0x000FF0F0u, index);
+    ASSERT_EQ(index, 0);
+    WorldCamera cam;
+    cam.worldViewportSet = true;
+    cam.viewW = 256;
+    cam.viewH = 256;
+    std::vector<DrawItem> items;
+    std::vector<HeldFrame> held(keys.size() + 4);
+    ASSERT_TRUE(test::pumpUntil(assets, [&] {
+        items.clear();
+        size_t got = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            DrawItem item;
+            if (looks.partFrameTexture(assets, index, keys[i], "idle", 0, 0, item, false, &held[i])) {
+                items.push_back(item);
+                ++got;
+            }
+        }
+        DrawItem wolf[3];
+        const int32_t n = looks.shadowAndLight(assets, 2, "idle", 0, 0, wolf, 0, &held[keys.size()]);
+        for (int32_t i = 0; i < n; ++i) {
+            wolf[i].x = -1.5f;
+            items.push_back(wolf[i]);
+        }
+        DrawItem slime[2];
+        bool shadow = looks.shadowLayer(assets, 1, "idle", 0, 0, slime[0], &held[keys.size() + 3]);
+        bool body = looks.frameTexture(assets, 1, "idle", 0, 0, slime[1], nullptr, 0);
+        for (DrawItem& s : slime) s.x = 1.5f;
+        if (shadow) items.push_back(slime[0]);
+        if (body) items.push_back(slime[1]);
+        return got == 3 && n == 2 && shadow && body;
+    }));
+    EXPECT_EQ(held[0].scale, 2);  // the body from its HD twin, drawn at plain size
+    EXPECT_EQ(items[0].w, 128);
+    SDL_SetRenderDrawColor(sdl.renderer, 0x60, 0x60, 0x60, 255);
+    SDL_RenderClear(sdl.renderer);
+    drawSortedItems(sdl.renderer, items, cam);
+    ASSERT_TRUE(sdl.savePng(content.dir.file("character.png")));
+
+    // Player at the centre: its frame's top-left corner lands at (64, 16).
+    EXPECT_EQ(sdl.pixel(64 + 60, 16 + 80), 0xFF3949ABu);  // armour over body
+    EXPECT_EQ(sdl.pixel(64 + 46, 16 + 45), 0xFFE0B090u);  // body above the armour
+    EXPECT_EQ(sdl.pixel(64 + 94, 16 + 30), 0xFFB0BEC5u);  // weapon
+    EXPECT_EQ(sdl.pixel(64 + 20, 16 + 30), 0xFF606060u);  // nothing drawn
+    // Wolf at (0, 68): its eyes add their red to the body's colour.
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 3) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(sdl.pixel(30, 68 + 32), 0xFFFF85A7u)) << std::hex << sdl.pixel(30, 68 + 32);
+    EXPECT_EQ(sdl.pixel(30, 68 + 50), 0xFF8D6E63u);
+    // Slime at (192, 68): its shadow at half alpha darkens the ground beside the body by a quarter.
+    EXPECT_TRUE(near(sdl.pixel(192 + 50, 68 + 55), 0xFF484848u)) << std::hex << sdl.pixel(192 + 50, 68 + 55);
+    EXPECT_EQ(sdl.pixel(192 + 30, 68 + 50), 0xFF66BB6Au);  // the body over its shadow
+}
+
+}  // namespace
+}  // namespace kovrane

@@ -1,0 +1,147 @@
+// One draw item per layer of a figure: the body of a one-piece look, a player
+// part, and the shadow and light layers around a body.
+
+#include "assets/Assets.h"
+#include "world/DrawList.h"
+#include "world/FramePictures.h"
+#include "world/Looks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kovrane {
+
+namespace {
+
+// Wraps any frame position into a run of the given length (at least 1).
+int32_t wrapInRun(int32_t frame, int32_t run) { return (run + frame % run) % run; }
+
+// The lookup every layer ends with: its own picture, else the held one.
+bool layerTail(Assets& assets, const std::string& name, int32_t tint, float pivotX, float pivotY, HeldFrame* held,
+               DrawItem& item, bool part, bool tryX4) {
+    const bool urgent = drawingOwnLook && held && held->name.empty();
+    int32_t scale = 1;
+    bool pending = false;
+    std::string resolved;
+    Picture* p = part ? findLookPicture(assets, name, scale, tryX4, pending, &resolved, urgent)
+                      : lookPicture(assets, name, scale, tint, &pending, &resolved, urgent);
+    if (!p) return holdLastFrame(assets, held, pending, item);
+    fillLookItem(item, *p, scale, pivotX, pivotY);
+    if (held) *held = HeldFrame{resolved, scale, pivotX, pivotY, item.additive != 0};
+    return true;
+}
+
+std::string bodyName(const std::string& dir, const std::string& prefix, const std::string& action, int32_t number) {
+    return "looks/" + dir + "/" + prefix + action + frameFileName(number);
+}
+
+}  // namespace
+
+bool Looks::frameTexture(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
+                         DrawItem& item, HeldFrame* held, int32_t tint) {
+    const LookDef* def = loadLook(assets, id);
+    if (!def) return false;
+    auto entry = def->actions.find(action);
+    if (entry == def->actions.end()) entry = def->actions.find("idle");
+    if (entry == def->actions.end()) return false;
+    const int32_t perDir = std::max(entry->second.perDir, 1);
+    const int32_t last = std::max(entry->second.frames, 1) - 1;
+    const int32_t number = std::min(wrapInRun(frame, perDir) + perDir * (direction & 7), last);
+    return layerTail(assets, bodyName(def->dir, "", entry->first, number), tint, def->pivotX, def->pivotY, held, item,
+                     false, false);
+}
+
+bool Looks::partFrameTexture(Assets& assets, int32_t index, const std::string& part, const std::string& action,
+                             int32_t direction, int32_t frame, DrawItem& item, bool tryX4, HeldFrame* held) {
+    const int32_t i = std::clamp(index, 0, 7);
+    const PlayerLookDef& def = loadPlayer(assets, i);
+    if (!def.loaded) return false;
+    std::string a = action;
+    const PlayerAction* entry = nullptr;
+    if (auto found = def.actions.find(action); found != def.actions.end()) {
+        entry = &found->second;
+    } else if (action != "walk" && action != "run" && action != "attack" && action != "attack2") {
+        a = "idle";
+        if (auto idle = def.actions.find(a); idle != def.actions.end()) entry = &idle->second;
+    }
+    const int32_t run = entry && entry->perDir > 0 ? entry->perDir : defaultPerDir(a);
+    const int32_t number = wrapInRun(frame, run) + run * (direction & 7);
+    float pivotX = entry ? entry->pivotX : def.pivotX;
+    float pivotY = entry ? entry->pivotY : def.pivotY;
+    const std::string key = part + "/" + a;
+    if (auto canvas = def.layerCanvas.find(key); canvas != def.layerCanvas.end()) {
+        pivotX = canvas->second.pivotX;
+        pivotY = canvas->second.pivotY;
+    }
+    const std::string name = "looks/" + playerLookFolder(i) + "/" + part + "/" + a + frameFileName(number);
+    // The additive flag belongs to the layer, so the held record keeps it too.
+    const uint8_t before = item.additive;
+    item.additive = def.blend.count(key) ? 1 : 0;
+    if (layerTail(assets, name, 0, pivotX, pivotY, held, item, true, tryX4)) return true;
+    item.additive = before;
+    return false;
+}
+
+int32_t Looks::shadowAndLight(Assets& assets, int32_t id, const std::string& action, int32_t direction,
+                              int32_t frame, DrawItem* items, int32_t tint, HeldFrame* held) {
+    const LookDef* def = loadLook(assets, id);
+    const LookLayers* layers = loadLayers(assets, id);
+    if (!def || !layers) return 0;
+    auto step = [&](const char* prefix, int32_t frames, DrawItem& item, HeldFrame* h, int32_t layerTint) {
+        if (frames <= 0) return false;
+        const int32_t run = std::max(frames / 8, 1);
+        const int32_t number = std::min(wrapInRun(frame, run) + run * (direction & 7), frames - 1);
+        return layerTail(assets, bodyName(def->dir, prefix, action, number), layerTint, def->pivotX, def->pivotY, h,
+                         item, false, false);
+    };
+    int32_t count = 0;
+    if (auto s = layers->shadow.find(action); s != layers->shadow.end()) {
+        if (step("_shadow/", s->second, items[0], held ? &held[0] : nullptr, 0)) {
+            items[0].layer = -1;
+            items[0].alpha = 128;
+            count = 1;
+        }
+    }
+    if (auto b = def->actions.find(action); b != def->actions.end()) {
+        if (step("", b->second.frames, items[count], held ? &held[1] : nullptr, tint)) ++count;
+    }
+    if (auto l = layers->light.find(action); l != layers->light.end()) {
+        DrawItem& item = items[count];
+        const uint8_t before = item.additive;
+        item.additive = 1;
+        if (step("_light/", l->second, item, held ? &held[2] : nullptr, tint)) {
+            item.additive = 1;
+            ++count;
+        } else {
+            item.additive = before;
+        }
+    }
+    return count;
+}
+
+bool Looks::shadowLayer(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
+                        DrawItem& item, HeldFrame* held) {
+    const LookDef* def = loadLook(assets, id);
+    const LookLayers* layers = loadLayers(assets, id);
+    if (!def || !layers || layers->shadow.empty()) return false;
+    auto body = def->actions.find(action);
+    if (body == def->actions.end()) body = def->actions.find("idle");
+    if (body == def->actions.end()) return false;
+    auto shadow = layers->shadow.find(body->first);
+    if (shadow == layers->shadow.end() || shadow->second < 8) return false;
+    const int32_t n = shadow->second;
+    const int32_t bodyRun = std::max(body->second.perDir, 1);
+    const int32_t c = wrapInRun(frame, bodyRun);
+    const int32_t run = n / 8;
+    // The body's position scaled onto the shadow's own run.
+    const int32_t k = run == bodyRun ? c : run * c / bodyRun;
+    const int32_t number = std::min(k + run * (direction & 7), n - 1);
+    if (!layerTail(assets, bodyName(def->dir, "_shadow/", body->first, number), 0, def->pivotX, def->pivotY, held,
+                   item, false, false))
+        return false;
+    item.layer = -1;
+    item.alpha = 128;
+    return true;
+}
+
+}  // namespace kovrane
