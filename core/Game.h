@@ -10,6 +10,7 @@
 #include "core/Options.h"
 #include "net/ServerLink.h"
 #include "ui/ClassicWindow.h"
+#include "ui/Kit.h"
 #include "ui/TapBox.h"
 #include "ui/TextField.h"
 #include "world/Guardian.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -268,6 +270,45 @@ public:
     void wheelScroll(float amount);              // scroll regions
     void pressScrollRegion(Point p);             // scroll regions
     bool pressItemGrid(Point p);                 // item grids
+    // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/KitHelpers.cpp, ui/Widgets*.cpp) ---
+    // Tints and colours are packed red-lowest; -1 is white. Widgets keep no state between frames.
+    UiKit kit;
+    std::unordered_map<std::string, int32_t> fitTextCache;  // fitText: "size|width|text" -> size
+    bool hasWinPanel() const;
+    bool drawSkinPiece(const std::string& name, Rect rect, uint8_t alpha = 255, uint32_t tint = 0xFFFFFFFFu);
+    void drawKitPiece(const std::string& name, Rect rect, uint8_t alpha = 255, uint32_t tint = 0xFFFFFFFFu);
+    void drawMobilePicture(const std::string& name, Rect rect);
+    Rect skinInnerRect(const std::string& name, Rect rect, float scale);
+    bool drawKitBar(const std::string& name, Rect rect, float fraction);
+    void drawStatBar(Rect rect, float fraction, int32_t kind);  // 0 HP, 1 PP, 2 EXP, 3 SP
+    void drawHudMorePanel(Rect rect, uint8_t alpha);
+    void drawSectionPanel(Rect rect, bool highlighted);
+    void drawShadow(Rect rect, bool round, uint8_t alpha);
+    void drawScrollBar(Rect rect, float position, float visible);
+    void drawGlassTitle(Rect rect, const std::string& text, int32_t margin, uint32_t colour);
+    void drawOutlinedText(const std::string& text, int32_t x, int32_t y, uint32_t colour, int32_t size);
+    void drawTextFit(const std::string& text, Rect rect, int32_t size, uint32_t colour, int32_t align,
+                     int32_t minSize);
+    int32_t drawTextShrunk(const std::string& text, int32_t x, int32_t y, int32_t maxWidth, int32_t size,
+                           uint32_t colour, int32_t minSize);
+    void drawTextBlock(const std::string& text, Rect rect, int32_t size, uint32_t colour, int32_t align,
+                       int32_t maxLines, int32_t minSize);
+    Picture* mobileImage(const std::string& name);
+    int32_t fitText(const std::string& text, int32_t size, int32_t width);
+    void drawNineSlice(Picture* picture, Rect rect, int32_t corner);
+    void panel(Rect rect);
+    void button(Rect rect, const std::string& text, bool gold);
+    void tabButton(Rect rect, const std::string& text, bool selected);
+    void radioButton(Rect rect, bool selected, Rect hitRect = {});
+    void checkBox(Rect rect, bool ticked, Rect hitRect = {});
+    void toggleSwitch(Rect rect, bool on);
+    void arrowButton(Rect rect, bool right, Rect hitRect = {}, int32_t flags = 0);
+    void smallArrowButton(Rect rect, bool down, Rect hitRect = {});
+    void drawTextField(TextField& field, Rect rect, int32_t size, const char* placeholder);
+    void drawProgressBar(Rect rect, float fraction, uint32_t colour);
+    void drawGauge(Rect rect, float fraction, uint32_t colour);
+    void drawSlider(Rect rect, float value, uint32_t colour);
+    void titleBar(Rect rect, const std::string& text);
 
     bool quitRequested = false;
 

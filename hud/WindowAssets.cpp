@@ -5,6 +5,8 @@ namespace kovrane {
 // The window pictures and data tables join this as their subsystems are built;
 // the saved options and the language are read here from the start.
 void Game::loadWindowAssets() {
+    // The UI kit comes first: the window pictures and every later frame draw with it.
+    kit.load(assets, renderer);
     options.load();
     chooseLanguage();
 }

@@ -1,0 +1,165 @@
+// The UI kit of the test world:
+//   <root>/ui_new/kit3/kit3.json            base pieces (the bar tip, the slot well)
+//   <root>/ui_new/kitA2026/kit.json         the chosen kit's window pieces
+//   <root>/ui_new/kitA2026/kit_hud.json     its HUD pieces
+//   <root>/ui_new/kit2026/kit.json          the fallback kit (a few pieces)
+//   <root>/ui_new/mobile/<name>.png         the older pictures
+// Every picture is a frame of one colour around a fill of another, so the
+// slicing shows on screen. Pictures another generator wrote are kept.
+
+#include "platform/Files.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct KitPicture {
+    const char* name;
+    int w, h;
+    uint32_t border, fill;  // ARGB
+    const char* json;       // members after "file", may be empty
+};
+
+bool writeFramed(const std::string& path, int w, int h, int edge, uint32_t border, uint32_t fill) {
+    if (kovrane::platform::fileExists(path)) return true;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x)
+            row[x] = (x < edge || y < edge || x >= w - edge || y >= h - edge) ? border : fill;
+    }
+    kovrane::platform::makeDirectories(path.substr(0, path.rfind('/')));
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Writes the pictures of a kit folder and its JSON file; false when a picture could not be written.
+bool writeKitFile(const std::string& root, const std::string& folder, const std::string& file,
+                  const std::vector<KitPicture>& list) {
+    std::string json = "{\n  \"pieces\": {\n";
+    bool ok = true;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const KitPicture& p = list[i];
+        std::string picture = std::string(p.name) + ".png";
+        int edge = std::max(1, std::min(p.w, p.h) / 6);
+        ok = writeFramed(root + "/" + folder + picture, p.w, p.h, edge, p.border, p.fill) && ok;
+        json += "    \"" + std::string(p.name) + "\": {\"file\": \"" + picture + "\"" + p.json + "}";
+        json += i + 1 < list.size() ? ",\n" : "\n";
+    }
+    json += "  }\n}\n";
+    std::string path = root + "/" + folder + file;
+    return ok && kovrane::platform::writeFileAtomic(path, json);
+}
+
+constexpr uint32_t kGoldEdge = 0xFFE0A030u, kSteel = 0xFF3A4656u, kInk = 0xFF141A22u, kGlass = 0xC0202838u;
+constexpr uint32_t kBlue = 0xFF3070C0u, kRed = 0xFFD0283Au, kGreen = 0xFF2EBE6Cu, kPale = 0xFFBEE6FFu;
+
+const char* const kNine = R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [48, 24])";
+const char* const kBar = R"(, "slice": "h3", "caps": [10, 10], "anchors": {"inner": [10, 4, 44, 8]})";
+
+}  // namespace
+
+int writeKitContent(const std::string& root) {
+    const std::vector<KitPicture> base = {
+        {"glow_bar_tip", 16, 16, 0x80FFFFFFu, 0xFFFFFFFFu, R"(, "blend": "add")"},
+        {"slot_well", 24, 24, kInk, 0xFF0A0E14u, ""},
+    };
+    const std::vector<KitPicture> window = {
+        {"win_panel", 48, 48, kGoldEdge, kSteel, kNine},
+        {"win_panel_frame", 48, 48, kGoldEdge, 0x00000000u, kNine},
+        {"win_title", 64, 24, kGoldEdge, kInk, R"(, "slice": "h3", "caps": [12, 12])"},
+        {"win_close", 24, 24, kGoldEdge, kRed, ""},
+        {"win_btn_gold", 64, 24, kGoldEdge, 0xFFF0C060u, kNine},
+        {"win_btn_gold_off", 64, 24, kSteel, 0xFF807050u, kNine},
+        {"win_btn_off", 64, 24, kSteel, 0xFF505860u, kNine},
+        {"win_tab_on", 48, 24, kGoldEdge, kSteel, kNine},
+        {"win_tab_off", 48, 24, kSteel, kInk, kNine},
+        {"win_radio_on", 24, 24, kGoldEdge, kGoldEdge, ""},
+        {"win_radio_off", 24, 24, kSteel, kInk, ""},
+        {"win_check_on", 24, 24, kGoldEdge, kGreen, ""},
+        {"win_check_off", 24, 24, kSteel, kInk, ""},
+        {"win_toggle_on", 48, 24, kGoldEdge, kGreen, R"(, "screen": [56, 28])"},
+        {"win_toggle_off", 48, 24, kSteel, kInk, R"(, "screen": [56, 28])"},
+        {"win_arrow", 24, 24, kGoldEdge, kPale, ""},
+        {"win_arrow_off", 24, 24, kSteel, 0xFF606870u, ""},
+        {"win_input", 64, 24, kSteel, kInk, kNine},
+        {"win_input_focus", 64, 24, kGoldEdge, kInk, kNine},
+        {"win_progress_track", 64, 16, kSteel, kInk, kBar},
+        {"win_progress_fill", 16, 8, 0xFFFFC040u, 0xFFFFC040u, R"(, "slice": "clip")"},
+        {"win_slider_track", 64, 16, kSteel, kInk, kBar},
+        {"win_slider_fill", 16, 8, kBlue, kBlue, R"(, "slice": "clip")"},
+        {"win_slider_knob", 24, 24, kGoldEdge, kPale, ""},
+        {"win_scroll_track", 12, 48, kSteel, kInk, R"(, "slice": "v3", "caps": [6, 6])"},
+        {"win_scroll_thumb", 12, 48, kGoldEdge, kPale, R"(, "slice": "v3", "caps": [6, 6])"},
+        {"win_row", 64, 24, kSteel, kInk, kNine},
+        {"win_row_sel", 64, 24, kGoldEdge, kSteel, kNine},
+        {"win_page_pill", 48, 24, kSteel, kInk, kNine},
+        {"win_slot_sel", 32, 32, kGoldEdge, 0x00000000u, ""},
+        {"win_dura_track", 64, 16, kSteel, kInk, kBar},
+        {"win_dura_low", 16, 8, kRed, kRed, R"(, "slice": "clip")"},
+        {"win_dura_worn", 16, 8, 0xFFE0A030u, 0xFFE0A030u, R"(, "slice": "clip")"},
+        {"win_dura_good", 16, 8, kGreen, kGreen, R"(, "slice": "clip")"},
+        {"glow_select", 32, 32, kGoldEdge, 0x00000000u, R"(, "blend": "add")"},
+        {"fx_shadow", 48, 48, 0x00000000u, 0x80000000u, kNine},
+        {"fx_shadow_round", 48, 48, 0x00000000u, 0x80000000u, ""},
+        {"fx_sweep", 32, 32, 0x00FFFFFFu, 0x60FFFFFFu, R"(, "blend": "add")"},
+        {"fx_vignette", 64, 48, 0xA0000000u, 0x00000000u, ""},
+        {"btn_close", 24, 24, kGoldEdge, kRed, ""},
+    };
+    const std::vector<KitPicture> hud = {
+        {"hud_more_item", 64, 24, kSteel, 0xFF2A3442u, kNine},
+        {"hud_more_panel", 48, 48, kSteel, kGlass, kNine},
+        {"hud_menu_btn", 32, 32, kSteel, kInk, ""},
+        {"hud_menu_btn_on", 32, 32, kGoldEdge, kSteel, ""},
+        {"hud_chat_bar", 64, 24, kSteel, kInk, kNine},
+        {"hud_bar_hp", 64, 16, kSteel, kInk, kBar},
+        {"hud_bar_hp_fill", 16, 8, kRed, kRed, R"(, "slice": "clip")"},
+        {"hud_bar_pp", 64, 16, kSteel, kInk, kBar},
+        {"hud_bar_pp_fill", 16, 8, kBlue, kBlue, R"(, "slice": "clip")"},
+        {"hud_bar_sp", 64, 16, kSteel, kInk, kBar},
+        {"hud_bar_sp_fill", 16, 8, kGreen, kGreen, R"(, "slice": "clip")"},
+        {"hud_exp_line", 64, 16, kSteel, kInk, kBar},
+        {"hud_exp_line_fill", 16, 8, 0xFFE8B54Au, 0xFFE8B54Au, R"(, "slice": "clip")"},
+        {"hud_skill_ring", 48, 48, kGoldEdge, 0x00000000u, R"(, "anchors": {"inner": [8, 8, 32, 32]})"},
+        {"hud_potion_slot", 32, 32, kSteel, kInk, ""},
+    };
+    const std::vector<KitPicture> fallback = {
+        {"win_panel", 48, 48, kSteel, kInk, kNine},
+        {"hud_more_item", 64, 24, kSteel, 0xFF2A3442u, kNine},
+    };
+    struct Mobile {
+        const char* name;
+        int w, h;
+        uint32_t border, fill;
+    };
+    const Mobile mobile[] = {
+        {"field", 96, 48, kSteel, kInk},          {"title", 120, 48, kGoldEdge, kInk},
+        {"menu_plate", 96, 48, kSteel, kInk},     {"tab_on", 96, 48, kGoldEdge, kSteel},
+        {"tab_off", 96, 48, kSteel, kInk},        {"btn_pressed", 96, 48, kGoldEdge, 0xFF205090u},
+        {"btn_disabled", 96, 48, kSteel, 0xFF404850u}, {"skill_slot", 64, 64, kGoldEdge, kInk},
+        {"item_slot", 64, 64, kSteel, kInk},      {"slot_square", 64, 64, kGoldEdge, 0x00000000u},
+        {"btn_close", 48, 48, kGoldEdge, kRed},   {"stick_base", 128, 128, kSteel, kGlass},
+        {"stick_knob", 64, 64, kGoldEdge, kPale}, {"attack", 128, 128, kGoldEdge, kRed},
+        {"radio_on", 32, 32, kSteel, kGoldEdge},  {"radio_off", 32, 32, kSteel, kInk},
+        {"gauge_track", 593, 96, kSteel, kInk},   {"gauge_fill", 64, 40, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"arrow_right", 32, 32, kInk, kGoldEdge},
+    };
+    bool ok = writeKitFile(root, "ui_new/kit3/", "kit3.json", base) &&
+              writeKitFile(root, "ui_new/kitA2026/", "kit.json", window) &&
+              writeKitFile(root, "ui_new/kitA2026/", "kit_hud.json", hud) &&
+              writeKitFile(root, "ui_new/kit2026/", "kit.json", fallback);
+    for (const Mobile& m : mobile)
+        ok = writeFramed(root + "/ui_new/mobile/" + m.name + ".png", m.w, m.h, std::max(2, m.h / 8), m.border,
+                         m.fill) &&
+             ok;
+    if (!ok) std::fprintf(stderr, "kit pictures could not be written: %s\n", SDL_GetError());
+    return ok ? 0 : 1;
+}
