@@ -1,0 +1,16 @@
+#include "core/Game.h"
+
+// Least stand-in of the psionics window: the place it will be built.
+namespace kovrane {
+
+bool Game::isPsionicWindowOpen() const { return psiWindow.learnOpen || psiWindow.ownOpen; }
+// Called every frame; it decides itself whether to draw.
+void Game::drawPsionicWindow() {
+    if (windowDrawHook) windowDrawHook("psionics");
+}
+bool Game::onPsionicWindowClick(uint64_t) {
+    if (windowClickHook) windowClickHook("psionics");
+    return true;
+}
+
+}  // namespace kovrane

@@ -1,0 +1,53 @@
+#include "core/Game.h"
+#include "ui/Metrics.h"
+
+#include <algorithm>
+
+// Least stand-ins of player control's windows and services that the window manager
+// uses (auto-hunt panel, view zoom, side panels, targeted use): the place they will be built.
+namespace kovrane {
+
+void Game::drawAutoHuntPanel() {
+    if (windowDrawHook) windowDrawHook("autoHunt");
+}
+bool Game::onAutoHuntPanelClick(uint64_t) {
+    if (windowClickHook) windowClickHook("autoHunt");
+    return true;
+}
+void Game::setAutoHuntPanelPage(int32_t page) { autoHuntPanelPage = std::clamp(page, 0, 9); }
+bool Game::showAutoHuntIntroOnce() { return false; }
+void Game::toggleAutoHunt() { options.toggles[4] = options.toggles[4] ? 0 : 1; }
+void Game::setViewZoom(int32_t level) {
+    options.zoom = std::clamp(level, 0, 2);
+    options.save();
+}
+
+// Side panels show only in the world while nothing but the inventory and the status window is open.
+bool Game::sidePanelsAllowed() const {
+    if (screen != 3 || !sidePanelsWanted) return false;
+    return !(chatLogOpen || autoHuntPanelOpen || questWindow.open || helpWindow.open || npcTalkWindow.open ||
+             shopWindow.open || bankWindow.open || mapWindow.open || menuWindow.open || isPsionicWindowOpen() ||
+             socialPanelOpen() || fortressWindowOpen() || savedPlacesOpen || tradeWindowOpen() || exchange.open ||
+             legionStorage.open || gacha.open || invite.open || supportChat.open || daily.window || rankingsOpen ||
+             equipView.open);
+}
+// Panels 0 and 2 at the left edge, panel 1 at the right edge.
+Rect Game::sidePanelRect(int32_t index) const {
+    const int32_t w = 352, h = 506;
+    return index == 1 ? Rect{ScreenMetrics::width - 8 - w, 8, w, h} : Rect{8, 8, w, h};
+}
+
+int32_t Game::cancelTargetedUse() {
+    int32_t item = targetedUseItem;
+    targetedUseCell = targetedUseItem = -1;
+    targetedUsePrompt = false;
+    return item;
+}
+bool Game::targetedUseGone() const {
+    if (targetedUseCell < 0 || targetedUseItem < 0) return false;
+    if (targetedUseCell >= bagCells) return true;
+    const ItemRecord& r = bag[static_cast<size_t>(targetedUseCell)];
+    return r.isEmpty() || r.itemId != targetedUseItem;
+}
+
+}  // namespace kovrane

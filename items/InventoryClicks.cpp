@@ -1,0 +1,475 @@
+#include "items/InventoryClicks.h"
+
+#include "control/ControlWindows.h"
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "hud/HudWindows.h"
+#include "net/Messages.h"
+#include "ui/Scopes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+// What each click in the equipment and inventory window does, and the requests it sends.
+namespace kovrane {
+
+Rect inventoryButtonRect(int32_t i) { return Rect{rightColumnX() + 30 + 130 * i, 508, 120, 52}; }
+
+Rect stoneBarRect(int32_t i) {
+    const int32_t R = rightColumnX();
+    return i == 0 ? Rect{R + 30, 508, 84, 52} : i == 1 ? Rect{R + 180, 508, 84, 52} : Rect{R + 274, 508, 135, 52};
+}
+
+Rect eBodySlotRect(int32_t i) {
+    if (i == 4) return Rect{223, 404, 58, 58};
+    return Rect{i % 2 == 0 ? 71 : 376, 84 + 128 * (i / 2), 58, 58};
+}
+
+namespace {
+
+bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }   // [a, b)
+bool inY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }  // [a, b]
+bool within(int32_t v, int32_t a, int32_t b) { return v >= a && v <= b; }
+
+bool bagCellHolds(const Game& g, int32_t cell) { return cell >= 0 && cell < bagCells && !g.bag[static_cast<size_t>(cell)].isEmpty(); }
+int32_t wearOf(const Game& g, int32_t itemId) {
+    const ItemInfo* info = g.data.findItem(itemId);
+    return info ? info->wear : -1;
+}
+bool boardKind16(const Game& g) { return within(g.boardKind, 16, 23); }
+// Modes -1 and -2 and the positive modes of board kinds 16..23 share the left panel's buttons.
+bool sharedBoardMode(const Game& g) {
+    return g.bagToolKind == -1 || g.bagToolKind == -2 || (g.bagToolKind > 0 && boardKind16(g));
+}
+bool accessoryTakingPicks(const Game& g) {
+    return (g.bagToolKind == -3 || g.bagToolKind > 0) && g.boardKind == 1 && g.accessoryPicks > 0;
+}
+
+void endBoardMode(Game& g) {
+    g.bagToolKind = 0;
+    g.boardKind = 0;
+    g.boardPick = g.boardPickItem = -1;
+    g.selectedBagCell = -1;
+    g.upgradeArmed = false;
+}
+
+void closeInventory(Game& g) {
+    g.inventoryWindow.open = false;
+    g.selectedBagCell = -1;
+    g.dropArmed = false;
+    g.bagToolKind = 0;
+    g.identifyBar = g.stoneBar = false;
+    g.boardPick = g.boardPickItem = -1;
+}
+
+// Step 7: a click on a visible bag cell. Always takes the click.
+void bagCellClick(Game& g, int32_t c) {
+    const int32_t mode = g.bagToolKind;
+    if (c >= g.usableBagCells()) {
+        if (c < g.bagGridCells() && mode == 0 && !g.identifyBar && !g.stoneBar) g.bagExpansionOpen = true;
+        return;
+    }
+    if (accessoryTakingPicks(g)) {
+        g.pickAccessoryCell(c);
+        return;
+    }
+    const ItemRecord& cell = g.bag[static_cast<size_t>(c)];
+    const bool has = !cell.isEmpty();
+    const int32_t id = has ? cell.itemId : -1;
+    bool material = has && (wearOf(g, id) == 126 || id == 964 || id == 1051 || (id == 1236 && g.boardKind == 7));
+    const int32_t sel = g.selectedBagCell;
+    if (mode != 0 && has && isEnhancementMaterial(id) && g.boardKind == 0 && g.boardMaterialCount > 0 &&
+        bagCellHolds(g, sel) && within(wearOf(g, g.bag[static_cast<size_t>(sel)].itemId), 1, 5)) {
+        if (c == g.boardPick) {
+            g.boardPick = -1;
+            g.boardPickItem = -1;
+            g.upgradeArmed = false;
+            return;
+        }
+        material = true;
+    }
+    if (mode == -1 && has && itemNeedsTarget(id)) {
+        g.boardPick = c;
+        g.boardPickItem = id;
+        if (g.selectedBagCell == c) g.selectedBagCell = -1;
+        g.upgradeArmed = false;
+        return;
+    }
+    if (mode == -2) {
+        g.upgradeArmed = g.dropArmed = false;
+        if (has && (id == 964 || id == 1051)) {
+            g.boardPick = c;
+            g.boardPickItem = id;
+            if (g.selectedBagCell == c) g.selectedBagCell = -1;
+        } else {
+            g.selectedBagCell = has ? c : -1;
+        }
+        return;
+    }
+    if (mode > 0 && boardKind16(g)) {
+        g.pickUpgradeCell(c);
+        return;
+    }
+    if (mode != 0) {
+        if (g.boardKind == 37 && c == sel) {
+            g.selectedBagCell = -1;
+            g.boardPick = g.boardPickItem = -1;
+            return;
+        }
+        if ((material || g.boardKind == 37) && has && sel >= 0 && sel < bagCells && sel != c) {
+            g.boardPick = c;
+            g.boardPickItem = id;
+            g.upgradeArmed = false;
+            return;
+        }
+    }
+    if (g.bagToolsUsable()) {
+        if (!g.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
+            g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(sel), slotNumberOfCell(c));
+            g.doubleTapIndex = -1;  // the next tap cannot complete a double tap
+        } else if (g.isDoubleTap(c) && has && g.useItem(c)) {
+            return;
+        }
+    }
+    g.selectedBagCell = has ? c : -1;
+    g.upgradeArmed = g.dropArmed = false;
+    if (g.boardPick == c) g.boardPick = g.boardPickItem = -1;
+}
+
+void identifyBarClick(Game& g, Point p) {
+    const int32_t R = rightColumnX();
+    if (!inX(p.x, R + 30, R + 409) || !inY(p.y, 508, 559)) return;
+    std::vector<int32_t> cells;
+    for (int32_t c = 0; c < g.usableBagCells(); ++c)
+        if (bagCellHolds(g, c) && g.bag[static_cast<size_t>(c)].itemId == 908) cells.push_back(c);
+    if (!cells.empty()) g.sendSlotListRequest(msg::IdentifyItemsRequest, cells);
+}
+
+// How many stones the selected stack may combine at most; below 10 none.
+int32_t stoneLimit(const Game& g, const ItemRecord& r) {
+    const bool enough712 = r.itemId == 712 && r.count >= 10;
+    if (wearOf(g, r.itemId) == 107) return r.itemId == 712 ? (enough712 ? 10 : 0) : r.count / 10 * 10;
+    return enough712 ? 10 : 0;
+}
+
+void stoneBarClick(Game& g, Point p) {
+    const int32_t sel = g.selectedBagCell;
+    if (!bagCellHolds(g, sel) || !inY(p.y, 508, 559)) return;
+    const int32_t h = stoneLimit(g, g.bag[static_cast<size_t>(sel)]);
+    if (h < 10) return;
+    const int32_t R = rightColumnX();
+    if (inX(p.x, R + 30, R + 114))
+        g.stoneCount = std::max(10, g.stoneCount - 10);
+    else if (inX(p.x, R + 180, R + 264))
+        g.stoneCount = std::min(g.stoneCount + 10, h);
+    else if (inX(p.x, R + 274, R + 409))
+        g.sendSlotCountRequest(msg::StoneCombineRequest, sel, std::clamp(g.stoneCount, 10, h));
+}
+
+// The operation code of an upgrade from the target item t and the material m (-1 none).
+int32_t upgradeOperation(const Game& g, int32_t mode, int32_t t, int32_t m) {
+    if (mode > 0 && boardKind16(g)) return g.boardKind;
+    if (g.boardKind == 37) return 37;
+    const int32_t wear = wearOf(g, t);
+    if (within(wear, 122, 125)) return 7;
+    if (wear == 130) return m == 1051 ? 15 : 8;
+    if (mode == -1) {
+        if (m == 1144) return 23;
+        if (within(wear, 1, 5) && m == 861) return 40;
+    }
+    if (within(wear, 1, 5) && isEnhancementMaterial(m) && g.boardMaterialCount >= 1)
+        return (m == 1012 || m == 1013) ? 12 : (m == 847 || m == 848) ? 3 : 2;
+    return 0;
+}
+
+// Step 13: the upgrade confirm, armed by the first press and sent by the second.
+void upgradeConfirm(Game& g, Point p) {
+    const int32_t mode = g.bagToolKind, sel = g.selectedBagCell;
+    if (!bagCellHolds(g, sel)) return;
+    const Rect button = sharedBoardMode(g) || mode < 0 ? Rect{70, 532, 170, 60} : Rect{rightColumnX() + 30, 508, 379, 52};
+    if (!button.contains(p.x, p.y)) return;
+    if (g.targetedUseGone()) {
+        std::fflush(stdout);
+        g.cancelTargetedUse();
+        return;
+    }
+    if (g.boardSentAt != 0 && clock::ticks() - g.boardSentAt < 1500) return;
+    if (!g.upgradeArmed) {
+        g.upgradeArmed = true;
+        return;
+    }
+    const ItemRecord& target = g.bag[static_cast<size_t>(sel)];
+    const int32_t pick = g.boardPick;
+    const bool hasPick = pick >= 0;
+    const int32_t m = bagCellHolds(g, pick) ? g.bag[static_cast<size_t>(pick)].itemId : -1;
+    const int32_t op = upgradeOperation(g, mode, target.itemId, m);
+    const bool usesMaterial = op == 2 || op == 3 || op == 19 || op == 23 || op == 40 || mode == -2;
+    const bool withoutMaterial = op == 17 || op == 21 || op == 22 || (op == 37 && target.count > 4);
+    if (withoutMaterial && !hasPick)
+        g.sendUpgradeSlotOp(sel, op);
+    else if (!(op != 0 && !hasPick))
+        g.sendUpgradeSlotOpSlot(sel, op, pick);
+    g.upgradeArmed = false;
+    if (!usesMaterial) {
+        g.boardPick = g.boardPickItem = -1;
+        return;
+    }
+    g.boardSentAt = clock::ticks() | 1u;
+    const int32_t pickCount = bagCellHolds(g, pick) ? g.bag[static_cast<size_t>(pick)].count : 0;
+    if (pickCount > 1) return;
+    if (mode == -1) {
+        g.boardPick = g.boardPickItem = -1;
+        g.upgradeArmed = false;
+    } else {
+        g.cancelTargetedUse();
+    }
+    // The last stone of a stack was used: the next stack of the same stone takes its place.
+    if (mode == -1 || (mode == -2 && m == 964)) {
+        for (int32_t c = 0; c < g.usableBagCells(); ++c) {
+            if (c == pick || !bagCellHolds(g, c) || g.bag[static_cast<size_t>(c)].itemId != m) continue;
+            g.boardPick = c;
+            g.boardPickItem = m;
+            break;
+        }
+    }
+}
+
+// Step 12: the left panel's board buttons; true when the click ends there.
+bool boardButtons(Game& g, uint64_t packed, Point p) {
+    (void)packed;
+    const int32_t mode = g.bagToolKind;
+    if (!sharedBoardMode(g)) return false;
+    const int32_t x = p.x, y = p.y;
+    if (within(x, 264, 433) && inY(y, 532, 591)) {
+        if (mode < 0)
+            endBoardMode(g);
+        else
+            g.clearUpgradePicks();
+        return true;
+    }
+    if (within(x, 202, 301) && inY(y, 168, 267)) {
+        g.selectedBagCell = -1;
+        g.upgradeArmed = false;
+        return true;
+    }
+    if (within(x, 85, 156) && inY(y, 138, 209)) {
+        g.boardPick = g.boardPickItem = -1;
+        g.upgradeArmed = false;
+        return true;
+    }
+    if (!(within(x, 70, 239) && inY(y, 532, 591))) return true;
+    std::string a, b;
+    bool refused = false;
+    if (mode == -1) {
+        const ItemRecord* material = g.pickedUpgradeMaterial();
+        if (!g.upgradePickReady() ||
+            !(g.boardMaterialCount > 0 || g.remodelMaterialPicked() || (material && material->itemId == 1144))) {
+            g.upgradeArmed = false;
+            return true;
+        }
+    } else if (g.targetedUseGone()) {
+        if (mode == -2)
+            g.cancelTargetedUse();
+        else
+            g.boardPick = g.boardPickItem = -1;
+        return true;
+    } else {
+        bool ok = mode == -2 ? g.guardianBoardHint(a, b, refused) : g.armourBoardHint(a, b, refused);
+        if (!ok || refused) {
+            g.upgradeArmed = false;
+            return true;
+        }
+    }
+    upgradeConfirm(g, p);
+    return true;
+}
+
+// Uses that open a window of their own go through the item use.
+bool usesOwnWindow(int32_t id, int32_t wear) {
+    return within(id, 798, 802) || id == 964 || id == 1006 || id == 1051 || within(wear, 107, 110) || wear == 118 ||
+           wear == 119 || wear == 121 || within(wear, 140, 143) || wear == 145;
+}
+
+void actionButtons(Game& g, Point p) {
+    const int32_t sel = g.selectedBagCell;
+    if (within(sel, slotSelectionBase + 34, slotSelectionBase + 38)) {
+        if (inventoryButtonRect(0).contains(p.x, p.y)) {
+            g.sendTakeOffRequest(sel - slotSelectionBase);
+            g.selectedBagCell = -1;
+        }
+        return;
+    }
+    if (within(sel, slotSelectionBase, slotSelectionBase + 9)) {
+        const int32_t slot = sel - slotSelectionBase;
+        if (inventoryButtonRect(0).contains(p.x, p.y)) {
+            g.sendTakeOffRequest(slot);
+            g.selectedBagCell = -1;
+        } else if (within(slot, 4, 7) && inventoryButtonRect(1).contains(p.x, p.y)) {
+            const int32_t partner = slot ^ 1;  // 4-5 and 6-7
+            g.sendSlotCountRequest(msg::MoveItemRequest, slot, partner);
+            g.selectedBagCell = slotSelectionBase + partner;
+        }
+        return;
+    }
+    if (!bagCellHolds(g, sel)) return;
+    const ItemRecord& cell = g.bag[static_cast<size_t>(sel)];
+    const int32_t id = cell.itemId, wear = wearOf(g, id);
+    if (inventoryButtonRect(0).contains(p.x, p.y)) {
+        if (wear == 105) {
+            g.requestSavedPlaces();
+            g.inventoryWindow.open = false;
+            g.dropArmed = false;
+        } else if (usesOwnWindow(id, wear)) {
+            g.useItem(sel);
+        } else {
+            g.sendUseCellRequest(sel);
+            g.useTicks = g.isUsableItem(id) ? clock::ticks() : 0;
+            g.dropArmed = false;
+        }
+    } else if (inventoryButtonRect(1).contains(p.x, p.y)) {
+        if (!g.isUsableItem(id)) return;
+        int32_t slot = -1;
+        for (int32_t k = 3; k <= 5 && slot < 0; ++k)
+            if (g.quickSlotItems[static_cast<size_t>(k)] == id) slot = k;
+        for (int32_t k = 3; k <= 5 && slot < 0; ++k) {
+            const int32_t held = g.quickSlotItems[static_cast<size_t>(k)];
+            if (held < 0 || g.bagItemCount(held) == 0) slot = k;
+        }
+        if (slot < 0) slot = 5;
+        g.quickSlotItems[static_cast<size_t>(slot)] = id;
+        g.syncQuickSlotFile(true);
+        g.dropArmed = false;
+        std::fflush(stdout);
+    } else if (inventoryButtonRect(2).contains(p.x, p.y)) {
+        if (g.bagTools.isProtected(sel)) {
+            g.noticeText = g.language == 1 ? "保护中" : "보호 중";
+            g.noticeSeconds = 2.0f;
+            g.dropArmed = false;
+        } else if (!g.dropArmed) {
+            g.dropArmed = true;
+        } else {
+            g.sendSlotCountRequest(msg::DropItemRequest, sel, cell.count);
+            g.dropArmed = false;
+            g.selectedBagCell = -1;
+        }
+    }
+}
+
+// Step 14: the plain inventory, no board mode.
+void plainInventoryClick(Game& g, uint64_t packed, Point p) {
+    if (g.equipPagesShown && inY(p.y, 560, 611)) {
+        const int32_t tab = inX(p.x, 71, 175) ? 0 : inX(p.x, 179, 326) ? 1 : inX(p.x, 330, 434) ? 2 : -1;
+        if (tab >= 0) {
+            if (g.inventoryPage == 2 && tab != 2) g.runeSlotPick = -1;
+            g.inventoryPage = tab;
+            return;
+        }
+    }
+    if (g.inventoryPage == 2 && g.onRuneSlotClick(packed, Rect{33, 4, 439, 632})) return;
+    if (g.inventoryPage == 0) {
+        for (int32_t s = 0; s < wornSlots; ++s) {
+            if (!equipSlotRect(s).contains(p.x, p.y)) continue;
+            const bool empty = g.worn[static_cast<size_t>(s)].isEmpty();
+            if (!g.onWornSlotDoubleClick(s, empty)) {
+                g.selectedBagCell = empty ? -1 : slotSelectionBase + s;
+                g.dropArmed = false;
+            }
+            return;
+        }
+    }
+    if (g.inventoryPage == 1 && g.equipPagesShown) {
+        for (int32_t i = 0; i < bodySlotCount; ++i) {
+            if (!eBodySlotRect(i).contains(p.x, p.y)) continue;
+            const bool empty = g.bodySlots[static_cast<size_t>(i)].isEmpty();
+            if (!g.onWornSlotDoubleClick(34 + i, empty)) {
+                g.selectedBagCell = empty ? -1 : slotSelectionBase + 34 + i;
+                g.dropArmed = false;
+            }
+            return;
+        }
+    }
+    actionButtons(g, p);
+}
+
+}  // namespace
+
+// Every click in the open inventory is taken, also one that hits nothing.
+bool Game::onInventoryClick(Point p) {
+    const uint64_t packed = packClick(p.x, p.y);
+    const int32_t R = rightColumnX();
+    const Rect column{R, 4, 439, 632};
+    if (runePageShown() && column.contains(p.x, p.y)) {
+        onRuneWindowClick(packed, column);
+        return true;
+    }
+    if (onBagToolClick(packed, true)) return true;
+    if (bagOnlyView() && !bagExpansionOpen && inX(p.x, R + 357, R + 421) && inY(p.y, 12, 71)) {
+        inventoryWindow.open = false;
+        inventorySecondPage = false;
+        selectedBagCell = -1;
+        dropArmed = false;
+        return true;
+    }
+    if (inventoryWindow.open && inventorySecondPage && bagToolKind == 0 && !identifyBar && !stoneBar &&
+        !bagExpansionOpen && !column.contains(p.x, p.y)) {
+        bool onPlate;
+        {
+            UiScaleScope units;
+            Point u = pixelsToUnits(p);
+            onPlate = hud::plateRect().contains(u.x, u.y);
+        }
+        if (!onPlate) inventoryWindow.open = false;
+        inventorySecondPage = false;
+        selectedBagCell = -1;
+        dropArmed = false;
+        return true;
+    }
+    const bool boardModes = sharedBoardMode(*this), accessory = accessoryTakingPicks(*this);
+    if (within(p.x, 332, 449) && inY(p.y, 18, 67)) {
+        if (boardModes) {
+            endBoardMode(*this);
+        } else if (accessory) {
+            bagToolKind = 0;
+            boardKind = 0;
+            accessoryPicks = 0;
+            clearItemSelection();
+        } else {
+            closeInventory(*this);
+        }
+        return true;
+    }
+    if (!boardModes && !accessory && within(p.x, 55, 154) && inY(p.y, 18, 67)) {
+        classicStatusWindow.open = true;
+        return true;
+    }
+    if (bagExpansionOpen) {
+        onBagExpansionClick(packed);
+        return true;
+    }
+    const int32_t firstCell = 6 * static_cast<int32_t>(bagScroll.offset / static_cast<float>(std::max(bagScroll.rowHeight, 1)));
+    for (int32_t j = 0; j < 42; ++j) {
+        if (!bagCellRect(j).contains(p.x, p.y)) continue;
+        const int32_t c = j + firstCell;
+        if (c >= 0 && c < bagCells) bagCellClick(*this, c);
+        return true;
+    }
+    if (onBagToolClick(packed, false)) return true;
+    if (identifyBar) {
+        identifyBarClick(*this, p);
+        return true;
+    }
+    if (stoneBar) {
+        stoneBarClick(*this, p);
+        return true;
+    }
+    if (accessory) return onUpgradeBoardClick(packed);
+    if (bagToolKind != 0) {
+        if (!boardButtons(*this, packed, p)) upgradeConfirm(*this, p);
+        return true;
+    }
+    plainInventoryClick(*this, packed, p);
+    return true;
+}
+
+}  // namespace kovrane

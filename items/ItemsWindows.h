@@ -1,0 +1,51 @@
+#pragma once
+// State of the item windows (bag, worn slots, shop, bank, status, another player's
+// equipment) as far as the window manager and the click router use it.
+
+#include "ui/Rect.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace kovrane {
+
+// The bag grid's scroll as the click handlers read it (offset in view pixels).
+struct BagScroll {
+    float offset = 0;
+    int32_t rowHeight = 60;
+};
+
+// The item-button bar's switches: bit 0 of flags turns bag protection on;
+// protectedCells holds bit c mod 24 of word c div 24 for each protected cell c.
+struct BagTools {
+    uint8_t flags = 0;
+    std::array<uint32_t, 25> protectedCells{};
+    bool isProtected(int32_t cell) const {
+        if (!(flags & 1) || cell < 0 || cell >= 600) return false;
+        return (protectedCells[static_cast<size_t>(cell / 24)] >> (cell % 24)) & 1u;
+    }
+};
+
+// Another player's equipment window.
+struct EquipView {
+    bool open = false;
+    int32_t selected = -1;
+};
+
+// The visible part of the bank's cell grid.
+struct GridView {
+    int32_t first = 0;     // first visible cell
+    int32_t shown = 0;     // cells shown, the expansion row included
+    int32_t capacity = 0;  // open cells
+};
+
+// The rect of worn slot 0..9 on the equipment page.
+Rect equipSlotRect(int32_t slot);
+// The keys of a map in key order.
+std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map);
+// The SlotNumber of bag cell c in the item requests.
+inline int32_t slotNumberOfCell(int32_t c) { return c < 24 ? c + 10 : c + 15; }
+
+}  // namespace kovrane

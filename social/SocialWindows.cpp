@@ -1,0 +1,45 @@
+#include "core/Game.h"
+
+// Least stand-ins of the social windows (guild family, chat log, invitation, support):
+// the place they will be built.
+namespace kovrane {
+
+namespace {
+void reportDraw(Game& g, const char* name) {
+    if (g.windowDrawHook) g.windowDrawHook(name);
+}
+bool reportClick(Game& g, const char* name) {
+    if (g.windowClickHook) g.windowClickHook(name);
+    return true;
+}
+}  // namespace
+
+bool Game::socialPanelOpen() const {
+    return guildWindowOpen || guildFormOpen || guildMarkPicker != 0 || playerMenuTarget != 0 || partyMemberMenu != -1;
+}
+// Called every frame; it decides itself whether to draw.
+void Game::drawGuildWindow() { reportDraw(*this, "guild"); }
+void Game::drawChatLog() { reportDraw(*this, "chatLog"); }
+void Game::drawInvite() { reportDraw(*this, "invite"); }
+void Game::drawSupportWindow() { reportDraw(*this, "support"); }
+
+bool Game::onSocialClick(uint64_t) { return reportClick(*this, "guild"); }
+bool Game::onChatLogClick(uint64_t) { return reportClick(*this, "chatLog"); }
+bool Game::onInviteClick(uint64_t) { return reportClick(*this, "invite"); }
+bool Game::onSupportClick(uint64_t) { return reportClick(*this, "support"); }
+
+void Game::closeSupportWindow() {
+    supportChat.open = 0;
+    supportChat.message.focused = false;
+}
+void Game::endInviteCodeEntry() {
+    invite.open = 0;
+    invite.code.focused = false;
+}
+// The board and the guild house tell the server when they are built.
+void Game::closeBoard() { board.open = false; }
+void Game::closeGuildHouse() { guildHouseOpen = false; }
+void Game::requestSupport() { supportChat.open = 1; }
+void Game::openInvite() { invite.open = invite.open ? 0 : 1; }
+
+}  // namespace kovrane

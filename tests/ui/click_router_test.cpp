@@ -1,0 +1,347 @@
+#include "core/Prefs.h"
+#include "tests/support/Harness.h"
+#include "tests/ui/window_support.h"
+
+#include <cmath>
+
+namespace kovrane::test {
+namespace {
+
+struct ClickRouterTest : WindowFixture {
+    std::vector<std::string> handled;
+    void SetUp() override {
+        WindowFixture::SetUp();
+        g->windowClickHook = [this](const char* name) { handled.push_back(name); };
+    }
+};
+
+// The first open window of the priority list gets the click; each entry is closed in
+// turn so that the next one must get the following click.
+TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
+    struct Entry {
+        const char* name;
+        std::function<void(Game&, bool)> set;
+    };
+    const std::vector<Entry> order = {
+        {"rankings", [](Game& g, bool on) { g.rankingsOpen = on; }},
+        {"daily", [](Game& g, bool on) { g.daily.window = on; }},
+        {"support", [](Game& g, bool on) { g.supportChat.open = on; }},
+        {"invite", [](Game& g, bool on) { g.invite.open = on; }},
+        {"chatLog", [](Game& g, bool on) { g.chatLogOpen = on; }},
+        {"autoHunt", [](Game& g, bool on) { g.autoHuntPanelOpen = on; }},
+        {"savedPlaces", [](Game& g, bool on) { g.savedPlacesOpen = on; }},
+        {"gacha", [](Game& g, bool on) { g.gacha.open = on; }},
+        {"fortress", [](Game& g, bool on) { g.fortress.windowState = on; }},
+        {"exchange", [](Game& g, bool on) { g.legionStorage.open = on; }},
+        {"trade", [](Game& g, bool on) { g.sharedStorage.open = on; }},
+        {"equipView", [](Game& g, bool on) { g.equipView.open = on; }},
+        {"guild", [](Game& g, bool on) { g.guildWindowOpen = on; }},
+        {"psionics", [](Game& g, bool on) { g.psiWindow.ownOpen = on; }},
+        {"status", [](Game& g, bool on) { g.classicStatusWindow.open = on; }},
+        {"quest", [](Game& g, bool on) { g.questWindow.open = on; }},
+        {"help", [](Game& g, bool on) { g.helpWindow.open = on; }},
+    };
+    for (const Entry& e : order) e.set(*g, true);
+    g->menuWindow.open = g->inventoryWindow.open = true;
+    for (const Entry& e : order) {
+        handled.clear();
+        bool taken = click(5, 5);
+        ASSERT_EQ(handled, std::vector<std::string>{e.name});
+        // The rankings stand-in takes no click: its false comes back unchanged.
+        EXPECT_EQ(taken, std::string(e.name) != "rankings") << e.name;
+        e.set(*g, false);
+    }
+    handled.clear();
+    EXPECT_TRUE(click(5, 5)) << "the game menu takes every click, also one on none of its buttons";
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(g->menuWindow.open && g->inventoryWindow.open);
+}
+
+TEST_F(ClickRouterTest, RankingsOverTheInventoryKeepTheInventoryOutOfIt) {
+    g->rankingsOpen = 1;
+    g->inventoryWindow.open = true;
+    g->bag[3] = ItemRecord{50, 1};
+    g->selectedBagCell = -1;
+    Rect cell = g->bagCellRect(3);
+    EXPECT_FALSE(click(cell.x + 5, cell.y + 5));
+    EXPECT_EQ(g->selectedBagCell, -1) << "the inventory never saw the click";
+}
+
+TEST_F(ClickRouterTest, NoWindowOpenLeavesTheClickToTheWorld) { EXPECT_FALSE(click(500, 300)); }
+
+// The inline windows in their order: menu, map, NPC conversation, shop, bank, inventory.
+TEST_F(ClickRouterTest, InlineWindowsTakeClicksInTheirOrder) {
+    g->menuWindow.open = g->mapWindow.open = g->npcTalkWindow.open = true;
+    g->shopWindow.open = g->bankWindow.open = g->inventoryWindow.open = true;
+    const int32_t closeX = 900, closeY = 60;  // the close buttons of the menu, the map and the shop
+    EXPECT_TRUE(click(closeX, closeY));
+    EXPECT_FALSE(g->menuWindow.open);
+    EXPECT_TRUE(g->mapWindow.open);
+    EXPECT_TRUE(click(closeX, closeY));
+    EXPECT_FALSE(g->mapWindow.open);
+    EXPECT_EQ(handled, std::vector<std::string>{"map"}) << "the map's travel list is asked first";
+    EXPECT_TRUE(click(closeX, closeY)) << "the conversation consumes a click on none of its buttons";
+    EXPECT_TRUE(g->npcTalkWindow.open && g->shopWindow.open);
+    EXPECT_TRUE(click(400, 40));
+    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_TRUE(click(closeX, closeY));
+    EXPECT_FALSE(g->shopWindow.open);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(click(400, 40));
+    EXPECT_FALSE(g->bankWindow.open);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
+    EXPECT_TRUE(g->inventoryWindow.open);
+    EXPECT_TRUE(click(400, 40)) << "the inventory's header button";
+    EXPECT_FALSE(g->inventoryWindow.open);
+    EXPECT_FALSE(click(400, 40));
+}
+
+// --- Game menu ---
+
+struct MenuTest : ClickRouterTest {
+    TempDir dir;
+    ScopedEnv prefs{"KOVRANE_PREFS", (dir.path + "/").c_str()};
+    void SetUp() override {
+        ClickRouterTest::SetUp();
+        resetPrefsFolderForTest();
+        g->menuWindow.open = true;
+    }
+    void TearDown() override { resetPrefsFolderForTest(); }
+};
+
+TEST_F(MenuTest, SlidersStopAtTheirBoundsAndTheTrackSetsTheValue) {
+    g->options.bright = 0.35f;
+    click(300, 180);  // brightness minus (row 2: y 176..229)
+    click(300, 180);
+    EXPECT_FLOAT_EQ(g->options.bright, 0.3f) << "brightness stops at 0.3";
+    g->options.sfx = 0.05f;
+    click(300, 70);
+    EXPECT_FLOAT_EQ(g->options.sfx, 0.0f) << "sound stops at 0";
+    click(550, 70);
+    EXPECT_NEAR(g->options.sfx, 0.1f, 1e-6);
+    click(330 + 95, 70);
+    EXPECT_FLOAT_EQ(g->options.sfx, 0.5f);
+    click(330 + 9, 180);
+    EXPECT_FLOAT_EQ(g->options.bright, 0.3f) << "the brightness track clamps to its lower bound";
+    EXPECT_NE(dir.read("options.txt").find("sfx 0.5"), std::string::npos) << "saved at once";
+}
+
+TEST_F(MenuTest, UiSizeTrackEndsAreClampedToTheRangeOfTheScreen) {
+    click(327, 250);
+    EXPECT_FLOAT_EQ(g->options.uiFactor, 0.8f);
+    EXPECT_TRUE(g->uiSizeDragging);
+    click(523, 250);
+    EXPECT_FLOAT_EQ(g->options.uiFactor, 1.3f);
+    g->uiFactorMax = 1.2f;
+    click(523, 250);
+    EXPECT_FLOAT_EQ(g->options.uiFactor, 1.2f);
+    g->uiFactorMin = 0.9f;
+    click(327, 250);
+    EXPECT_FLOAT_EQ(g->options.uiFactor, 0.9f);
+}
+
+TEST_F(MenuTest, LanguageButtonCyclesKoreanSimplifiedTraditional) {
+    const std::vector<std::pair<int32_t, bool>> expected = {{1, false}, {1, true}, {0, false}};
+    for (const auto& [language, traditional] : expected) {
+        click(700, 420);
+        EXPECT_EQ(g->language, language);
+        EXPECT_EQ(g->traditional, traditional);
+    }
+    EXPECT_EQ(g->options.lang, 0);
+}
+
+TEST_F(MenuTest, SwitchRowsActByTheirKind) {
+    const bool shake = g->options.shake;
+    Rect row0 = settingsRowRect(0);
+    click(row0.x + 5, row0.y + 5);
+    EXPECT_NE(g->options.shake, shake);
+    Rect row6 = settingsRowRect(6);
+    click(row6.x + 5, row6.y + 5);
+    EXPECT_EQ(g->options.toggles[1], 0) << "whispers off";
+    Rect row9 = settingsRowRect(9);
+    click(row9.x + 5, row9.y + 5);
+    EXPECT_FALSE(g->menuWindow.open) << "the left of the auto-hunt row opens its window";
+    EXPECT_TRUE(g->autoHuntPanelOpen);
+}
+
+TEST_F(MenuTest, ReloginAndQuit) {
+    click(700, 520);
+    EXPECT_TRUE(g->quitRequested);
+    g->statusText = "x";
+    click(700, 470);
+    EXPECT_EQ(link.closes, 1);
+    EXPECT_EQ(g->screen, 0);
+    EXPECT_TRUE(g->statusText.empty());
+    EXPECT_FALSE(g->menuWindow.open);
+}
+
+// --- NPC conversation ---
+
+struct NpcTest : ClickRouterTest {
+    void SetUp() override {
+        ClickRouterTest::SetUp();
+        g->npcTalkWindow.open = true;
+        g->talkNpcId = 0x11223344;
+        g->talkDialogueId = 9;
+        g->now = 12.5f;
+    }
+    void rows(std::vector<DialogueButton> buttons, std::vector<DialogueLink> links) {
+        Dialogue d;
+        d.buttons = std::move(buttons);
+        d.links = std::move(links);
+        g->data.dialogues[9] = d;
+    }
+};
+
+TEST_F(NpcTest, OneRowIsFiftySixHighAndALinkSendsWithTheDelayedClose) {
+    rows({}, {{"go", 7}});
+    // The row spans 607 - 62 .. + 56: 545..600, then the gap up to 607.
+    click(200, 544);
+    click(200, 602);
+    EXPECT_TRUE(link.sent.empty());
+    click(200, 545);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(15, {0x44, 0x33, 0x22, 0x11, 7, 0, 0, 0})}));
+    EXPECT_FLOAT_EQ(g->npcCloseAt.time, 12.5f);
+    EXPECT_EQ(g->npcCloseAt.npc, 0x11223344u);
+    EXPECT_EQ(g->npcCloseAt.dialogue, 9);
+    EXPECT_TRUE(g->npcTalkWindow.open) << "it closes later, unless the server shows something new";
+}
+
+TEST_F(NpcTest, SixRowsAreFortyThreeHighAndAButtonSendsItsAction) {
+    rows({{10, 0x103}, {11, 2}, {6, 3}, {14, 4}, {99, 0}}, {{"x", 6}});
+    // Row j spans 607 + (j - 6) * 49 .. + 43.
+    click(200, 313 + 42);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(12, {0x44, 0x33, 0x22, 0x11, 0x03})}));
+    click(200, 313 + 43);  // the gap between rows 0 and 1
+    EXPECT_EQ(link.sent.size(), 1u);
+    click(200, 607 - 2 * 49);  // row 4 (509..551): action 0 closes
+    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_EQ(link.sent.size(), 1u);
+}
+
+// --- Shop ---
+
+TEST_F(ClickRouterTest, ARepairShopShowsSevenTabsEvenWithAnEmptyRepairList) {
+    g->shopWindow.open = true;
+    click(194 + 109 * 6 + 10, 520);
+    EXPECT_EQ(g->shopTab, 0) << "six tabs in a plain shop";
+    g->shopKind = 6;
+    click(194 + 109 * 6 + 10, 520);
+    EXPECT_EQ(g->shopTab, 6);
+    EXPECT_EQ(g->shopCell, -1);
+}
+
+TEST_F(ClickRouterTest, APurchaseAboveTheMoneyShakesTheButtonAndSendsNothing) {
+    g->shopWindow.open = true;
+    g->shopGoods = {500};
+    g->shopPrices = {200};
+    g->money = 100;
+    g->now = 3.0f;
+    click(210, 110);  // entry cell 0
+    EXPECT_EQ(g->shopCell, 0);
+    click(800, 450);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(g->press.shakeRect, (Rect{722, 436, 228, 56}));
+    EXPECT_FLOAT_EQ(g->press.shakeTime, 3.0f);
+    g->money = 1000;
+    click(800, 450);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(8, {0xF4, 0x01, 0, 0, 1, 0})}));
+}
+
+TEST_F(ClickRouterTest, SellAndRepairRequests) {
+    g->shopWindow.open = true;
+    g->shopTab = 5;
+    g->bag[3] = ItemRecord{70, 7};
+    g->sellPrices[3] = 10;
+    click(210, 110);
+    click(800, 450);
+    EXPECT_EQ(link.sent.back(), frameOf(9, {3, 0, 1, 0}));
+    EXPECT_EQ(g->shopCell, -1);
+
+    g->shopTab = 6;
+    g->repairCosts = {{5, 10}, {9, 20}};
+    click(210 + 128, 110);  // entry 1: key 9
+    click(730, 450);
+    EXPECT_EQ(link.sent.back(), frameOf(32, {1, 0, 9, 0}));
+    click(845, 450);
+    EXPECT_EQ(link.sent.back(), frameOf(32, {2, 0, 5, 0, 9, 0}));
+}
+
+// --- Bank ---
+
+struct BankTest : ClickRouterTest {
+    DrivenClock clock;
+    void SetUp() override {
+        ClickRouterTest::SetUp();
+        clock.advanceMs(10000);
+        g->bankWindow.open = true;
+    }
+    void doubleTap(int32_t x, int32_t y) {
+        click(x, y);
+        clock.advanceMs(100);
+        click(x, y);
+    }
+};
+
+TEST_F(BankTest, DoubleTapWithdrawsTheWholeStackAndDepositsAtMostAThousand) {
+    g->warehouse[2] = ItemRecord{40, 1500};
+    doubleTap(79 + 58 * 2 + 5, 90);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {2, 2, 0, 0, 0, 0xDC, 0x05})}));
+    EXPECT_EQ(g->bankSelection, -1);
+
+    clock.advanceMs(2000);
+    g->bag[1] = ItemRecord{41, 2500};
+    doubleTap(649 + 40 + 60 + 5, 90);
+    EXPECT_EQ(link.sent.back(), frameOf(14, {1, 1, 0, 0, 0, 0xE8, 0x03}));
+
+    // Within 1500 ms of the last move the double tap moves nothing.
+    clock.advanceMs(100);
+    doubleTap(649 + 40 + 60 + 5, 90);
+    EXPECT_EQ(link.sent.size(), 2u);
+}
+
+TEST_F(BankTest, MoneyTabsAndTheMoveButton) {
+    g->money = 0;
+    click(100, 580);
+    EXPECT_EQ(g->bankMode, 0) << "nothing to deposit";
+    g->money = 5;
+    click(100, 580);
+    EXPECT_EQ(g->bankMode, 3);
+    click(100, 580);
+    EXPECT_EQ(g->bankMode, 0) << "the current tab again closes the entry";
+
+    g->bag[0] = ItemRecord{41, 30};
+    click(649 + 45, 90);
+    EXPECT_EQ(g->bankSelection, 0);
+    EXPECT_EQ(g->quantity, 30);
+    g->quantity = 12;
+    click(649 + 100, 540);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {1, 0, 0, 0, 0, 12, 0})}));
+    EXPECT_EQ(g->bankSelection, -1);
+}
+
+// --- A click through SDL events, the tap-box capture and the press replay ---
+
+TEST_F(ClickRouterTest, ARealMouseClickReachesTheMenuThroughTheEventRouter) {
+    HeadlessSdl sdl;
+    g->mouseInUse = true;
+    g->menuWindow.open = true;
+    // What the world's pointer router does with a replayed press.
+    g->pointerRouteHook = [this](const SDL_Event& e) {
+        if (e.type != SDL_MOUSEBUTTONDOWN || !g->press.replaying) return false;
+        Point p = g->toViewPoint(e.button.x, e.button.y);
+        return g->onWindowClick(packClick(p.x, p.y));
+    };
+    Rect closeButton{835, 14, 118, 50};
+    g->tapBoxes = {TapBox{closeButton, closeButton, 0, 0, 0}};
+    g->swapTapBoxes();
+    sdl.pushEvent(mouseButton(true, 850, 30));
+    sdl.pushEvent(mouseButton(false, 850, 30));
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) g->handleEvent(e);
+    EXPECT_FALSE(g->menuWindow.open);
+}
+
+}  // namespace
+}  // namespace kovrane::test

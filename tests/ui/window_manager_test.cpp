@@ -1,0 +1,557 @@
+#include "tests/support/Harness.h"
+#include "tests/ui/window_support.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace kovrane::test {
+namespace {
+
+// Every thing the back step can close, by name, while it is open or active.
+std::set<std::string> openThings(const Game& g) {
+    std::set<std::string> s;
+    auto add = [&](bool on, const char* name) {
+        if (on) s.insert(name);
+    };
+    add(g.quitPromptOpen, "quit prompt");
+    add(g.chatInputActive, "chat input");
+    add(g.mail.fields[0].focused, "mail field");
+    add(g.guildNameField.focused, "guild name field");
+    add(g.trade.requestFrom != 0, "trade request");
+    add(g.invitationKind != 0, "invitation");
+    add(g.moreMenuOpen, "more menu");
+    add(g.usedUpListOpen, "used-up list");
+    add(g.bagToolSelecting, "bag tool selecting");
+    add(g.rankingsOpen, "rankings");
+    add(g.daily.window, "daily");
+    add(g.supportChat.open, "support");
+    add(g.invite.open, "invite");
+    add(g.chatLogOpen, "chat log");
+    add(g.autoHuntPanelOpen, "auto-hunt");
+    add(g.savedPlacesOpen, "saved places");
+    add(!g.gacha.results.empty(), "gacha results");
+    add(g.gacha.secondPage, "gacha page");
+    add(g.gacha.open, "gacha");
+    add(g.fortress.windowState != 0, "fortress");
+    add(g.exchange.open, "exchange");
+    add(g.trade.giveDnPlayer != 0, "give-DN");
+    add(g.guildHouseOpen, "guild house");
+    add(g.board.open, "board");
+    add(g.mail.open, "mail");
+    add(g.sharedStorage.open, "shared storage");
+    add(g.equipView.selected >= 0, "equip view pick");
+    add(g.equipView.open, "equip view");
+    add(g.guildMarkPicker != 0, "mark picker");
+    add(g.guildFormOpen, "guild form");
+    add(g.playerMenuTarget != 0, "player menu");
+    add(g.partyMemberMenu != -1, "party menu");
+    add(g.guildWindowOpen, "guild window");
+    add(g.psiWindow.learnOpen, "learn list");
+    add(g.psiWindow.ownOpen, "own psionics");
+    add(g.classicStatusWindow.open, "status");
+    add(g.questWindow.open, "quest");
+    add(g.helpWindow.open, "help");
+    add(g.menuWindow.open, "menu");
+    add(g.mapWindow.open, "map");
+    add(g.npcTalkWindow.open, "npc talk");
+    add(g.shopWindow.open, "shop");
+    add(g.bankMode != 0, "bank entry");
+    add(g.bankWindow.open, "bank");
+    add(g.dropArmed, "drop armed");
+    add(g.inventoryWindow.open, "inventory");
+    return s;
+}
+
+void openEverything(Game& g) {
+    g.chatInputActive = true;
+    g.mail.fields[0].focused = true;
+    g.guildNameField.focused = true;
+    g.guildEntryMode = 2;
+    g.trade.requestFrom = 77;
+    g.invitationKind = 1;
+    g.invitationFrom = 0x01020304;
+    g.moreMenuOpen = g.usedUpListOpen = g.bagToolSelecting = true;
+    g.rankingsOpen = 1;
+    g.daily.window = 1;
+    g.supportChat.open = 1;
+    g.invite.open = 1;
+    g.chatLogOpen = g.autoHuntPanelOpen = g.savedPlacesOpen = true;
+    g.savedPlaceDeleteArmed = true;
+    g.gacha.open = 1;
+    g.gacha.results = {5};
+    g.gacha.secondPage = true;
+    g.fortress.windowState = 2;
+    g.exchange.open = 1;
+    g.trade.giveDnPlayer = 5;
+    g.trade.giveDnBefore = 6;
+    g.guildHouseOpen = g.board.open = g.mail.open = g.sharedStorage.open = true;
+    g.sharedStorage.pickedCell = 3;
+    g.equipView.open = true;
+    g.equipView.selected = 2;
+    g.guildMarkPicker = 1;
+    g.guildFormOpen = true;
+    g.playerMenuTarget = 9;
+    g.partyMemberMenu = 2;
+    g.guildWindowOpen = true;
+    g.guildView = 3;
+    g.psiWindow.learnOpen = g.psiWindow.ownOpen = true;
+    g.classicStatusWindow.open = true;
+    g.questWindow.open = g.helpWindow.open = g.menuWindow.open = g.mapWindow.open = true;
+    g.npcTalkWindow.open = g.shopWindow.open = g.bankWindow.open = g.inventoryWindow.open = true;
+    g.shopGoods = {1, 2};
+    g.bankMode = 3;
+    g.bankSession = true;
+    g.dropArmed = true;
+    g.selectedBagCell = 4;
+}
+
+struct BackStep {
+    const char* closes;
+    std::vector<Packet> sent;
+};
+
+using WindowManagerTest = WindowFixture;
+
+// One back step closes exactly one thing, in the fixed priority order, and sends the
+// close requests of windows with server-side state byte for byte.
+TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
+    openEverything(*g);
+    const std::vector<BackStep> steps = {
+        {"chat input", {}},
+        {"mail field", {}},
+        {"guild name field", {}},
+        {"trade request", {frameOf(42, {3, 77, 0, 0, 0})}},
+        {"invitation", {frameOf(40, {3, 4, 3, 2, 1})}},
+        {"more menu", {}},
+        {"used-up list", {}},
+        {"bag tool selecting", {}},
+        {"rankings", {}},
+        {"daily", {}},
+        {"support", {}},
+        {"invite", {}},
+        {"chat log", {}},
+        {"auto-hunt", {}},
+        {"saved places", {}},
+        {"gacha results", {}},
+        {"gacha page", {}},
+        {"gacha", {}},
+        {"fortress", {frameOf(46, {0})}},
+        // The exchange's own back step (none yet) passes: the trade family is next.
+        {"give-DN", {}},
+        {"guild house", {}},
+        {"board", {}},
+        {"mail", {}},
+        {"shared storage", {frameOf(43, {0})}},
+        {"equip view pick", {}},
+        {"equip view", {}},
+        {"mark picker", {}},
+        {"guild form", {}},
+        {"player menu", {}},
+        {"party menu", {}},
+        {"guild window", {}},
+        {"learn list", {}},
+        {"own psionics", {}},
+        {"status", {}},
+        {"quest", {}},
+        {"help", {}},
+        {"menu", {}},
+        {"map", {}},
+        {"npc talk", {}},
+        {"shop", {}},
+        {"bank entry", {}},
+        {"bank", {frameOf(14, {0, 0, 0, 0, 0})}},
+        {"drop armed", {}},
+        {"inventory", {}},
+    };
+    for (const BackStep& step : steps) {
+        std::set<std::string> before = openThings(*g);
+        size_t sent = link.sent.size();
+        EXPECT_TRUE(g->onBackKey());
+        std::set<std::string> after = openThings(*g);
+        std::vector<std::string> closed;
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(closed));
+        EXPECT_EQ(closed, std::vector<std::string>{step.closes}) << "step closing " << step.closes;
+        EXPECT_EQ(sentSince(sent), step.sent) << "step closing " << step.closes;
+        EXPECT_FALSE(after.count("quit prompt")) << "step closing " << step.closes;
+    }
+    EXPECT_EQ(g->guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
+    EXPECT_FALSE(g->savedPlaceDeleteArmed);
+    EXPECT_EQ(g->sharedStorage.pickedCell, -1);
+    EXPECT_TRUE(g->shopGoods.empty());
+    EXPECT_FALSE(g->bankSession);
+    EXPECT_EQ(g->selectedBagCell, -1);
+    // Only the exchange is left, and its back step did not handle it: the quit prompt comes up.
+    EXPECT_EQ(openThings(*g), (std::set<std::string>{"exchange"}));
+    g->onBackKey();
+    EXPECT_TRUE(g->quitPromptOpen);
+    g->onBackKey();
+    EXPECT_FALSE(g->quitPromptOpen);
+}
+
+TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> setUp;
+        std::function<bool(const Game&)> after;
+        std::vector<Packet> sent;
+    };
+    const std::vector<Case> cases = {
+        {"guild invitation refused",
+         [](Game& g) {
+             g.invitationKind = 2;
+             g.invitationFrom = 0x0A0B0C0D;
+             g.inventoryWindow.open = true;
+         },
+         [](const Game& g) { return g.invitationKind == 0 && g.inventoryWindow.open; },
+         {frameOf(41, {4, 0x0D, 0x0C, 0x0B, 0x0A})}},
+        {"trade window is only asked to cancel",
+         [](Game& g) {
+             g.trade.windowOpen = true;
+             g.sharedStorage.open = true;
+         },
+         [](const Game& g) { return g.trade.windowOpen && g.sharedStorage.open; },
+         {frameOf(42, {10})}},
+        {"shared storage closes first while the trade window itself is shut",
+         [](Game& g) {
+             g.sharedStorage.open = true;
+             g.inventoryWindow.open = true;
+         },
+         [](const Game& g) { return !g.sharedStorage.open && g.inventoryWindow.open; },
+         {frameOf(43, {0})}},
+        {"bank without money entry closes with its request",
+         [](Game& g) {
+             g.bankWindow.open = g.bankOpen = true;
+             g.bankSelection = 100003;
+         },
+         [](const Game& g) { return !g.bankWindow.open && !g.bankOpen && g.bankSelection == -1; },
+         {frameOf(14, {0, 0, 0, 0, 0})}},
+        {"inventory with an armed upgrade only disarms",
+         [](Game& g) {
+             g.inventoryWindow.open = true;
+             g.upgradeArmed = true;
+         },
+         [](const Game& g) { return g.inventoryWindow.open && !g.upgradeArmed; },
+         {}},
+        {"inventory closes its modes and bars",
+         [](Game& g) {
+             g.inventoryWindow.open = true;
+             g.bagToolKind = -1;
+             g.identifyBar = g.stoneBar = true;
+             g.boardPick = 7;
+         },
+         [](const Game& g) {
+             return !g.inventoryWindow.open && g.bagToolKind == 0 && !g.identifyBar && !g.stoneBar && g.boardPick == -1;
+         },
+         {}},
+        {"own psionics closes when no learn list shows",
+         [](Game& g) {
+             g.psiWindow.ownOpen = true;
+             g.psiWindow.ownSelection = 4;
+         },
+         [](const Game& g) { return !g.psiWindow.ownOpen && g.psiWindow.ownSelection == -1; },
+         {}},
+        {"nothing open raises the quit prompt", [](Game&) {}, [](const Game& g) { return g.quitPromptOpen; }, {}},
+        {"new character screen goes back to character select",
+         [](Game& g) {
+             g.screen = 2;
+             g.statusText = "name taken";
+         },
+         [](const Game& g) { return g.screen == 1 && g.statusText.empty(); },
+         {}},
+        {"a focused login field loses its focus first",
+         [](Game& g) {
+             g.screen = 0;
+             g.loginFields[1].focused = true;
+             g.loginFields[1].composition = "ㅎ";
+         },
+         [](const Game& g) {
+             return !g.loginFields[1].focused && g.loginFields[1].composition.empty() && !g.quitPromptOpen;
+         },
+         {}},
+        {"login screen raises the quit prompt", [](Game& g) { g.screen = 0; },
+         [](const Game& g) { return g.quitPromptOpen && g.screen == 0; }, {}},
+    };
+    for (const Case& c : cases) {
+        auto game = worldGame();
+        ScriptedLink caseLink;
+        caseLink.install(*game);
+        c.setUp(*game);
+        EXPECT_TRUE(game->onBackKey()) << c.name;
+        EXPECT_TRUE(c.after(*game)) << c.name;
+        EXPECT_EQ(caseLink.sent, c.sent) << c.name;
+    }
+}
+
+TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown) {
+    link.connected = false;
+    g->fortress.windowState = 1;
+    g->onBackKey();
+    EXPECT_FALSE(g->fortressWindowOpen()) << "the window closes locally all the same";
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(46, {0})}));
+}
+
+// Escape through the event router: with the chat input active the first press only
+// deactivates it, the next closes the topmost window.
+TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
+    HeadlessSdl sdl;
+    g->chatInputActive = true;
+    g->chatInput.focused = true;
+    g->questWindow.open = g->mapWindow.open = true;
+    auto pressEscape = [&] {
+        sdl.pushEvent(keyDown(SDLK_ESCAPE));
+        SDL_Event e;
+        int handled = 0;
+        while (SDL_PollEvent(&e)) {
+            if (e.type != SDL_KEYDOWN) continue;
+            g->handleEvent(e);
+            ++handled;
+        }
+        EXPECT_EQ(handled, 1);
+    };
+    pressEscape();
+    EXPECT_FALSE(g->chatInputActive);
+    EXPECT_TRUE(g->questWindow.open && g->mapWindow.open);
+    pressEscape();
+    EXPECT_FALSE(g->questWindow.open);
+    EXPECT_TRUE(g->mapWindow.open);
+    EXPECT_FALSE(g->onEscape(SDLK_a)) << "other keys are not the back key";
+    g->chatInputActive = true;
+    EXPECT_FALSE(g->onEscape(SDLK_ESCAPE)) << "with the chat input active the router handles Escape itself";
+}
+
+TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
+    const std::vector<std::pair<const char*, std::function<void(Game&)>>> openers = {
+        {"chat log", [](Game& g) { g.chatLogOpen = true; }},
+        {"auto-hunt", [](Game& g) { g.autoHuntPanelOpen = true; }},
+        {"quest", [](Game& g) { g.questWindow.open = true; }},
+        {"help", [](Game& g) { g.helpWindow.open = true; }},
+        {"npc", [](Game& g) { g.npcTalkWindow.open = true; }},
+        {"shop", [](Game& g) { g.shopWindow.open = true; }},
+        {"inventory", [](Game& g) { g.inventoryWindow.open = true; }},
+        {"bank", [](Game& g) { g.bankWindow.open = true; }},
+        {"map", [](Game& g) { g.mapWindow.open = true; }},
+        {"menu", [](Game& g) { g.menuWindow.open = true; }},
+        {"psionics", [](Game& g) { g.psiWindow.learnOpen = true; }},
+        {"status", [](Game& g) { g.classicStatusWindow.open = true; }},
+        {"guild", [](Game& g) { g.partyMemberMenu = 0; }},
+        {"fortress", [](Game& g) { g.fortress.windowState = 1; }},
+        {"saved places", [](Game& g) { g.savedPlacesOpen = true; }},
+        {"trade family", [](Game& g) { g.mail.open = true; }},
+        {"exchange", [](Game& g) { g.exchange.open = 1; }},
+        {"legion storage", [](Game& g) { g.legionStorage.open = 1; }},
+        {"gacha", [](Game& g) { g.gacha.open = 1; }},
+        {"invite", [](Game& g) { g.invite.open = 1; }},
+        {"support", [](Game& g) { g.supportChat.open = 1; }},
+        {"daily", [](Game& g) { g.daily.window = 1; }},
+        {"rankings", [](Game& g) { g.rankingsOpen = 1; }},
+        {"equip view", [](Game& g) { g.equipView.open = true; }},
+    };
+    EXPECT_FALSE(g->anyWindowOpen());
+    for (const auto& [name, open] : openers) {
+        auto game = worldGame();
+        open(*game);
+        EXPECT_TRUE(game->anyWindowOpen()) << name;
+        EXPECT_TRUE(game->windowOpen()) << name;
+    }
+}
+
+TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
+    openEverything(*g);
+    g->npcCloseAt.time = 4.0f;
+    g->bankOpen = true;
+    g->bagToolKind = -1;
+    g->identifyBar = g->stoneBar = true;
+    g->closeAllWindows();
+    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_FLOAT_EQ(g->npcCloseAt.time, -1.0f);
+    EXPECT_FALSE(g->shopWindow.open);
+    EXPECT_TRUE(g->shopGoods.empty());
+    EXPECT_FALSE(g->bankWindow.open || g->bankOpen || g->bankSession);
+    EXPECT_EQ(g->bankMode, 0);
+    EXPECT_FALSE(g->psiWindow.learnOpen);
+    EXPECT_TRUE(g->psiWindow.ownOpen);
+    EXPECT_FALSE(g->sharedStorage.open);
+    EXPECT_FALSE(g->exchange.open);
+    EXPECT_EQ(g->bagToolKind, 0);
+    EXPECT_FALSE(g->identifyBar || g->stoneBar);
+    EXPECT_EQ(g->fortress.windowState, 0);
+    EXPECT_FALSE(g->guildFormOpen);
+    // Not touched: the inventory, status, map, menu, guide, help, trade, mail and gacha.
+    EXPECT_TRUE(g->inventoryWindow.open && g->classicStatusWindow.open && g->mapWindow.open && g->menuWindow.open);
+    EXPECT_TRUE(g->questWindow.open && g->helpWindow.open && g->mail.open && g->gacha.open);
+    EXPECT_TRUE(link.sent.empty()) << "no request is sent on a map entry";
+}
+
+// --- Draw order ---
+
+struct DrawRecorder {
+    std::vector<std::string> calls;
+    void install(Game& g) {
+        g.presentPassHook = [this](int32_t phase) { calls.push_back("pass" + std::to_string(phase)); };
+        g.presentScopeHook = [this](int32_t id, bool begin) {
+            calls.push_back((begin ? "+" : "-") + std::to_string(id));
+        };
+        g.windowDrawHook = [this](const char* name) { calls.push_back(name); };
+    }
+};
+
+TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
+    DrawRecorder rec;
+    rec.install(*g);
+    openEverything(*g);
+    g->bankWindow.open = false;
+    g->bagExpansionOpen = true;
+    g->trade.windowOpen = true;
+    g->itemTip.shown = g->itemTip.anchorShown = true;
+    g->drawWindows();
+    const std::vector<std::string> expected = {
+        "pass0", "+10", "npcTalk", "-10", "+11", "shop", "-11", "+1", "inventory", "-1", "bagExpansion",
+        "+13", "map", "-13", "+14", "menu", "-14", "+15", "quest", "-15", "+16", "help", "-16",
+        "+17", "psionics", "-17", "+2", "status", "-2", "+18", "guild", "-18", "+29", "equipView", "-29",
+        "+19", "trade", "-19", "+20", "exchange", "-20", "+21", "gacha", "-21", "+22", "fortress", "-22",
+        "+23", "savedPlaces", "-23", "+24", "autoHunt", "-24", "+25", "chatLog", "-25", "+26", "invite", "-26",
+        "+27", "support", "-27", "+28", "daily", "-28", "rankings", "itemDetail", "pass1"};
+    EXPECT_EQ(rec.calls, expected);
+    EXPECT_FALSE(g->itemTip.shown) << "the windows set the tip again while drawing";
+    EXPECT_FALSE(g->itemTip.anchorShown);
+}
+
+TEST_F(WindowManagerTest, DrawOrderWithNothingOpenCallsTheSelfDecidingDrawersWithoutScopes) {
+    DrawRecorder rec;
+    rec.install(*g);
+    g->drawWindows();
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"pass0", "psionics", "guild", "trade", "exchange", "gacha",
+                                                   "fortress", "itemDetail", "pass1"}));
+}
+
+TEST_F(WindowManagerTest, TheBankHidesTheInventoryAndItsExpansionDialog) {
+    DrawRecorder rec;
+    rec.install(*g);
+    g->bankWindow.open = g->inventoryWindow.open = g->bagExpansionOpen = true;
+    g->drawWindows();
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "bank"), 1);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "inventory"), 0);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "bagExpansion"), 0);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "+12"), 1);
+}
+
+TEST_F(WindowManagerTest, AFailingDrawerStillEndsItsScopeAndThePass) {
+    DrawRecorder rec;
+    rec.install(*g);
+    g->windowDrawHook = [&](const char* name) {
+        rec.calls.push_back(name);
+        if (std::string(name) == "shop") throw std::runtime_error("draw failed");
+    };
+    g->shopWindow.open = true;
+    EXPECT_THROW(g->drawWindows(), std::runtime_error);
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"pass0", "+11", "shop", "-11", "pass1"}));
+}
+
+// --- Side panels ---
+
+struct PanelDraw {
+    std::string name;
+    bool inPanel;
+    int32_t minText;
+    float textScale;
+    Rect viewport;
+};
+
+struct SidePanelTest : WindowFixture {
+    std::vector<PanelDraw> draws;
+    std::vector<std::string> scopes;
+    void SetUp() override {
+        WindowFixture::SetUp();
+        g->sidePanelsWanted = true;
+        g->assets.textScaleBase = g->assets.textScale = 1.0f;
+        g->windowDrawHook = [this](const char* name) {
+            draws.push_back({name, g->statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
+        };
+        g->presentScopeHook = [this](int32_t id, bool begin) {
+            if (begin) scopes.push_back(std::to_string(id));
+        };
+    }
+    const PanelDraw* find(const std::string& name) const {
+        for (const PanelDraw& d : draws)
+            if (d.name == name) return &d;
+        return nullptr;
+    }
+};
+
+TEST_F(SidePanelTest, InventoryAndStatusTogetherGoToPanelsOneAndTwo) {
+    g->inventoryWindow.open = g->classicStatusWindow.open = true;
+    g->worldViewport = Rect{0, 0, 1136, 640};
+    g->drawWindows();
+    EXPECT_EQ(std::count(scopes.begin(), scopes.end(), "1"), 0) << "neither is drawn in the centre";
+    EXPECT_EQ(std::count(scopes.begin(), scopes.end(), "2"), 0);
+    const PanelDraw* status = find("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->inPanel);
+    int inventories = 0;
+    for (const PanelDraw& d : draws) inventories += d.name == "inventory";
+    EXPECT_EQ(inventories, 1) << "only page 1 of the inventory";
+    EXPECT_FALSE(g->statusInPanel);
+    EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1136, 640})) << "the viewport record is restored";
+    EXPECT_EQ(g->assets.minTextSize, 0);
+    EXPECT_FLOAT_EQ(g->assets.textScale, 1.0f);
+}
+
+TEST_F(SidePanelTest, InventoryAloneShowsBothPagesUnlessOnItsBagOnlyView) {
+    g->inventoryWindow.open = true;
+    g->drawWindows();
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const PanelDraw& d) { return d.name == "inventory"; }), 2);
+    draws.clear();
+    g->inventorySecondPage = true;
+    g->drawWindows();
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const PanelDraw& d) { return d.name == "inventory"; }), 1);
+}
+
+TEST_F(SidePanelTest, NoPanelsWhileAnotherWindowIsOpen) {
+    g->inventoryWindow.open = g->mapWindow.open = true;
+    g->drawWindows();
+    EXPECT_EQ(std::count(scopes.begin(), scopes.end(), "1"), 1);
+}
+
+// At scale 0.8 texts are raised to 13 (ceiling of 12.499) so that they show at 10 points or more;
+// the viewport moves the window's own rect onto the panel.
+TEST_F(SidePanelTest, ScaledDrawingSetsTextFloorAndViewport) {
+    Rect viewport{0, 0, 1136, 640};
+    PanelDraw seen{};
+    g->windowDrawHook = [&](const char* name) {
+        seen = {name, false, g->assets.minTextSize, g->assets.textScale, viewport};
+    };
+    Game::drawInventoryScaled(nullptr, viewport, g->assets, 1.0f, 0, 0, 0, Rect{8, 8, 352, 506},
+                              Rect{33, 4, 439, 632}, 0.8f, *g);
+    EXPECT_EQ(seen.name, "inventory");
+    EXPECT_EQ(seen.minText, 13);
+    EXPECT_FLOAT_EQ(seen.textScale, 0.8f);
+    // x = round((8 - 0.8 * 33) / 0.8) = -23, y = round((8 - 0.8 * 4) / 0.8) = 6; twice the screen.
+    EXPECT_EQ(seen.viewport, (Rect{-23, 6, 2 * 1136, 2 * 640}));
+    EXPECT_EQ(viewport, (Rect{0, 0, 1136, 640}));
+
+    // With UI scale 2, a view offset of 10 and the jitter margin of 24 the origin divides by S = 1.6.
+    Game::drawStatusScaled(nullptr, viewport, g->assets, 2.0f, 10, 0, 24, Rect{8, 8, 352, 506},
+                           Rect{33, 4, 439, 632}, 0.8f, *g);
+    EXPECT_EQ(seen.viewport.x, -2);  // (10 + 24 + 2 * (8 - 26.4)) / 1.6 = -1.75, to the nearest
+    EXPECT_EQ(seen.viewport.y, 21);  // (24 + 2 * (8 - 3.2)) / 1.6 = 21
+}
+
+TEST_F(SidePanelTest, StatusPanelScalesATallWindowToTheScreenButNeverAboveEightTenths) {
+    g->classicStatusWindow.open = true;
+    ScreenMetrics::height = 500;  // (500 - 16) / 632 = 0.766
+    g->drawWindows();
+    const PanelDraw* status = find("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_NEAR(status->textScale, 484.0f / 632.0f, 1e-5);
+    EXPECT_EQ(status->minText, 14);  // ceiling of 10 / 0.766 = 13.06
+    draws.clear();
+    ScreenMetrics::height = 1200;
+    g->drawWindows();
+    status = find("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FLOAT_EQ(status->textScale, 0.8f);
+}
+
+}  // namespace
+}  // namespace kovrane::test

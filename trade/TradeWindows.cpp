@@ -1,0 +1,42 @@
+#include "core/Clock.h"
+#include "core/Game.h"
+
+// Least stand-ins of the trade family (trade, shared storage, mailbox, posts board, guild
+// house), the exchange, the legion storage and the fortress: the place they will be built.
+namespace kovrane {
+
+namespace {
+void reportDraw(Game& g, const char* name) {
+    if (g.windowDrawHook) g.windowDrawHook(name);
+}
+bool reportClick(Game& g, const char* name) {
+    if (g.windowClickHook) g.windowClickHook(name);
+    return true;
+}
+}  // namespace
+
+bool Game::tradeWindowOpen() const {
+    return trade.windowOpen || trade.giveDnPlayer != 0 || sharedStorage.open || mail.open || board.open ||
+           guildHouseOpen;
+}
+bool Game::fortressWindowOpen() const { return fortress.windowState != 0; }
+
+// The three drawers are called every frame and decide themselves whether to draw.
+void Game::drawTradeWindows() { reportDraw(*this, "trade"); }
+void Game::drawExchangeWindow() { reportDraw(*this, "exchange"); }
+void Game::drawFortressWindow() { reportDraw(*this, "fortress"); }
+
+bool Game::onTradeWindowsClick(uint64_t) { return reportClick(*this, "trade"); }
+bool Game::onExchangeClick(uint64_t) { return reportClick(*this, "exchange"); }
+bool Game::onFortressClick(uint64_t) { return reportClick(*this, "fortress"); }
+
+// The exchange has no inner pages yet: the back step always goes on past it.
+bool Game::exchangeBack() { return false; }
+void Game::closeExchange(int32_t) {
+    exchange.open = 0;
+    legionStorage.open = 0;
+}
+
+bool Game::storageMoveReady() const { return storageMoveTicks == 0 || clock::ticks() - storageMoveTicks >= 1500; }
+
+}  // namespace kovrane

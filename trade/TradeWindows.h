@@ -1,0 +1,42 @@
+#pragma once
+// State of the trade family, the exchange, the legion storage and the fortress
+// window as far as the window manager and the back step use it.
+
+#include "ui/TextField.h"
+
+#include <cstdint>
+
+namespace kovrane {
+
+struct TradeState {
+    uint32_t requestFrom = 0;   // sender of an incoming trade request; 0 none
+    bool windowOpen = false;
+    uint32_t giveDnBefore = 0;  // the field before the give-DN player id
+    uint32_t giveDnPlayer = 0;  // the give-DN dialog's player; 0 closed
+    int32_t pickedCell = -1;
+};
+
+struct SharedStorageState {
+    bool open = false;
+    int32_t pickedCell = -1;
+};
+
+struct MailState {
+    bool open = false;
+    TextField fields[2];  // receiver and text
+};
+
+struct ExchangeState {
+    uint8_t open = 0;
+    TextField search;
+};
+
+struct LegionStorageState {
+    uint8_t open = 0;
+};
+
+struct FortressState {
+    int32_t windowState = 0;  // 0 closed
+};
+
+}  // namespace kovrane

@@ -1,0 +1,90 @@
+#include "core/Game.h"
+#include "net/Messages.h"
+#include "ui/Metrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Least stand-ins of the travel, quest and other windows (NPC conversation, map, game
+// menu, quest guide, help, saved places, daily check-in, rankings): the place they will
+// be built. The language switch and the saved-places request are the real ones.
+namespace kovrane {
+
+namespace {
+void reportDraw(Game& g, const char* name) {
+    if (g.windowDrawHook) g.windowDrawHook(name);
+}
+bool reportClick(Game& g, const char* name, bool taken) {
+    if (g.windowClickHook) g.windowClickHook(name);
+    return taken;
+}
+}  // namespace
+
+void Game::drawNpcTalk() { reportDraw(*this, "npcTalk"); }
+void Game::drawMapWindow() { reportDraw(*this, "map"); }
+void Game::drawGameMenu() { reportDraw(*this, "menu"); }
+void Game::drawQuestGuide() { reportDraw(*this, "quest"); }
+void Game::drawHelp() { reportDraw(*this, "help"); }
+void Game::drawSavedPlaces() { reportDraw(*this, "savedPlaces"); }
+void Game::drawDaily() { reportDraw(*this, "daily"); }
+void Game::drawRankings() { reportDraw(*this, "rankings"); }
+
+bool Game::onQuestGuideClick(uint64_t) { return reportClick(*this, "quest", true); }
+bool Game::onHelpClick(uint64_t) { return reportClick(*this, "help", true); }
+bool Game::onSavedPlacesClick(uint64_t) { return reportClick(*this, "savedPlaces", true); }
+bool Game::onDailyClick(uint64_t) { return reportClick(*this, "daily", true); }
+// The rankings list takes no click until it is built; the click is not taken.
+bool Game::onRankingsClick(uint64_t) { return reportClick(*this, "rankings", false); }
+// The map's travel list comes with it; until then only the close button acts.
+bool Game::goToGround(uint64_t) { return reportClick(*this, "map", false); }
+
+void Game::closeDaily() { daily.window = 0; }
+
+void Game::stepUiScale(float step) {
+    float f = std::round((options.uiFactor + step) * 100.0f) / 100.0f;
+    options.uiFactor = std::clamp(f, uiFactorMin, uiFactorMax);
+    options.save();
+}
+
+void Game::requestSavedPlaces() { send(makePacket(msg::SavedPlaceRequest, std::vector<uint8_t>{0})); }
+
+void Game::setLanguage(int32_t code, bool apply) {
+    code = std::clamp(code, 0, 2);
+    language = code >= 1 ? 1 : 0;
+    traditional = code == 2;
+    if (language != assets.textLanguage) {
+        assets.textLanguage = language;
+        assets.fontFiles.clear();
+        for (auto& files : assets.kindFontFiles) files.clear();
+    }
+    assets.traditionalOn = traditional && language == 1;
+    if (!apply) return;
+    options.lang = code;
+    options.save();
+}
+
+// The conversation's rows: the dialogue's buttons, then its links (Korean texts where given).
+std::vector<NpcMenuRow> Game::npcMenuItems() const {
+    std::vector<NpcMenuRow> rows;
+    const Dialogue* d = data.dialogue(talkDialogueId);
+    if (!d) return rows;
+    for (const DialogueButton& b : d->buttons) {
+        const char* ko = b.p == 10 ? "사기" : b.p == 11 ? "팔기" : b.p == 6 ? "배우기" : b.p == 14 ? "퀘스트" : "수리";
+        const char* zh = b.p == 10 ? "购买" : b.p == 11 ? "出售" : b.p == 6 ? "学习" : b.p == 14 ? "任务" : "修理";
+        rows.push_back({b.e, 0, language == 1 ? zh : ko});
+    }
+    for (size_t i = 0; i < d->links.size(); ++i) {
+        std::string text = d->links[i].t;
+        if (language == 0 && i < d->linksKo.size() && !d->linksKo[i].t.empty()) text = d->linksKo[i].t;
+        rows.push_back({d->links[i].e, d->links[i].e, text});
+    }
+    return rows;
+}
+
+// Eleven switch rows in the right-hand part of the menu, above the language button.
+Rect settingsRowRect(int32_t row) {
+    const int32_t g = (ScreenMetrics::width - 1136) / 2;
+    return Rect{g + 588, 68 + 30 * row, 367, 30};
+}
+
+}  // namespace kovrane

@@ -1,0 +1,451 @@
+#include "content/Content.h"
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "net/Messages.h"
+#include "travel/TravelWindows.h"
+#include "ui/Metrics.h"
+#include "ui/ValueWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Hands each click to exactly one window, in a fixed priority order. The game menu,
+// map, NPC conversation, shop and bank have no handler of their own: their clicks are here.
+namespace kovrane {
+
+namespace {
+
+bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }          // [a, b)
+bool inY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }         // [a, b]
+bool inYOpen(int32_t y, int32_t a, int32_t b) { return y >= a && y < b; }      // [a, b)
+
+// The quantity stepper's row: a click on it is taken, a click on one of its buttons steps the quantity.
+bool stepQuantityClick(Game& g, Point p, Rect row, int32_t maximum, bool hundred) {
+    if (!row.contains(p.x, p.y)) return false;
+    const std::array<Rect, 4> buttons = stepperButtons(row);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Rect& b = buttons[static_cast<size_t>(i)];
+        if (p.x >= b.x && p.x < b.x + b.w) {
+            g.quantity = stepQuantity(g.quantity, i, maximum, hundred);
+            break;
+        }
+    }
+    return true;
+}
+
+void sendBank(Game& g, uint8_t kind, uint32_t cell, uint16_t count) {
+    std::vector<uint8_t> p;
+    putU8(p, kind);
+    putU32(p, cell);
+    putU16(p, count);
+    g.send(makePacket(msg::BankRequest, p));
+}
+
+// --- Game menu and settings ---
+
+struct SettingsRow {
+    const char* ko;
+    const char* zh;
+    int32_t kind;
+    int32_t column;
+};
+// The menu drawer uses the same table.
+constexpr SettingsRow settingsRows[11] = {
+    {"화면 흔들림", "屏幕震动", -3, 0},
+    {"움직임 줄이기", "减少动效", -4, 0},
+    {"절전 모드", "省电模式", -1, 0},
+    {"모바일 데이터로 그림 받기", "用流量下载图片", -2, 0},
+    {"채팅 자동 번역", "聊天自动翻译", -5, 0},
+    {"시스템 알림", "电子公告", 0, 0},
+    {"귓속말 받기", "耳语", 1, 0},
+    {"몬스터 생명 바", "生命血条", 2, 0},
+    {"거래·선물 받기", "允许交易", 3, 0},
+    {"자동 사냥", "自动打怪", 4, 0},
+    {"내 장비 보이기", "显示我的装备", -6, 0},
+};
+
+std::string byLanguage(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
+
+void settingsSwitch(Game& g, int32_t kind, Rect row, int32_t x) {
+    Options& o = g.options;
+    switch (kind) {
+    case -3: o.shake = !o.shake; break;
+    case -4: o.lessMotion = !o.lessMotion; break;
+    case -1: o.saver = !o.saver; break;
+    case -2:
+        o.mdata = o.mdata == 1 ? 0 : 1;
+        o.save();
+        if (phone::remoteContentOn()) {
+            phone::setMobileDataAnswer(o.mdata);
+            if (o.mdata == 1) g.assets.forgetMissing();
+        }
+        g.notify(o.mdata == 1 ? byLanguage(g, "使用移动数据时也会下载图片", "모바일 데이터로도 그림을 받아요")
+                              : byLanguage(g, "新图片仅在Wi-Fi下下载", "새 그림은 와이파이에서만 받아요"),
+                 2.5f);
+        return;
+    case -5:
+        o.translate = !o.translate;
+        o.save();
+        g.sendTranslateOption();
+        g.notify(o.translate ? byLanguage(g, "其他语言的聊天将翻译显示（在游戏服务器内翻译，不会外传）",
+                                          "다른 언어 채팅을 번역해 보여줘요 (게임 서버 안에서 번역, 밖으로 안 나가요)")
+                             : byLanguage(g, "已关闭聊天翻译，显示原文", "채팅 번역을 껐어요. 원문 그대로 보여요"),
+                 2.5f);
+        return;
+    case 4:
+        if (x < row.x + row.w - 116) {
+            g.menuWindow.open = false;
+            g.setAutoHuntPanelPage(0);
+            g.autoHuntPanelOpen = true;
+        } else if (g.showAutoHuntIntroOnce()) {
+            g.menuWindow.open = false;
+        } else {
+            g.toggleAutoHunt();
+        }
+        return;
+    case -6: g.toggleEquipVisibility(); return;
+    default:
+        o.toggles[kind] = o.toggles[kind] ? 0 : 1;
+        o.save();
+        if (kind == 1 || kind == 3) g.sendOptionFlag(kind);
+        return;
+    }
+    o.save();
+}
+
+void gameMenuClick(Game& g, Point p) {
+    const int32_t G = windowFrameLeft(), x = p.x, y = p.y;
+    if (inX(x, G + 835, G + 953) && inY(y, 14, 63)) {
+        g.menuWindow.open = false;
+        return;
+    }
+    for (int32_t j = 0; j < 3; ++j) {
+        if (!inYOpen(y, 68 + 54 * j, 122 + 54 * j)) continue;
+        float& v = j == 0 ? g.options.sfx : j == 1 ? g.options.music : g.options.bright;
+        const float low = j == 2 ? 0.3f : 0.0f;
+        if (inX(x, G + 274, G + 326))
+            v = std::max(v - 0.1f, low);
+        else if (inX(x, G + 524, G + 576))
+            v = std::min(v + 0.1f, 1.0f);
+        else if (inX(x, G + 326, G + 524))
+            v = std::clamp(static_cast<float>(x - G - 330) / 190.0f, low, 1.0f);
+        else
+            continue;
+        g.options.save();
+        return;
+    }
+    if (inY(y, 230, 283)) {
+        if (inX(x, G + 274, G + 326)) return g.stepUiScale(-0.05f);
+        if (inX(x, G + 524, G + 576)) return g.stepUiScale(0.05f);
+        if (inX(x, G + 326, G + 524)) {
+            // The touch handler goes on moving the slider while the pointer is held and saves on release.
+            g.uiSizeDragging = true;
+            float t = std::clamp(static_cast<float>(x - G - 330) / 190.0f, 0.0f, 1.0f);
+            float f = std::round((0.8f + t * 0.49999994f) * 100.0f) / 100.0f;
+            g.options.uiFactor = std::clamp(f, g.uiFactorMin, g.uiFactorMax);
+            return;
+        }
+    }
+    if (inY(y, 284, 337)) {
+        for (int32_t j = 0; j < 3; ++j)
+            if (inX(x, G + 274 + 102 * j, G + 372 + 102 * j)) return g.setViewZoom(j);
+    }
+    for (int32_t i = 0; i < 11; ++i) {
+        Rect row = settingsRowRect(i);
+        if (row.contains(x, y)) return settingsSwitch(g, settingsRows[i].kind, row, x);
+    }
+    if (inX(x, G + 588, G + 955)) {
+        if (inY(y, 400, 453)) {
+            int32_t code = g.language == 0 ? 1 : (g.traditional ? 0 : 2);
+            return g.setLanguage(code, true);
+        }
+        if (inY(y, 456, 509)) {
+            g.menuWindow.open = false;
+            g.closeLink();
+            g.screen = 0;
+            g.statusText.clear();
+            return;
+        }
+        if (inY(y, 512, 565)) {
+            g.quitRequested = true;
+            return;
+        }
+    }
+    if (inY(y, 568, 621)) {
+        if (inX(x, G + 775, G + 954)) return g.requestSupport();
+        if (inX(x, G + 588, G + 767)) return g.openInvite();
+    }
+}
+
+// --- Map and NPC conversation ---
+
+void mapClick(Game& g, uint64_t packed, Point p) {
+    if (g.goToGround(packed)) return;
+    const int32_t G = windowFrameLeft();
+    if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.mapWindow.open = false;
+}
+
+// The text box's page arrows come with the scroll regions; until then they take no click.
+bool npcTextArrows(Game&, Point) { return false; }
+
+void npcTalkClick(Game& g, Point p) {
+    if (inX(p.x, 356, 474) && inYOpen(p.y, 21, 70)) {
+        g.closeNpcTalk();
+        return;
+    }
+    if (npcTextArrows(g, p)) return;
+    const std::vector<NpcMenuRow> rows = g.npcMenuItems();
+    const int32_t n = static_cast<int32_t>(rows.size());
+    const int32_t h = std::clamp(296 / std::max(n, 1) - 6, 40, 56);
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t top = 607 + (j - n) * (h + 6);
+        if (p.x < 83 || p.x > 469 || !inYOpen(p.y, top, top + h)) continue;
+        const NpcMenuRow& row = rows[static_cast<size_t>(j)];
+        std::vector<uint8_t> payload;
+        putU32(payload, g.talkNpcId);
+        if (row.action == 0) {
+            g.closeNpcTalk();
+        } else if (row.link > 0) {
+            putU32(payload, static_cast<uint32_t>(row.link));
+            g.send(makePacket(msg::NpcLinkRequest, payload));
+            // Closes 1.5 s later unless the server shows something new meanwhile.
+            g.npcCloseAt = NpcCloseAt{g.now, g.talkNpcId, g.talkDialogueId};
+        } else {
+            putU8(payload, static_cast<uint8_t>(row.action & 0xFF));
+            g.send(makePacket(msg::NpcMenuRequest, payload));
+        }
+        return;
+    }
+}
+
+// --- Shop ---
+
+void closeShop(Game& g) {
+    g.shopWindow.open = false;
+    g.shopGoods.clear();
+    g.sellPrices.clear();
+    g.repairCosts.clear();
+}
+
+void shopClick(Game& g, Point p) {
+    const int32_t Z = windowFrameLeft(), x = p.x, y = p.y;
+    if (inX(x, Z + 835, Z + 953) && inY(y, 57, 106)) return closeShop(g);
+    const int32_t tabs = (g.shopKind == 6 || !g.repairCosts.empty()) ? 7 : 6;
+    for (int32_t j = 0; j < tabs; ++j) {
+        if (inX(x, Z + 194 + 109 * j, Z + 298 + 109 * j) && inY(y, 512, 569)) {
+            g.shopTab = j;
+            g.shopPage = 0;
+            g.shopCell = -1;
+            g.quantity = 1;
+            return;
+        }
+    }
+    const std::vector<int32_t> list = g.shopTab == 5   ? g.sellableCells()
+                                      : g.shopTab == 6 ? mapKeys(g.repairCosts)
+                                                       : g.shopItemsForClass(g.shopTab);
+    const int32_t count = static_cast<int32_t>(list.size());
+    const int32_t pages = (count + 11) / 12;
+    if (pages >= 2 && inY(y, 454, 499)) {
+        if (inX(x, Z + 346, Z + 406)) {
+            g.shopPage = std::max(0, g.shopPage - 1);
+            g.shopCell = -1;
+            return;
+        }
+        if (inX(x, Z + 498, Z + 558)) {
+            g.shopPage = std::min(g.shopPage + 1, pages - 1);
+            g.shopCell = -1;
+            return;
+        }
+    }
+    for (int32_t j = 0; j < 12; ++j) {
+        const int32_t cx = Z + 200 + 128 * (j % 4), cy = 100 + 118 * (j / 4);
+        if (!inX(x, cx, cx + 100) || !inYOpen(y, cy, cy + 100)) continue;
+        const int32_t index = g.shopPage * 12 + j;
+        if (index >= count) return;
+        if (index != g.shopCell) {
+            g.shopCell = index;
+            g.quantity = 1;
+        }
+        return;
+    }
+    if (g.shopCell < 0 || g.shopCell >= count) {
+        if (g.shopTab == 6 && !g.repairCosts.empty() && inX(x, Z + 840, Z + 950) && inY(y, 436, 491)) {
+            g.sendShopSelectionRequest(msg::RepairRequest, list);
+            g.shopCell = -1;
+        }
+        return;
+    }
+    const int32_t picked = list[static_cast<size_t>(g.shopCell)];
+    if (g.shopTab == 6) {
+        if (!inY(y, 436, 491)) return;
+        if (inX(x, Z + 722, Z + 832)) {
+            g.sendShopSelectionRequest(msg::RepairRequest, {picked});
+            g.shopCell = -1;
+        } else if (inX(x, Z + 840, Z + 950)) {
+            g.sendShopSelectionRequest(msg::RepairRequest, list);
+            g.shopCell = -1;
+        }
+        return;
+    }
+    const bool selling = g.shopTab == 5;
+    int64_t price = 0;
+    int32_t most = 1;
+    if (selling) {
+        most = picked >= 0 && picked < bagCells ? g.bag[static_cast<size_t>(picked)].count : 0;
+    } else {
+        price = g.shopPrice(picked);
+        const ItemInfo* info = g.data.findItem(picked);
+        if (info && info->maxDurability <= 0)
+            most = static_cast<int32_t>(std::clamp<int64_t>(g.money / std::max<int64_t>(price, 1), 1, 255));
+    }
+    if (most > 1 && stepQuantityClick(g, p, Rect{Z + 722, 378, 228, 50}, most, !selling && g.buysByHundred(picked)))
+        return;
+    if (!inX(x, Z + 722, Z + 950) || !inY(y, 436, 491)) return;
+    const int32_t count2 = std::min(std::max(g.quantity, 1), most);
+    std::vector<uint8_t> payload;
+    if (selling) {
+        if (count2 < 1) return;
+        putU16(payload, static_cast<uint16_t>(picked));
+        putU16(payload, static_cast<uint16_t>(count2));
+        g.send(makePacket(msg::SellItemRequest, payload));
+        g.shopCell = -1;
+        g.quantity = 1;
+        return;
+    }
+    if (g.money < static_cast<int64_t>(count2) * price) {
+        // Refused here: the button shakes and nothing is sent.
+        g.press.shakeRect = Rect{Z + 722, 436, 228, 56};
+        g.press.shakeInUnits = 0;
+        g.press.shakeTime = g.now;
+        return;
+    }
+    putU32(payload, static_cast<uint32_t>(picked));
+    putU16(payload, static_cast<uint16_t>(count2));
+    g.send(makePacket(msg::BuyItemRequest, payload));
+}
+
+// --- Bank ---
+
+void bankClick(Game& g, uint64_t packed, Point p) {
+    const int32_t R = rightColumnX(), x = p.x, y = p.y;
+    if (inX(x, 332, 450) && inYOpen(y, 18, 67)) {
+        std::vector<uint8_t> close;
+        putU8(close, 0);
+        putU32(close, 0);
+        g.send(makePacket(msg::BankRequest, close));
+        g.bankSession = false;
+        g.bankWindow.open = false;
+        g.bankOpen = false;
+        g.bankSelection = -1;
+        g.bankMode = 0;
+        g.bankAmountText.clear();
+        return;
+    }
+    if (inYOpen(y, 564, 619) && (inX(x, 63, 245) || inX(x, 259, 441))) {
+        const bool deposit = inX(x, 63, 245);
+        const int32_t want = deposit ? 3 : 4;
+        const bool empty = deposit ? g.money < 1 : g.bankMoney < 1;
+        g.bankMode = (g.bankMode == want || empty) ? 0 : want;
+        g.bankAmountText.clear();
+        return;
+    }
+    if (g.bankMode != 0) return g.sendBankRequest(packed);
+    if (g.expandPanelKind == 1) {
+        g.clickGridExpand(packed, Rect{33, 4, 439, 632});
+        return;
+    }
+    if (g.sortEnabled() && x >= 338 && x <= 441 && inY(y, 516, 557)) return g.sendSortRequest(1);
+    if (g.sortPending(1)) return;
+    const GridView view = g.bankGridView();
+    for (int32_t j = 0; j < 48; ++j) {
+        const int32_t cx = 79 + 58 * (j % 6), cy = 84 + 54 * (j / 6);
+        if (!inX(x, cx, cx + 52) || !inYOpen(y, cy, cy + 52)) continue;
+        const int32_t c = view.first + j;
+        if (c >= view.shown) return;
+        if (c >= view.capacity) {
+            g.expandPanelKind = 1;
+            return;
+        }
+        if (c >= static_cast<int32_t>(g.warehouse.size())) return;
+        const ItemRecord& cell = g.warehouse[static_cast<size_t>(c)];
+        if (g.isDoubleTap(200000 + c) && !cell.isEmpty()) {
+            if (g.storageMoveReady()) {
+                sendBank(g, 2, static_cast<uint32_t>(c), static_cast<uint16_t>(cell.count));
+                g.storageMoveTicks = clock::ticks();
+            }
+            g.bankSelection = -1;
+            return;
+        }
+        g.bankSelection = cell.isEmpty() ? -1 : slotSelectionBase + c;
+        g.quantity = cell.count;
+        return;
+    }
+    const int32_t firstCell = 6 * static_cast<int32_t>(g.bagScroll.offset / static_cast<float>(std::max(g.bagScroll.rowHeight, 1)));
+    const int32_t bagLimit = 6 * std::clamp(g.bagRows, 4, 100);
+    for (int32_t j = 0; j < 24; ++j) {
+        const int32_t cx = R + 40 + 60 * (j % 6), cy = 82 + 60 * (j / 6);
+        if (!inX(x, cx, cx + 56) || !inYOpen(y, cy, cy + 56)) continue;
+        const int32_t c = j + firstCell;
+        if (c < 0 || c >= bagLimit || c >= bagCells) return;
+        const ItemRecord& cell = g.bag[static_cast<size_t>(c)];
+        if (g.isDoubleTap(c) && !cell.isEmpty()) {
+            if (g.storageMoveReady()) {
+                sendBank(g, 1, static_cast<uint32_t>(c), static_cast<uint16_t>(std::min(cell.count, 1000)));
+                g.storageMoveTicks = clock::ticks();
+            } else {
+                g.bankSelection = -1;
+            }
+            return;
+        }
+        g.bankSelection = cell.isEmpty() ? -1 : c;
+        g.quantity = std::min(cell.count, 1000);
+        return;
+    }
+    const int32_t sel = g.bankSelection;
+    const bool fromBank = sel >= slotSelectionBase && sel < slotSelectionBase + 1200;
+    const int32_t index = fromBank ? sel - slotSelectionBase : sel;
+    const ItemRecord* cell = nullptr;
+    if (fromBank && index < static_cast<int32_t>(g.warehouse.size())) cell = &g.warehouse[static_cast<size_t>(index)];
+    if (!fromBank && sel >= 0 && sel < bagCells) cell = &g.bag[static_cast<size_t>(sel)];
+    if (!cell || cell->isEmpty()) return;
+    const int32_t amount = fromBank ? cell->count : std::min(cell->count, 1000);
+    if (cell->count > 1 && stepQuantityClick(g, p, Rect{R + 30, 470, 379, 50}, amount, false)) return;
+    if (inX(x, R + 30, R + 409) && inY(y, 526, 581)) {
+        sendBank(g, fromBank ? 2 : 1, static_cast<uint32_t>(index),
+                 static_cast<uint16_t>(std::min(std::max(g.quantity, 1), amount)));
+        g.bankSelection = -1;
+    }
+}
+
+}  // namespace
+
+bool Game::onWindowClick(uint64_t packed) {
+    const Point p = unpackClick(packed);
+    if (rankingsOpen) return onRankingsClick(packed);
+    if (daily.window) return onDailyClick(packed);
+    if (supportChat.open) return onSupportClick(packed);
+    if (invite.open) return onInviteClick(packed);
+    if (chatLogOpen) return onChatLogClick(packed);
+    if (autoHuntPanelOpen) return onAutoHuntPanelClick(packed);
+    if (savedPlacesOpen) return onSavedPlacesClick(packed);
+    if (gacha.open) return onGachaWindowClick(packed);
+    if (fortressWindowOpen()) return onFortressClick(packed);
+    if (exchange.open || legionStorage.open) return onExchangeClick(packed);
+    if (tradeWindowOpen()) return onTradeWindowsClick(packed);
+    if (equipView.open) return onEquipViewClick(packed);
+    if (socialPanelOpen()) return onSocialClick(packed);
+    if (isPsionicWindowOpen()) return onPsionicWindowClick(packed);
+    if (classicStatusWindow.open) return onStatusClick(packed);
+    if (questWindow.open) return onQuestGuideClick(packed);
+    if (helpWindow.open) return onHelpClick(packed);
+    // The inline windows take every click while open, also one that hits none of their buttons.
+    if (menuWindow.open) return gameMenuClick(*this, p), true;
+    if (mapWindow.open) return mapClick(*this, packed, p), true;
+    if (npcTalkWindow.open) return npcTalkClick(*this, p), true;
+    if (shopWindow.open) return shopClick(*this, p), true;
+    if (bankWindow.open) return bankClick(*this, packed, p), true;
+    if (inventoryWindow.open) return onInventoryClick(p);
+    return false;
+}
+
+}  // namespace kovrane
