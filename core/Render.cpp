@@ -23,6 +23,7 @@ void Game::destroyFrameTarget() {
 // and the overlays; then this frame's tap boxes become the last frame's.
 void Game::render() {
     if (!renderer) return;
+    scrollRegions.clear();  // windows register theirs again while they draw
 
     // Per-frame text resets: probe records, font lists for the language, the script.
     if (fitProbeOn()) fitProbeRecords().clear();
