@@ -5,13 +5,26 @@
 #include "assets/Assets.h"
 #include "assets/GameData.h"
 #include "combat/CombatState.h"
+#include "combat/OwnBuff.h"
 #include "control/ControlState.h"
 #include "core/Entity.h"
 #include "core/Options.h"
+#include "net/Characters.h"
+#include "items/ItemState.h"
 #include "net/ServerLink.h"
+#include "trade/StorageSize.h"
+#include "travel/TravelState.h"
 #include "ui/ClassicWindow.h"
 #include "ui/Present.h"
 #include "ui/ScrollRegions.h"
+// The windows' open flags and the stand-in state of the windows later issues build
+#include "combat/CombatWindows.h"
+#include "improve/ImproveWindows.h"
+#include "items/ItemsWindows.h"
+#include "social/SocialWindows.h"
+#include "trade/TradeWindows.h"
+#include "travel/TravelWindows.h"
+#include "ui/WindowManager.h"
 #include "ui/Kit.h"
 #include "ui/TapBox.h"
 #include "ui/TextField.h"
@@ -36,6 +49,8 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace kovrane {
+
+struct PacketReader;
 
 class Game {
 public:
@@ -113,6 +128,205 @@ public:
     void drawLoginScene();
     void drawReconnectOverlay();
     void drawQuitDialog();
+
+    // Server select, login and characters (net/ServerSelect.cpp, net/Login*.cpp, net/Characters.cpp)
+    int32_t serverIndex = 0;          // selected list entry
+    int32_t connectedServer = -1;     // entry the link stands on
+    int32_t lastLoginServer = -1;     // entry named in last_login.txt
+    bool serverLoggedIn = false;
+    float lastProbeTime = -100;
+    int32_t shownServerStatus = 0;
+    int32_t serverPage = 0;
+    std::map<std::string, bool> kitPieceCache;
+    int32_t deleteArmed = -1;         // character whose delete was pressed once
+    std::vector<CharacterEntry> characters;
+    int32_t selectedCharacter = 0;
+    std::string linkToken;            // made at the first login of the run
+    VersionInfo versionInfo;
+    int32_t createClass = 0;
+    std::array<int32_t, 6> createLooks{};      // gender, face, hair, eyes, nose, mouth
+    std::array<int32_t, 5> rolledAbilities{};
+    bool abilitiesRolled = false;
+    std::array<int32_t, 6> ownLooks{};         // of the character in the world; [0] is the gender
+    int32_t effectiveServerStatus(int32_t index);
+    void saveLastLogin();
+    void resetServerSelect();
+    void openServerSelect();
+    void enterSelectedServer();
+    void returnToLogin();
+    void onServerSelectTap(int32_t x, int32_t y);
+    void drawServerSelect();
+    void drawServerChip();
+    void connectAndLogin();
+    bool connectToServer();
+    void showConnectFailure();
+    void onLoginReply(PacketReader& r);
+    void onWrongServerPassword(int32_t result, int32_t screenOnArrival, bool reconnectOnArrival);
+    void onVersionNotice(PacketReader& r);
+    void onServerBusy();
+    void onAbilityRollReply(PacketReader& r);
+    void onLoginSceneTap(int32_t x, int32_t y);
+    void sendEnterGame();
+    void openNewCharacter();
+    void sendRollAbilities();
+    void sendCreateCharacter();
+    void checkCharacterName();
+    void pressDeleteCharacter();
+    void pressNewCharacter();
+
+    // Reconnect and background (net/Reconnect.cpp)
+    uint32_t backgroundSince = 0;
+    int32_t backgroundAllowance = 0;   // EventNotice 213: above 0 the link may stay in the background
+    bool backgroundLinkKept = false;
+    bool connectPhase[2] = {false, false};  // a reconnect runs; reconnect on the return to the front
+    int32_t reconnectAttempts = 0;
+    float nextReconnectAt = 0;         // game time
+    uint32_t reconnectSince = 0;
+    uint32_t reconnectAttemptSince = 0;
+    std::string resumeCharacter;
+    bool runCreditMode = false;        // EventNotice 214
+    bool contentCheckDue = false;      // set on the return to the front
+    // The login flow's connect and login request; the reconnect runs it once per attempt.
+    std::function<void()> reconnectLogin;
+
+    // Message dispatcher (net/Dispatch.cpp); each route reads the payload from the reader.
+    using MessageRoute = void (*)(Game&, uint8_t opcode, PacketReader&);
+    static MessageRoute messageRoute(uint8_t opcode);
+    bool routeLoginMessage(uint8_t opcode, PacketReader& reader);  // net/DispatchLogin.cpp
+
+    // Character, event and table messages (net/HandlersCharacter.cpp)
+    int64_t exp = 0, expNext = 0;
+    int32_t pp = 0, maxPp = 0, charClass = 0;
+    int32_t defence = 0;
+    int64_t money = 0;
+    int32_t stamina = 0, maxStamina = 0;
+    int32_t stepMs = 350;
+    int32_t stats[5] = {};
+    int32_t abilityPoints = 0;
+    int64_t attackMin = 0, attackMax = 0;
+    int32_t combatValues[5] = {};
+    int64_t carryWeight = 0, carryWeightMax = 0;
+    int32_t attackIntervalMs = 0;
+    std::vector<SavedPlace> savedPlaces;
+    std::map<int32_t, OwnBuff> ownBuffs;
+    RankingsState rankingsState;
+    std::vector<ItemOption> itemOptions;  // indexed by ItemRecord option ids
+    // The target lock is released through this until it is built (reason 1: cancelled).
+    std::function<void(int32_t reason)> releaseTargetLockHook;
+    void onCharacterStatusNotice(PacketReader& r);
+    void onEventNotice(PacketReader& r);
+    void onStatsNotice(PacketReader& r);
+    void onQuestFlagsNotice(PacketReader& r);
+    void onCombatValuesNotice(PacketReader& r);
+    void onSavedPlacesNotice(PacketReader& r);
+    void onBuffListNotice(PacketReader& r);
+    void onItemTableNotice(PacketReader& r);
+    void onItemOptionTableNotice(PacketReader& r);
+
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
+    std::array<ItemRecord, bagCells> bag{};
+    std::array<ItemRecord, wornSlots> worn{};
+    std::array<ItemRecord, bodySlotCount> bodySlots{};
+    std::vector<ItemRecord> warehouse = std::vector<ItemRecord>(warehouseCells);
+    int64_t bankMoney = 0;
+    bool bankOpen = false;
+    StorageSize bankSize;
+    std::string bankAmountText;
+    int32_t bankScroll = 0, bankSelection = -1;
+    int32_t bagRows = 4, bagRowLimit = 4;
+    int64_t bagExpandPrice = -1;
+    uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest
+    uint32_t shopNpcId = 0;
+    int32_t shopKind = 0, shopTab = 0, shopMode = 0, shopCell = -1, quantity = 1;
+    int32_t shopSelection = 0, shopScroll = -1;
+    std::vector<uint32_t> shopGoods, shopPrices;
+    FortressTax localFortressTax;
+    std::map<int32_t, uint32_t> sellPrices, repairCosts;
+    uint32_t talkNpcId = 0;
+    int32_t talkDialogueId = 0;
+    std::string talkNpcName;
+    std::vector<TalkMenuEntry> talkMenu;
+    std::vector<TalkExtra> talkExtras;
+    std::vector<std::string> talkNames;
+    float talkFadeStart = -1;
+    int32_t selectedBagCell = -1;
+    int32_t targetedUseCell = -1, targetedUseItem = -1;
+    bool targetedUsePrompt = false;
+    bool pickCursor = false;
+    uint32_t storageMoveTicks = 0;
+    int32_t expandPanelKind = 0, expandPanelState = 0;  // kind 1: the bank's expansion panel
+    int32_t boardOpenCell = -1;
+    int32_t bagToolKind = 0;     // the board mode of UpgradeWindowNotice
+    int32_t bagToolPending = 0;  // a bag-tool operation waits for the inventory answer
+    UpgradeBoard upgradeBoard;
+    uint32_t lastSwapTicks = 0;
+    void onInventoryNotice(PacketReader& r);
+    void onBankContentsNotice(PacketReader& r);
+    void onShopListNotice(PacketReader& r);
+    void onPriceListNotice(uint8_t opcode, PacketReader& r);
+    void onBagSizeNotice(PacketReader& r);
+    void onNpcTalkNotice(PacketReader& r);
+    void onUpgradeWindowNotice(PacketReader& r);
+
+    // Handlers and services of other subsystems that the message routes call. Until
+    // their subsystems define them, least stand-ins live in net/DispatchStandIns.cpp.
+    // World entry, entities and movement (later issues)
+    void onEnterWorld(PacketReader& r);
+    void onAttackNotice(PacketReader& r);
+    void onMoveRefused(PacketReader& r);
+    void onTalkableMonsters(PacketReader& r);
+    void onBlockedCells(PacketReader& r);
+    void onPositionNotice(PacketReader& r);
+    void onMoveAnswer(PacketReader& r);
+    void onPkMessage(uint8_t opcode, PacketReader& r);
+    void onHuntCheck(PacketReader& r);
+    void autoHuntOnEvent(int32_t code, uint32_t value);
+    void stopAutoHuntForBackground();
+    void reRequestAutoHunt(const std::string& reason);
+    // Program core, UI and HUD
+    void notify(const std::string& text, float seconds);
+    void showEventMessage(int32_t code, uint32_t value);
+    void closeNpcTalk();
+    void setShownMoney(int64_t amount);
+    void onItemVisuals(PacketReader& r);
+    void updateUsedUp(const std::array<ItemRecord, wornSlots>& oldWorn);
+    // Combat and psionics
+    void onPsionicMessage(uint8_t opcode, PacketReader& r);
+    void onEffectMessage(PacketReader& r);
+    // Items and improvement
+    void onCharacterStatus(PacketReader& r);
+    void onEquipView(PacketReader& r);
+    void readBagExtras(PacketReader& r);
+    void readStorageSlotBytes(PacketReader& r);
+    bool onBagToolValue(int32_t code, uint32_t value);
+    void endItemOperation();
+    void onItemStateMessage(uint8_t opcode, PacketReader& r);
+    void onGachaReply(PacketReader& r);
+    void onRuneReply(PacketReader& r);
+    void validateUpgradeSelection();
+    void pickAccessoryCell(int32_t cell);
+    int32_t findBagCellByItem(int32_t itemId) const;
+    // Trade and economy
+    void onFortressMessage(PacketReader& r);
+    void onMailList(PacketReader& r);
+    void onExchangeMessage(PacketReader& r);
+    void onLegionStorage(PacketReader& r);
+    void onTradeMessage(uint8_t opcode, PacketReader& r);
+    // Social
+    void onChat(PacketReader& r);
+    void onInvite(PacketReader& r);
+    void onSupportEntry(PacketReader& r);
+    void onSupportMessages(PacketReader& r);
+    void onBoardList(PacketReader& r);
+    void onGuildHouse(PacketReader& r);
+    void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
+    // Travel, quests and other windows
+    void onQuestReply(PacketReader& r);
+    void onMapTravel(PacketReader& r);
+    void onDailyReply(PacketReader& r);
+    void onRankingsReply(PacketReader& r);
+    void refreshRankings();
+    void fixSavedPlacePage();
 
     // Camera and frame render (core/Render.cpp, core/Camera.cpp)
     float viewBaseScale = 1.0f;
@@ -270,6 +484,226 @@ public:
     bool onEscape(int32_t key);                  // window manager
     bool onBackKey();                            // window manager: one back step
     bool pressItemGrid(Point p);                 // item grids
+
+    // --- Window manager and click router (ui/WindowManager.cpp, ui/Windows.cpp, ui/SidePanels.cpp,
+    // ui/ClickRouter.cpp, items/InventoryClicks.cpp). The open flags of the classic windows above are
+    // the shop, bank, inventory, NPC talk, map, menu, quest guide and help windows' own;
+    // classicStatusWindow.open is the status window's. ---
+    ItemTip itemTip;
+    bool statusInPanel = false;  // the status window draws or is clicked in side panel 2
+    // Window presentation is called through these until it lands: presentScopeHook (id, true) before a
+    // window's drawer and (id, false) after it; presentPassHook 0 begins the pass, 1 ends it.
+    std::function<void(int32_t id, bool begin)> presentScopeHook;
+    std::function<void(int32_t phase)> presentPassHook;
+    // The stand-in drawers of the feature windows report their names here (tests record the order).
+    std::function<void(const char* drawer)> windowDrawHook;
+    // The stand-in click handlers of the feature windows report their names here.
+    std::function<void(const char* handler)> windowClickHook;
+    void drawWindows();
+    bool windowOpen() const;
+    void closeAllWindows();
+    bool drawInventorySidePanels();
+    bool drawStatusSidePanel();
+    static float drawStatusScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float uiScale, float offsetX,
+                                  float offsetY, float margin, Rect target, Rect windowRect, float scale, Game& g);
+    static float drawInventoryScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float uiScale, float offsetX,
+                                     float offsetY, float margin, Rect target, Rect windowRect, float scale,
+                                     Game& g);
+    bool onWindowClick(uint64_t packed);
+    bool onInventoryClick(Point p);  // the inventory's clicks, inline in the router's order
+
+    // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
+    bool bagExpansionOpen = false;
+    bool bagToolSelecting = false;
+    bool inventorySecondPage = false;  // the bag-only view
+    int32_t inventoryPage = 0;         // equipment page 0..2
+    bool equipPagesShown = false;
+    bool dropArmed = false;
+    bool identifyBar = false, stoneBar = false;
+    int32_t stoneCount = 10;
+    uint32_t useTicks = 0;
+    int32_t statusSelection = -1;
+    int32_t shopPage = 0;              // the pick is shopCell
+    uint32_t sortSentAt[4] = {};       // ticks of the last sort request per window (1 bank)
+    BagScroll bagScroll;
+    BagTools bagTools;
+    EquipView equipView;
+    bool bankSession = false;          // a bank visit the server holds open
+    int32_t bankMode = 0;              // 3 deposit entry, 4 withdraw entry
+    void drawShop();
+    void drawBank();
+    void drawInventory();
+    void drawBagExpansion();
+    void drawStatusWindow();
+    void drawEquipView();
+    void drawItemDetail();
+    bool onStatusClick(uint64_t packed);
+    bool onEquipViewClick(uint64_t packed);
+    void closeEquipView();
+    Rect equipPanelRect(int32_t page) const;
+    Rect statusWindowRect() const;
+    bool onBagToolClick(uint64_t packed, bool firstPass);
+    bool bagToolsUsable() const;
+    bool onBagExpansionClick(uint64_t packed);
+    Rect bagCellRect(int32_t visible) const;
+    bool useItem(int32_t cell);
+    bool isUsableItem(int32_t itemId) const;
+    bool onWornSlotDoubleClick(int32_t slot, bool empty);
+    void clearItemSelection();
+    std::vector<int32_t> sellableCells() const;
+    std::vector<int32_t> shopItemsForClass(int32_t tab) const;
+    int64_t shopPrice(int32_t itemId) const;
+    bool buysByHundred(int32_t itemId) const;
+    void sendBankRequest(uint64_t packed);
+    bool sortEnabled() const;
+    bool sortPending(int32_t window) const;
+    void sendSortRequest(int32_t window);
+    void sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to);
+    void sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count);
+    void sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells);
+    void sendTakeOffRequest(int32_t slot);
+    void sendUseCellRequest(int32_t cell);
+    void sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys);
+    void toggleEquipVisibility();
+    int32_t usableBagCells() const;
+    int32_t bagGridCells() const;
+    bool bagOnlyView() const;
+    int32_t bagItemCount(int32_t itemId) const;
+    GridView bankGridView() const;             // the scrolling grid's layout of the bank
+    bool clickGridExpand(uint64_t packed, Rect panel);
+
+    // Item improvement windows (improve/ImproveWindows.cpp)
+    int32_t boardKind = 0;
+    int32_t boardPick = -1, boardPickItem = -1;
+    int32_t boardMaterialCount = 0;
+    uint32_t boardSentAt = 0;                  // ticks with bit 0 set; 0 none
+    int32_t accessoryPicks = 0;
+    bool upgradeArmed = false;
+    int32_t runeSlotPick = -1;
+    GachaState gacha;
+    void drawGachaWindow();
+    bool onGachaWindowClick(uint64_t packed);
+    bool runePageShown() const;
+    void onRuneWindowClick(uint64_t packed, Rect rect);
+    bool onRuneSlotClick(uint64_t packed, Rect rect);
+    void pickUpgradeCell(int32_t cell);
+    bool onUpgradeBoardClick(uint64_t packed);
+    void clearUpgradePicks();
+    bool upgradePickReady() const;
+    bool remodelMaterialPicked() const;
+    const ItemRecord* pickedUpgradeMaterial() const;
+    bool guardianBoardHint(std::string& line1, std::string& line2, bool& refused) const;
+    bool armourBoardHint(std::string& line1, std::string& line2, bool& refused) const;
+    void sendUpgradeSlotOp(int32_t cell, int32_t operation);
+    void sendUpgradeSlotOpSlot(int32_t cell, int32_t operation, int32_t materialCell);
+
+    // Psionics window (combat/CombatWindows.cpp)
+    PsionicWindowState psiWindow;
+    bool isPsionicWindowOpen() const;
+    void drawPsionicWindow();
+    bool onPsionicWindowClick(uint64_t packed);
+
+    // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
+    TradeState trade;
+    SharedStorageState sharedStorage;
+    MailState mail;
+    ExchangeState exchange;
+    LegionStorageState legionStorage;
+    FortressState fortress;
+    bool tradeWindowOpen() const;
+    bool fortressWindowOpen() const;
+    void drawTradeWindows();
+    void drawExchangeWindow();
+    void drawFortressWindow();
+    bool onTradeWindowsClick(uint64_t packed);
+    bool onExchangeClick(uint64_t packed);
+    bool onFortressClick(uint64_t packed);
+    bool exchangeBack();
+    void closeExchange(int32_t tellServer);
+    bool storageMoveReady() const;
+
+    // Social windows (social/SocialWindows.cpp)
+    bool chatLogOpen = false;
+    int32_t invitationKind = 0;  // 1 party, 2 guild
+    uint32_t invitationFrom = 0;
+    bool guildWindowOpen = false;
+    bool guildFormOpen = false;
+    int32_t guildMarkPicker = 0;
+    uint32_t playerMenuTarget = 0;
+    int32_t partyMemberMenu = -1;
+    int32_t guildEntryMode = 0;
+    int32_t guildView = 0;
+    TextField guildNameField;
+    InviteState invite;
+    SupportState supportChat;
+    BoardState board;
+    bool guildHouseOpen = false;
+    bool socialPanelOpen() const;
+    void drawGuildWindow();
+    void drawChatLog();
+    void drawInvite();
+    void drawSupportWindow();
+    bool onSocialClick(uint64_t packed);
+    bool onChatLogClick(uint64_t packed);
+    bool onInviteClick(uint64_t packed);
+    bool onSupportClick(uint64_t packed);
+    void closeSupportWindow();
+    void endInviteCodeEntry();
+    void closeBoard();
+    void closeGuildHouse();
+    void requestSupport();
+    void openInvite();
+
+    // Travel, quests and other windows (travel/TravelWindows.cpp)
+    bool savedPlacesOpen = false;
+    bool savedPlaceDeleteArmed = false;
+    TextField savedPlaceName;
+    DailyState daily;
+    NpcCloseAt npcCloseAt;
+    Rect npcTalkTextRect{70, 90, 400, 250};
+    int32_t npcTalkScroll = 0;
+    void drawNpcTalk();
+    void drawMapWindow();
+    void drawGameMenu();
+    void drawQuestGuide();
+    void drawHelp();
+    void drawSavedPlaces();
+    void drawDaily();
+    void drawRankings();
+    bool onQuestGuideClick(uint64_t packed);
+    bool onHelpClick(uint64_t packed);
+    bool onSavedPlacesClick(uint64_t packed);
+    bool onDailyClick(uint64_t packed);
+    bool onRankingsClick(uint64_t packed);
+    bool goToGround(uint64_t packed);
+    void closeDaily();
+    void stepUiScale(float step);
+    void requestSavedPlaces();
+    void setLanguage(int32_t code, bool apply);
+    std::vector<NpcMenuRow> npcMenuItems() const;
+
+    // Player control's windows (control/ControlWindows.cpp)
+    bool autoHuntPanelOpen = false;
+    int32_t autoHuntPanelPage = 0;
+    bool uiSizeDragging = false;
+    bool sidePanelsWanted = false;  // until player control decides when side panels show
+    void drawAutoHuntPanel();
+    bool onAutoHuntPanelClick(uint64_t packed);
+    void setAutoHuntPanelPage(int32_t page);
+    bool showAutoHuntIntroOnce();
+    void toggleAutoHunt();
+    void setViewZoom(int32_t level);
+    bool sidePanelsAllowed() const;
+    Rect sidePanelRect(int32_t index) const;
+    int32_t cancelTargetedUse();
+    bool targetedUseGone() const;
+
+    // HUD panels the back step closes (hud/HudWindows.cpp)
+    bool moreMenuOpen = false;
+    bool usedUpListOpen = false;
+    std::array<int32_t, 6> quickSlotItems{-1, -1, -1, -1, -1, -1};
+    void syncQuickSlotFile(bool save);
+
     // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/KitHelpers.cpp, ui/Widgets*.cpp) ---
     // Tints and colours are packed red-lowest; -1 is white. Widgets keep no state between frames.
     UiKit kit;
