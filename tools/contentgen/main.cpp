@@ -14,6 +14,7 @@
 int writeWorldContent(const std::string& root);  // world.cpp: the map and the looks
 int writeStartContent(const std::string& root);  // content.cpp: the start set and the assets folder
 int writePresentSettings(const std::string& root);  // present.cpp: ui_present.json
+int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (writeWorldContent(root) != 0) return 1;
+    if (writeKitContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
