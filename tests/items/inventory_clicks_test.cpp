@@ -144,6 +144,15 @@ TEST_F(InventoryClickTest, BagOnlyViewPlateClickKeepsTheInventoryOtherClicksClos
     EXPECT_FALSE(g->inventorySecondPage);
 }
 
+TEST_F(InventoryClickTest, BagOnlyViewHasItsOwnCloseButton) {
+    g->inventorySecondPage = true;
+    g->dropArmed = true;
+    EXPECT_TRUE(click(R + 360, 20));
+    EXPECT_FALSE(g->inventoryWindow.open);
+    EXPECT_FALSE(g->inventorySecondPage);
+    EXPECT_FALSE(g->dropArmed);
+}
+
 TEST_F(InventoryClickTest, IdentifyBarSendsEveryUsableCellHoldingTheScroll) {
     g->identifyBar = true;
     g->bag[1] = ItemRecord{908, 1};

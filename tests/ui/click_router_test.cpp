@@ -267,6 +267,27 @@ TEST_F(ClickRouterTest, SellAndRepairRequests) {
     EXPECT_EQ(link.sent.back(), frameOf(32, {2, 0, 5, 0, 9, 0}));
 }
 
+TEST_F(ClickRouterTest, ShopPagesOfTwelveAndPicksResetTheQuantity) {
+    g->shopWindow.open = true;
+    for (uint32_t id = 1; id <= 13; ++id) g->shopGoods.push_back(id);
+    click(210, 110);
+    g->quantity = 5;
+    click(210, 110);
+    EXPECT_EQ(g->quantity, 5) << "picking the picked entry again keeps it";
+    click(498 + 5, 460);  // next page
+    EXPECT_EQ(g->shopPage, 1);
+    EXPECT_EQ(g->shopCell, -1);
+    click(498 + 5, 460);
+    EXPECT_EQ(g->shopPage, 1) << "the last page is the end";
+    click(210 + 128, 110);  // entry 13 is past the list
+    EXPECT_EQ(g->shopCell, -1);
+    click(210, 110);
+    EXPECT_EQ(g->shopCell, 12);
+    EXPECT_EQ(g->quantity, 1);
+    click(346 + 5, 460);
+    EXPECT_EQ(g->shopPage, 0);
+}
+
 // --- Bank ---
 
 struct BankTest : ClickRouterTest {
@@ -318,6 +339,17 @@ TEST_F(BankTest, MoneyTabsAndTheMoveButton) {
     click(649 + 100, 540);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {1, 0, 0, 0, 0, 12, 0})}));
     EXPECT_EQ(g->bankSelection, -1);
+}
+
+TEST_F(BankTest, APendingSortSwallowsCellClicks) {
+    g->sendSortRequest(1);
+    click(79 + 5, 90);
+    EXPECT_EQ(g->bankSelection, -1) << "taken and ignored while the sort is pending";
+    clock.advanceMs(3100);
+    g->warehouse[0] = ItemRecord{40, 2};
+    click(79 + 5, 90);
+    EXPECT_EQ(g->bankSelection, 100000);
+    EXPECT_TRUE(link.sent.empty());
 }
 
 // --- A click through SDL events, the tap-box capture and the press replay ---
