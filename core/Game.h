@@ -8,6 +8,7 @@
 #include "combat/OwnBuff.h"
 #include "control/ControlState.h"
 #include "core/Entity.h"
+#include "core/Notices.h"
 #include "core/Options.h"
 #include "net/Characters.h"
 #include "items/ItemState.h"
@@ -35,6 +36,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -285,7 +287,7 @@ public:
     void reRequestAutoHunt(const std::string& reason);
     // Program core, UI and HUD
     void notify(const std::string& text, float seconds);
-    void showEventMessage(int32_t code, uint32_t value);
+    void showEventMessage(uint32_t code, int32_t value);
     void closeNpcTalk();
     void setShownMoney(int64_t amount);
     void onItemVisuals(PacketReader& r);
@@ -788,6 +790,44 @@ public:
     int32_t doubleTapIndex = -1;
     uint32_t doubleTapTicks = 0;
     bool isDoubleTap(int32_t index);
+    bool moneyShownInit = false;
+    int64_t moneyFrom = 0, moneyTo = 0;
+    float moneyChangedAt = -100;
+    int64_t moneyShown(float* pulse = nullptr, int32_t* direction = nullptr) const;
+    int32_t drawMoney(int32_t x, int32_t y, int32_t size, int32_t align, int32_t maxWidth, bool coin,
+                      const std::string& label);
+    void drawQuantityStepper(Rect row, int32_t maximum, bool hundred);
+    bool clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred);
+    void drawPagePill(Rect rect);
+    void drawInventoryTitle(Rect rect, const std::string& title);
+    int32_t occupiedBagCells() const;  // of the usable bag cells
+
+    // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
+    std::deque<ChatLine> chatLog;
+    std::string lastNoticeText;
+    float lastNoticeTime = -100;
+    struct BagFlash {
+        uint32_t ticks = 0;
+        int32_t firstCell = 0;
+    } bagFlash;
+    struct SlotFlash {
+        int32_t kind = 0, firstCell = 0;
+        uint32_t ticks = 0;
+    } slotFlash;
+    uint32_t expandSentAt = 0;  // pending storage expansion request, SDL ticks
+    struct LegionStorageMessage {
+        std::string text;
+        float time = -100;
+    } legionStorageMessage;
+    void addChatLine(const std::string& sender, const std::string& text, int32_t kind, const std::string& sourceText);
+    void addChatNotice(const std::string& text, int32_t kind);
+    void setNoticeText(const std::string& text, float seconds);
+    void setWorldOnlyNotice(const std::string& text, float seconds);
+    void eventNoticeInt(const char* korean, const char* chinese, int32_t value);
+    void eventNoticeText(const char* korean, const char* chinese, const std::string& text);
+    void eventNoticeMoney(const char* korean, const char* chinese, int64_t value);
+    void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);
+    void showLevelUp();
 
     bool quitRequested = false;
 

@@ -1,7 +1,15 @@
 #include "ui/ValueWidgets.h"
 
 #include "core/Clock.h"
+#include "assets/Draw.h"
 #include "core/Game.h"
+#include "ui/Fill.h"
+#include "ui/Kit.h"
+#include "ui/Scopes.h"
+#include "ui/WindowManager.h"
+#include "ui/Widgets.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +78,168 @@ bool Game::isDoubleTap(int32_t index) {
     doubleTapTicks = t;
     doubleTapIndex = isDouble ? -1 : index;
     return isDouble;
+}
+
+void Game::setShownMoney(int64_t amount) {
+    if (!moneyShownInit) {
+        moneyShownInit = true;
+        moneyFrom = moneyTo = amount;
+        moneyChangedAt = -100;
+    } else if (amount != money) {
+        moneyFrom = moneyShown();
+        moneyTo = amount;
+        moneyChangedAt = now;
+    }
+    money = amount;
+}
+
+int64_t Game::moneyShown(float* pulse, int32_t* direction) const {
+    float d = now - moneyChangedAt;
+    if (pulse) *pulse = moneyPulse(d);
+    if (direction) *direction = moneyFrom < moneyTo ? 1 : moneyFrom > moneyTo ? -1 : 0;
+    return countUpValue(moneyFrom, moneyTo, d, money);
+}
+
+bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred) {
+    if (!row.contains(p.x, p.y)) return false;
+    std::array<Rect, 4> buttons = stepperButtons(row);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Rect& b = buttons[static_cast<size_t>(i)];
+        if (p.x >= b.x && p.x < b.x + b.w) {
+            quantity = stepQuantity(quantity, i, maximum, hundred);
+            break;
+        }
+    }
+    return true;
+}
+
+// --- Page pill ---
+
+int32_t Game::occupiedBagCells() const {
+    int32_t usable = std::clamp(bagRows, 4, 100) * 6;
+    int32_t n = 0;
+    for (int32_t i = 0; i < usable && i < static_cast<int32_t>(bag.size()); ++i)
+        if (bag[static_cast<size_t>(i)].itemId >= 0 && bag[static_cast<size_t>(i)].count >= 1) ++n;
+    return n;
+}
+
+
+// --- Drawing ---
+
+namespace {
+
+TextStyle amountStyle(int32_t size, float pulse, int32_t direction) {
+    TextStyle s;
+    s.fontKind = 2;
+    s.size = size;
+    s.color = TextColor{255, 210, 90, 255};
+    s.outlineWidth = 2;
+    s.outlineColor = TextColor{5, 7, 10, 191};
+    s.tabularDigits = 1;
+    if (pulse > 0) {
+        s.color = TextColor{255, static_cast<uint8_t>(210 + 45 * pulse), static_cast<uint8_t>(90 + 165 * pulse), 255};
+        s.outlineWidth = pulse >= 0.5f ? 3 : 2;
+        uint8_t glowAlpha = static_cast<uint8_t>(70 + 80 * pulse);
+        s.outlineColor = direction < 0 ? TextColor{255, 59, 59, glowAlpha} : TextColor{255, 177, 59, glowAlpha};
+    }
+    return s;
+}
+
+TextStyle labelStyle(int32_t size) {
+    TextStyle s;
+    s.fontKind = 0;
+    s.size = std::max(size - 2, 11);
+    s.color = TextColor{190, 230, 255, 255};
+    s.outlineWidth = 1;
+    s.outlineColor = TextColor{5, 7, 10, 191};
+    return s;
+}
+
+}  // namespace
+
+int32_t Game::drawMoney(int32_t x, int32_t y, int32_t size, int32_t align, int32_t maxWidth, bool coin,
+                        const std::string& label) {
+    float pulse = 0;
+    int32_t direction = 0;
+    std::string amount = formatNumber(moneyShown(&pulse, &direction));
+    int32_t t = size, g = 0, f = 0, total = 0;
+    for (;;) {
+        g = label.empty() ? 0 : assets.measureStyledText(label, labelStyle(t)) + t / 2;
+        f = coin ? t * 29 / 17 + 3 : 0;
+        total = g + f + assets.measureStyledText(amount, amountStyle(t, 0, 0));
+        if (maxWidth < 1 || total <= maxWidth || t < 12) break;
+        --t;
+    }
+    int32_t left = align == 1 ? x - total / 2 : align == 2 ? x - total : x;
+    if (!label.empty()) {
+        TextStyle ls = labelStyle(t);
+        assets.drawStyledText(label, left, y + (t - ls.size) * 3 / 4, ls);
+    }
+    if (coin) drawIcon("items/money1.png", left + g, y - t / 6, f - 3, t * 22 / 17 + 2);
+    assets.drawStyledText(amount, left + g + f, y, amountStyle(t, pulse, direction));
+    return total;
+}
+
+void Game::drawPagePill(Rect rect) {
+    if (!kit.draw("win_page_pill", rect)) {
+        fillRectBlended(renderer, rect, 0xAA000000u | 22u << 16 | 12u << 8 | 6u);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        setDrawColor(renderer, 90, 120, 150, 200);
+        SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+        SDL_RenderDrawRect(renderer, &r);
+    }
+    int32_t usable = std::clamp(bagRows, 4, 100) * 6;
+    int32_t used = occupiedBagCells();
+    uint32_t colour = used >= usable ? (0xFF000000u | 110u << 16 | 120u << 8 | 255u) : 0xFFFFFFFFu;
+    assets.drawText(std::to_string(used) + "/" + std::to_string(usable), rect.x + rect.w / 2,
+                    rect.y + (rect.h - 21) / 2, colour, 16, true, true);
+}
+
+void Game::drawQuantityStepper(Rect row, int32_t maximum, bool hundred) {
+    quantity = std::clamp(quantity, 1, std::max(maximum, 1));
+    std::array<Rect, 4> buttons = stepperButtons(row);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Rect& b = buttons[static_cast<size_t>(i)];
+        {
+            Rect hit{};
+            PressScope scope(*this, b, 0, hit);
+            button(b, "", false);
+        }
+        const char* label = stepperLabel(i, hundred);
+        int32_t size = fitText(label, std::min(2 * b.h / 5, 18), b.w * 11 / 20);
+        assets.drawText(label, b.x + b.w / 2, b.y + (b.h - 4 * size / 3) / 2, 0xFFFFE6BEu, size, true, true);
+    }
+    assets.drawText(std::to_string(quantity), row.x + row.w / 2, row.y + row.h / 2 - 13, 0xFF28BEFFu, 21, true, true);
+}
+
+void Game::drawInventoryTitle(Rect rect, const std::string& title) {
+    bool bagOnly = bagOnlyView() && rect.x == rightColumnX() && rect.y == 4;
+    Rect pill{rect.x + rect.w - 156, rect.y + 40, 116, 32};
+    if (hasWinPanel()) {
+        Rect t = windowTitleRect(rect, 80);
+        int32_t s = bagOnly ? std::min(rect.x + rect.w - t.x - 82, t.w) : t.w;
+        pill = Rect{t.x + s - t.h / 2 - 126, t.y + 6, 116, t.h - 12};
+        kit.draw("win_title", Rect{t.x, t.y, s, t.h});
+        // The window-title style, white and centred in the span before the pill.
+        TextStyle style;
+        style.fontKind = 4;
+        style.color = TextColor{255, 255, 255, 255};
+        style.outlineWidth = 2;
+        style.outlineColor = TextColor{5, 7, 10, 255};
+        style.align = textAlignCentre;
+        int32_t a = t.x + t.h / 2;
+        int32_t span = pill.x - 8 - a;
+        style.size = fitTitleSize(t.h < 46 ? 21 : 24, span, [&](int32_t size) {
+            TextStyle probe = style;
+            probe.size = size;
+            return assets.measureStyledText(title, probe);
+        });
+        int32_t top = t.y + (t.h - 4 * style.size / 3) / 2 + (hasGlassPanel() ? 7 : 0);
+        assets.drawStyledText(title, a + span / 2, top, style);
+    } else {
+        titleBar(rect, title);
+    }
+    drawPagePill(pill);
 }
 
 }  // namespace kovrane

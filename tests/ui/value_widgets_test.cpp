@@ -102,6 +102,25 @@ TEST(QuantityStepper, StepsAndClamps) {
     EXPECT_STREQ(stepperLabel(0, true), "-10");
 }
 
+TEST(QuantityStepper, ClicksHitButtonsAndTheRowTakesEveryClickInside) {
+    auto g = std::make_unique<Game>();
+    Rect row{100, 20, 240, 40};
+    g->quantity = 5;
+    EXPECT_FALSE(g->clickQuantityStepper({99, 30}, row, 50, false));
+    EXPECT_FALSE(g->clickQuantityStepper({150, 60}, row, 50, false));
+    EXPECT_EQ(g->quantity, 5);
+    EXPECT_TRUE(g->clickQuantityStepper({300, 30}, row, 50, false));  // +10 (292..335)
+    EXPECT_EQ(g->quantity, 15);
+    EXPECT_TRUE(g->clickQuantityStepper({145, 30}, row, 50, false));  // the gap after -10
+    EXPECT_EQ(g->quantity, 15);
+    EXPECT_TRUE(g->clickQuantityStepper({220, 30}, row, 50, false));  // the middle
+    EXPECT_EQ(g->quantity, 15);
+    EXPECT_TRUE(g->clickQuantityStepper({148, 30}, row, 50, false));  // -1
+    EXPECT_EQ(g->quantity, 14);
+    EXPECT_TRUE(g->clickQuantityStepper({335, 59}, row, 40, true));   // 100, clamped to 40
+    EXPECT_EQ(g->quantity, 40);
+}
+
 TEST(DoubleTap, SameIndexWithin300MsAndAThirdTapStartsAgain) {
     DrivenClock clock;
     clock.advanceMs(10000);
@@ -117,6 +136,67 @@ TEST(DoubleTap, SameIndexWithin300MsAndAThirdTapStartsAgain) {
     EXPECT_FALSE(g->isDoubleTap(4)) << "another index";
     clock.advanceMs(50);
     EXPECT_TRUE(g->isDoubleTap(4));
+}
+
+TEST(MoneyShown, FirstValueAtOnceThenCountUpFromWhatIsShown) {
+    auto g = std::make_unique<Game>();
+    g->now = 50.0f;
+    g->setShownMoney(1000);
+    float pulse = -1;
+    EXPECT_EQ(g->moneyShown(&pulse), 1000);
+    EXPECT_FLOAT_EQ(pulse, 0) << "no pulse for the first value";
+    g->setShownMoney(2000);
+    g->now = 50.3125f;  // d = 0.3125: step 10 of 20
+    int32_t direction = 0;
+    EXPECT_EQ(g->moneyShown(&pulse, &direction), 1875);
+    EXPECT_EQ(direction, 1);
+    EXPECT_FLOAT_EQ(pulse, 0.75f);
+    // A second change in the middle continues from the value on screen.
+    g->setShownMoney(500);
+    EXPECT_EQ(g->moneyFrom, 1875);
+    EXPECT_EQ(g->moneyTo, 500);
+    g->moneyShown(nullptr, &direction);
+    EXPECT_EQ(direction, -1);
+    g->now = 51.0f;
+    EXPECT_EQ(g->moneyShown(), 500);
+    EXPECT_EQ(g->money, 500);
+    // The same value again starts nothing.
+    g->setShownMoney(500);
+    EXPECT_FLOAT_EQ(g->moneyChangedAt, 50.3125f);
+}
+
+TEST(PagePill, CountsOccupiedUsableCells) {
+    auto g = std::make_unique<Game>();
+    g->bagRows = 4;
+    for (int i = 0; i < 24; ++i) {
+        g->bag[static_cast<size_t>(i)].itemId = 5;
+        g->bag[static_cast<size_t>(i)].count = 1;
+    }
+    g->bag[30].itemId = 5;  // beyond the usable cells
+    g->bag[30].count = 1;
+    EXPECT_EQ(g->occupiedBagCells(), 24);
+    g->bag[3].count = 0;
+    g->bag[4].itemId = -1;
+    EXPECT_EQ(g->occupiedBagCells(), 22);
+    g->bagRows = 1;  // clamped to 4 rows
+    EXPECT_EQ(g->occupiedBagCells(), 22);
+}
+
+TEST(PagePill, PlainLookWithoutTheKitPiece) {
+    HeadlessSdl sdl(400, 300);
+    auto g = std::make_unique<Game>();
+    g->renderer = sdl.renderer;
+    SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(sdl.renderer);
+    g->drawPagePill({100, 100, 116, 32});
+    // The fill (6, 12, 22) at alpha 170 over white, and the outline (90, 120, 150) at alpha 200.
+    uint32_t inside = sdl.pixel(104, 104);
+    EXPECT_NEAR(static_cast<int>((inside >> 16) & 0xFF), 6 + (255 - 6) * 85 / 255, 2);
+    EXPECT_NEAR(static_cast<int>(inside & 0xFF), 22 + (255 - 22) * 85 / 255, 2);
+    uint32_t edge = sdl.pixel(100, 110);
+    EXPECT_NEAR(static_cast<int>(edge & 0xFF), (150 * 200 + 100 * 55) / 255, 3);
+    EXPECT_EQ(sdl.pixel(99, 110) & 0xFFFFFFu, 0xFFFFFFu);
+    g->renderer = nullptr;
 }
 
 TEST(TitleFit, ShrinksToSixteenThenFifteen) {

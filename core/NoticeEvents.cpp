@@ -1,0 +1,183 @@
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "core/Notices.h"
+#include "ui/ValueWidgets.h"
+
+#include <algorithm>
+
+namespace kovrane {
+
+namespace {
+
+// Windows over which a notice of these codes is shown centred; the first open one wins.
+struct WindowRule {
+    bool (*open)(const Game&);
+    std::initializer_list<uint32_t> codes;
+};
+
+const WindowRule kWindowRules[] = {
+    {[](const Game& g) { return g.shopWindow.open; }, {7, 5, 42, 46, 91, 54, 99}},
+    {[](const Game& g) { return g.bankOpen; }, {14, 49, 5, 42, 99, 7}},
+    {[](const Game& g) { return g.isPsionicWindowOpen(); }, {19}},
+    {[](const Game& g) { return g.savedPlacesOpen; }, {123, 124, 127, 128}},
+    {[](const Game& g) { return g.npcTalkWindow.open; }, {95, 96, 90, 94, 91, 16, 7, 89}},
+    {[](const Game& g) { return g.inventoryWindow.open && !g.bankOpen; },
+     {6, 40, 41, 42, 50, 56, 171, 57, 7, 60, 61, 62, 78, 79, 80, 72, 69, 98, 39, 121, 122}},
+};
+
+bool recentresOverWindow(const Game& g, uint32_t code) {
+    for (const WindowRule& rule : kWindowRules) {
+        if (!rule.open(g)) continue;
+        if (std::find(rule.codes.begin(), rule.codes.end(), code) != rule.codes.end()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- Chat lines of notices ---
+
+void Game::addChatLine(const std::string& sender, const std::string& text, int32_t kind,
+                       const std::string& sourceText) {
+    ChatLine line;
+    line.sender = sender;
+    line.text = text;
+    line.kind = kind;
+    line.time = now;
+    line.sourceText = sourceText;
+    chatLog.push_back(std::move(line));
+    while (chatLog.size() > 300) chatLog.pop_front();
+}
+
+void Game::addChatNotice(const std::string& text, int32_t kind) {
+    if (text == lastNoticeText && now - lastNoticeTime < 0.5f) return;
+    lastNoticeText = text;
+    lastNoticeTime = now;
+    addChatLine("", (language == 1 ? "[提示] " : "[알림] ") + text, kind, "");
+}
+
+// --- The on-screen notice ---
+
+void Game::notify(const std::string& text, float seconds) {
+    noticeText = text;
+    noticeSeconds = seconds;
+    noticeCentred = !(bagToolKind > 0 && (boardKind < 16 || boardKind > 23));
+    noticeWorldOnly = false;
+    if (!text.empty()) addChatNotice(text, 1);
+}
+
+void Game::setNoticeText(const std::string& text, float seconds) {
+    noticeText = text;
+    noticeSeconds = seconds;
+    noticeCentred = true;
+    noticeWorldOnly = false;
+}
+
+void Game::setWorldOnlyNotice(const std::string& text, float seconds) {
+    if (anyWindowOpen()) return;
+    noticeText = text;
+    noticeSeconds = seconds;
+    noticeCentred = true;
+    noticeWorldOnly = true;
+}
+
+void Game::closeNpcTalk() { npcTalkWindow.open = false; }
+
+void Game::eventNoticeInt(const char* korean, const char* chinese, int32_t value) {
+    notify(formatNotice(language == 1 ? chinese : korean, {std::to_string(value)}), 2.5f);
+}
+
+void Game::eventNoticeText(const char* korean, const char* chinese, const std::string& text) {
+    notify(formatNotice(language == 1 ? chinese : korean, {text}), 2.5f);
+}
+
+void Game::eventNoticeMoney(const char* korean, const char* chinese, int64_t value) {
+    eventNoticeText(korean, chinese, formatNumber(value));
+}
+
+// --- Least stand-ins of the combat texts until the effect player lands ---
+
+void Game::addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size) {
+    FloatingText f;
+    f.entityId = entityId;
+    f.text = text;
+    f.colour = colour;
+    f.size = size;
+    floatingTexts.push_back(std::move(f));
+}
+
+void Game::showLevelUp() { addFloatingText(ownId, "LEVEL UP!", 0xFF40E0FFu, 24); }
+
+// --- Game events ---
+
+void Game::showEventMessage(uint32_t code, int32_t value) {
+    if (code == 4 || code == 10) applyPendingFacing();
+
+    NoticeFacts facts;
+    facts.language = language;
+    facts.useRecent = useTicks != 0 && clock::ticks() - useTicks <= 2999;
+    facts.itemName = [this](int32_t id) { return itemName(id); };
+    facts.itemKnown = [this](int32_t id) { return data.findItem(id) != nullptr; };
+    facts.psionicName = [this](int32_t id) {
+        for (const PsiRow& row : data.psiRows)
+            if (row.id == id) return psionicName(row);
+        return std::string();
+    };
+    EventNoticeView view = describeEventNotice(code, value, facts);
+
+    // Side effects of the event on the client.
+    switch (code) {
+        case 6: useTicks = 0; break;
+        case 7:
+        case 171: bagExpandGuardTicks = 0; break;
+        case 15: closeNpcTalk(); break;
+        case 39: lastSwapTicks = 0; break;
+        case 95:
+        case 96: npcCloseAt.time = -1.0f; break;
+        case 150: {
+            uint8_t on = value != 0 ? 1 : 0;
+            if (options.toggles[1] != on) {
+                options.toggles[1] = on;
+                options.save();
+            }
+            break;
+        }
+        case 170: {
+            int32_t rows = std::clamp(value, 4, 100);
+            bagRows = rows;
+            bagExpandGuardTicks = 0;
+            bagFlash = BagFlash{clock::ticks(), (rows - 1) * 6};
+            break;
+        }
+        case 175: {
+            int32_t cells = value & 0xFFFFFF;
+            expandSentAt = 0;
+            slotFlash = SlotFlash{static_cast<int32_t>(static_cast<uint32_t>(value) >> 24), cells - 6, clock::ticks()};
+            break;
+        }
+        case 176: expandSentAt = 0; break;
+        default: break;
+    }
+
+    if (!view.chatFirst.empty()) addChatNotice(view.chatFirst, 1);
+    switch (view.route) {
+        case NoticeRoute::None: break;
+        case NoticeRoute::Notice: notify(view.text, view.seconds); break;
+        case NoticeRoute::Centred:
+        case NoticeRoute::CentredQuiet:
+            setNoticeText(view.text, view.seconds);
+            if (view.route == NoticeRoute::Centred && !view.text.empty()) addChatNotice(view.text, 1);
+            break;
+        case NoticeRoute::Float:
+            addFloatingText(ownId, view.text, view.colour, 18);
+            addChatNotice(view.text, 2);
+            break;
+    }
+    if (code == 1) showLevelUp();
+
+    if (!noticeText.empty() && recentresOverWindow(*this, code)) setNoticeText(noticeText, 2.5f);
+    if ((code == 5 || code == 42) && legionStorage.open && !noticeText.empty())
+        legionStorageMessage = LegionStorageMessage{noticeText, now};
+}
+
+}  // namespace kovrane
