@@ -113,8 +113,7 @@ void Game::panel(Rect rect) {
     fitProbeNoteText(renderer, 'B', "panel", rect.x, rect.y, rect.w, rect.h, 0);
     blockTaps(rect);
     if (hasWinPanel()) {
-        // The glass presentation draws its panel over this one once it is built.
-        kit.draw("win_panel", rect);
+        drawGlassPanel(rect, rect.w >= 300 && rect.h >= 400);
         return;
     }
     if (Picture* pic = mobileImage("panel"); pic && pic->texture) {

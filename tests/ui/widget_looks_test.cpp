@@ -242,6 +242,17 @@ TEST_F(WidgetLooks, PanelsBlockTapsAndUseTheMobilePicture) {
     EXPECT_EQ(boxes()[0].rect, (Rect{10, 10, 100, 80}));
 }
 
+TEST_F(WidgetLooks, PanelsInTheWindowLookDrawTheKitsPanel) {
+    kitPiece("win_panel", kGreen);
+    loadKit();
+    game->panel(Rect{10, 10, 100, 80});
+    EXPECT_EQ(px(10, 10), kGreen);
+    EXPECT_EQ(px(109, 89), kGreen);
+    EXPECT_EQ(px(110, 90), kBlack);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].blocker, 1);
+}
+
 TEST_F(WidgetLooks, NineSliceIntoATinyRectUsesOneCornerSizeForBothAxes) {
     // Source corner 48: destination corner max(12, 2) = 12, then 3 / 2 = 1.
     png("ui_new/mobile/field.png", 144, 144, [](int x, int y) {
