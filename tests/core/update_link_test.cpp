@@ -164,6 +164,7 @@ TEST_F(UpdateFixture, EveryQueuedMessageIsAppliedInOrderInOneFrame) {
 TEST_F(UpdateFixture, InTheBackgroundOnlyTheClockMoves) {
     g->screen = 3;
     g->inBackground = true;
+    g->backgroundLinkKept = true;
     g->noticeText = "hi";
     g->noticeSeconds = 1;
     link.inbox.push_back(MessageWriter(msg::EntitySnapshotNotice).u16(0).bytes);

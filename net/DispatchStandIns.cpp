@@ -1,0 +1,80 @@
+#include "core/Game.h"
+#include "net/Messages.h"
+#include "net/PacketReader.h"
+
+// Least stand-ins for the handlers and services of other subsystems that the
+// message routes call. Each subsystem replaces its lines here with its own
+// definitions; until then their messages are taken and left unread.
+namespace kovrane {
+
+// World entry, entities, movement, PK and auto-hunt
+void Game::onEnterWorld(PacketReader&) {}
+void Game::onAttackNotice(PacketReader&) {}
+void Game::onMoveRefused(PacketReader&) {}
+void Game::onTalkableMonsters(PacketReader&) {}
+void Game::onBlockedCells(PacketReader&) {}
+void Game::onPositionNotice(PacketReader&) {}
+void Game::onMoveAnswer(PacketReader&) {}
+void Game::onPkMessage(uint8_t, PacketReader&) {}
+void Game::onHuntCheck(PacketReader&) {}
+void Game::autoHuntOnEvent(int32_t, uint32_t) {}
+void Game::stopAutoHuntForBackground() {}
+void Game::reRequestAutoHunt(const std::string&) {}
+
+// Program core, UI and HUD
+void Game::onItemVisuals(PacketReader&) {}
+void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}
+
+// Combat and psionics
+void Game::onPsionicMessage(uint8_t, PacketReader&) {}
+void Game::onEffectMessage(PacketReader&) {}
+
+// Items and improvement
+void Game::onCharacterStatus(PacketReader&) {}
+void Game::onEquipView(PacketReader&) {}
+void Game::readBagExtras(PacketReader&) {}
+void Game::readStorageSlotBytes(PacketReader&) {}
+bool Game::onBagToolValue(int32_t, uint32_t) { return false; }
+// A bulk operation that waited for the inventory answer ends: the item requests flow again.
+void Game::endItemOperation() {
+    if (bagToolPending == 0) return;
+    bagToolPending = 0;
+    link.itemOpLock = false;
+    send(makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
+}
+void Game::onItemStateMessage(uint8_t, PacketReader&) {}
+void Game::onGachaReply(PacketReader&) {}
+void Game::onRuneReply(PacketReader&) {}
+void Game::validateUpgradeSelection() {}
+void Game::pickAccessoryCell(int32_t cell) { upgradeBoard.accessoryCell = cell; }
+int32_t Game::findBagCellByItem(int32_t itemId) const {
+    for (int32_t i = 0; i < bagCells; ++i)
+        if (bag[static_cast<size_t>(i)].itemId == itemId && !bag[static_cast<size_t>(i)].isEmpty()) return i;
+    return -1;
+}
+
+// Trade and economy
+void Game::onFortressMessage(PacketReader&) {}
+void Game::onMailList(PacketReader&) {}
+void Game::onExchangeMessage(PacketReader&) {}
+void Game::onLegionStorage(PacketReader&) {}
+void Game::onTradeMessage(uint8_t, PacketReader&) {}
+
+// Social
+void Game::onChat(PacketReader&) {}
+void Game::onInvite(PacketReader&) {}
+void Game::onSupportEntry(PacketReader&) {}
+void Game::onSupportMessages(PacketReader&) {}
+void Game::onBoardList(PacketReader&) {}
+void Game::onGuildHouse(PacketReader&) {}
+void Game::onPartyGuildEvent(uint8_t, PacketReader&) {}
+
+// Travel, quests and other windows
+void Game::onQuestReply(PacketReader&) {}
+void Game::onMapTravel(PacketReader&) {}
+void Game::onDailyReply(PacketReader&) {}
+void Game::onRankingsReply(PacketReader&) {}
+void Game::refreshRankings() {}
+void Game::fixSavedPlacePage() {}
+
+}  // namespace kovrane

@@ -1,0 +1,360 @@
+#include "ui/frame_support.h"
+
+#include <gtest/gtest.h>
+
+// Bag, bank, shop, price lists, bag size, NPC talk and upgrade boards as the
+// dispatcher applies them, on narrow and wide links.
+namespace kovrane::test {
+namespace {
+
+// idx: u8 on a narrow link, u16 on a wide one.
+struct ItemWriter {
+    MessageWriter w;
+    bool wide;
+    std::vector<uint8_t>& bytes = w.bytes;
+    ItemWriter(uint8_t op, bool wideLink) : w(op), wide(wideLink) {}
+    ItemWriter& u8(uint8_t v) { w.u8(v); return *this; }
+    ItemWriter& u16(uint16_t v) { w.u16(v); return *this; }
+    ItemWriter& u32(uint32_t v) { w.u32(v); return *this; }
+    ItemWriter& idx(uint16_t v) {
+        if (wide) w.u16(v);
+        else w.u8(static_cast<uint8_t>(v));
+        return *this;
+    }
+    ItemWriter& item(int32_t id, int16_t count = 1) {
+        w.u32(static_cast<uint32_t>(id)).u16(static_cast<uint16_t>(count)).u16(50).u16(0).u8(2);
+        for (int i = 0; i < 6; ++i) w.u8(static_cast<uint8_t>(i));
+        return *this;
+    }
+};
+
+std::unique_ptr<Game> linkedGame(bool wide, ScriptedLink& link) {
+    auto g = worldGame();
+    g->link.wideProtocol = wide;
+    link.install(*g);
+    return g;
+}
+
+TEST(Inventory, NarrowEmptiesTheBagWideModeOneKeepsIt) {
+    for (bool wide : {false, true}) {
+        for (uint8_t mode : {0, 1}) {
+            ScriptedLink link;
+            auto g = linkedGame(wide, link);
+            g->bag[10] = ItemRecord{55, 3};
+            g->bag[10].state = 9;
+            ItemWriter w(msg::InventoryNotice, wide);
+            if (wide) w.u8(mode);
+            w.idx(2).idx(0).item(100, 4).idx(wide ? 600 : 255).item(101);
+            w.u8(1).u8(4).item(300);  // worn weapon
+            g->onPacket(w.bytes);
+            bool kept = wide && mode == 1;
+            EXPECT_EQ(g->bag[10].itemId, kept ? 55 : -1) << wide << int(mode);
+            EXPECT_EQ(g->bag[10].state, 0);
+            EXPECT_EQ(g->bag[0].itemId, 100);
+            EXPECT_EQ(g->bag[0].count, 4);
+            EXPECT_EQ(g->bag[0].grade, 2);
+            EXPECT_EQ(g->bag[255].itemId, wide ? -1 : 101);
+            EXPECT_EQ(g->worn[4].itemId, 300);
+        }
+    }
+}
+
+TEST(Inventory, WornSlotsEmptiedWeightTailAndSlotTenIgnored) {
+    ScriptedLink link;
+    auto g = linkedGame(false, link);
+    g->worn[2] = ItemRecord{9, 1};
+    ItemWriter w(msg::InventoryNotice, false);
+    w.idx(0).u8(2).u8(10).item(1).u8(9).item(2).u32(120).u32(800);
+    g->onPacket(w.bytes);
+    EXPECT_TRUE(g->worn[2].isEmpty());
+    EXPECT_EQ(g->worn[9].itemId, 2);
+    EXPECT_EQ(g->carryWeight, 120);
+    EXPECT_EQ(g->carryWeightMax, 800);
+}
+
+TEST(Inventory, SelectionAndTargetedUseFollowTheNewContents) {
+    struct Case {
+        int32_t selected;
+        int32_t want;
+    } cases[] = {{-1, -1}, {0, 0}, {1, -1}, {100000 + 4, 100004}, {100000 + 3, -1}, {100000 + 34, -1},
+                 {100000 + 12, -1}, {100000 + 40, -1}};
+    for (const Case& c : cases) {
+        ScriptedLink link;
+        auto g = linkedGame(false, link);
+        g->selectedBagCell = c.selected;
+        ItemWriter w(msg::InventoryNotice, false);
+        w.idx(1).idx(0).item(100).u8(1).u8(4).item(300);
+        g->onPacket(w.bytes);
+        EXPECT_EQ(g->selectedBagCell, c.want) << c.selected;
+    }
+    // An enhancement material used up: its targeted use and the selection go.
+    ScriptedLink link;
+    auto g = linkedGame(false, link);
+    g->targetedUseCell = 0;
+    g->targetedUseItem = 846;
+    g->targetedUsePrompt = true;
+    g->selectedBagCell = 1;
+    ItemWriter w(msg::InventoryNotice, false);
+    w.idx(2).idx(0).item(100).idx(1).item(5).u8(0);
+    g->onPacket(w.bytes);
+    EXPECT_EQ(g->targetedUseCell, -1);
+    EXPECT_EQ(g->targetedUseItem, -1);
+    EXPECT_FALSE(g->targetedUsePrompt);
+    EXPECT_EQ(g->selectedBagCell, -1);
+    // Still holding it: kept.
+    g->targetedUseCell = 0;
+    g->targetedUseItem = 100;
+    g->onPacket(w.bytes);
+    EXPECT_EQ(g->targetedUseCell, 0);
+}
+
+TEST(Inventory, AWaitingBagToolOperationEndsWithTheAnswer) {
+    ScriptedLink link;
+    auto g = linkedGame(false, link);
+    g->bagToolPending = 1;
+    g->link.itemOpLock = true;
+    g->storageMoveTicks = 5;
+    ItemWriter w(msg::InventoryNotice, false);
+    w.idx(0).u8(0);
+    g->onPacket(w.bytes);
+    EXPECT_FALSE(g->link.itemOpLock);
+    EXPECT_EQ(g->bagToolPending, 0);
+    EXPECT_EQ(g->storageMoveTicks, 0u);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0], makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
+    g->onPacket(w.bytes);
+    EXPECT_EQ(link.sent.size(), 1u) << "nothing waits any more";
+}
+
+TEST(Bank, ContentsSizeAndPanels) {
+    for (bool wide : {false, true}) {
+        ScriptedLink link;
+        auto g = linkedGame(wide, link);
+        g->warehouse[7] = ItemRecord{1, 1};
+        g->inventoryWindow.open = g->shopWindow.open = g->npcTalkWindow.open = true;
+        g->bankAmountText = "12";
+        ItemWriter w(62, wide);
+        w.u8(1).u32(5000).idx(2).idx(3).item(44).idx(wide ? 1200 : 200).item(45);
+        if (wide) w.u16(96).u16(2000).u32(7).u32(0).u8(1);
+        g->onPacket(w.bytes);
+        EXPECT_TRUE(g->bankOpen);
+        EXPECT_TRUE(g->bankWindow.open);
+        EXPECT_EQ(g->bankMoney, 5000);
+        EXPECT_TRUE(g->warehouse[7].isEmpty());
+        EXPECT_EQ(g->warehouse[3].itemId, 44);
+        EXPECT_EQ(g->warehouse[200].itemId, wide ? -1 : 45);
+        EXPECT_EQ(g->bankSize.open, wide ? 96 : 48);
+        EXPECT_EQ(g->bankSize.limit, wide ? 1200 : 48);
+        EXPECT_EQ(g->bankSize.money, wide ? 7 : -1);
+        EXPECT_EQ(g->bankSize.flag, wide);
+        EXPECT_FALSE(g->inventoryWindow.open);
+        EXPECT_FALSE(g->shopWindow.open);
+        EXPECT_FALSE(g->npcTalkWindow.open);
+        EXPECT_EQ(g->bankAmountText, "");
+    }
+}
+
+TEST(Bank, ClosingClosesTheBankExpansionPanelOnly) {
+    for (int32_t kind : {1, 2}) {
+        ScriptedLink link;
+        auto g = linkedGame(true, link);
+        g->bankOpen = true;
+        g->expandPanelKind = kind;
+        g->expandPanelState = 3;
+        ItemWriter w(62, true);
+        w.u8(0).u32(0).idx(0).u16(10);  // open cells below the default
+        g->onPacket(w.bytes);
+        EXPECT_FALSE(g->bankOpen);
+        EXPECT_EQ(g->expandPanelKind, kind == 1 ? 0 : 2);
+        EXPECT_EQ(g->expandPanelState, 0);
+        EXPECT_EQ(g->bankSize.open, 48);
+    }
+}
+
+TEST(Shop, GoodsPricesTaxAndWindows) {
+    ScriptedLink link;
+    auto g = linkedGame(false, link);
+    g->npcTalkWindow.open = true;
+    MessageWriter w(msg::ShopListNotice);
+    w.u32(77).u8(2).u16(2).u32(500).u32(501).u8(5).u16(3).u32(10).u32(20).u8(8).u16(3).str("北堡");
+    g->onPacket(w.bytes);
+    EXPECT_EQ(g->shopNpcId, 77u);
+    EXPECT_EQ(g->shopKind, 2);
+    EXPECT_EQ(g->shopGoods, (std::vector<uint32_t>{500, 501}));
+    EXPECT_EQ(g->shopTab, 5);
+    EXPECT_EQ(g->shopMode, 5);
+    EXPECT_EQ(g->shopPrices, (std::vector<uint32_t>{10, 20})) << "min(k, n) prices; the tax follows";
+    EXPECT_EQ(g->localFortressTax.rate, 8);
+    EXPECT_EQ(g->localFortressTax.fortress, 3);
+    EXPECT_EQ(g->localFortressTax.name, "北堡");
+    EXPECT_TRUE(g->shopWindow.open);
+    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_EQ(g->shopCell, -1);
+    EXPECT_EQ(g->quantity, 1);
+
+    g->sellPrices[1] = 5;
+    g->repairCosts[2] = 6;
+    g->onPacket(MessageWriter(msg::ShopListNotice).u32(77).u8(2).u16(0).bytes);
+    EXPECT_FALSE(g->shopWindow.open);
+    EXPECT_TRUE(g->sellPrices.empty());
+    EXPECT_TRUE(g->repairCosts.empty());
+    EXPECT_EQ(g->shopTab, 0);
+    EXPECT_TRUE(g->localFortressTax.name.empty());
+}
+
+TEST(PriceLists, SellPricesAndRepairCostsByLinkWidth) {
+    for (bool wide : {false, true}) {
+        for (uint8_t op : {82, 83}) {
+            ScriptedLink link;
+            auto g = linkedGame(wide, link);
+            g->sellPrices[99] = 1;
+            g->repairCosts[99] = 1;
+            ItemWriter w(op, wide);
+            w.u16(0).idx(2).idx(3).u32(40).idx(wide ? 300 : 200).u32(50);
+            g->onPacket(w.bytes);
+            const auto& filled = op == 82 ? g->sellPrices : g->repairCosts;
+            const auto& other = op == 82 ? g->repairCosts : g->sellPrices;
+            EXPECT_EQ(filled, (std::map<int32_t, uint32_t>{{3, 40}, {wide ? 300 : 200, 50}}));
+            EXPECT_EQ(other.size(), 1u);
+        }
+    }
+}
+
+TEST(BagSize, RowsClampedAndPrice) {
+    struct Case {
+        bool wide;
+        uint16_t rows, limit;
+        bool price;
+        int32_t wantRows, wantLimit;
+        int64_t wantPrice;
+    } cases[] = {{false, 2, 3, false, 4, 4, -1},
+                 {false, 10, 5, true, 10, 10, 123456789012},
+                 {true, 300, 400, false, 100, 100, -1},
+                 {true, 20, 60, true, 20, 60, 123456789012}};
+    for (const Case& c : cases) {
+        ScriptedLink link;
+        auto g = linkedGame(c.wide, link);
+        g->bagExpandGuardTicks = 99;
+        ItemWriter w(123, c.wide);
+        w.idx(c.rows).idx(c.limit);
+        if (c.price) w.u32(static_cast<uint32_t>(123456789012 & 0xFFFFFFFF)).u32(static_cast<uint32_t>(123456789012 >> 32));
+        g->onPacket(w.bytes);
+        EXPECT_EQ(g->bagRows, c.wantRows);
+        EXPECT_EQ(g->bagRowLimit, c.wantLimit);
+        EXPECT_EQ(g->bagExpandPrice, c.wantPrice);
+        EXPECT_EQ(g->bagExpandGuardTicks, 0u);
+    }
+}
+
+TEST(NpcTalk, NameByLanguageMenuAndTails) {
+    struct Case {
+        std::string name;
+        int32_t language;
+        std::string shown;
+    } cases[] = {{"상인|商人", 0, "상인"}, {"상인|商人", 1, "商人"}, {"Trader", 1, "Trader"}, {"a|b|c", 1, "b|c"}};
+    for (const Case& c : cases) {
+        auto g = worldGame();
+        g->language = c.language;
+        g->entities[31].name = c.name;
+        g->shopWindow.open = true;
+        MessageWriter w(60);
+        w.u32(31).u16(static_cast<uint16_t>(-5)).u8(1).u8(2).u16(3).u16(4).u32(99);
+        w.u8(3).u8(1).u32(10).u8(2).u32(20);    // says 3 extras, holds 2 (then names)
+        g->onPacket(w.bytes);
+        EXPECT_EQ(g->talkNpcName, c.shown);
+        EXPECT_EQ(g->talkDialogueId, -5);
+        ASSERT_EQ(g->talkMenu.size(), 1u);
+        EXPECT_EQ(g->talkMenu[0].link, 99u);
+        EXPECT_EQ(g->talkExtras.size(), 2u);
+        EXPECT_TRUE(g->talkNames.empty());
+        EXPECT_TRUE(g->npcTalkWindow.open);
+        EXPECT_FALSE(g->shopWindow.open);
+        EXPECT_FLOAT_EQ(g->talkFadeStart, -1);
+    }
+    auto g = worldGame();
+    g->onPacket(MessageWriter(60).u32(8).u16(1).u8(0).u8(0).u8(2).str("x").str("yz").bytes);
+    EXPECT_EQ(g->talkNpcName, "") << "not in view";
+    EXPECT_EQ(g->talkNames, (std::vector<std::string>{"x", "yz"}));
+}
+
+MessageWriter board(int32_t mode) {
+    MessageWriter w(85);
+    w.u32(static_cast<uint32_t>(mode)).u32(11).u32(12).u8(1);
+    return w;
+}
+
+TEST(UpgradeBoard, OptionalGroupsArePresentByLength) {
+    auto g = worldGame();
+    g->upgradeBoard.kind = 9;
+    g->upgradeBoard.pickedMaterial = 5;
+    g->onPacket(board(0).bytes);
+    EXPECT_EQ(g->bagToolKind, 0);
+    EXPECT_EQ(g->upgradeBoard.values[0], 11u);
+    EXPECT_EQ(g->upgradeBoard.kind, 0);
+    EXPECT_EQ(g->upgradeBoard.pickedMaterial, 0u);
+    EXPECT_FALSE(g->inventoryWindow.open) << "mode 0 opens no window";
+
+    MessageWriter w = board(3);
+    w.u8(16).u32(1).u32(2).u32(3);
+    for (uint32_t i = 0; i < 8; ++i) w.u32(100 + i);
+    w.u32(845);                                   // picked material
+    w.u32(900).u32(50).u16(7).u8(3).u16(1).u16(2);  // rune part: 3 materials announced, 2 sent
+    g->onPacket(w.bytes);
+    EXPECT_EQ(g->bagToolKind, 3);
+    EXPECT_EQ(g->upgradeBoard.kind, 16);
+    EXPECT_EQ(g->upgradeBoard.kindValues[2], 3u);
+    EXPECT_EQ(g->upgradeBoard.more[7], 107u);
+    EXPECT_EQ(g->upgradeBoard.pickedMaterial, 845u);
+    EXPECT_EQ(g->upgradeBoard.runeCost, 0u) << "board kind not 1";
+    EXPECT_EQ(g->upgradeBoard.runeRate, 50u);
+    EXPECT_EQ(g->upgradeBoard.runeMaterials, (std::vector<int16_t>{1, 2}));
+    EXPECT_TRUE(g->inventoryWindow.open);
+    EXPECT_EQ(g->selectedBagCell, -1);
+}
+
+TEST(UpgradeBoard, TheCellThatOpenedItIsPicked) {
+    struct Case {
+        int32_t mode;
+        int32_t item;
+        bool picked;
+    } cases[] = {{-1, 846, true}, {-1, 1144, true}, {-1, 964, false}, {-2, 964, true}, {-2, 1051, true}, {-2, 846, false}};
+    for (const Case& c : cases) {
+        auto g = worldGame();
+        g->bag[12] = ItemRecord{c.item, 1};
+        g->boardOpenCell = 12;
+        MessageWriter w = board(c.mode);
+        // The pick list comes after the optional picked material.
+        if (c.mode == -2) w.u32(0).u8(4).u8(2).u16(964).u16(1051);
+        g->onPacket(w.bytes);
+        EXPECT_EQ(g->targetedUseCell, c.picked ? 12 : -1) << c.mode << " " << c.item;
+        EXPECT_EQ(g->targetedUseItem, c.picked ? c.item : -1);
+        EXPECT_EQ(g->boardOpenCell, -1);
+        if (c.mode == -2) {
+            EXPECT_EQ(g->upgradeBoard.pickMode, 4);
+            EXPECT_EQ(g->upgradeBoard.pickList, (std::vector<int16_t>{964, 1051}));
+        }
+    }
+    // Board kind 23 picks the first cell holding 1144, wherever the board was opened.
+    auto g = worldGame();
+    g->bag[30] = ItemRecord{1144, 2};
+    g->bag[31] = ItemRecord{1144, 2};
+    MessageWriter w = board(2);
+    w.u8(23).u32(0).u32(0).u32(0);
+    g->onPacket(w.bytes);
+    EXPECT_EQ(g->targetedUseCell, 30);
+    // The accessory board places a stone from the cell that opened it.
+    g->bag[5] = ItemRecord{800, 1};
+    g->boardOpenCell = 5;
+    g->classicStatusWindow.open = true;
+    MessageWriter acc = board(-3);
+    acc.u8(1).u32(0).u32(0).u32(0);
+    for (int i = 0; i < 8; ++i) acc.u32(0);
+    acc.u32(0).u32(300).u32(10).u16(0).u8(0);
+    g->onPacket(acc.bytes);
+    EXPECT_EQ(g->upgradeBoard.runeCost, 300u);
+    EXPECT_EQ(g->upgradeBoard.accessoryCell, 5);
+    EXPECT_FALSE(g->classicStatusWindow.open);
+}
+
+}  // namespace
+}  // namespace kovrane::test
