@@ -259,6 +259,37 @@ TEST_F(WidgetValues, ShadowsSkinPiecesAndSectionPanels) {
     EXPECT_EQ(game->skinInnerRect("tooltip", Rect{0, 0, 40, 40}, 0.86f), (Rect{3, 3, 34, 34}));
 }
 
+TEST_F(WidgetValues, PiecesByOriginMobilePicturesAndTheMorePanelFallback) {
+    kitFile("ui_new/kit3/kit3.json",
+            R"("base_wide": {"file": "wide.png"}, "slot_well": {"file": "well.png"})");
+    solid("ui_new/kit3/wide.png", 16, 8, kRed);
+    solid("ui_new/kit3/well.png", 4, 4, kGreen);
+    solid("ui_new/mobile/item_slot.png", 8, 8, kBlue);
+    solid("ui_new/mobile/panel.png", 64, 64, kWhite);
+    game->kit.load(game->assets, sdl.renderer);
+    game->drawKitPiece("base_wide", Rect{0, 0, 40, 40});  // a base piece is fitted: 40 x 20 centred
+    EXPECT_EQ(px(20, 9), kBlack);
+    EXPECT_EQ(px(20, 10), kRed);
+    EXPECT_EQ(px(20, 29), kRed);
+    game->drawKitPiece("tooltip", Rect{200, 0, 40, 20});  // built in (not a base piece): stretched, not fitted
+    EXPECT_EQ(px(201, 1), kWhite);
+    EXPECT_EQ(px(238, 18), kWhite);
+    game->drawKitPiece("absent", Rect{0, 0, 4, 4});
+    EXPECT_EQ(px(1, 1), kBlack);
+
+    game->drawMobilePicture("item_slot", Rect{50, 0, 36, 36});
+    EXPECT_EQ(px(51, 1), kBlue);
+    EXPECT_EQ(px(54, 4), kGreen) << "the slot well inside the item slot";
+
+    game->drawHudMorePanel(Rect{100, 0, 40, 40}, 128);
+    uint32_t c = px(120, 20);
+    EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 2) << "the mobile panel at half alpha";
+    SDL_Texture* t = game->mobileImage("panel")->texture;
+    uint8_t alpha = 0;
+    SDL_GetTextureAlphaMod(t, &alpha);
+    EXPECT_EQ(alpha, 255) << "the alpha is put back";
+}
+
 TEST_F(WidgetValues, SectionPanelsFallBackToADarkFill) {
     game->kit.load(game->assets, sdl.renderer);
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
