@@ -21,7 +21,17 @@ enum class KeyChoice { main, spare, changed, lowOrder };
 KeyPair firstKey();                 // K1
 KeyPair secondKey(KeyChoice which); // K2; lowOrder gives an all-zero point with no secret
 
-enum class Fault { none, busy, silent, close, badTag, badLength, flood, split, big, hangup };
+enum class Fault { none, busy, busyAtOnce, silent, close, badTag, badLength, flood, split, big, hangup };
+
+// One character of the scripted account.
+struct FakeCharacter {
+    std::string name;
+    uint8_t cls = 0;
+    int16_t level = 1;
+    uint32_t appearance = 0;
+    uint8_t looks[6] = {};
+    bool underInspection = false;
+};
 
 struct Options {
     uint16_t port = 0;
@@ -29,7 +39,17 @@ struct Options {
     Fault fault = Fault::none;
     KeyChoice key = KeyChoice::main;
     int greet = 0;        // sealed EventNotice messages sent right behind the reply
+    // The login scenario: the result LoginRequest gets (-1: no answer), the account's
+    // characters, a VersionNotice sent before the reply (state -1: none), the result a
+    // creation gets (-1: the usual checks).
+    int loginResult = -1;
+    std::vector<FakeCharacter> characters;
+    int versionState = -1;
+    int createResult = -1;
+    bool busyAfterLogin = false;  // a sealed ServerBusyNotice instead of the reply
 };
+
+
 
 // One line of the log, whole and flushed.
 void logLine(const std::string& line);
@@ -53,5 +73,16 @@ struct Peer {
     // Reads and opens one sealed frame: 1 ok, 0 closed, -1 bad frame.
     int readRequest(uint8_t& opcode, std::vector<uint8_t>& payload);
 };
+
+// The login and character requests of one connection, answered in sealed frames
+// appended to out. The account's characters live as long as the connection.
+struct Session {
+    std::vector<FakeCharacter> characters;
+    uint8_t rolledClass = 0;
+};
+void answerRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                   const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+// "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
+std::vector<FakeCharacter> parseCharacters(const std::string& text);
 
 }  // namespace fakegame

@@ -1,14 +1,25 @@
 // The fake game server of the test world.
 //
 //   kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] [--greet N]
-//                    [--fault busy|silent|close|bad-tag|bad-length|flood|split|big|hangup]
+//                    [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup]
+//                    [--login RESULT] [--characters LIST] [--version STATE] [--create-result N]
+//                    [--busy-after-login 1]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. Every
 // request it opens is logged as "request OPCODE HEX-PAYLOAD"; what happens to a
 // connection is logged as "event ...".
 //
-// Faults: busy answers the hello with the busy notice and keeps the connection
+// Login scenario (--login): LoginRequest is answered with a LoginReply of that result
+// and the account's characters (--characters "name[:class[:level]][!],...", "!" = under
+// inspection), after a VersionNotice of the given state when --version is set.
+// RollAbilitiesRequest gets an AbilityRollReply of 10 + class, 11, 12, 13, 14;
+// CreateCharacterRequest and DeleteCharacterRequest change the list and get a LoginReply
+// (creation: 2 for a name in use, 3 for a fourth character, else 1, or --create-result);
+// EnterGameRequest gets an EnterWorldNotice (own id 1000, map 1).
+//
+// Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
+// before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
 // message, one with a flipped tag bit and another good one; bad-length sends a
 // frame length of 0; flood sends 7000 messages; split writes the reply and the
@@ -72,12 +83,21 @@ void serve(int fd) {
     peer.socket = kovrane::platform::Socket::adopt(fd);
     peer.socket.setNoDelay(true);
     const Options& o = g_options;
+    if (o.fault == Fault::busyAtOnce) {
+        const uint8_t busy[3] = {1, 0, kovrane::msg::ServerBusyNotice};
+        peer.socket.sendAll(busy, sizeof busy);
+        logLine("event busy at once");
+    }
     uint8_t clientKey[32];
     if (!peer.readHello(clientKey)) {
         logLine("event bad hello");
         return;
     }
     logLine("event hello " + kovrane::toHex(clientKey, 32));
+    if (o.fault == Fault::busyAtOnce) {
+        waitForClose(peer);
+        return;
+    }
     switch (o.fault) {
         case Fault::busy: {
             const uint8_t busy[3] = {1, 0, kovrane::msg::ServerBusyNotice};
@@ -137,6 +157,8 @@ void serve(int fd) {
 
     uint8_t opcode;
     std::vector<uint8_t> payload;
+    Session session;
+    session.characters = o.characters;
     for (;;) {
         int r = peer.readRequest(opcode, payload);
         if (r == 0) {
@@ -148,6 +170,12 @@ void serve(int fd) {
             return;
         }
         logLine("request " + std::to_string(opcode) + " " + kovrane::toHex(payload.data(), payload.size()));
+        std::vector<uint8_t> answer;
+        answerRequest(peer, session, o, opcode, payload, answer);
+        if (!answer.empty() && !peer.socket.sendAll(answer.data(), answer.size())) {
+            logLine("event write failed");
+            return;
+        }
     }
 }
 
@@ -160,6 +188,16 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.port = static_cast<uint16_t>(std::atoi(v.c_str()));
         } else if (a == "--log") {
             o.logPath = v;
+        } else if (a == "--login") {
+            o.loginResult = std::atoi(v.c_str());
+        } else if (a == "--characters") {
+            o.characters = parseCharacters(v);
+        } else if (a == "--version") {
+            o.versionState = std::atoi(v.c_str());
+        } else if (a == "--create-result") {
+            o.createResult = std::atoi(v.c_str());
+        } else if (a == "--busy-after-login") {
+            o.busyAfterLogin = v == "1";
         } else if (a == "--greet") {
             o.greet = std::atoi(v.c_str());
         } else if (a == "--key") {
@@ -170,7 +208,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             else return false;
         } else if (a == "--fault") {
             static const std::pair<const char*, Fault> names[] = {
-                {"busy", Fault::busy},         {"silent", Fault::silent}, {"close", Fault::close},
+                {"busy", Fault::busy},         {"busy-at-once", Fault::busyAtOnce},
+                {"silent", Fault::silent},     {"close", Fault::close},
                 {"bad-tag", Fault::badTag},    {"bad-length", Fault::badLength},
                 {"flood", Fault::flood},       {"split", Fault::split},   {"big", Fault::big},
                 {"hangup", Fault::hangup}};
@@ -199,7 +238,9 @@ int main(int argc, char** argv) {
     using namespace fakegame;
     if (!parseArgs(argc, argv, g_options)) {
         std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
-                             "[--greet N] [--fault busy|silent|close|bad-tag|bad-length|flood|split|big|hangup]\n");
+                             "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
+                             "hangup] [--login RESULT] [--characters LIST] [--version STATE] [--create-result N] "
+                             "[--busy-after-login 1]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;

@@ -1,0 +1,146 @@
+#include "net/Login.h"
+
+#include "core/DeviceId.h"
+#include "core/Game.h"
+#include "core/Log.h"
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/ServerList.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+
+namespace kovrane {
+
+std::vector<uint8_t> loginRequestPayload(const LoginRequestFields& f) {
+    std::vector<uint8_t> p;
+    packetPutString(p, f.account);
+    packetPutString(p, f.password);
+    putU8(p, f.language);
+    packetPutString(p, f.deviceId);
+    putU8(p, f.platform);
+    putU32(p, f.build);
+    packetPutString(p, f.linkToken);
+    putU8(p, f.reconnect ? 1 : 0);
+    return p;
+}
+
+LoginResultRule loginResultRule(int32_t result) {
+    switch (result) {
+    case 0: return {0, "비밀번호가 맞지 않아요", "密码错误"};
+    case 2: return {-1, "이미 있는 이름이에요", "名字已被使用"};
+    case 3: return {-1, "캐릭터는 3개까지예요", "最多3个角色"};
+    case 5: return {0, "잘못된 시도가 많아 잠시 막혔어요. 조금 뒤에 다시 해 주세요", "尝试次数过多，请稍后再试"};
+    case 6: return {0, "지금은 이 곳에서 새 계정을 더 만들 수 없어요", "暂时无法在此创建更多新账号"};
+    case 7: return {0, "아이디 2~16자, 비밀번호 4~32자로 넣어 주세요", "账号2~16个字，密码4~32个字"};
+    case 8: return {-1, "너무 빨라요. 잠시 뒤에 다시 해 주세요", "太快了，请稍后再试"};
+    case 9: return {0, "앱을 새 버전으로 업데이트해 주세요", "请更新到最新版本"};
+    case 10:
+        return {-1, "GM·운영자·서버·점검 같은 말은 캐릭터 이름에 못 써요 (Sigma처럼 gm이 든 이름도)",
+                "角色名字里不能有GM、管理、服务器、维护等用语（含gm的名字如Sigma也不行）"};
+    case 11: return {2, "캐릭터 자료를 점검 중이에요. 운영자에게 알려 주세요", "角色资料检查中，请联系管理员"};
+    default:  // 4, 12 and above: the name's form
+        return {-1, "이름은 한글·한자·영문·숫자 2~12글자예요 (띄어쓰기·기호는 안 돼요)",
+                "名字需要2~12个中文、韩文、字母或数字（不能有空格或符号）"};
+    }
+}
+
+void Game::connectAndLogin() {
+    const bool zh = language == 1;
+    const std::string& account = loginFields[0].text;
+    const std::string& password = loginFields[1].text;
+    if (account.size() < 2 || password.empty()) {
+        statusText = zh ? "请输入账号和密码" : "아이디와 비밀번호를 넣어 주세요";
+        return;
+    }
+    statusText = zh ? "连接中…" : "접속 중…";
+    render();  // the connect holds this frame; show the text first
+
+    if (!connectToServer()) {
+        switch (link.status) {
+        case ServerLink::statusNoEncryptedLink:
+            statusText = zh ? "无法与服务器建立安全连接（密码没有发送）" : "서버와 안전하게 연결할 수 없어요 (비밀번호는 보내지 않았어요)";
+            break;
+        case ServerLink::statusKeyChanged:
+            statusText = zh ? "服务器的安全密钥不同，请更新到最新版本" : "서버의 보안 열쇠가 달라요. 앱을 새 버전으로 업데이트해 주세요";
+            break;
+        case ServerLink::statusBusy:
+            statusText = zh ? "服务器繁忙，请稍后再试" : "서버가 붐벼요. 잠시 뒤에 다시 해 주세요";
+            break;
+        default:
+            statusText = zh ? "无法连接服务器" : "서버에 접속할 수 없어요";
+            break;
+        }
+        showConnectFailure();
+        return;
+    }
+
+    // Only now, with the server's key trusted, does the password leave the client.
+    if (linkToken.empty()) {
+        uint8_t bytes[16];
+        if (randomBytes(bytes, sizeof bytes)) linkToken = toHex(bytes, sizeof bytes);
+    }
+    LoginRequestFields f;
+    f.account = account;
+    f.password = password;
+    f.language = static_cast<uint8_t>(language & 0xFF);
+    f.deviceId = loadDeviceId();
+    f.platform = platformCode();
+    f.linkToken = linkToken;
+    f.reconnect = connectPhase[0];
+    quickRelinkAllowed = 0;
+    versionInfo = VersionInfo{};
+    send(makePacket(msg::LoginRequest, loginRequestPayload(f)));
+}
+
+bool Game::connectToServer() {
+    serverIndex = std::clamp(serverIndex, 0, std::max(0, serverCount() - 1));
+    const ServerEntry entry = serverAt(serverIndex);
+    if (screen != 4) serverLoggedIn = false;
+    connectedServer = -1;
+    link.expectedKey = entry.expectedKey;
+    link.spareKey = entry.spareKey;
+    for (size_t i = 0; i < entry.hosts.size(); ++i) {
+        const std::string& h = entry.hosts[i];
+        if (i > 0)
+            logf("[net] %s:%u not reached: trying %s", cleanForLog(entry.hosts[i - 1]).c_str(), entry.port,
+                 cleanForLog(h).c_str());
+        if (link.connect(h, entry.port)) {
+            host = h;
+            preferServerHost(serverIndex, h);
+            return true;
+        }
+        // A busy server is busy on every host.
+        if (link.status == ServerLink::statusBusy) break;
+    }
+    if (!entry.hosts.empty()) host = entry.hosts.front();
+    return false;
+}
+
+void Game::showConnectFailure() {
+    const int32_t s = link.status;
+    if (s == ServerLink::statusNoConnection) setServerStatus(serverIndex, serverDown);
+    if (s == ServerLink::statusBusy) setServerStatus(serverIndex, serverBusy);
+    if (screen != 4) {
+        bool serverSide = s == ServerLink::statusNoConnection || s == ServerLink::statusBusy;
+        if (!serverSide || connectPhase[0]) return;
+        resetServerSelect();
+    }
+    if (s == ServerLink::statusNoConnection)
+        statusText = textByLanguage("서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요",
+                                    "连接不上服务器，可能正在维护，请稍后再试", "連接不上服務器，可能正在維護，請稍後再試");
+    else if (s == ServerLink::statusBusy)
+        statusText = textByLanguage("서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试",
+                                    "服務器繁忙，請稍後再試");
+    shownServerStatus = effectiveServerStatus(serverIndex);
+}
+
+void Game::returnToLogin() {
+    closeLink();
+    connectedServer = -1;
+    screen = 0;
+    serverLoggedIn = false;
+    statusText.clear();
+}
+
+}  // namespace kovrane

@@ -1,0 +1,239 @@
+#include "core/DeviceId.h"
+#include "core/Prefs.h"
+#include "net/FakeGameProcess.h"
+#include "net/Login.h"
+#include "net/ServerList.h"
+#include "platform/Files.h"
+
+#include "core/Game.h"
+#include "net/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+// Login, character list, entry, creation and deletion against the fake game server
+// on 127.0.0.1, through the real link and the message dispatcher.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+using test::waitUntil;
+using Clock = std::chrono::steady_clock;
+
+const char* const password = "hunter2-Secret";
+
+struct LoginFlowTest : ::testing::Test {
+    test::TempDir prefs, work;
+    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    test::ScopedCwd cwd{work.path};
+    Game g;
+
+    LoginFlowTest() {
+        resetPrefsFolderForTest();
+        g.loginFields[0].text = "player1";
+        g.loginFields[1].text = password;
+        g.link.handshakeTimeoutMs = 1500;
+    }
+    ~LoginFlowTest() override {
+        g.link.close();
+        resetPrefsFolderForTest();
+    }
+    // Entry "test" of the list (base port P) on the fake server.
+    void useServer(const FakeGameProcess& fake) {
+        buildServerList("127.0.0.1", fake.port, {});
+        g.host = "127.0.0.1";
+        g.serverIndex = 1;
+    }
+    // Hands every received message to the dispatcher until done() holds.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+        return waitUntil(
+            [&] {
+                std::vector<uint8_t> m;
+                while (g.pollMessage(m)) g.onPacket(m);
+                return done();
+            },
+            timeoutMs);
+    }
+    static std::string hexOf(const std::vector<uint8_t>& bytes) { return toHex(bytes.data(), bytes.size()); }
+    static std::string hexOf(const std::string& s) { return toHex(s.data(), s.size()); }
+    // The password must not be in a file the client wrote, plain or as hex.
+    void expectNoPasswordIn(const std::string& path) {
+        std::string text = platform::readWholeFile(path);
+        EXPECT_EQ(text.find(password), std::string::npos) << path;
+        EXPECT_EQ(text.find(hexOf(password)), std::string::npos) << path;
+    }
+};
+
+TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
+    FakeGameProcess fake({"--login", "1", "--characters", "가나:1:12,Beta:3:40"});
+    useServer(fake);
+    g.connectAndLogin();
+    EXPECT_EQ(g.statusText, "접속 중…");
+    ASSERT_TRUE(pumpUntil([&] { return g.screen == 4; }));
+    EXPECT_EQ(g.connectedServer, 1);
+    EXPECT_TRUE(g.serverLoggedIn);
+    EXPECT_EQ(g.effectiveServerStatus(1), serverSmooth);
+    ASSERT_EQ(g.characters.size(), 2u);
+    EXPECT_EQ(g.characters[0].name, "가나");
+    EXPECT_EQ(g.characters[1].cls, 3);
+    EXPECT_EQ(g.characters[1].level, 40);
+    EXPECT_EQ(g.characters[1].life, 501u);
+    EXPECT_EQ(g.characters[0].partValues[0], 1);
+
+    // The request byte for byte.
+    ASSERT_EQ(g.linkToken.size(), 32u);
+    LoginRequestFields f;
+    f.account = "player1";
+    f.password = password;
+    f.deviceId = loadDeviceId();
+    f.linkToken = g.linkToken;
+    auto requests = fake.waitFor("request 16 ", 1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], "request 16 " + hexOf(loginRequestPayload(f)));
+
+    // Start on the connected server: straight to the list, no second login.
+    g.enterSelectedServer();
+    EXPECT_EQ(g.screen, 1);
+    g.selectedCharacter = 1;
+    g.onLoginSceneTap(10, 130);
+    EXPECT_EQ(g.ownName, "Beta");
+    ASSERT_EQ(fake.waitFor("event enter known", 1).size(), 1u);
+    std::vector<uint8_t> enter{4, 0, 'B', 'e', 't', 'a', 0, 0, 63};
+    EXPECT_EQ(fake.waitFor("request 1 ", 1), std::vector<std::string>{"request 1 " + hexOf(enter)});
+    EXPECT_EQ(fake.waitFor("request 16 ", 2, 300).size(), 1u);
+
+    EXPECT_EQ(prefs.read("last_login.txt"), "player1\n127.0.0.1\ntest\n");
+    expectNoPasswordIn(prefs.file("last_login.txt"));
+    expectNoPasswordIn(work.file("client.log"));
+}
+
+TEST_F(LoginFlowTest, CreationAndDeletionRefreshTheList) {
+    FakeGameProcess fake({"--login", "1", "--characters", "one,two"});
+    useServer(fake);
+    g.screen = 4;
+    g.connectAndLogin();
+    ASSERT_TRUE(pumpUntil([&] { return g.screen == 1; }));
+    ASSERT_EQ(g.characters.size(), 2u);
+
+    g.createClass = 2;
+    g.pressNewCharacter();
+    EXPECT_EQ(g.screen, 2);
+    ASSERT_TRUE(pumpUntil([&] { return g.abilitiesRolled; }));
+    EXPECT_EQ(g.rolledAbilities, (std::array<int32_t, 5>{12, 11, 12, 13, 14}));
+    g.loginFields[3].text = "two";
+    g.sendCreateCharacter();
+    ASSERT_EQ(fake.waitFor("event create", 1), std::vector<std::string>{"event create 2"});
+    ASSERT_TRUE(pumpUntil([&] { return g.statusText == "이미 있는 이름이에요"; }));
+    EXPECT_EQ(g.screen, 2);
+
+    g.loginFields[3].text = "셋째";
+    g.sendCreateCharacter();
+    ASSERT_TRUE(pumpUntil([&] { return g.characters.size() == 3; }));
+    EXPECT_EQ(g.screen, 1);
+    EXPECT_EQ(g.characters[2].name, "셋째");
+    EXPECT_EQ(g.characters[2].cls, 2);
+
+    g.selectedCharacter = 0;
+    g.pressDeleteCharacter();
+    g.pressDeleteCharacter();
+    ASSERT_TRUE(pumpUntil([&] { return g.characters.size() == 2; }));
+    EXPECT_EQ(g.characters[0].name, "two");
+}
+
+TEST_F(LoginFlowTest, AnUntrustedServerNeverSeesThePassword) {
+    FakeGameProcess fake({"--login", "1", "--key", "changed"});
+    useServer(fake);
+    g.connectAndLogin();
+    EXPECT_EQ(g.link.status, ServerLink::statusKeyChanged);
+    EXPECT_EQ(g.statusText, "서버의 보안 열쇠가 달라요. 앱을 새 버전으로 업데이트해 주세요");
+    EXPECT_EQ(g.screen, 0);
+    fake.waitFor("event handshake", 1);
+    fake.waitFor("event closed", 1);
+    for (const std::string& line : fake.lines()) EXPECT_EQ(line.rfind("request", 0), std::string::npos) << line;
+    EXPECT_FALSE(platform::fileExists(prefs.file("last_login.txt")));
+    expectNoPasswordIn(work.file("client.log"));
+}
+
+TEST_F(LoginFlowTest, MissingAccountOrPasswordConnectsNowhere) {
+    FakeGameProcess fake({"--login", "1"});
+    useServer(fake);
+    for (auto [account, pw] : {std::pair{"a", "pw"}, std::pair{"player1", ""}}) {
+        g.loginFields[0].text = account;
+        g.loginFields[1].text = pw;
+        g.connectAndLogin();
+        EXPECT_EQ(g.statusText, "아이디와 비밀번호를 넣어 주세요");
+    }
+    EXPECT_FALSE(g.linkConnected());
+    EXPECT_TRUE(fake.waitFor("event hello", 1, 300).empty());
+}
+
+TEST_F(LoginFlowTest, AFailedConnectReturnsPromptlyAndOpensTheServerList) {
+    buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
+    g.serverIndex = 1;
+    auto start = Clock::now();
+    g.connectAndLogin();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_EQ(g.link.status, ServerLink::statusNoConnection);
+    EXPECT_EQ(serverStatus(1), serverDown);
+    EXPECT_EQ(g.screen, 4);
+    EXPECT_EQ(g.statusText, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요");
+
+    // A server that never answers the handshake: bounded by the handshake limit; no password sent.
+    FakeGameProcess silent({"--fault", "silent"});
+    useServer(silent);
+    g.screen = 0;
+    start = Clock::now();
+    g.connectAndLogin();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+    EXPECT_EQ(g.statusText, "서버와 안전하게 연결할 수 없어요 (비밀번호는 보내지 않았어요)");
+    EXPECT_EQ(g.screen, 0) << "not a server-side failure: the login screen stays";
+}
+
+TEST_F(LoginFlowTest, TheNextHostIsTriedAndRemembered) {
+    FakeGameProcess fake({"--login", "1"});
+    useServer(fake);
+    serverList()[1].hosts = {"", "127.0.0.1"};
+    g.connectAndLogin();
+    ASSERT_TRUE(g.linkConnected());
+    EXPECT_EQ(g.host, "127.0.0.1");
+    EXPECT_EQ(serverAt(1).hosts, (std::vector<std::string>{"127.0.0.1", ""}));
+    auto log = test::readLines(work.file("client.log"));
+    std::string expected = "[net] :" + std::to_string(fake.port) + " not reached: trying 127.0.0.1";
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(expected) != std::string::npos; }),
+              log.end());
+}
+
+TEST_F(LoginFlowTest, ABusyHostStopsTheSearch) {
+    FakeGameProcess fake({"--fault", "busy-at-once"});
+    useServer(fake);
+    serverList()[1].hosts = {"127.0.0.1", "127.0.0.1"};
+    g.link.handshakeTimeoutMs = 400;
+    g.connectAndLogin();
+    EXPECT_EQ(g.link.status, ServerLink::statusBusy);
+    EXPECT_EQ(serverStatus(1), serverBusy);
+    EXPECT_EQ(g.screen, 4);
+    EXPECT_EQ(g.statusText, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요");
+    EXPECT_EQ(fake.waitFor("event busy at once", 2, 500).size(), 1u);
+}
+
+TEST_F(LoginFlowTest, BusyAfterTheLoginAndARefusalOnTheServerList) {
+    FakeGameProcess busy({"--login", "1", "--busy-after-login", "1"});
+    useServer(busy);
+    g.connectAndLogin();
+    ASSERT_TRUE(pumpUntil([&] { return g.screen == 4; }));
+    EXPECT_EQ(serverStatus(1), serverBusy);
+    EXPECT_EQ(g.statusText, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요");
+
+    FakeGameProcess fast({"--login", "8"});
+    useServer(fast);
+    g.screen = 4;
+    g.connectAndLogin();
+    ASSERT_TRUE(pumpUntil([&] { return !g.statusText.empty() && g.statusText != "접속 중…"; }));
+    EXPECT_EQ(g.statusText, "너무 빨라요. 잠시 뒤에 다시 해 주세요");
+    EXPECT_EQ(g.screen, 4);
+    EXPECT_FALSE(g.linkConnected()) << "a refusal on the server list closes the link";
+}
+
+}  // namespace
+}  // namespace kovrane
