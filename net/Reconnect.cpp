@@ -143,12 +143,14 @@ void Game::tickReconnect() {
     }
 }
 
-// The band over the login scene while a reconnect runs. Its texts come with the
-// text drawing; the band itself shows the state.
+// The band over the login scene while a reconnect runs.
 void Game::drawReconnectOverlay() {
     if (!connectPhase[0] || screen == 3 || !renderer) return;
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
     fillRectBlended(renderer, Rect{0, h / 2 - 50, w, 100}, rgba(0, 0, 0, 170));
+    const std::string& text = statusText.empty() ? std::string(reenteringText(*this)) : statusText;
+    assets.drawText(text, w / 2, h / 2 - 34, rgba(255, 190, 40, 255), 24, true, true);
+    assets.drawText(resumeCharacter, w / 2, h / 2 + 6, rgba(190, 230, 255, 255), 18, true, true);
 }
 
 // The quit question: a dimmed view, a blocker, a panel with a title bar and two buttons.
@@ -157,10 +159,12 @@ void Game::drawQuitDialog() {
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
     fillRectBlended(renderer, Rect{0, 0, w, h}, rgba(0, 0, 0, 150));
     blockTaps(Rect{0, 0, w, h});
-    fillRectBlended(renderer, Rect{w / 2 - 240, 190, 480, 230}, rgba(24, 28, 38, 240));
-    fillRectBlended(renderer, Rect{w / 2 - 240, 190, 480, 44}, rgba(46, 54, 72, 255));
-    fillRectBlended(renderer, Rect{w / 2 - 210, 340, 200, 56}, rgba(214, 168, 58, 255));
-    fillRectBlended(renderer, Rect{w / 2 + 10, 340, 200, 56}, rgba(84, 92, 108, 255));
+    const Rect box{w / 2 - 240, 190, 480, 230};
+    panel(box);
+    titleBar(box, pick(*this, "退出游戏", "게임 끝내기"));
+    assets.drawText(pick(*this, "要退出游戏吗？", "게임을 끝낼까요?"), w / 2, 266, rgba(255, 255, 255, 255), 22, true, true);
+    button(Rect{w / 2 - 210, 340, 200, 56}, pick(*this, "退出", "끝내기"), true);
+    button(Rect{w / 2 + 10, 340, 200, 56}, pick(*this, "继续", "계속하기"), false);
 }
 
 bool Game::onQuitPromptEvent(const SDL_Event& event) {

@@ -280,22 +280,28 @@ TEST_F(QuitDialog, EventsItUsesAndPassesOn) {
 }
 
 uint8_t red(uint32_t argb) { return (argb >> 16) & 0xFF; }
-uint8_t green(uint32_t argb) { return (argb >> 8) & 0xFF; }
 
 TEST_F(QuitDialog, DrawsTheDimmedViewPanelAndButtons) {
     HeadlessSdl sdl(960, 640);
     g->renderer = sdl.renderer;
     SDL_SetRenderDrawColor(sdl.renderer, 200, 200, 200, 255);
     SDL_RenderClear(sdl.renderer);
+    g->tapBoxes.clear();
     g->drawQuitDialog();
     uint32_t dim = sdl.pixel(20, 20);
     EXPECT_NEAR(red(dim), 200 * (255 - 150) / 255, 2) << "black at alpha 150";
-    uint32_t gold = sdl.pixel(480 - 110, 368);
-    EXPECT_GT(red(gold), green(gold));
-    EXPECT_GT(red(gold), 150);
-    uint32_t plain = sdl.pixel(480 + 110, 368);
-    EXPECT_LT(red(plain), 120);
     EXPECT_NE(sdl.pixel(480, 300), dim) << "the panel";
+    EXPECT_NE(sdl.pixel(480 - 200, 345), dim) << "the quit button";
+    // The whole view is blocked, and the two buttons take taps.
+    bool blocker = false, quit = false, resume = false;
+    for (const TapBox& b : g->tapBoxes) {
+        if (b.blocker && b.rect.w == 960 && b.rect.h == 640) blocker = true;
+        if (b.rect.x == 480 - 210 && b.rect.y == 340 && b.rect.w == 200 && b.rect.h == 56) quit = true;
+        if (b.rect.x == 480 + 10 && b.rect.y == 340 && b.rect.w == 200 && b.rect.h == 56) resume = true;
+    }
+    EXPECT_TRUE(blocker);
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(resume);
     g->renderer = nullptr;
 }
 
