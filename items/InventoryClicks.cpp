@@ -343,8 +343,7 @@ void actionButtons(Game& g, Point p) {
         std::fflush(stdout);
     } else if (inventoryButtonRect(2).contains(p.x, p.y)) {
         if (g.bagTools.isProtected(sel)) {
-            g.noticeText = g.language == 1 ? "保护中" : "보호 중";
-            g.noticeSeconds = 2.0f;
+            g.setNoticeText(g.language == 1 ? "保护中" : "보호 중", 2.0f);
             g.dropArmed = false;
         } else if (!g.dropArmed) {
             g.dropArmed = true;

@@ -4,7 +4,6 @@
 #include "net/Messages.h"
 #include "travel/TravelWindows.h"
 #include "ui/Metrics.h"
-#include "ui/ValueWidgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +17,6 @@ namespace {
 bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }          // [a, b)
 bool inY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }         // [a, b]
 bool inYOpen(int32_t y, int32_t a, int32_t b) { return y >= a && y < b; }      // [a, b)
-
-// The quantity stepper's row: a click on it is taken, a click on one of its buttons steps the quantity.
-bool stepQuantityClick(Game& g, Point p, Rect row, int32_t maximum, bool hundred) {
-    if (!row.contains(p.x, p.y)) return false;
-    const std::array<Rect, 4> buttons = stepperButtons(row);
-    for (int32_t i = 0; i < 4; ++i) {
-        const Rect& b = buttons[static_cast<size_t>(i)];
-        if (p.x >= b.x && p.x < b.x + b.w) {
-            g.quantity = stepQuantity(g.quantity, i, maximum, hundred);
-            break;
-        }
-    }
-    return true;
-}
 
 void sendBank(Game& g, uint8_t kind, uint32_t cell, uint16_t count) {
     std::vector<uint8_t> p;
@@ -298,7 +283,7 @@ void shopClick(Game& g, Point p) {
         if (info && info->maxDurability <= 0)
             most = static_cast<int32_t>(std::clamp<int64_t>(g.money / std::max<int64_t>(price, 1), 1, 255));
     }
-    if (most > 1 && stepQuantityClick(g, p, Rect{Z + 722, 378, 228, 50}, most, !selling && g.buysByHundred(picked)))
+    if (most > 1 && g.clickQuantityStepper(p, Rect{Z + 722, 378, 228, 50}, most, !selling && g.buysByHundred(picked)))
         return;
     if (!inX(x, Z + 722, Z + 950) || !inY(y, 436, 491)) return;
     const int32_t count2 = std::min(std::max(g.quantity, 1), most);
@@ -409,7 +394,7 @@ void bankClick(Game& g, uint64_t packed, Point p) {
     if (!fromBank && sel >= 0 && sel < bagCells) cell = &g.bag[static_cast<size_t>(sel)];
     if (!cell || cell->isEmpty()) return;
     const int32_t amount = fromBank ? cell->count : std::min(cell->count, 1000);
-    if (cell->count > 1 && stepQuantityClick(g, p, Rect{R + 30, 470, 379, 50}, amount, false)) return;
+    if (cell->count > 1 && g.clickQuantityStepper(p, Rect{R + 30, 470, 379, 50}, amount, false)) return;
     if (inX(x, R + 30, R + 409) && inY(y, 526, 581)) {
         sendBank(g, fromBank ? 2 : 1, static_cast<uint32_t>(index),
                  static_cast<uint16_t>(std::min(std::max(g.quantity, 1), amount)));

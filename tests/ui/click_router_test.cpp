@@ -164,6 +164,30 @@ TEST_F(MenuTest, SwitchRowsActByTheirKind) {
     EXPECT_TRUE(g->autoHuntPanelOpen);
 }
 
+TEST_F(MenuTest, MobileDataAndTranslationRowsSaveAndTellThePlayer) {
+    Rect row3 = settingsRowRect(3), row4 = settingsRowRect(4);
+    g->options.mdata = -1;
+    click(row3.x + 5, row3.y + 5);
+    EXPECT_EQ(g->options.mdata, 1);
+    EXPECT_EQ(g->noticeText, "모바일 데이터로도 그림을 받아요");
+    click(row3.x + 5, row3.y + 5);
+    EXPECT_EQ(g->options.mdata, 0);
+    EXPECT_EQ(g->noticeText, "새 그림은 와이파이에서만 받아요");
+    g->language = 1;
+    g->options.translate = true;
+    click(row4.x + 5, row4.y + 5);
+    EXPECT_FALSE(g->options.translate);
+    EXPECT_EQ(g->noticeText, "已关闭聊天翻译，显示原文");
+    EXPECT_NE(dir.read("options.txt").find("mdata 0"), std::string::npos);
+}
+
+TEST_F(MenuTest, ViewDistanceButtons) {
+    click(274 + 102 * 2 + 5, 300);
+    EXPECT_EQ(g->options.zoom, 2);
+    click(274 + 5, 300);
+    EXPECT_EQ(g->options.zoom, 0);
+}
+
 TEST_F(MenuTest, ReloginAndQuit) {
     click(700, 520);
     EXPECT_TRUE(g->quitRequested);
