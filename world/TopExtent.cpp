@@ -54,8 +54,9 @@ int32_t Looks::visualTop(Assets& assets, const std::string& folder, int32_t fram
                 complete = false;  // not measured (a shrunk picture)
                 continue;
             }
-            const int32_t value =
-                static_cast<int32_t>(std::floor(pivotY - static_cast<float>(p->top) / static_cast<float>(scale) + 0.5f));
+            // A pivot from content may be anything: kept within what an i32 holds.
+            const double v = std::floor(static_cast<double>(pivotY) - static_cast<double>(p->top) / scale + 0.5);
+            const int32_t value = static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
             best = std::max(best, value);
         } else if (hdAllowed && existsCached(assets, hd)) {
             assets.queueDecode(hd, false);

@@ -53,13 +53,14 @@ TEST_F(GeneratedLooks, GuardiansReadTheirDescriptions) {
     EXPECT_EQ(own->perDir, 2);
     EXPECT_EQ(own->frames, 16);
     EXPECT_FLOAT_EQ(own->fps, 6);
+    loadFreely();  // main-thread loads, whatever this frame has spent
     std::string held;
     EXPECT_NE(heldTexture(assets, guardianFramePath(folder, true, "idle", 15), held), nullptr);
     o.flags = 0x02;
     const GuardianLook* effect = guardianLookIn(table, assets, guardianFolder(o));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->frames, 12);
-    EXPECT_NE(assets.texture(guardianFramePath(guardianFolder(o), false, "idle", 11)), nullptr);
+    EXPECT_NE(test::madePicture(assets, guardianFramePath(guardianFolder(o), false, "idle", 11)), nullptr);
 }
 
 TEST_F(GeneratedLooks, CharacterDrawnWithItsLayers) {
