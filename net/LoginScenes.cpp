@@ -1,6 +1,8 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
+#include "net/Characters.h"
 #include "net/ServerList.h"
+#include "ui/Kit.h"
 #include "net/ServerListScreen.h"
 #include "ui/Fill.h"
 #include "ui/Scopes.h"
@@ -18,13 +20,6 @@ constexpr uint32_t rgb(uint32_t r, uint32_t gr, uint32_t b) { return r | gr << 8
 
 bool inside(int32_t v, int32_t from, int32_t to) { return v >= from && v <= to; }  // both ends included
 bool within(int32_t v, int32_t from, int32_t to) { return v >= from && v < to; }   // the end excluded
-
-void setFieldRect(TextField& f, Rect r) {
-    f.x = r.x;
-    f.y = r.y;
-    f.w = r.w;
-    f.h = r.h;
-}
 
 // The fields that may take the focus on a screen: account and password, or the new name.
 bool focusable(int32_t screen, size_t field) {
@@ -172,78 +167,127 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
     }
 }
 
-// Plain looks until the login scenes' pictures come: panels, fields and buttons as filled
-// boxes in the places the taps expect, so every screen is usable.
+// The pre-game screens with the kit's widgets; the scene pictures (backdrop, figures,
+// faces) come with the world's looks, until then a plain backdrop stands behind them.
 void Game::drawLoginScene() {
     const int32_t W = viewWidth(*this);
     const int32_t m = serverLayoutMargin(W);
     const int32_t c = (W - 137) / 2;
+    const bool zh = language == 1;
     fillRectBlended(renderer, Rect{0, 0, W, 640}, rgb(18, 24, 38));
     if (screen == 4) {
         drawServerSelect();
         return;
     }
-    const uint32_t panel = rgb(20, 28, 44), button = rgb(40, 70, 110), gold = rgb(255, 190, 40);
-    const uint32_t field = rgb(8, 10, 16), focused = rgb(30, 40, 64);
+    const uint32_t gold = rgb(255, 190, 40), pale = rgb(190, 230, 255), frame = rgb(150, 110, 40);
+    static const uint32_t abilityColours[5] = {rgb(255, 140, 0), rgb(240, 210, 0), rgb(60, 220, 100),
+                                               rgb(60, 220, 220), rgb(50, 150, 255)};
+    static const char* const abilityNames[5][2] = {{"힘", "力量"}, {"건강", "体质"}, {"민첩", "敏捷"}, {"의지", "智慧"}, {"지혜", "智力"}};
     if (screen == 0) {
-        fillRectBlended(renderer, Rect{m + 254, 90, 627, 460}, panel);
-        setFieldRect(loginFields[0], Rect{m + 412, 210, 318, 60});
-        setFieldRect(loginFields[1], Rect{m + 412, 282, 318, 60});
-        for (int k = 0; k < 2; ++k) {
-            const TextField& f = loginFields[k];
-            fillRectBlended(renderer, Rect{f.x, f.y, f.w, f.h}, f.focused ? focused : field);
+        panel(Rect{m + 254, 90, 627, 460});
+        assets.drawText(zh ? "托瓦内斯" : "토르바넥스", m + 568, 116, gold, 40, true, true);
+        assets.drawText("TORVANEX", m + 568, 170, pale, 18, true, true);
+        const char* labels[2] = {zh ? "账号" : "아이디", zh ? "密码" : "비밀번호"};
+        for (int k = 0; k < 2; ++k)
+            assets.drawText(labels[k], m + 404 - assets.measureText(labels[k], 24), k == 0 ? 224 : 296, pale, 24, false, true);
+        drawTextField(loginFields[0], Rect{m + 412, 210, 318, 60}, 28, "");
+        drawTextField(loginFields[1], Rect{m + 412, 282, 318, 60}, 28, "");
+        button(Rect{m + 455, 356, 226, 50}, language != 1 ? "简体中文" : !traditional ? "繁體中文" : "한국어", false);
+        button(Rect{m + 432, 430, 262, 68}, zh ? "登录" : "로그인", true);
+        if (hasWinPanel() && kit.find("win_close") && kit.texture("win_close")) {
+            PressScope feedback(*this, Rect{m + 800, 100, 70, 70});
+            kit.draw("win_close", Rect{m + 808, 108, 54, 54});
+        } else {
+            button(Rect{m + 800, 100, 70, 70}, "X", false);
         }
-        fillRectBlended(renderer, Rect{m + 455, 356, 226, 50}, button);
-        fillRectBlended(renderer, Rect{m + 432, 430, 262, 68}, gold);
-        fillRectBlended(renderer, Rect{m + 800, 100, 70, 70}, button);
     } else if (screen == 1) {
+        static const char* const side[4][2] = {{"게임 시작", "开始游戏"}, {"뒤로", "后退"}, {"새 캐릭터", "新建角色"}, {"캐릭터 삭제", "删除角色"}};
         static const int32_t sideY[4] = {120, 224, 328, 431};
-        for (int k = 0; k < 4; ++k) fillRectBlended(renderer, Rect{0, sideY[k], 214, 54}, k == 0 ? gold : button);
+        for (int k = 0; k < 4; ++k) tabButton(Rect{0, sideY[k], 214, 54}, side[k][zh ? 1 : 0], k == 0);
         const int32_t n = static_cast<int32_t>(characters.size());
+        const CharacterEntry* e = selectedCharacter >= 0 && selectedCharacter < n ? &characters[selectedCharacter] : nullptr;
+        if (e) {
+            assets.drawText(e->name, c, 486, gold, 22, true, true);
+            if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, rgb(255, 120, 110), 30, true, false);
+        }
         if (n > 1) {
-            fillRectBlended(renderer, Rect{c - 170, 486, 56, 64}, button);
-            fillRectBlended(renderer, Rect{c + 114, 486, 56, 64}, button);
+            arrowButton(Rect{c - 170, 486, 56, 64}, false);
+            arrowButton(Rect{c + 114, 486, 56, 64}, true);
             for (int32_t k = 0; k < n; ++k)
                 fillRectBlended(renderer, Rect{c + (2 * k - n) * 10 + 4, 522, 12, 12},
                                 k == selectedCharacter ? rgb(255, 170, 0) : rgb(90, 96, 104));
         }
-        fillRectBlended(renderer, Rect{W - 351, 123, 337, 402}, panel);
-        if (selectedCharacter >= 0 && selectedCharacter < n) {
-            const CharacterEntry& e = characters[selectedCharacter];
-            static const uint32_t colours[5] = {rgb(255, 140, 0), rgb(240, 210, 0), rgb(60, 220, 100),
-                                                rgb(60, 220, 220), rgb(50, 150, 255)};
-            fillRectBlended(renderer, Rect{W - 270, 324, 170, 14}, rgb(80, 230, 40));
-            for (int k = 0; k < 5; ++k) {
-                const int32_t w = std::clamp(e.abilities[k] * 170 / 25, 0, 170);
-                fillRectBlended(renderer, Rect{W - 270, 324 + 27 * (k + 1), w, 14}, colours[k]);
-            }
+        panel(Rect{W - 351, 123, 337, 402});
+        fillRectBlended(renderer, Rect{W - 327, 193, 289, 100}, rgb(0, 0, 0));
+        if (e) {
+            assets.drawText((zh ? "等级 " : "레벨 ") + std::to_string(e->level), W - 216, 203, pale, 20, false, false);
+            assets.drawText(className(e->cls, zh), W - 216, 233, rgb(150, 170, 190), 18, false, false);
+            assets.drawText(e->name, W - 216, 257, gold, 24, false, false);
         }
+        for (int k = 0; k < 6; ++k) {
+            const char* label = k == 0 ? (zh ? "生命" : "생명") : abilityNames[k - 1][zh ? 1 : 0];
+            assets.drawText(label, W - 278 - assets.measureText(label, 17), 320 + 27 * k, gold, 17, false, false);
+            const Rect bar{W - 270, 324 + 27 * k, 170, 14};
+            if (!e) {
+                drawProgressBar(bar, 0, rgb(80, 230, 40));
+                continue;
+            }
+            const int64_t value = k == 0 ? static_cast<int64_t>(e->life) : e->abilities[k - 1];
+            drawProgressBar(bar, k == 0 ? 1.0f : std::clamp(static_cast<float>(value) / 25, 0.0f, 1.0f),
+                            k == 0 ? rgb(80, 230, 40) : abilityColours[k - 1]);
+            assets.drawText(std::to_string(value), W - 92, 320 + 27 * k, rgb(255, 255, 255), 17, false, false);
+        }
+        if (n == 0) assets.drawText(zh ? "没有角色" : "캐릭터 없음", c, 300, rgb(150, 170, 190), 22, true, false);
         drawServerChip();
     } else if (screen == 2) {
-        fillRectBlended(renderer, Rect{13, 49, 418, 528}, panel);
-        fillRectBlended(renderer, Rect{W - 423, 49, 412, 528}, panel);
-        for (int k = 0; k < 4; ++k) fillRectBlended(renderer, Rect{22 + 100 * k, 522, 93, 39}, k == createClass ? gold : button);
-        if (abilitiesRolled) {
-            static const uint32_t colours[5] = {rgb(255, 140, 0), rgb(240, 210, 0), rgb(60, 220, 100),
-                                                rgb(60, 220, 220), rgb(50, 150, 255)};
-            for (int k = 0; k < 5; ++k)
-                fillRectBlended(renderer, Rect{91, 263 + 28 * k + 6, std::clamp(rolledAbilities[k] * 188 / 25, 0, 188), 13},
-                                colours[k]);
-        }
-        fillRectBlended(renderer, Rect{133, 425, 169, 55}, button);
-        fillRectBlended(renderer, Rect{W - 282, 128, 36, 36}, createLooks[0] == 0 ? gold : button);
-        fillRectBlended(renderer, Rect{W - 152, 128, 36, 36}, createLooks[0] == 1 ? gold : button);
+        panel(Rect{13, 49, 418, 528});
+        titleBar(Rect{13, 49, 418, 50}, zh ? "职业" : "직업");
+        fillRectBlended(renderer, Rect{78, 139, 259, 91}, rgb(0, 0, 0));
+        const std::string text = classDescription(createClass, zh);
+        const std::string cut = zh ? "，" : ". ";
+        const size_t at = text.find(cut);
+        const std::string first = at == std::string::npos ? text : text.substr(0, zh ? at : at + 1);
+        const std::string second = at == std::string::npos ? "" : text.substr(at + cut.size());
+        assets.drawText(first, 207, 159, gold, 17, true, false);
+        assets.drawText(second, 207, 187, gold, 17, true, false);
         for (int k = 0; k < 5; ++k) {
-            fillRectBlended(renderer, Rect{W - 396, 227 + 52 * k, 40, 42}, button);
-            fillRectBlended(renderer, Rect{W - 91, 227 + 52 * k, 40, 42}, button);
+            const int32_t y = 263 + 28 * k;
+            drawProgressBar(Rect{91, y + 6, 188, 13},
+                            abilitiesRolled ? std::clamp(rolledAbilities[k] / 25.0f, 0.0f, 1.0f) : 0, abilityColours[k]);
+            assets.drawText(std::string(abilityNames[k][zh ? 1 : 0]) + ":" + (abilitiesRolled ? std::to_string(rolledAbilities[k]) : "-"),
+                            309, y, rgb(255, 255, 255), 18, false, false);
         }
-        setFieldRect(loginFields[3], Rect{m + 460, 357, 230, 39});
-        const TextField& f = loginFields[3];
-        fillRectBlended(renderer, Rect{f.x, f.y, f.w, f.h}, f.focused ? focused : field);
-        fillRectBlended(renderer, Rect{m + 490, 441, 165, 58}, button);
-        fillRectBlended(renderer, Rect{m + 490, 522, 165, 55}, button);
-        fillRectBlended(renderer, Rect{W - 300, 483, 166, 46}, gold);
+        button(Rect{133, 425, 169, 55}, zh ? "重设" : "다시", false);
+        for (int k = 0; k < 4; ++k) tabButton(Rect{22 + 100 * k, 522, 93, 39}, className(k, zh), k == createClass);
+        drawTextField(loginFields[3], Rect{m + 460, 357, 230, 39}, 20, "");
+        assets.drawText(zh ? "输入昵称" : "닉네임 입력", m + 575, 402, gold, 15, true, false);
+        button(Rect{m + 490, 441, 165, 58}, zh ? "检查昵称" : "닉네임 확인", false);
+        button(Rect{m + 490, 522, 165, 55}, zh ? "返回" : "뒤로", false);
+        panel(Rect{W - 423, 49, 412, 528});
+        titleBar(Rect{W - 423, 49, 412, 50}, zh ? "角色" : "캐릭터");
+        assets.drawText(zh ? "性别" : "성별", W - 358, 128, gold, 28, false, false);
+        for (int k = 0; k < 2; ++k) {
+            const int32_t x = k == 0 ? W - 282 : W - 152;
+            PressScope feedback(*this, Rect{x - 10, 118, 116, 56});
+            radioButton(Rect{x, 128, 36, 36}, createLooks[0] == k);
+            assets.drawText(k == 0 ? (zh ? "男" : "남") : (zh ? "女" : "여"), x + 48, 128, gold, 28, false, false);
+        }
+        fillRectBlended(renderer, Rect{W - 423 + 20, 178, 372, 1}, frame);
+        fillRectBlended(renderer, Rect{W - 306, 250, 172, 172}, rgb(0, 0, 0));
+        static const char* const rows[5][2] = {{"얼굴", "脸型"}, {"머리", "发型"}, {"눈", "眼睛"}, {"코", "鼻子"}, {"입", "嘴巴"}};
+        for (int k = 0; k < 5; ++k) {
+            const int32_t y = 227 + 52 * k;
+            arrowButton(Rect{W - 396, y, 40, 42}, false);
+            arrowButton(Rect{W - 91, y, 40, 42}, true);
+            const char* label = rows[k][zh ? 1 : 0];
+            int32_t size = 15;
+            while (size > 8 && assets.measureText(label, size) > 44) --size;
+            assets.drawText(label, W - 330, y + 12, pale, size, true, false);
+        }
+        button(Rect{W - 300, 483, 166, 46}, zh ? "创建" : "만들기", true);
     }
+    if (!statusText.empty())
+        assets.drawText(statusText, W / 2, screen == 0 ? 560 : 606, rgb(255, 120, 110), 22, true, true);
 }
 
 }  // namespace kovrane

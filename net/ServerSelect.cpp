@@ -7,7 +7,9 @@
 #include "net/ServerList.h"
 #include "net/ServerListScreen.h"
 #include "platform/Files.h"
+#include "assets/Text.h"
 #include "ui/Fill.h"
+#include "ui/Kit.h"
 #include "ui/Scopes.h"
 
 #include <SDL.h>
@@ -184,54 +186,171 @@ void Game::tickServerSelect(float) {
     }
 }
 
-// Plain looks until the server skin and the login scenes' pictures come: rows, lamps and buttons
-// as filled boxes in the places the taps expect.
+namespace {
+
+// Whether every piece exists with its picture; each answer is kept until the screen opens again.
+bool kitPiecesPresent(Game& g, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto it = g.kitPieceCache.find(name);
+        if (it == g.kitPieceCache.end()) {
+            const KitPiece* piece = g.kit.find(name);
+            bool present = piece && g.assets.exists(piece->file);
+            it = g.kitPieceCache.emplace(name, present).first;
+        }
+        if (!it->second) return false;
+    }
+    return true;
+}
+
+std::string tr3(const Game& g, const char* ko, const char* zh, const char* zhTw) { return g.textByLanguage(ko, zh, zhTw); }
+
+void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& label, bool primary) {
+    if (!kitPiecesPresent(g, {piece.c_str(), (piece + "_pressed").c_str()})) {
+        g.button(rect, label, primary);
+        return;
+    }
+    PressScope feedback(g, rect);
+    const bool held = g.press.captured && g.press.box.rect == rect;
+    g.kit.draw(held ? piece + "_pressed" : piece, rect);
+    Rect face = g.kit.anchorRect(piece, "face", rect);
+    if (face.w <= 0 || face.h <= 0) face = rect;
+    const Rect text{face.x + 12, face.y + 2, face.w - 24, face.h - 4};
+    const int32_t size = std::min(face.h / 2, primary ? 24 : 21);
+    g.drawTextBlock(label, text, size, primary ? rgb(46, 30, 8) : rgb(190, 230, 255), 1, 1, 12);
+}
+
+void drawServerLamp(Game& g, Rect lamp, int32_t status) {
+    if (kitPiecesPresent(g, {"sv_lamp_green", "sv_lamp_yellow", "sv_lamp_red"})) {
+        const char* name = status == serverSmooth ? "sv_lamp_green" : status == serverBusy ? "sv_lamp_yellow" : "sv_lamp_off";
+        g.kit.draw(name, lamp);
+        return;
+    }
+    const char* name = status == serverSmooth || status == serverBusy ? "win_radio_on" : "win_radio_off";
+    uint32_t tint = status == serverSmooth ? rgb(70, 255, 120) : 0xFFFFFFFFu;
+    if (g.kit.draw(name, lamp, 255, tint)) return;
+    fillRectBlended(g.renderer, lamp, status == serverSmooth ? rgb(70, 255, 120) : status == serverBusy ? rgb(255, 177, 59) : rgb(90, 96, 104));
+}
+
+// The tag chip beside a name, centred on the row's middle line; returns its width.
+void drawServerTag(Game& g, const std::string& tag, int32_t x, int32_t middle) {
+    const bool kitTag = kitPiecesPresent(g, {"sv_tag"});
+    const int32_t h = kitTag ? 24 : 26;
+    const Rect chip{x, middle - h / 2, g.assets.measureText(tag, 15) + 24, h};
+    if (kitTag) g.kit.draw("sv_tag", chip);
+    else if (!g.kit.draw("win_page_pill", chip)) g.drawSectionPanel(chip, false);
+    g.drawTextFit(tag, chip, 15, kitTag ? rgb(244, 247, 250) : rgb(143, 203, 255), 1, 15);
+}
+
+}  // namespace
+
+// The server list: the skin's pieces where the kit has them, the kit's own widgets otherwise.
 void Game::drawServerSelect() {
     clampServerPage(*this);
     const int32_t n = serverCount();
     const int32_t W = viewWidth(*this);
     const int32_t m = serverLayoutMargin(W);
-    fillRectBlended(renderer, Rect{m + 188, 90, 760, 460}, rgb(20, 28, 44));
-    fillRectBlended(renderer, Rect{m + 338, 108, 457, 30}, rgb(60, 46, 14));
+    const int32_t lang = language != 1 ? 0 : traditional ? 2 : 1;
+    const Rect panelRect{m + 188, 90, 760, 460};
+    Rect titleRect{m + 338, 108, 457, 30};
+    const std::string title = tr3(*this, "서버 선택", "选择区服", "選擇區服");
+    if (kitPiecesPresent(*this, {"sv_panel"})) {
+        kit.draw("sv_panel", panelRect);
+        blockTaps(panelRect);
+        Rect anchor = kit.anchorRect("sv_panel", "title", panelRect);
+        if (anchor.w > 0 && anchor.h > 0) titleRect = anchor;
+        int32_t size = 24;
+        while (size >= 17 && assets.measureText(title, size) > titleRect.w - 16) --size;
+        const int32_t lower = lang == 0 ? size / 5 : 0;
+        assets.drawText(title, titleRect.x + titleRect.w / 2, titleRect.y + (titleRect.h - size) / 2 + lower,
+                        rgb(255, 190, 40), size, true, true);
+    } else {
+        panel(panelRect);
+        if (hasWinPanel()) drawGlassTitle(titleRect, title, 80, rgb(255, 190, 40));
+        else titleBar(titleRect, title);
+    }
+
+    const bool kitRows = kitPiecesPresent(*this, {"sv_row_normal", "sv_row_selected", "sv_row_down"});
+    const std::string recent = n <= 4 ? tr3(*this, "최근 접속", "上次登录", "上次登錄") : tr3(*this, "최근", "上次", "上次");
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t index = serverPage * 8 + i;
         if (index >= n) break;
+        const ServerEntry& entry = serverList()[index];
         const Rect row = serverRowRect(i, n, W);
         const int32_t s = effectiveServerStatus(index);
+        const bool selected = index == serverIndex, down = s == serverDown;
         PressScope feedback(*this, row);
-        uint32_t back = index == serverIndex ? rgb(120, 90, 20) : s == serverDown ? rgb(70, 70, 70) : rgb(40, 56, 84);
-        fillRectBlended(renderer, row, back);
-        const Rect lamp{row.x + 16, row.y + (row.h - 26) / 2, 26, 26};
-        uint32_t lampColour = s == serverSmooth ? rgb(70, 255, 120) : s == serverBusy ? rgb(255, 177, 59) : rgb(90, 96, 104);
-        fillRectBlended(renderer, lamp, lampColour);
-        if (index == lastLoginServer) fillRectBlended(renderer, Rect{row.x + row.w - 12, row.y + 4, 8, 8}, rgb(178, 188, 202));
+        if (kitRows) {
+            kit.draw(selected ? "sv_row_selected" : down ? "sv_row_down" : "sv_row_normal", row);
+        } else {
+            const char* piece = selected ? "win_input_focus" : "win_input";
+            if (!kit.draw(piece, row, 255, down ? rgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
+        }
+        Rect lamp = kitRows ? kit.anchorRect("sv_row_normal", "lamp", row) : Rect{};
+        if (lamp.w <= 0) lamp = Rect{row.x + 16, row.y + (row.h - 26) / 2, 26, 26};
+        Rect name = kitRows ? kit.anchorRect("sv_row_normal", "name", row) : Rect{};
+        if (name.w <= 0) name = Rect{lamp.x + lamp.w + 14, row.y, row.x + row.w - 16 - (lamp.x + lamp.w + 14), row.h};
+        drawServerLamp(*this, lamp, s);
+        const int32_t middle = name.y + name.h / 2;
+        const std::string statusName = serverStatusText(s, language, traditional);
+        const uint32_t statusColour = s == serverSmooth ? rgb(124, 242, 154) : s == serverBusy ? rgb(255, 177, 59) : rgb(138, 148, 163);
+        const int32_t statusW = assets.measureText(statusName, 18);
+        const int32_t statusX = name.x + name.w - 6 - statusW;
+        assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
+        int32_t room = name.w - statusW - 22;
+        if (index == lastLoginServer) {
+            const int32_t recentW = assets.measureText(recent, 14);
+            assets.drawText(recent, statusX - 14 - recentW, middle - 9, rgb(178, 188, 202), 14, false, true);
+            room -= recentW + 14;
+        }
+        const std::string& tag = entry.tags[lang];
+        const int32_t tagW = tag.empty() ? 0 : assets.measureText(tag, 15) + 34;
+        const int32_t size = std::max(15, fitText(entry.names[lang], 22, room - tagW));
+        const std::string shown = fitWithEllipsis(assets, entry.names[lang], room - tagW, size);
+        const uint32_t nameColour = selected ? rgb(255, 190, 40) : down ? rgb(138, 148, 163) : rgb(244, 247, 250);
+        const int32_t drawnW = assets.drawText(shown, name.x, middle - size * 2 / 3, nameColour, size, false, true);
+        if (!tag.empty()) drawServerTag(*this, tag, name.x + drawnW + 10, middle);
     }
     if (serverPageCount(n) > 1) {
-        const bool first = serverPage == 0, last = serverPage == serverPageCount(n) - 1;
-        fillRectBlended(renderer, Rect{m + 222, 270, 36, 52}, first ? rgb(60, 60, 60) : rgb(190, 230, 255));
-        fillRectBlended(renderer, Rect{m + 875, 270, 36, 52}, last ? rgb(60, 60, 60) : rgb(190, 230, 255));
+        const int32_t pages = serverPageCount(n);
+        arrowButton(Rect{m + 222, 270, 36, 52}, false, {}, serverPage == 0 ? 2 : 0);
+        arrowButton(Rect{m + 875, 270, 36, 52}, true, {}, serverPage == pages - 1 ? 2 : 0);
+        assets.drawText(std::to_string(serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
+                        rgb(178, 188, 202), 14, true, false);
     }
-    {
-        PressScope feedback(*this, Rect{m + 334, 446, 180, 48});
-        fillRectBlended(renderer, Rect{m + 334, 446, 180, 48}, rgb(40, 70, 110));
-    }
-    {
-        PressScope feedback(*this, Rect{m + 538, 440, 260, 60});
-        const int32_t s = effectiveServerStatus(serverIndex);
-        // Gold to start, orange to reconnect to a busy or down server.
-        fillRectBlended(renderer, Rect{m + 538, 440, 260, 60},
-                        s == serverChecking || s == serverSmooth ? rgb(255, 190, 40) : rgb(255, 120, 40));
-    }
+    kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", language == 1 ? "返回" : "뒤로", false);
     const int32_t s = effectiveServerStatus(serverIndex);
-    if (!statusText.empty() || s == serverDown || s == serverBusy)
-        fillRectBlended(renderer, Rect{ScreenMetrics::safeLeft, 556, W - ScreenMetrics::safeLeft - ScreenMetrics::safeRight, 34},
-                        (rgb(255, 120, 110) & 0x00FFFFFFu) | 0x40000000u);
+    const std::string start = s == serverChecking || s == serverSmooth ? tr3(*this, "게임 시작", "进入游戏", "進入遊戲")
+                                                                        : tr3(*this, "다시 연결", "重新连接", "重新連接");
+    kitButton(*this, Rect{m + 538, 440, 260, 60}, "sv_btn_start", start, true);
+    std::string message = statusText;
+    if (message.empty() && s == serverDown)
+        message = tr3(*this, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요",
+                      "连接不上服务器，可能正在维护，请稍后再试", "連接不上服務器，可能正在維護，請稍後再試");
+    else if (message.empty() && s == serverBusy)
+        message = tr3(*this, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试", "服務器繁忙，請稍後再試");
+    if (!message.empty())
+        drawTextFit(message, Rect{ScreenMetrics::safeLeft, 556, W - ScreenMetrics::safeLeft - ScreenMetrics::safeRight, 34},
+                    22, rgb(255, 120, 110), 1, 14);
 }
 
 void Game::drawServerChip() {
-    const Rect chip = serverChipRect(viewWidth(*this));
+    const int32_t W = viewWidth(*this);
+    const Rect chip = serverChipRect(W);
+    const int32_t lang = language != 1 ? 0 : traditional ? 2 : 1;
+    const std::string label = tr3(*this, "서버 변경", "换区", "換區");
+    const std::string& name = serverAt(serverIndex).names[lang];
+    const char* piece = kitPiecesPresent(*this, {"sv_chip"}) ? "sv_chip" : kitPiecesPresent(*this, {"hud_more_item"}) ? "hud_more_item" : nullptr;
+    if (!piece) {
+        button(chip, name + " · " + label, false);
+        return;
+    }
     PressScope feedback(*this, chip);
-    fillRectBlended(renderer, chip, rgb(40, 56, 84));
+    kit.draw(piece, chip);
+    Rect face = kit.anchorRect(piece, "face", chip);
+    if (face.w <= 0 || face.h <= 0) face = chip;
+    const int32_t labelW = assets.measureText(label, 17);
+    drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, rgb(255, 190, 40), 0, 13);
+    drawTextFit(label, Rect{face.x, face.y, face.w - 20, face.h}, 17, rgb(190, 230, 255), 2, 13);
 }
 
 }  // namespace kovrane

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The server-select screen: layout, last_login.txt, taps, the per-frame tick and
 // its plain drawing, against the scripted link.
 namespace kovrane {
@@ -208,21 +210,23 @@ TEST_F(ServerSelectTest, DrawnRowsAndButtonsAreTapBoxesWhereTheTapsAre) {
     g.resetServerSelect();
     g.lastProbeTime = g.now = 100;
     g.serverIndex = 1;
+    setServerStatus(0, serverSmooth);
     setServerStatus(1, serverDown);
     g.tapBoxes.clear();
     g.drawLoginScene();
     std::vector<Rect> boxes;
     for (const TapBox& b : g.tapBoxes) boxes.push_back(b.rect);
-    const std::vector<Rect> expected{serverRowRect(0, 2, 960), serverRowRect(1, 2, 960), Rect{m + 334, 446, 180, 48},
-                                     Rect{m + 538, 440, 260, 60}};
-    EXPECT_EQ(boxes, expected);
-    // The selected row gold-brown, the other blue; the selected server is down: grey lamp, orange start.
-    auto rgbAt = [&](int x, int y) { return sdl.pixel(x, y) & 0xFFFFFF; };
-    EXPECT_EQ(rgbAt(m + 400, 240), 0x283854u);
-    EXPECT_EQ(rgbAt(m + 400, 310), 0x785A14u);
-    EXPECT_EQ(rgbAt(m + 326 + 20, 302 + 20), 0x5A6068u);
-    EXPECT_EQ(rgbAt(m + 600, 470), 0xFF7828u) << "a down server offers to reconnect";
+    const Rect expected[] = {serverRowRect(0, 2, 960), serverRowRect(1, 2, 960), Rect{m + 334, 446, 180, 48},
+                             Rect{m + 538, 440, 260, 60}};
+    for (const Rect& r : expected)
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), r), boxes.end()) << r.x << "," << r.y;
+    EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](const Rect& r) { return r.x == m + 222; }))
+        << "no page arrows for one page";
+    // Lamps without the skin: green for a smooth server, grey for a down one.
+    EXPECT_EQ(sdl.pixel(m + 326 + 29, 234 + 28) & 0xFFFFFF, 0x46FF78u);
+    EXPECT_EQ(sdl.pixel(m + 326 + 29, 302 + 28) & 0xFFFFFF, 0x5A6068u);
     g.renderer = nullptr;
+    setServerStatus(0, serverChecking);
     setServerStatus(1, serverChecking);
 }
 
