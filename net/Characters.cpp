@@ -109,6 +109,8 @@ void Game::sendEnterGame() {
     backgroundAllowance = 0;
     runCreditMode = false;
     rankingsState = RankingsState{};
+    bagTools = BagTools{};
+    equipView = EquipView{};
     link.itemOpLock = false;
     send(makePacket(msg::EnterGameRequest, payload));
 }

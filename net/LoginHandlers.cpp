@@ -13,7 +13,15 @@ void Game::onLoginReply(PacketReader& r) {
     const bool reconnectOnArrival = connectPhase[0];
     const bool zh = language == 1;
     // Every reply replaces the list; a cut inside the names keeps what was read and stops here.
-    const int32_t result = readLoginReply(r, characters);
+    int32_t result = -1;
+    try {
+        result = readLoginReply(r, characters);
+    } catch (const PacketError&) {
+        for (const CharacterEntry& c : characters) assets.protectName(c.name);
+        throw;
+    }
+    // Names are drawn as the server wrote them, never converted to Traditional script.
+    for (const CharacterEntry& c : characters) assets.protectName(c.name);
 
     if (result != 1 && connectPhase[0]) connectPhase[0] = false;
     if (result == 1) {
