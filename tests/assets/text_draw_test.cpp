@@ -4,6 +4,7 @@
 
 #include "assets/Draw.h"
 #include "assets/TextFit.h"
+#include "core/Game.h"
 
 #include <cmath>
 
@@ -338,6 +339,28 @@ TEST_F(TextDraw, FittingUsesMeasuredWidths) {
     uint64_t n = fitByteCount(*assets, text, full / 2, 18);
     EXPECT_LE(assets->measureText(text.substr(0, n), 18), full / 2);
     EXPECT_GT(assets->measureText(text.substr(0, n + 1), 18), full / 2);
+}
+
+// The key holds the pixel size, the language and the script as well: a width
+// measured before a resize or a language switch is not handed out after it.
+TEST_F(TextDraw, CachedTextWidthFollowsScaleAndLanguage) {
+    auto game = std::make_unique<Game>();
+    game->assets.renderer = sdl.renderer;
+    const std::string text = "Name label";
+    int32_t w1 = game->cachedTextWidth(text, 20);
+    EXPECT_EQ(w1, game->assets.measureText(text, 20));
+    EXPECT_EQ(game->cachedTextWidth(text, 20), w1);
+    EXPECT_EQ(game->textWidthCache.size(), 1u);
+    game->assets.textScale = 0.5f;  // pixel size 10: the logical width moves with the hinting
+    game->cachedTextWidth(text, 20);
+    EXPECT_EQ(game->textWidthCache.size(), 2u);
+    game->assets.setTextLanguage(1);
+    game->cachedTextWidth(text, 20);
+    EXPECT_EQ(game->textWidthCache.size(), 3u);
+
+    for (int i = 0; i <= 3000; ++i) game->textWidthCache["filler" + std::to_string(i)] = i;
+    game->cachedTextWidth("fresh", 20);
+    EXPECT_EQ(game->textWidthCache.size(), 1u);
 }
 
 }  // namespace
