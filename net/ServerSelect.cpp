@@ -271,6 +271,29 @@ void Game::drawServerSelect() {
 
     const bool kitRows = kitPiecesPresent(*this, {"sv_row_normal", "sv_row_selected", "sv_row_down"});
     const std::string recent = n <= 4 ? tr3(*this, "최근 접속", "上次登录", "上次登錄") : tr3(*this, "최근", "上次", "上次");
+    // Room for a row's name: the name rect less the status text, the recent mark and the tag.
+    auto nameRoom = [&](int32_t index, const Rect& name) {
+        const ServerEntry& entry = serverList()[index];
+        int32_t room = name.w - assets.measureText(serverStatusText(effectiveServerStatus(index), language, traditional), 18) - 22;
+        if (index == lastLoginServer) room -= assets.measureText(recent, 14) + 14;
+        const std::string& tag = entry.tags[lang];
+        return room - (tag.empty() ? 0 : assets.measureText(tag, 15) + 34);
+    };
+    auto nameRect = [&](const Rect& row) {
+        Rect lamp = kitRows ? kit.anchorRect("sv_row_normal", "lamp", row) : Rect{};
+        if (lamp.w <= 0) lamp = Rect{row.x + 16, row.y + (row.h - 26) / 2, 26, 26};
+        Rect name = kitRows ? kit.anchorRect("sv_row_normal", "name", row) : Rect{};
+        if (name.w <= 0) name = Rect{lamp.x + lamp.w + 14, row.y, row.x + row.w - 16 - (lamp.x + lamp.w + 14), row.h};
+        return std::pair{lamp, name};
+    };
+    // One name size for the page: the smallest row's, each row raised to 18 at the least.
+    int32_t pageSize = 22;
+    for (int32_t i = 0; i < 8 && serverPage * 8 + i < n; ++i) {
+        const int32_t index = serverPage * 8 + i;
+        const Rect name = nameRect(serverRowRect(i, n, W)).second;
+        const int32_t size = std::max(15, fitText(serverList()[index].names[lang], 22, nameRoom(index, name)));
+        pageSize = std::min(pageSize, std::max(18, size));
+    }
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t index = serverPage * 8 + i;
         if (index >= n) break;
@@ -285,10 +308,7 @@ void Game::drawServerSelect() {
             const char* piece = selected ? "win_input_focus" : "win_input";
             if (!kit.draw(piece, row, 255, down ? rgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
         }
-        Rect lamp = kitRows ? kit.anchorRect("sv_row_normal", "lamp", row) : Rect{};
-        if (lamp.w <= 0) lamp = Rect{row.x + 16, row.y + (row.h - 26) / 2, 26, 26};
-        Rect name = kitRows ? kit.anchorRect("sv_row_normal", "name", row) : Rect{};
-        if (name.w <= 0) name = Rect{lamp.x + lamp.w + 14, row.y, row.x + row.w - 16 - (lamp.x + lamp.w + 14), row.h};
+        const auto [lamp, name] = nameRect(row);
         drawServerLamp(*this, lamp, s);
         const int32_t middle = name.y + name.h / 2;
         const std::string statusName = serverStatusText(s, language, traditional);
@@ -296,16 +316,13 @@ void Game::drawServerSelect() {
         const int32_t statusW = assets.measureText(statusName, 18);
         const int32_t statusX = name.x + name.w - 6 - statusW;
         assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
-        int32_t room = name.w - statusW - 22;
         if (index == lastLoginServer) {
             const int32_t recentW = assets.measureText(recent, 14);
             assets.drawText(recent, statusX - 14 - recentW, middle - 9, rgb(178, 188, 202), 14, false, true);
-            room -= recentW + 14;
         }
         const std::string& tag = entry.tags[lang];
-        const int32_t tagW = tag.empty() ? 0 : assets.measureText(tag, 15) + 34;
-        const int32_t size = std::max(15, fitText(entry.names[lang], 22, room - tagW));
-        const std::string shown = fitWithEllipsis(assets, entry.names[lang], room - tagW, size);
+        const int32_t size = pageSize;
+        const std::string shown = fitWithEllipsis(assets, entry.names[lang], nameRoom(index, name), size);
         const uint32_t nameColour = selected ? rgb(255, 190, 40) : down ? rgb(138, 148, 163) : rgb(244, 247, 250);
         const int32_t drawnW = assets.drawText(shown, name.x, middle - size * 2 / 3, nameColour, size, false, true);
         if (!tag.empty()) drawServerTag(*this, tag, name.x + drawnW + 10, middle);
