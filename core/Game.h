@@ -493,8 +493,8 @@ public:
     // classicStatusWindow.open is the status window's. ---
     ItemTip itemTip;
     bool statusInPanel = false;  // the status window draws or is clicked in side panel 2
-    // Window presentation is called through these until it lands: presentScopeHook (id, true) before a
-    // window's drawer and (id, false) after it; presentPassHook 0 begins the pass, 1 ends it.
+    // Tests watch the window pass through these: presentScopeHook (id, true) as a window's present scope
+    // opens and (id, false) after it closes; presentPassHook 0 as the pass begins, 1 as it ends.
     std::function<void(int32_t id, bool begin)> presentScopeHook;
     std::function<void(int32_t phase)> presentPassHook;
     // The stand-in drawers of the feature windows report their names here (tests record the order).

@@ -35,7 +35,11 @@ Table makeTable() {
     Table t{};
     auto set = [&t](int op, Route route) { t[static_cast<size_t>(op - firstRouted)] = route; };
     // World entry, entities and combat
-    set(msg::EnterWorldNotice, [](Game& g, uint8_t, PacketReader& r) { g.onEnterWorld(r); });
+    // The map-bound windows close before the map is loaded.
+    set(msg::EnterWorldNotice, [](Game& g, uint8_t, PacketReader& r) {
+        g.closeAllWindows();
+        g.onEnterWorld(r);
+    });
     set(msg::EntitySnapshotNotice, snapshot);
     set(msg::EntityGoneNotice, [](Game& g, uint8_t, PacketReader& r) { g.removeEntity(static_cast<int32_t>(r.readU32())); });
     set(msg::AttackNotice, [](Game& g, uint8_t, PacketReader& r) { g.onAttackNotice(r); });

@@ -170,8 +170,8 @@ void mapClick(Game& g, uint64_t packed, Point p) {
     if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.mapWindow.open = false;
 }
 
-// The text box's page arrows come with the scroll regions; until then they take no click.
-bool npcTextArrows(Game&, Point) { return false; }
+// The text box's page arrows.
+bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.npcTalkTextRect, &g.npcTalkScroll, 25); }
 
 void npcTalkClick(Game& g, Point p) {
     if (inX(p.x, 356, 474) && inYOpen(p.y, 21, 70)) {

@@ -1,7 +1,9 @@
 #include "core/Game.h"
 #include "ui/Metrics.h"
+#include "ui/Present.h"
 
 #include <algorithm>
+#include <optional>
 
 // The fixed order in which the open feature windows are drawn every frame.
 namespace kovrane {
@@ -20,10 +22,14 @@ struct WindowScope {
     Game& g;
     int32_t id;
     bool on;
+    std::optional<PresentScope> present;
     WindowScope(Game& game, int32_t windowId, bool open = true) : g(game), id(windowId), on(open) {
-        if (on && g.presentScopeHook) g.presentScopeHook(id, true);
+        if (!on) return;
+        if (g.presentScopeHook) g.presentScopeHook(id, true);
+        present.emplace(g, static_cast<uint32_t>(id));
     }
     ~WindowScope() {
+        present.reset();
         if (on && g.presentScopeHook) g.presentScopeHook(id, false);
     }
     WindowScope(const WindowScope&) = delete;
@@ -46,8 +52,10 @@ struct PresentPass {
     Game& g;
     explicit PresentPass(Game& game) : g(game) {
         if (g.presentPassHook) g.presentPassHook(0);
+        g.presentPass(0);
     }
     ~PresentPass() {
+        g.presentPass(1);
         if (g.presentPassHook) g.presentPassHook(1);
     }
     PresentPass(const PresentPass&) = delete;

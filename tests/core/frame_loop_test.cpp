@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <algorithm>
 
 namespace kovrane {
@@ -61,7 +63,8 @@ TEST_F(LoopFixture, FpsLineAfter120FramesOfShortRenders) {
     auto fps = logLines("[fps] ");
     ASSERT_EQ(fps.size(), 1u);
     EXPECT_NE(fps[0].find("vsync 0, 960x640"), std::string::npos);
-    EXPECT_NE(fps[0].find("| 0 textures 0 MB, 0 entities, 0 items |"), std::string::npos);
+    // The login screen's pictures count; no entities or items before the world.
+    EXPECT_TRUE(std::regex_search(fps[0], std::regex(R"(\| \d+ textures \d+ MB, 0 entities, 0 items \|)"))) << fps[0];
 }
 
 TEST_F(LoopFixture, StallLineAtExactlyTheThreshold) {
@@ -74,7 +77,7 @@ TEST_F(LoopFixture, StallLineAtExactlyTheThreshold) {
     EXPECT_NE(stalls[0].find("the loop took 0 ms (events 0, update 0, pump 0, render 0; way-finding 0 ms, 0 nodes)"),
               std::string::npos)
         << stalls[0];
-    EXPECT_NE(stalls[0].find("| screen 0, map 0, 0 textures 0 MB"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(stalls[0], std::regex(R"(\| screen 0, map 0, \d+ textures \d+ MB)"))) << stalls[0];
     EXPECT_EQ(game.stallCount, static_cast<int>(stalls.size()));
 
     platform::deleteFile("client.log");

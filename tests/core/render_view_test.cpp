@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kovrane::test {
 namespace {
 
@@ -36,7 +38,8 @@ TEST_F(RenderFixture, WideWindowShowsA1097By640ViewFillingTheWindow) {
     EXPECT_EQ(g->viewOffsetX, 0);
     EXPECT_EQ(g->viewOffsetY, 0);
     EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1097, 640}));
-    for (auto [x, y] : {std::pair{0, 0}, {1198, 0}, {0, 699}, {1198, 699}, {600, 350}})
+    // The corners and the band above the login panel show the backdrop.
+    for (auto [x, y] : {std::pair{0, 0}, {1198, 0}, {0, 699}, {1198, 699}, {600, 40}})
         EXPECT_EQ(sdl->pixel(x, y), backdrop) << x << "," << y;
 }
 
@@ -86,12 +89,16 @@ TEST_F(RenderFixture, RunJitterDrawsIntoAnOversizeTargetShiftedAndEnlarged) {
 TEST_F(RenderFixture, FrameEndSwapsTheTapBoxesAndDropsACaptureWhoseBoxWentAway) {
     ScopedJitter jitter(noJitterBytes());
     open(960, 640);
-    g->tapBoxes.push_back(TapBox{{1, 2, 3, 4}, {1, 2, 3, 4}, 0, 0, 0});
+    const Rect mine{1, 2, 3, 4};
+    g->tapBoxes.push_back(TapBox{mine, mine, 0, 0, 0});
     g->render();
-    ASSERT_EQ(g->lastTapBoxes.size(), 1u);
+    // The login screen's own boxes join ours.
+    auto found = std::find_if(g->lastTapBoxes.begin(), g->lastTapBoxes.end(),
+                              [&](const TapBox& b) { return b.rect == mine; });
+    ASSERT_NE(found, g->lastTapBoxes.end());
     EXPECT_TRUE(g->tapBoxes.empty());
     g->press.captured = g->press.stillOver = 1;
-    g->press.box = g->lastTapBoxes[0];
+    g->press.box = *found;
     g->render();  // nothing drew the box this time
     EXPECT_FALSE(g->press.captured);
     EXPECT_EQ(g->press.releasedRect, (Rect{1, 2, 3, 4}));

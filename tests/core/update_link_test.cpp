@@ -39,6 +39,7 @@ TEST_F(UpdateFixture, KeepAliveEveryFiveSecondsInTheWorldAndTwentyOnCharacterScr
         link.sent.clear();
         link.sentAt.clear();
         g->screen = c.screen;
+        g->connectedServer = 0;  // the server select screen keeps only a server it stands on alive
         g->worldGate.fade = 0;
         g->lastKeepAliveTicks = clock.ticks();
         run(61000);

@@ -1,5 +1,6 @@
 #include "tests/support/Harness.h"
 #include "tests/ui/window_support.h"
+#include "net/Messages.h"
 
 #include <algorithm>
 #include <set>
@@ -381,6 +382,14 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     EXPECT_TRUE(g->inventoryWindow.open && g->classicStatusWindow.open && g->mapWindow.open && g->menuWindow.open);
     EXPECT_TRUE(g->questWindow.open && g->helpWindow.open && g->mail.open && g->gacha.open);
     EXPECT_TRUE(link.sent.empty()) << "no request is sent on a map entry";
+}
+
+TEST_F(WindowManagerTest, TheEnterWorldMessageClosesTheMapBoundWindows) {
+    g->shopWindow.open = g->npcTalkWindow.open = g->inventoryWindow.open = true;
+    g->sharedStorage.open = true;
+    g->onPacket({static_cast<uint8_t>(msg::EnterWorldNotice)});
+    EXPECT_FALSE(g->shopWindow.open || g->npcTalkWindow.open || g->sharedStorage.open);
+    EXPECT_TRUE(g->inventoryWindow.open);
 }
 
 // --- Draw order ---
