@@ -6,10 +6,10 @@ namespace kovrane {
 bool Game::isPsionicWindowOpen() const { return psiWindow.learnOpen || psiWindow.ownOpen; }
 // Called every frame; it decides itself whether to draw.
 void Game::drawPsionicWindow() {
-    if (windowDrawHook) windowDrawHook("psionics");
+    reportWindowDraw("psionics");
 }
 bool Game::onPsionicWindowClick(uint64_t) {
-    if (windowClickHook) windowClickHook("psionics");
+    reportWindowClick("psionics");
     return true;
 }
 

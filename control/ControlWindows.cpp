@@ -8,10 +8,10 @@
 namespace kovrane {
 
 void Game::drawAutoHuntPanel() {
-    if (windowDrawHook) windowDrawHook("autoHunt");
+    reportWindowDraw("autoHunt");
 }
 bool Game::onAutoHuntPanelClick(uint64_t) {
-    if (windowClickHook) windowClickHook("autoHunt");
+    reportWindowClick("autoHunt");
     return true;
 }
 void Game::setAutoHuntPanelPage(int32_t page) { autoHuntPanelPage = std::clamp(page, 0, 9); }

@@ -501,6 +501,8 @@ public:
     std::function<void(const char* drawer)> windowDrawHook;
     // The stand-in click handlers of the feature windows report their names here.
     std::function<void(const char* handler)> windowClickHook;
+    void reportWindowDraw(const char* drawer);
+    bool reportWindowClick(const char* handler, bool taken = true);
     void drawWindows();
     bool windowOpen() const;
     void closeAllWindows();

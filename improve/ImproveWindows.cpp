@@ -7,10 +7,10 @@ namespace kovrane {
 
 // Called every frame; it decides itself whether to draw.
 void Game::drawGachaWindow() {
-    if (windowDrawHook) windowDrawHook("gacha");
+    reportWindowDraw("gacha");
 }
 bool Game::onGachaWindowClick(uint64_t) {
-    if (windowClickHook) windowClickHook("gacha");
+    reportWindowClick("gacha");
     return true;
 }
 

@@ -11,26 +11,19 @@
 namespace kovrane {
 
 namespace {
-void reportDraw(Game& g, const char* name) {
-    if (g.windowDrawHook) g.windowDrawHook(name);
-}
-bool reportClick(Game& g, const char* name, bool taken) {
-    if (g.windowClickHook) g.windowClickHook(name);
-    return taken;
-}
 uint16_t u16(int32_t v) { return static_cast<uint16_t>(v); }
 }  // namespace
 
-void Game::drawShop() { reportDraw(*this, "shop"); }
-void Game::drawBank() { reportDraw(*this, "bank"); }
-void Game::drawInventory() { reportDraw(*this, "inventory"); }
-void Game::drawBagExpansion() { reportDraw(*this, "bagExpansion"); }
-void Game::drawStatusWindow() { reportDraw(*this, "status"); }
-void Game::drawEquipView() { reportDraw(*this, "equipView"); }
-void Game::drawItemDetail() { reportDraw(*this, "itemDetail"); }
+void Game::drawShop() { reportWindowDraw("shop"); }
+void Game::drawBank() { reportWindowDraw("bank"); }
+void Game::drawInventory() { reportWindowDraw("inventory"); }
+void Game::drawBagExpansion() { reportWindowDraw("bagExpansion"); }
+void Game::drawStatusWindow() { reportWindowDraw("status"); }
+void Game::drawEquipView() { reportWindowDraw("equipView"); }
+void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
 
-bool Game::onStatusClick(uint64_t) { return reportClick(*this, "status", true); }
-bool Game::onEquipViewClick(uint64_t) { return reportClick(*this, "equipView", true); }
+bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
+bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
 void Game::closeEquipView() {
     equipView.open = false;
     equipView.selected = -1;

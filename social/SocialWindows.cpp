@@ -4,29 +4,19 @@
 // the place they will be built.
 namespace kovrane {
 
-namespace {
-void reportDraw(Game& g, const char* name) {
-    if (g.windowDrawHook) g.windowDrawHook(name);
-}
-bool reportClick(Game& g, const char* name) {
-    if (g.windowClickHook) g.windowClickHook(name);
-    return true;
-}
-}  // namespace
-
 bool Game::socialPanelOpen() const {
     return guildWindowOpen || guildFormOpen || guildMarkPicker != 0 || playerMenuTarget != 0 || partyMemberMenu != -1;
 }
 // Called every frame; it decides itself whether to draw.
-void Game::drawGuildWindow() { reportDraw(*this, "guild"); }
-void Game::drawChatLog() { reportDraw(*this, "chatLog"); }
-void Game::drawInvite() { reportDraw(*this, "invite"); }
-void Game::drawSupportWindow() { reportDraw(*this, "support"); }
+void Game::drawGuildWindow() { reportWindowDraw("guild"); }
+void Game::drawChatLog() { reportWindowDraw("chatLog"); }
+void Game::drawInvite() { reportWindowDraw("invite"); }
+void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
-bool Game::onSocialClick(uint64_t) { return reportClick(*this, "guild"); }
-bool Game::onChatLogClick(uint64_t) { return reportClick(*this, "chatLog"); }
-bool Game::onInviteClick(uint64_t) { return reportClick(*this, "invite"); }
-bool Game::onSupportClick(uint64_t) { return reportClick(*this, "support"); }
+bool Game::onSocialClick(uint64_t) { return reportWindowClick("guild"); }
+bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
+bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
+bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 
 void Game::closeSupportWindow() {
     supportChat.open = 0;

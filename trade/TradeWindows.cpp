@@ -5,16 +5,6 @@
 // house), the exchange, the legion storage and the fortress: the place they will be built.
 namespace kovrane {
 
-namespace {
-void reportDraw(Game& g, const char* name) {
-    if (g.windowDrawHook) g.windowDrawHook(name);
-}
-bool reportClick(Game& g, const char* name) {
-    if (g.windowClickHook) g.windowClickHook(name);
-    return true;
-}
-}  // namespace
-
 bool Game::tradeWindowOpen() const {
     return trade.windowOpen || trade.giveDnPlayer != 0 || sharedStorage.open || mail.open || board.open ||
            guildHouseOpen;
@@ -22,13 +12,13 @@ bool Game::tradeWindowOpen() const {
 bool Game::fortressWindowOpen() const { return fortress.windowState != 0; }
 
 // The three drawers are called every frame and decide themselves whether to draw.
-void Game::drawTradeWindows() { reportDraw(*this, "trade"); }
-void Game::drawExchangeWindow() { reportDraw(*this, "exchange"); }
-void Game::drawFortressWindow() { reportDraw(*this, "fortress"); }
+void Game::drawTradeWindows() { reportWindowDraw("trade"); }
+void Game::drawExchangeWindow() { reportWindowDraw("exchange"); }
+void Game::drawFortressWindow() { reportWindowDraw("fortress"); }
 
-bool Game::onTradeWindowsClick(uint64_t) { return reportClick(*this, "trade"); }
-bool Game::onExchangeClick(uint64_t) { return reportClick(*this, "exchange"); }
-bool Game::onFortressClick(uint64_t) { return reportClick(*this, "fortress"); }
+bool Game::onTradeWindowsClick(uint64_t) { return reportWindowClick("trade"); }
+bool Game::onExchangeClick(uint64_t) { return reportWindowClick("exchange"); }
+bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 
 // The exchange has no inner pages yet: the back step always goes on past it.
 bool Game::exchangeBack() { return false; }

@@ -10,33 +10,23 @@
 // be built. The language switch and the saved-places request are the real ones.
 namespace kovrane {
 
-namespace {
-void reportDraw(Game& g, const char* name) {
-    if (g.windowDrawHook) g.windowDrawHook(name);
-}
-bool reportClick(Game& g, const char* name, bool taken) {
-    if (g.windowClickHook) g.windowClickHook(name);
-    return taken;
-}
-}  // namespace
+void Game::drawNpcTalk() { reportWindowDraw("npcTalk"); }
+void Game::drawMapWindow() { reportWindowDraw("map"); }
+void Game::drawGameMenu() { reportWindowDraw("menu"); }
+void Game::drawQuestGuide() { reportWindowDraw("quest"); }
+void Game::drawHelp() { reportWindowDraw("help"); }
+void Game::drawSavedPlaces() { reportWindowDraw("savedPlaces"); }
+void Game::drawDaily() { reportWindowDraw("daily"); }
+void Game::drawRankings() { reportWindowDraw("rankings"); }
 
-void Game::drawNpcTalk() { reportDraw(*this, "npcTalk"); }
-void Game::drawMapWindow() { reportDraw(*this, "map"); }
-void Game::drawGameMenu() { reportDraw(*this, "menu"); }
-void Game::drawQuestGuide() { reportDraw(*this, "quest"); }
-void Game::drawHelp() { reportDraw(*this, "help"); }
-void Game::drawSavedPlaces() { reportDraw(*this, "savedPlaces"); }
-void Game::drawDaily() { reportDraw(*this, "daily"); }
-void Game::drawRankings() { reportDraw(*this, "rankings"); }
-
-bool Game::onQuestGuideClick(uint64_t) { return reportClick(*this, "quest", true); }
-bool Game::onHelpClick(uint64_t) { return reportClick(*this, "help", true); }
-bool Game::onSavedPlacesClick(uint64_t) { return reportClick(*this, "savedPlaces", true); }
-bool Game::onDailyClick(uint64_t) { return reportClick(*this, "daily", true); }
+bool Game::onQuestGuideClick(uint64_t) { return reportWindowClick("quest", true); }
+bool Game::onHelpClick(uint64_t) { return reportWindowClick("help", true); }
+bool Game::onSavedPlacesClick(uint64_t) { return reportWindowClick("savedPlaces", true); }
+bool Game::onDailyClick(uint64_t) { return reportWindowClick("daily", true); }
 // The rankings list takes no click until it is built; the click is not taken.
-bool Game::onRankingsClick(uint64_t) { return reportClick(*this, "rankings", false); }
+bool Game::onRankingsClick(uint64_t) { return reportWindowClick("rankings", false); }
 // The map's travel list comes with it; until then only the close button acts.
-bool Game::goToGround(uint64_t) { return reportClick(*this, "map", false); }
+bool Game::goToGround(uint64_t) { return reportWindowClick("map", false); }
 
 void Game::closeDaily() { daily.window = 0; }
 

@@ -15,6 +15,15 @@ int32_t rightColumnX() {
     return std::max(480, std::min(w - ScreenMetrics::safeRight - 439, w - 472));
 }
 
+void Game::reportWindowDraw(const char* drawer) {
+    if (windowDrawHook) windowDrawHook(drawer);
+}
+
+bool Game::reportWindowClick(const char* handler, bool taken) {
+    if (windowClickHook) windowClickHook(handler);
+    return taken;
+}
+
 namespace {
 
 // One window's present scope: opened before its drawer, ended after it, also when the drawer throws.
