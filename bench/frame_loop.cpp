@@ -1,6 +1,6 @@
-// The frame loop's own cost with nothing drawn: events, clock step, update,
-// pump and an empty render on the software renderer, without vsync. The anchor
-// is the bare clear-and-present of the same renderer in the same run.
+// One turn of the frame loop before the world: events, clock step, update, pump
+// and the render of the login screen on the software renderer, without vsync.
+// The anchor is the bare clear-and-present of the same renderer in the same run.
 
 #include "core/FrameClock.h"
 #include "core/Game.h"
@@ -27,7 +27,7 @@ struct Headless {
     }
 };
 
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_LoopFrame(benchmark::State& state) {
     Headless sdl;
     kovrane::Game game;
     game.window = sdl.window;
@@ -47,7 +47,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     game.window = nullptr;
     game.renderer = nullptr;
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearPresentAnchor(benchmark::State& state) {
     Headless sdl;
