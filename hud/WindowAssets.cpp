@@ -7,6 +7,8 @@ namespace kovrane {
 void Game::loadWindowAssets() {
     // The UI kit comes first: the window pictures and every later frame draw with it.
     kit.load(assets, renderer);
+    data.load();
+    GameData::loadQuests(data.quests);
     options.load();
     chooseLanguage();
 }
