@@ -748,6 +748,14 @@ public:
     void drawSlider(Rect rect, float value, uint32_t colour);
     void titleBar(Rect rect, const std::string& text);
 
+    // --- Window chrome (ui/WindowChrome.cpp): frames, close and window buttons, input box, list row ---
+    void drawWindowFrame(Rect rect, const std::string& title);
+    void drawModalWindow(Rect rect, const std::string& title, int32_t margin);
+    void closeButton(Rect rect);
+    void windowButton(Rect rect, const std::string& text, bool gold, bool enabled);
+    void drawWindowTextField(TextField& field, Rect rect, int32_t size, const char* placeholder);
+    void drawListRow(Rect rect, bool selected);
+
     // --- Scroll regions (ui/ScrollRegions.cpp); regions of the last rendered frame ---
     std::vector<ScrollRegion> scrollRegions;
     int32_t scrollPressY = 0, scrollPressOffset = 0;

@@ -32,6 +32,10 @@ inline constexpr std::array<uint32_t, 4> statBarColours = {
 Rect windowTitleRect(Rect rect, int32_t margin);
 // The style of window titles at a size and colour.
 TextStyle windowTitleStyle(int32_t size, uint32_t colour);
+// The window-title style (left-aligned) written into style, which is returned.
+TextStyle& windowTitle(TextStyle& style);
+// The tap rect of a framed window's close button.
+Rect closeButtonRect(Rect window);
 // The text, or its beginning with an ellipsis, or an empty text, measured in the style.
 std::string fitStyledWithEllipsis(Assets& assets, const std::string& text, int32_t maxWidth, const TextStyle& style);
 
