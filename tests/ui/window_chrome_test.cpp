@@ -161,6 +161,21 @@ TEST_F(WindowChrome, CloseButtonInTheWindowLookDrawsTheSquareAtTheTopRight) {
     EXPECT_EQ(boxes()[0].rect, (Rect{100, 100, 118, 50}));
 }
 
+TEST_F(WindowChrome, CloseButtonFromTheBaseFileIsASquareAtTheRightEnd) {
+    solid("ui_new/kit3/btn_close.png", 16, 16, kRed);
+    kitFile("ui_new/kit3/kit3.json", R"("btn_close": {"file": "btn_close.png"})");
+    game->kit.load(game->assets, sdl.renderer);
+    const KitPiece* piece = game->kit.find("btn_close");
+    ASSERT_TRUE(piece && piece->fromBase);
+    game->closeButton(Rect{100, 100, 118, 50});
+    EXPECT_EQ(px(166, 100), kRed);
+    EXPECT_EQ(px(215, 149), kRed);
+    EXPECT_EQ(px(165, 120), kBlack);
+    EXPECT_EQ(px(216, 120), kBlack);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rect, (Rect{100, 100, 118, 50}));
+}
+
 TEST_F(WindowChrome, WindowButtons) {
     kitPiece("win_panel", kGreen);
     kitPiece("hud_more_item", kWhite);
