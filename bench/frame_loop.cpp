@@ -2,6 +2,7 @@
 // and the render of the login screen on the software renderer, without vsync.
 // The anchor is the bare clear-and-present of the same renderer in the same run.
 
+#include "bench/HeadlessScreen.h"
 #include "core/FrameClock.h"
 #include "core/Game.h"
 
@@ -12,23 +13,8 @@
 
 namespace {
 
-struct Headless {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Headless() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_HIDDEN);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    ~Headless() {
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-    }
-};
-
 void BM_LoopFrame(benchmark::State& state) {
-    Headless sdl;
+    kovrane::bench::HeadlessScreen sdl(960, 640);
     kovrane::Game game;
     game.window = sdl.window;
     game.renderer = sdl.renderer;
@@ -50,7 +36,7 @@ void BM_LoopFrame(benchmark::State& state) {
 BENCHMARK(BM_LoopFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearPresentAnchor(benchmark::State& state) {
-    Headless sdl;
+    kovrane::bench::HeadlessScreen sdl(960, 640);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
         SDL_RenderClear(sdl.renderer);

@@ -2,38 +2,17 @@
 // two buttons) and of the server select screen on the software renderer, with the
 // text cache warm after the first frame. The system fonts; the built-in kit.
 
-#include "content/Module.h"
+#include "bench/HeadlessScreen.h"
 #include "core/Game.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
 using namespace kovrane;
 
-struct Screen {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Screen() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        TTF_Init();
-        window = SDL_CreateWindow("bench", 0, 0, 1200, 700, SDL_WINDOW_HIDDEN);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        phone::module().assetsFolder = "/nonexistent";  // the system fonts only
-    }
-    ~Screen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-    }
-};
-
 void loginFrames(benchmark::State& state, int32_t screenNumber) {
-    static Screen sdl;
+    static bench::HeadlessScreen sdl(1200, 700);
     Game game;
     game.window = sdl.window;
     game.renderer = sdl.renderer;

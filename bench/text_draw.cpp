@@ -6,6 +6,7 @@
 
 #include "assets/Assets.h"
 #include "assets/Text.h"
+#include "bench/HeadlessScreen.h"
 #include "content/Module.h"
 
 #include <SDL.h>
@@ -21,25 +22,8 @@ using namespace kovrane;
 
 const std::string kLine = "\xEC\xBA\x90\xEB\xA6\xAD\xED\x84\xB0 Level 42 HP 1234/5678";  // 캐릭터 ...
 
-struct Screen {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Screen() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        TTF_Init();
-        window = SDL_CreateWindow("bench", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        phone::module().assetsFolder = "/nonexistent";  // the system fonts only
-    }
-    ~Screen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-    }
-};
-
-Screen& screen() {
-    static Screen s;
+bench::HeadlessScreen& screen() {
+    static bench::HeadlessScreen s(640, 360);
     return s;
 }
 

@@ -20,16 +20,10 @@
 
 namespace kovrane {
 
+// The frame's title style: the glass title's values at size 24, left-aligned.
 TextStyle& windowTitle(TextStyle& style) {
-    style = TextStyle{};
-    style.fontKind = 4;
-    style.size = 24;
-    style.color = TextColor{244, 247, 250, 255};
-    style.outlineWidth = 2;
-    style.outlineColor = TextColor{5, 7, 10, 255};
+    style = windowTitleStyle(24, packTextColor(244, 247, 250));
     style.align = textAlignLeft;
-    style.tabularDigits = 0;
-    style.gradient = 0;
     return style;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// A hidden window with the software renderer under the dummy video driver, for
+// benchmarks that draw. Fonts come from the system only.
+
+#include "content/Module.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+namespace kovrane::bench {
+
+struct HeadlessScreen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    HeadlessScreen(int w, int h) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!TTF_WasInit()) TTF_Init();
+        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        phone::module().assetsFolder = "/nonexistent";  // the system fonts only
+    }
+    ~HeadlessScreen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
+    HeadlessScreen(const HeadlessScreen&) = delete;
+    HeadlessScreen& operator=(const HeadlessScreen&) = delete;
+};
+
+}  // namespace kovrane::bench
