@@ -48,7 +48,7 @@ void Assets::queueDecode(const std::string& name, bool urgent) {
         if (budgetTight.load()) return;
         if (!requested.insert(name).second) return;
         lowQueue.push_back(name);
-        wake.notify_one();
+        wake.notify_all();
     }
 }
 
@@ -57,7 +57,7 @@ void Assets::queueObject(const std::string& name) {
     if (!objectSet.insert(name).second) return;
     requested.insert(name);
     objectQueue.push_back(name);
-    wake.notify_one();
+    wake.notify_all();
 }
 
 void Assets::prefetchObjectPicture(const std::string& name) {
@@ -83,7 +83,7 @@ void Assets::queueWarm(const std::string& name) {
     if (!warmSet.insert(name).second) return;
     requested.insert(name);
     warmQueue.push_back(name);
-    wake.notify_one();
+    wake.notify_all();
 }
 
 SDL_Surface* Assets::releaseDecoded(std::list<DecodedPicture>::iterator record) {

@@ -273,6 +273,25 @@ TEST_F(DecoderTest, BackPressureHoldsLowRequestsButNotUrgentOnes) {
     EXPECT_TRUE(test::waitDecoded(assets, "items/low.png"));
 }
 
+// One of the decoders serves only urgent map pictures: a lone ordinary request
+// made while every decoder sleeps must still wake one that takes it.
+TEST_F(DecoderTest, ALoneRequestWakesADecoderThatServesIt) {
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "items/lone" + std::to_string(i) + ".png";
+        ASSERT_TRUE(content.png(name, 8, 8));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every decoder back asleep
+        switch (i % 3) {
+        case 0: assets.queueDecode(name, false); break;
+        case 1: assets.prefetchObjectPicture(name); break;
+        default: assets.warm(name); break;
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (assets.pictureState(name) != 'R' && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(assets.pictureState(name), 'R') << "request " << i << " was never decoded";
+    }
+}
+
 TEST_F(DecoderTest, TightMemoryDropsQueuedPrefetchesNobodyWaitsFor) {
     assets.budgetTight = true;
     {
