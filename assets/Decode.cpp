@@ -1,6 +1,7 @@
 // The request queues and the decoder threads. Every queue, set and finished
 // result is guarded by Assets::lock; the lock is never held while a file is
-// fetched, decoded or resampled.
+// fetched, decoded or resampled. Requests wake every decoder: one of them serves
+// only urgent map pictures and would swallow a single wake-up meant for the rest.
 
 #include "assets/Assets.h"
 #include "content/Content.h"
