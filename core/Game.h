@@ -5,7 +5,9 @@
 #include "assets/Assets.h"
 #include "assets/GameData.h"
 #include "combat/CombatState.h"
+#include "combat/EffectCatalog.h"
 #include "combat/OwnBuff.h"
+#include "combat/PsiFx.h"
 #include "control/ControlState.h"
 #include "core/Entity.h"
 #include "core/Notices.h"
@@ -16,6 +18,7 @@
 #include "trade/StorageSize.h"
 #include "travel/TravelState.h"
 #include "ui/ClassicWindow.h"
+#include "ui/ItemArt.h"
 #include "ui/Present.h"
 #include "ui/ScrollRegions.h"
 // The windows' open flags and the stand-in state of the windows later issues build
@@ -607,6 +610,16 @@ public:
     void drawPsionicWindow();
     bool onPsionicWindowClick(uint64_t packed);
 
+    // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
+    // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---
+    EffectCatalog effectCatalog;
+    PsiFxTable psiFxTable;
+    // One frame picture of an effect (additive) with its anchor in pixels; null when not there (yet).
+    Picture* effectFrame(int32_t effect, int32_t frame, float& pivotX, float& pivotY, bool noWait);
+    const PsiFx* psiFx(int32_t number);
+    bool psiFxPreviewFrames(int32_t number, float t, std::vector<PreviewFrame>& frames, float& length,
+                            bool prefetch);
+
     // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
     TradeState trade;
     SharedStorageState sharedStorage;
@@ -812,6 +825,18 @@ public:
     void drawInventoryTitle(Rect rect, const std::string& title);
     int32_t occupiedBagCells() const;  // of the usable bag cells
 
+    // --- Item cell pictures (ui/ItemArt.cpp): the server's item visuals and the animated previews ---
+    std::unordered_map<int32_t, ItemVisual> itemVisuals;
+    PreviewStates previewState;  // by item id + 1, or by the complement of a psionic id
+    PreviewState& lookupPreviewState(int64_t key, bool& created);
+    int32_t itemPreviewKind(int32_t itemId);
+    void drawItemArt(Rect rect, int32_t itemId);
+    void drawPsiPreview(Rect rect, int32_t psionic, int64_t key);
+    void drawLookFigure(uint32_t look, const AppearanceOptions* record, bool bodyLayer, const std::string& action,
+                        int32_t direction, float t, float x, float y, float scale,
+                        std::map<std::string, HeldFrame>& layers);
+    void drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_t layer, float x, float y, float scale);
+
     // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
     std::deque<ChatLine> chatLog;
     std::string lastNoticeText;
@@ -879,6 +904,7 @@ public:
     void warmLooks();
     std::map<std::string, GuardianLook> guardianLooks;  // by folder, kept for the run
     const GuardianLook* guardianLook(const std::string& folder);
+    std::map<int32_t, AppearanceOptions> appearanceOptions;  // by entity id, from the gear messages
     // HUD (hud/)
     void autoUiScale();
     void drawGameUi();
@@ -892,6 +918,7 @@ public:
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
     void destroyAuraSheets();
     // Items and improvement (items/, improve/)
+    bool eBodyEnabled = false;  // the last inventory message carried the E-BODY list
     void expireItemOperation();
     void tickEquipView();
     void tickRuneAuto();

@@ -22,7 +22,6 @@ void Game::stopAutoHuntForBackground() {}
 void Game::reRequestAutoHunt(const std::string&) {}
 
 // Program core, UI and HUD
-void Game::onItemVisuals(PacketReader&) {}
 void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}
 
 // Combat and psionics

@@ -8,6 +8,8 @@
 
 namespace kovrane {
 
+struct AppearanceOptions;
+
 // Folder index (0..7) into out index; keys in draw order, "000" first.
 std::vector<std::string> playerPartKeys(uint32_t code, int32_t& index);
 // prefix + number as one upper-case hexadecimal digit.
@@ -19,5 +21,13 @@ int32_t ebodyRow(uint32_t code);
 const char* ebodyRowCode(int32_t row);
 // The recolouring of rows 6..11 (1..6), else 0.
 int32_t ebodyTint(uint32_t code);
+
+// Puts a part key in its place: over a key of the same first character with "0" second,
+// else before the first key whose first character comes later in "045289 7A".
+void insertPartKey(std::vector<std::string>& keys, const std::string& key);
+// The default part keys the options ask for (flag 0x40 forces them unless noForce); ownParts
+// are the own character's four part values, or null.
+void addDefaultParts(std::vector<std::string>& keys, const AppearanceOptions& options, const int32_t* ownParts,
+                     bool noForce);
 
 }  // namespace kovrane
