@@ -769,6 +769,11 @@ public:
     void drawWindowTextField(TextField& field, Rect rect, int32_t size, const char* placeholder);
     void drawListRow(Rect rect, bool selected);
 
+    // --- Item slot widgets (ui/ItemSlots.cpp); a selected slot sets itemTip's slot anchor ---
+    void drawItemSlot(Rect rect, int32_t itemId, int32_t count, bool selected);  // itemId -1: none
+    void drawWindowItemSlot(Rect rect, const ItemRecord* record, bool selected);
+    void plusSlotButton(Rect rect);
+
     // --- Scroll regions (ui/ScrollRegions.cpp); regions of the last rendered frame ---
     std::vector<ScrollRegion> scrollRegions;
     int32_t scrollPressY = 0, scrollPressOffset = 0;
