@@ -488,7 +488,41 @@ public:
     bool anyWindowOpen() const;                  // window manager
     bool onEscape(int32_t key);                  // window manager
     bool onBackKey();                            // window manager: one back step
-    bool pressItemGrid(Point p);                 // item grids
+
+    // --- Scrolling item grids (ui/ItemGrid.cpp): the bag grid is bagScroll, the bank's bankGrid,
+    // the shared and legion storages hold their own ---
+    std::vector<FrameGrid> frameGrids;  // the grids drawn this frame; emptied at every render start
+    ItemGrid* activeGrid = nullptr;     // the grid a pointer holds
+    int32_t gridPressY = 0;
+    float gridDragScale = 1;
+    GridPicks gridPressPicks;           // the picks before the press, for a drag to restore
+    GridClip gridClip;
+    Rect bagGridClip;
+    ItemGrid bankGrid;
+    ItemGridLayout& beginItemGrid(ItemGridLayout& out, ItemGrid& grid, const StorageSize& size, int32_t minimum,
+                                  Rect first, Rect second, Rect last, int32_t columns);
+    void endItemGrid(const ItemGrid& grid, const ItemGridLayout& layout);
+    int32_t beginBagGrid(Rect first, Rect second, Rect last);
+    void endBagGrid();
+    ItemGridLayout& itemGridLayout(ItemGridLayout& out, const ItemGrid& grid, const StorageSize& size,
+                                   int32_t minimum, int32_t columns);
+    bool cellClippedOut(Rect cell) const;
+    void beginToolGrid(Rect rect);
+    void endToolGrid();
+    bool itemGridMoving(const ItemGrid& grid) const;
+    bool pressItemGrid(Point p);
+    void dragItemGrid(Point p);
+    void releaseItemGrid();
+    bool wheelItemGrid(float delta);
+    void scrollGridToRow(ItemGrid& grid, int32_t row);
+    void drawSlotFlash(int32_t kind, int32_t cell, Rect rect);
+    void drawExpandPanel(Rect panel);
+    bool clickGridExpand(uint64_t packed, Rect panel);
+    void updateItemGrid(ItemGrid& grid, Rect clip, int32_t rowHeight, int32_t visibleRows, int32_t rows);
+    void drawGridScrollBar(const ItemGrid& grid, Rect clip);
+    ItemGrid* gridAt(Point p);
+    bool expandPanelStorage(const StorageSize*& size, int64_t& funds) const;
+    bool expandRequestPending() const;
 
     // --- Window manager and click router (ui/WindowManager.cpp, ui/Windows.cpp, ui/SidePanels.cpp,
     // ui/ClickRouter.cpp, items/InventoryClicks.cpp). The open flags of the classic windows above are
@@ -510,6 +544,7 @@ public:
     bool windowOpen() const;
     void closeAllWindows();
     bool drawInventorySidePanels();
+    int32_t firstInventoryPanel() const;
     bool drawStatusSidePanel();
     static float drawStatusScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float uiScale, float offsetX,
                                   float offsetY, float margin, Rect target, Rect windowRect, float scale, Game& g);
@@ -532,7 +567,8 @@ public:
     int32_t statusSelection = -1;
     int32_t shopPage = 0;              // the pick is shopCell
     uint32_t sortSentAt[4] = {};       // ticks of the last sort request per window (1 bank)
-    BagScroll bagScroll;
+    ItemGrid bagScroll;                // the bag's scrolling grid
+    int itemDetailScroll = 0;          // the item detail text's scroll offset; names its region
     BagTools bagTools;
     EquipView equipView;
     bool bankSession = false;          // a bank visit the server holds open
@@ -576,8 +612,6 @@ public:
     int32_t bagGridCells() const;
     bool bagOnlyView() const;
     int32_t bagItemCount(int32_t itemId) const;
-    GridView bankGridView() const;             // the scrolling grid's layout of the bank
-    bool clickGridExpand(uint64_t packed, Rect panel);
 
     // Item improvement windows (improve/ImproveWindows.cpp)
     int32_t boardKind = 0;
@@ -712,6 +746,7 @@ public:
     void setViewZoom(int32_t level);
     bool sidePanelsAllowed() const;
     Rect sidePanelRect(int32_t index) const;
+    int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
     int32_t cancelTargetedUse();
     bool targetedUseGone() const;
 
@@ -791,6 +826,7 @@ public:
     void scrollTextList(Rect rect, const std::vector<std::string>& lines, int32_t size, int32_t lineHeight,
                         int* offset, uint32_t colour);
     bool clickScrollArrows(Point p, Rect rect, int* offset, int32_t lineHeight);
+    bool isOverDetailScroll(Point p) const;
 
     // --- Window presentation (ui/Present.cpp, ui/PresentScope.cpp) ---
     UiPresent uiPresent;
@@ -887,6 +923,7 @@ public:
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
     void onTouchEvent(const SDL_Event& event);
+    bool pressAt(Point p);
     void requestWeaponSwap();
     void releasePkOutline();
     void resetAutoHunt(const std::string& reason);

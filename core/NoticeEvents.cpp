@@ -147,12 +147,21 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
             bagRows = rows;
             bagExpandGuardTicks = 0;
             bagFlash = BagFlash{clock::ticks(), (rows - 1) * 6};
+            scrollGridToRow(bagScroll, rows);
             break;
         }
         case 175: {
             int32_t cells = value & 0xFFFFFF;
+            const int32_t kind = static_cast<int32_t>(static_cast<uint32_t>(value) >> 24);
             expandSentAt = 0;
-            slotFlash = SlotFlash{static_cast<int32_t>(static_cast<uint32_t>(value) >> 24), cells - 6, clock::ticks()};
+            slotFlash = SlotFlash{kind, cells - 6, clock::ticks()};
+            ItemGrid* grid = kind == 1 ? &bankGrid : kind == 2 ? &sharedStorage.grid : kind == 3 ? &legionStorage.grid
+                                                                                               : nullptr;
+            if (grid) {
+                // The new row exists before the storage is drawn again.
+                grid->rows = std::max(grid->rows, cells / 6 + 1);
+                scrollGridToRow(*grid, cells / 6);
+            }
             break;
         }
         case 176: expandSentAt = 0; break;

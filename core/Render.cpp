@@ -24,6 +24,7 @@ void Game::destroyFrameTarget() {
 void Game::render() {
     if (!renderer) return;
     scrollRegions.clear();  // windows register theirs again while they draw
+    frameGrids.clear();     // and so do the item grids
 
     // Per-frame text resets: probe records, font lists for the language, the script.
     if (fitProbeOn()) fitProbeRecords().clear();

@@ -446,7 +446,7 @@ bool Game::onInventoryClick(Point p) {
         onBagExpansionClick(packed);
         return true;
     }
-    const int32_t firstCell = 6 * static_cast<int32_t>(bagScroll.offset / static_cast<float>(std::max(bagScroll.rowHeight, 1)));
+    const int32_t firstCell = 6 * static_cast<int32_t>(bagScroll.scroll / static_cast<float>(std::max(bagScroll.rowHeight, 1)));
     for (int32_t j = 0; j < 42; ++j) {
         if (!bagCellRect(j).contains(p.x, p.y)) continue;
         const int32_t c = j + firstCell;

@@ -119,8 +119,12 @@ void Game::sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& 
 void Game::toggleEquipVisibility() {}
 
 int32_t Game::usableBagCells() const { return 6 * std::clamp(bagRows, 4, 100); }
-// The usable cells and, while the bag can still grow, the expansion row after them.
-int32_t Game::bagGridCells() const { return usableBagCells() + (bagRows < bagRowLimit ? 6 : 0); }
+// The usable cells and, while the bag can still grow (a price offered, rows below the
+// limit), the expansion row after them.
+int32_t Game::bagGridCells() const {
+    const bool grows = bagExpandPrice >= 0 && bagRows < bagRowLimit;
+    return std::min(usableBagCells() + (grows ? 6 : 0), 600);
+}
 bool Game::bagOnlyView() const {
     return inventoryWindow.open && inventorySecondPage && bagToolKind == 0 && selectedBagCell < 0 && !identifyBar &&
            !stoneBar;
@@ -131,15 +135,5 @@ int32_t Game::bagItemCount(int32_t itemId) const {
         if (!r.isEmpty() && r.itemId == itemId) n += r.count;
     return n;
 }
-
-// The scrolling item grid is built with its own issue; until then the bank's grid does
-// not scroll and shows its open cells and, while it can grow, one expansion row.
-GridView Game::bankGridView() const {
-    GridView v;
-    v.capacity = std::clamp(bankSize.open, 48, static_cast<int32_t>(warehouse.size()));
-    v.shown = v.capacity + (bankSize.flag && v.capacity < bankSize.limit ? 6 : 0);
-    return v;
-}
-bool Game::clickGridExpand(uint64_t, Rect) { return true; }
 
 }  // namespace kovrane

@@ -2,6 +2,7 @@
 // State of the item windows (bag, worn slots, shop, bank, status, another player's
 // equipment) as far as the window manager and the click router use it.
 
+#include "ui/ItemGrid.h"
 #include "ui/Rect.h"
 
 #include <array>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace kovrane {
-
-// The bag grid's scroll as the click handlers read it (offset in view pixels).
-struct BagScroll {
-    float offset = 0;
-    int32_t rowHeight = 60;
-};
 
 // The item-button bar's switches: bit 0 of flags turns bag protection on;
 // protectedCells holds bit c mod 24 of word c div 24 for each protected cell c.
@@ -32,13 +27,6 @@ struct BagTools {
 struct EquipView {
     bool open = false;
     int32_t selected = -1;
-};
-
-// The visible part of the bank's cell grid.
-struct GridView {
-    int32_t first = 0;     // first visible cell
-    int32_t shown = 0;     // cells shown, the expansion row included
-    int32_t capacity = 0;  // open cells
 };
 
 // The rect of worn slot 0..9 on the equipment page.

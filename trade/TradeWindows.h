@@ -2,6 +2,8 @@
 // State of the trade family, the exchange, the legion storage and the fortress
 // window as far as the window manager and the back step use it.
 
+#include "trade/StorageSize.h"
+#include "ui/ItemGrid.h"
 #include "ui/TextField.h"
 
 #include <cstdint>
@@ -19,6 +21,8 @@ struct TradeState {
 struct SharedStorageState {
     bool open = false;
     int32_t pickedCell = -1;
+    ItemGrid grid;
+    StorageSize size;
 };
 
 struct MailState {
@@ -33,6 +37,10 @@ struct ExchangeState {
 
 struct LegionStorageState {
     uint8_t open = 0;
+    int64_t funds = 0;  // the legion's DN, which pays its storage expansion
+    int32_t pickedCell = -1;
+    ItemGrid grid;
+    StorageSize size;
 };
 
 struct FortressState {

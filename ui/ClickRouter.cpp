@@ -341,7 +341,8 @@ void bankClick(Game& g, uint64_t packed, Point p) {
     }
     if (g.sortEnabled() && x >= 338 && x <= 441 && inY(y, 516, 557)) return g.sendSortRequest(1);
     if (g.sortPending(1)) return;
-    const GridView view = g.bankGridView();
+    ItemGridLayout view;
+    g.itemGridLayout(view, g.bankGrid, g.bankSize, 48, 6);
     for (int32_t j = 0; j < 48; ++j) {
         const int32_t cx = 79 + 58 * (j % 6), cy = 84 + 54 * (j / 6);
         if (!inX(x, cx, cx + 52) || !inYOpen(y, cy, cy + 52)) continue;
@@ -365,7 +366,7 @@ void bankClick(Game& g, uint64_t packed, Point p) {
         g.quantity = cell.count;
         return;
     }
-    const int32_t firstCell = 6 * static_cast<int32_t>(g.bagScroll.offset / static_cast<float>(std::max(g.bagScroll.rowHeight, 1)));
+    const int32_t firstCell = 6 * static_cast<int32_t>(g.bagScroll.scroll / static_cast<float>(std::max(g.bagScroll.rowHeight, 1)));
     const int32_t bagLimit = 6 * std::clamp(g.bagRows, 4, 100);
     for (int32_t j = 0; j < 24; ++j) {
         const int32_t cx = R + 40 + 60 * (j % 6), cy = 82 + 60 * (j / 6);

@@ -124,6 +124,7 @@ void Game::pressScrollRegion(Point p) {
 }
 
 void Game::dragScrollRegion(Point p) {
+    dragItemGrid(p);  // the item grids scroll by their own code
     if (scrollPressIndex < 0 || scrollPressIndex >= static_cast<int32_t>(scrollRegions.size())) return;
     const ScrollRegion& r = scrollRegions[static_cast<size_t>(scrollPressIndex)];
     if (r.dragSlop > 0 && !scrollMoved && !passSlop(scrollPressY, p.y, r.dragSlop)) return;
@@ -140,12 +141,21 @@ void Game::dragScrollRegion(Point p) {
 }
 
 void Game::wheelScroll(float steps) {
+    if (wheelItemGrid(steps)) return;  // the grids take the wheel first
     for (auto it = scrollRegions.rbegin(); it != scrollRegions.rend(); ++it) {
         if (!it->rect.contains(pointerPos[0], pointerPos[1])) continue;
         int64_t wanted = *it->offset - static_cast<int64_t>(steps) * it->direction * 50;
         *it->offset = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, it->maxOffset));
         return;
     }
+}
+
+// The item detail's text takes presses and the wheel from the grids beneath it while the
+// tip shows and its region was the last one drawn.
+bool Game::isOverDetailScroll(Point p) const {
+    if (!itemTip.shown || scrollRegions.empty()) return false;
+    const ScrollRegion& last = scrollRegions.back();
+    return last.offset == &itemDetailScroll && last.rect.contains(p.x, p.y);
 }
 
 // --- The ready-made text list ---

@@ -65,12 +65,20 @@ float Game::drawInventoryScaled(SDL_Renderer* r, Rect& viewport, Assets& a, floa
                       &Game::drawInventory);
 }
 
+namespace {
+
+// The scale the status window is drawn at in side panel 2.
+float statusPanelScale(Rect rect) {
+    return std::min(static_cast<float>(ScreenMetrics::height - 16) / static_cast<float>(std::max(rect.h, 1)), 0.8f);
+}
+
+}  // namespace
+
 bool Game::drawStatusSidePanel() {
     if (!classicStatusWindow.open || !sidePanelsAllowed()) return false;
     statusInPanel = true;
     const Rect rect = statusWindowRect();
-    const float s = std::min(static_cast<float>(ScreenMetrics::height - 16) / static_cast<float>(std::max(rect.h, 1)),
-                             0.8f);
+    const float s = statusPanelScale(rect);
     drawStatusScaled(renderer, worldViewport, assets, uiScale, static_cast<float>(viewOffsetX),
                      static_cast<float>(viewOffsetY), static_cast<float>(frameMargin), sidePanelRect(2), rect, s,
                      *this);
@@ -78,16 +86,41 @@ bool Game::drawStatusSidePanel() {
     return true;
 }
 
+// The first inventory page shown in the side panels: 1 when the status window or the bag-only view takes the left.
+int32_t Game::firstInventoryPanel() const {
+    const bool statusShown = classicStatusWindow.open;
+    const bool bagOnly = inventorySecondPage && bagToolKind == 0 && boardPick < 0 && !identifyBar && !stoneBar;
+    return (statusShown || bagOnly) ? 1 : 0;
+}
+
 bool Game::drawInventorySidePanels() {
     if (!inventoryWindow.open || !sidePanelsAllowed()) return false;
-    const bool statusShown = classicStatusWindow.open;  // side panels are allowed here
-    const bool bagOnly = inventorySecondPage && bagToolKind == 0 && boardPick < 0 && !identifyBar && !stoneBar;
-    for (int32_t page = (statusShown || bagOnly) ? 1 : 0; page <= 1; ++page) {
+    for (int32_t page = firstInventoryPanel(); page <= 1; ++page) {
         drawInventoryScaled(renderer, worldViewport, assets, uiScale, static_cast<float>(viewOffsetX),
                             static_cast<float>(viewOffsetY), static_cast<float>(frameMargin), sidePanelRect(page),
                             equipPanelRect(page), 0.8f, *this);
     }
     return true;
+}
+
+// The side panel drawn under p and p in that panel's window coordinates (the inverse of
+// the scaled drawing above); -1 and p unchanged when no panel is there.
+int32_t Game::sidePanelAt(Point p, Point& local) const {
+    local = p;
+    if (!sidePanelsAllowed()) return -1;
+    auto mapped = [&](int32_t index, Rect windowRect, float s) {
+        const Rect target = sidePanelRect(index);
+        if (!target.contains(p.x, p.y) || s <= 0) return false;
+        local.x = windowRect.x + static_cast<int32_t>(static_cast<float>(p.x - target.x) / s);
+        local.y = windowRect.y + static_cast<int32_t>(static_cast<float>(p.y - target.y) / s);
+        return true;
+    };
+    if (classicStatusWindow.open && mapped(2, statusWindowRect(), statusPanelScale(statusWindowRect()))) return 2;
+    if (inventoryWindow.open)
+        for (int32_t page = 1; page >= firstInventoryPanel(); --page)
+            if (mapped(page, equipPanelRect(page), 0.8f)) return page;
+    local = p;
+    return -1;
 }
 
 }  // namespace kovrane

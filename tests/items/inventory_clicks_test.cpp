@@ -116,7 +116,8 @@ TEST_F(InventoryClickTest, QuickSlotTakesTheFirstSlotHoldingTheItemElseAFreeOne)
 
 TEST_F(InventoryClickTest, TheExpansionRowOpensTheDialogOnlyWithoutModeOrBar) {
     g->bagRows = 4;
-    g->bagRowLimit = 6;  // usable 24, the expansion row 24..29
+    g->bagRowLimit = 6;  // usable 24, the expansion row 24..29 while a price is offered
+    g->bagExpandPrice = 1000;
     g->identifyBar = true;
     cell(25);
     EXPECT_FALSE(g->bagExpansionOpen);
