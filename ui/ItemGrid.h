@@ -11,12 +11,12 @@ namespace kovrane {
 
 struct StorageSize;
 
-// The scroll state of one grid; zero at construction.
+// The scroll state of one grid: at rest at the top, 60-pixel rows until it is drawn.
 struct ItemGrid {
     float scroll = 0;         // pixels, 0 .. (rows - visibleRows) x rowHeight
     float velocity = 0;       // pixels per second; positive toward later rows
     float dragStart = 0;      // scroll at the press
-    int32_t rowHeight = 0;    // row pitch, at least 1 once updated
+    int32_t rowHeight = 60;   // row pitch, at least 1
     int32_t rows = 0;
     int32_t visibleRows = 0;
     uint8_t dragging = 0;     // a pointer holds the grid
