@@ -30,7 +30,11 @@ int profile() { return current; }
 void Game::autoUiScale() {}
 
 // The HUD itself comes with its subsystem; the pass already runs in UI units.
-void Game::drawGameUi() { UiRenderScope scope(*this); }
+// The open windows draw between the UI scopes, in their own present scopes.
+void Game::drawGameUi() {
+    { UiRenderScope scope(*this); }
+    drawWindows();
+}
 
 // Sending the typed line comes with chat (social); the input closes either way.
 void Game::closeChatInput() {

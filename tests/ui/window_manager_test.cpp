@@ -426,6 +426,26 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     EXPECT_FALSE(g->itemTip.anchorShown);
 }
 
+// In the world every rendered frame runs the window pass once, after the world.
+TEST_F(WindowManagerTest, AWorldFrameDrawsTheOpenWindowsOnce) {
+    HeadlessSdl sdl(960, 640);
+    ScopedJitter jitter(noJitterBytes());
+    DrawRecorder rec;
+    rec.install(*g);
+    g->renderer = sdl.renderer;
+    g->windowW = 960;
+    g->windowH = 640;
+    g->inventoryWindow.open = true;
+    g->render();
+    g->screen = 0;  // the login screen has no window pass
+    g->render();
+    g->destroyFrameTarget();
+    g->renderer = nullptr;
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "pass0"), 1);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "inventory"), 1);
+    EXPECT_EQ(rec.calls.back(), "pass1");
+}
+
 TEST_F(WindowManagerTest, DrawOrderWithNothingOpenCallsTheSelfDecidingDrawersWithoutScopes) {
     DrawRecorder rec;
     rec.install(*g);
