@@ -15,6 +15,7 @@ namespace kovrane::fuzz {
 //   bits 3-4  screen: 0 login, 1 character select, 2 server select, 3 world
 //   bit 5     Chinese texts
 //   bit 6     the link counts as down
+//   bit 7     a reconnect runs, to resume the character named resumeName
 enum Mode : uint8_t {
     // The rest is the received byte stream of an established link: cut into frames
     // and opened with the fixed keys, each opened message dispatched.
@@ -31,14 +32,17 @@ inline constexpr uint8_t flagWide = 0x04;
 inline constexpr int screenShift = 3;
 inline constexpr uint8_t flagChinese = 0x20;
 inline constexpr uint8_t flagLinkDown = 0x40;
+inline constexpr uint8_t flagReconnect = 0x80;
+inline constexpr const char* resumeName = "가람";
 // The screen bits to Game::screen: login, character select, server select, world.
 inline constexpr int32_t screenOfBits[4] = {0, 1, 4, 3};
 
 // Ends the read script of modeReader; the bytes after it are the payload.
 inline constexpr uint8_t readerScriptEnd = 0xFF;
 
-inline uint8_t header(Mode mode, bool wide, int screenBits, bool chinese = false) {
-    return static_cast<uint8_t>(mode | (wide ? flagWide : 0) | (screenBits << screenShift) | (chinese ? flagChinese : 0));
+inline uint8_t header(Mode mode, bool wide, int screenBits, bool chinese = false, bool reconnect = false) {
+    return static_cast<uint8_t>(mode | (wide ? flagWide : 0) | (screenBits << screenShift) | (chinese ? flagChinese : 0) |
+                                (reconnect ? flagReconnect : 0));
 }
 
 // Both ends of one link after a handshake made from fixed secrets: the client's

@@ -74,6 +74,10 @@ std::unique_ptr<Game> makeGame(uint8_t head, LinkDouble& link) {
     g->language = (head & fuzz::flagChinese) ? 1 : 0;
     g->link.wideProtocol = (head & fuzz::flagWide) != 0;
     link.connected = (head & fuzz::flagLinkDown) == 0;
+    if (head & fuzz::flagReconnect) {
+        g->connectPhase[0] = true;
+        g->resumeCharacter = fuzz::resumeName;
+    }
     g->linkHooks.poll = [](std::vector<uint8_t>&) { return false; };
     // Whatever the client answers with must be one well-formed frame.
     g->linkHooks.send = [](const Packet& p) {

@@ -172,7 +172,7 @@ std::vector<Packet> itemMessages(bool wide) {
 Payload loginReply(uint8_t result, int characters) {
     Payload p;
     p.u8(result).u8(static_cast<uint32_t>(characters));
-    const char* names[] = {"가람", "佳岚", "Kovr"};
+    const char* names[] = {"佳岚", fuzz::resumeName, "Kovr"};
     for (int i = 0; i < characters; ++i) p.str(names[i % 3]).u8(static_cast<uint32_t>(i)).u16(5 + i).u32(17764367u + i);
     for (int i = 0; i < characters; ++i) {
         for (int k = 0; k < 6; ++k) p.u8(static_cast<uint32_t>((i + k) % 2));
@@ -300,6 +300,11 @@ int main(int argc, char** argv) {
     append(session, worldMessages());
     append(session, eventMessages());
     put("sealed-session", header(fuzz::modeSealed, false, login), plainStream(session));
+    // A reconnect that finds its character and enters again, and one that does not.
+    put("sealed-reconnect-resumes", header(fuzz::modeSealed, false, login, false, true),
+        plainStream({frame(msg::LoginReply, loginReply(1, 3))}));
+    put("sealed-reconnect-not-found", header(fuzz::modeSealed, false, select, false, true),
+        plainStream({frame(msg::LoginReply, loginReply(1, 0))}));
 
     // The same on the wire, sealed with the fixed keys.
     put("wire-session", header(fuzz::modeWire, false, login), sealedStream(session, link));
