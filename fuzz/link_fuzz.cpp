@@ -16,7 +16,6 @@
 #include "net/ServerLink.h"
 #include "platform/Random.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,9 +108,11 @@ std::vector<std::vector<uint8_t>> receive(LinkCipher& cipher, const uint8_t* buf
         std::vector<uint8_t> body(buf + at + 2, buf + at + 2 + length);
         at += length + 2;
         const uint64_t counter = cipher.receiveCounter;
+        const std::vector<uint8_t> received = body;
         size_t n = body.size();
         if (!cipher.open(body.data(), n)) {
-            FUZZ_CHECK(cipher.receiveCounter == counter);
+            // A refused frame changes neither its bytes nor the counter.
+            FUZZ_CHECK(cipher.receiveCounter == counter && n == length && body == received);
             break;
         }
         FUZZ_CHECK(n >= 1 && n + linkTagSize == length);
