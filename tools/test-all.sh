@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan.
+# KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan (with clang),
+# then fuzzes the game link's receive side for about a minute in that same build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,9 +13,29 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVRANE_SANITIZE=address,undefined \
-    -DKOVRANE_BUILD_BENCH=OFF >/dev/null
+  # A folder set up with another compiler is made anew.
+  if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' build-asan/CMakeCache.txt; then
+    rm -rf build-asan
+  fi
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DKOVRANE_SANITIZE=address,undefined -DKOVRANE_BUILD_FUZZ=ON -DKOVRANE_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
+
+  # The fuzz run starts from a seed corpus written afresh into the build folder. A crash,
+  # leak, hang or undefined behaviour fails it; the input that did it is left in fuzz-run/.
+  rm -rf build-asan/fuzz-run
+  mkdir -p build-asan/fuzz-run
+  build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
+  if ! (cd build-asan/fuzz-run && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ../fuzz/kovrane_link_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -print_final_stats=1 corpus >fuzz.log 2>&1); then
+    tail -n 120 build-asan/fuzz-run/fuzz.log
+    echo "link fuzzing failed; replay its input with" \
+      "(cd build-asan/fuzz-run && ../fuzz/kovrane_link_fuzz <crash-, leak- or timeout- file>)" >&2
+    exit 1
+  fi
+  grep -E 'INITED|DONE|stat::(number_of_executed_units|average_exec_per_sec)' build-asan/fuzz-run/fuzz.log
 fi
