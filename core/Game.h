@@ -543,6 +543,7 @@ public:
     void drawWindows();
     bool windowOpen() const;
     void closeAllWindows();
+    void closeShop();  // the shop window with its goods and price lists
     bool drawInventorySidePanels();
     int32_t firstInventoryPanel() const;
     bool drawStatusSidePanel();

@@ -205,16 +205,9 @@ void npcTalkClick(Game& g, Point p) {
 
 // --- Shop ---
 
-void closeShop(Game& g) {
-    g.shopWindow.open = false;
-    g.shopGoods.clear();
-    g.sellPrices.clear();
-    g.repairCosts.clear();
-}
-
 void shopClick(Game& g, Point p) {
     const int32_t Z = windowFrameLeft(), x = p.x, y = p.y;
-    if (inX(x, Z + 835, Z + 953) && inY(y, 57, 106)) return closeShop(g);
+    if (inX(x, Z + 835, Z + 953) && inY(y, 57, 106)) return g.closeShop();
     const int32_t tabs = (g.shopKind == 6 || !g.repairCosts.empty()) ? 7 : 6;
     for (int32_t j = 0; j < tabs; ++j) {
         if (inX(x, Z + 194 + 109 * j, Z + 298 + 109 * j) && inY(y, 512, 569)) {

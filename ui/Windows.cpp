@@ -39,13 +39,6 @@ void sendU8U32(Game& g, uint8_t opcode, uint8_t a, uint32_t b) {
     g.send(makePacket(opcode, p));
 }
 
-void closeShop(Game& g) {
-    g.shopWindow.open = false;
-    g.shopGoods.clear();
-    g.sellPrices.clear();
-    g.repairCosts.clear();
-}
-
 bool backOutsideWorld(Game& g) {
     for (TextField& field : g.loginFields) {
         if (field.focused) {
@@ -211,7 +204,7 @@ bool backCentreWindows(Game& g) {
         return true;
     }
     if (g.shopWindow.open) {
-        closeShop(g);
+        g.closeShop();
         return true;
     }
     if (g.bankWindow.open) {
@@ -273,6 +266,13 @@ bool backInWorld(Game& g) {
 
 }  // namespace
 
+void Game::closeShop() {
+    shopWindow.open = false;
+    shopGoods.clear();
+    sellPrices.clear();
+    repairCosts.clear();
+}
+
 // One back step closes exactly one thing, the first that applies; with nothing left
 // it raises the quit prompt. Requests go out without waiting for an answer.
 bool Game::onBackKey() {
@@ -291,7 +291,7 @@ bool Game::onBackKey() {
 void Game::closeAllWindows() {
     closeNpcTalk();
     npcCloseAt.time = -1.0f;
-    closeShop(*this);
+    closeShop();
     bankSession = false;
     bankMode = 0;
     bankAmountText.clear();

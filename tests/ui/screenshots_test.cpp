@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t argbOf(uint8_t r, uint8_t g, uint8_t b) {
     return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
 }
-constexpr uint32_t kBackground = argbOf(70, 90, 120);
 constexpr uint32_t kTrack = argbOf(40, 46, 60), kThumb = argbOf(230, 200, 120);
 constexpr uint32_t kEdge = argbOf(120, 130, 140), kGold = argbOf(255, 170, 0);
 constexpr Rect kWindow{168, 60, 800, 540};
