@@ -237,7 +237,7 @@ public:
     bool bankOpen = false;
     StorageSize bankSize;
     std::string bankAmountText;
-    int32_t bankScroll = 0, bankSelection = -1;
+    int32_t bankSelection = -1;
     int32_t bagRows = 4, bagRowLimit = 4;
     int64_t bagExpandPrice = -1;
     uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest

@@ -96,7 +96,7 @@ void Game::onBankContentsNotice(PacketReader& r) {
     bankOpen = open;
     bankWindow.open = open;
     if (open) {
-        bankScroll = 0;
+        bankGrid = ItemGrid{};  // at the top, 60-pixel rows, no target
         bankSelection = -1;
     }
     if (changed) bankAmountText.clear();

@@ -133,6 +133,9 @@ TEST(Bank, ContentsSizeAndPanels) {
         g->warehouse[7] = ItemRecord{1, 1};
         g->inventoryWindow.open = g->shopWindow.open = g->npcTalkWindow.open = true;
         g->bankAmountText = "12";
+        g->bankGrid.scroll = 120;
+        g->bankGrid.rowHeight = 54;
+        g->bankGrid.target = 108;
         ItemWriter w(62, wide);
         w.u8(1).u32(5000).idx(2).idx(3).item(44).idx(wide ? 1200 : 200).item(45);
         if (wide) w.u16(96).u16(2000).u32(7).u32(0).u8(1);
@@ -151,6 +154,9 @@ TEST(Bank, ContentsSizeAndPanels) {
         EXPECT_FALSE(g->shopWindow.open);
         EXPECT_FALSE(g->npcTalkWindow.open);
         EXPECT_EQ(g->bankAmountText, "");
+        EXPECT_EQ(g->bankGrid.scroll, 0) << "the bank grid starts fresh";
+        EXPECT_EQ(g->bankGrid.rowHeight, 60);
+        EXPECT_EQ(g->bankGrid.target, -1);
     }
 }
 
