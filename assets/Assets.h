@@ -89,6 +89,7 @@ struct AddElapsedTicks {
 };
 
 struct Assets {
+    std::unordered_map<std::string, int32_t, NameHash> textWidthCache;  // Game::cachedTextWidth's own map
     SDL_Renderer* renderer = nullptr;
     std::string contentFolder;               // handed to start; names are not resolved through it
     std::vector<std::string> searchFolders;  // appended by Game::init; names are not resolved through it

@@ -264,10 +264,10 @@ int32_t Assets::fontAscent(int32_t size) {
 int32_t Game::cachedTextWidth(const std::string& text, int32_t size) {
     std::string key = std::to_string(size) + "|" + std::to_string(assets.pixelSize(size)) + "|" +
                       std::to_string(assets.textLanguage) + "|" + std::to_string(assets.traditionalOn) + "|" + text;
-    if (auto it = textWidthCache.find(key); it != textWidthCache.end()) return it->second;
-    if (textWidthCache.size() > cachedTextWidthMax) textWidthCache.clear();
+    if (auto it = assets.textWidthCache.find(key); it != assets.textWidthCache.end()) return it->second;
+    if (assets.textWidthCache.size() > cachedTextWidthMax) assets.textWidthCache.clear();
     int32_t w = assets.measureText(text, size);
-    textWidthCache.emplace(std::move(key), w);
+    assets.textWidthCache.emplace(std::move(key), w);
     return w;
 }
 

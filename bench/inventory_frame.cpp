@@ -52,16 +52,16 @@ void drawBag(Game& g) {
     const Rect window{rightColumnX() + 20, 20, 400, 600};
     g.drawWindowFrame(window, "가방");
     const int32_t offset = g.beginBagGrid(g.bagCellRect(0), g.bagCellRect(6), g.bagCellRect(41));
-    const int32_t first = 6 * static_cast<int32_t>(g.bagScroll.scroll / static_cast<float>(g.bagScroll.rowHeight));
+    const int32_t first = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(g.items.bagScroll.rowHeight));
     for (int32_t v = 0; v < 48; ++v) {
         const int32_t cell = first + v;
         if (cell >= g.usableBagCells()) break;
         Rect r = g.bagCellRect(v);
         r.y -= offset;
         if (g.cellClippedOut(r)) continue;
-        const ItemRecord& rec = g.bag[static_cast<size_t>(cell)];
-        g.drawItemSlot(r, rec.itemId, rec.count, cell == g.selectedBagCell);
-        drawDurabilityBar(g.kit, g.renderer, r, g.data.findItem(rec.itemId), rec);
+        const ItemRecord& rec = g.items.bag[static_cast<size_t>(cell)];
+        g.drawItemSlot(r, rec.itemId, rec.count, cell == g.items.selectedBagCell);
+        drawDurabilityBar(g.ui.kit, g.renderer, r, g.data.findItem(rec.itemId), rec);
     }
     g.endBagGrid();
 }
@@ -79,11 +79,11 @@ void BM_InventoryFrame(benchmark::State& state) {
     game.windowW = 1136;
     game.windowH = 640;
     game.screen = 3;
-    game.worldGate.fade = 0;
+    game.world.worldGate.fade = 0;
     const std::string savedFolder = phone::module().contentFolder;
     phone::module().contentFolder = content;
     game.assets.start(sdl.renderer, content);
-    game.kit.load(game.assets, sdl.renderer);
+    game.ui.kit.load(game.assets, sdl.renderer);
     for (int32_t id = 0; id < 24; ++id) {
         ItemInfo& info = game.data.items[1000 + id];
         info.sid = 1000 + id;
@@ -92,22 +92,22 @@ void BM_InventoryFrame(benchmark::State& state) {
         info.maxDurability = id % 3 == 0 ? 0 : 100;
         info.wear = id % 3 == 0 ? 0 : 3;
     }
-    game.bagRows = 100;
-    game.bagRowLimit = 100;
+    game.items.bagRows = 100;
+    game.items.bagRowLimit = 100;
     for (int32_t c = 0; c < 600; ++c) {
-        ItemRecord& r = game.bag[static_cast<size_t>(c)];
+        ItemRecord& r = game.items.bag[static_cast<size_t>(c)];
         r.itemId = 1000 + c % 24;
         r.count = 1 + c % 7 * 14;
         r.durability = (c * 37) % 101;
         r.grade = c % 5 == 0 ? 1 + c % 4 : 0;
     }
-    game.inventoryWindow.open = true;
-    game.windowDrawHook = [&game](const char* drawer) {
+    game.items.inventoryWindow.open = true;
+    game.ui.windowDrawHook = [&game](const char* drawer) {
         if (std::string(drawer) == "inventory") drawBag(game);
     };
     uint64_t passStart = 0, passTicks = 0;
     // The renderer batches its commands: flushed at both ends, the pass's pixels count in the pass.
-    game.presentPassHook = [&](int32_t phase) {
+    game.ui.presentPassHook = [&](int32_t phase) {
         SDL_RenderFlush(sdl.renderer);
         if (phase == 0) passStart = clock::counter();
         else passTicks += clock::counter() - passStart;
@@ -117,7 +117,7 @@ void BM_InventoryFrame(benchmark::State& state) {
         game.assets.pump(3.0);
         game.render();
     }
-    game.bagScroll.scroll = 60.0f * 40;  // mid-bag, rows 40.. on show
+    game.items.bagScroll.scroll = 60.0f * 40;  // mid-bag, rows 40.. on show
     passTicks = 0;
     const uint64_t start = clock::counter();
     for (auto _ : state) {
@@ -128,8 +128,8 @@ void BM_InventoryFrame(benchmark::State& state) {
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ui_share"] = total ? static_cast<double>(passTicks) / static_cast<double>(total) : 0.0;
-    game.windowDrawHook = nullptr;
-    game.presentPassHook = nullptr;
+    game.ui.windowDrawHook = nullptr;
+    game.ui.presentPassHook = nullptr;
     game.destroyFrameTarget();
     game.assets.dropTextTextures();
     game.window = nullptr;

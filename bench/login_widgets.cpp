@@ -21,7 +21,7 @@ void loginFrames(benchmark::State& state, int32_t screenNumber) {
     game.windowH = 700;
     game.screen = screenNumber;
     if (screenNumber == 4) game.initServerSelect();
-    game.kit.load(game.assets, sdl.renderer);
+    game.ui.kit.load(game.assets, sdl.renderer);
     game.render();  // warms the text cache
     for (auto _ : state) {
         game.assets.pump(3.0);
@@ -29,7 +29,7 @@ void loginFrames(benchmark::State& state, int32_t screenNumber) {
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["tap_boxes"] = static_cast<double>(game.lastTapBoxes.size());
+    state.counters["tap_boxes"] = static_cast<double>(game.ui.lastTapBoxes.size());
     game.destroyFrameTarget();
     game.assets.dropTextTextures();
     game.window = nullptr;

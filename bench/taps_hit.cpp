@@ -24,7 +24,7 @@ struct Boxes {
             uint8_t blocker = i % 50 == 49;  // a panel every 50 boxes
             uint8_t units = i % 2;
             Rect hit = blocker ? r : Rect{r.x - 8, r.y - 8, r.w + 16, r.h + 16};
-            game.lastTapBoxes.push_back(TapBox{r, hit, units, i % 7 == 0 ? Circular : 0, blocker});
+            game.ui.lastTapBoxes.push_back(TapBox{r, hit, units, i % 7 == 0 ? Circular : 0, blocker});
         }
         for (int i = 0; i < 256; ++i) points.push_back({x(rng), y(rng)});
     }
@@ -47,8 +47,8 @@ void BM_AnchorPlainScan(benchmark::State& state) {
     for (auto _ : state) {
         kovrane::Point p = b.points[i++ & 255];
         int found = -1;
-        for (int k = static_cast<int>(b.game.lastTapBoxes.size()) - 1; k >= 0; --k)
-            if (b.game.lastTapBoxes[k].rect.contains(p.x, p.y)) {
+        for (int k = static_cast<int>(b.game.ui.lastTapBoxes.size()) - 1; k >= 0; --k)
+            if (b.game.ui.lastTapBoxes[k].rect.contains(p.x, p.y)) {
                 found = k;
                 break;
             }

@@ -1,6 +1,16 @@
 #pragma once
+// Combat's state: the psionics window, the effects catalogue and definitions, own buffs, floating texts,
+// timed poses, hit stop and the aura layer's figures.
+
+#include "combat/CombatWindows.h"
+#include "combat/EffectCatalog.h"
+#include "combat/OwnBuff.h"
+#include "combat/PsiFx.h"
+
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace kovrane {
 
@@ -19,6 +29,21 @@ struct TimedPose {
     uint8_t knockBack = 0;
     uint8_t moving = 0;
     float endTime = 0;  // game time
+};
+
+struct CombatState {
+    PsionicWindowState psiWindow;
+    EffectCatalog effectCatalog;
+    PsiFxTable psiFxTable;
+    std::map<int32_t, OwnBuff> ownBuffs;
+    std::vector<FloatingText> floatingTexts;
+    std::map<int32_t, TimedPose> timedPoses;
+    float hitStopSeconds = 0;
+    // The aura layer's figures for the "[fps]" line.
+    struct AuraStats {
+        float sumMs = 0, maxMs = 0;
+        int32_t drawn = 0, built = 0;
+    } auraStats;
 };
 
 }  // namespace kovrane

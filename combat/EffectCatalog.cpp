@@ -236,7 +236,7 @@ Picture* Game::effectFrame(int32_t effect, int32_t frame, float& pivotX, float& 
     if (!picture || !picture->texture) return nullptr;
     // Effect frames glow: every lookup leaves the texture additive.
     SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_ADD);
-    const EffectPivot& p = effectCatalog.pivot(effect);
+    const EffectPivot& p = combat.effectCatalog.pivot(effect);
     pivotX = static_cast<float>(picture->width) * p.x;
     pivotY = (1.0f - p.y) * static_cast<float>(picture->height);
     return picture;

@@ -236,7 +236,7 @@ const PsiFx* PsiFxTable::find(int32_t number) {
     return it == defs.end() ? nullptr : &it->second;
 }
 
-const PsiFx* Game::psiFx(int32_t number) { return psiFxTable.find(number); }
+const PsiFx* Game::psiFx(int32_t number) { return combat.psiFxTable.find(number); }
 
 bool Game::psiFxPreviewFrames(int32_t number, float t, std::vector<PreviewFrame>& frames, float& length,
                               bool prefetch) {

@@ -1,5 +1,14 @@
 #pragma once
+// Player control's state: pointer and stick, target, own motion, walkability, auto-hunt and its panel.
+
+#include "ui/Rect.h"
+
 #include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+union SDL_Event;
 
 namespace kovrane {
 
@@ -13,6 +22,30 @@ struct PlayerMotion {
 struct AutoHunt {
     uint8_t running = 0;
     int32_t serverState = -1;  // 1: a start request waits for the server's answer; -1 settled
+};
+
+struct ControlState {
+    bool mouseInUse = false;
+    bool stickHeld = false;
+    int32_t targetId = 0;
+    int32_t talkTargetId = 0;
+    int32_t pointerPos[2] = {-1, -1};
+    PlayerMotion motion;
+    bool runCreditMode = false;        // EventNotice 214
+    // Until the world's pointer router is built, the events it would get go here (tests, tools).
+    std::function<bool(const SDL_Event&)> pointerRouteHook;
+    // The target lock is released through this until it is built (reason 1: cancelled).
+    std::function<void(int32_t reason)> releaseTargetLockHook;
+
+    // Walkability
+    std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
+    std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
+
+    // Auto-hunt and its panel; the side panels
+    AutoHunt autoHunt;
+    bool autoHuntPanelOpen = false;
+    int32_t autoHuntPanelPage = 0;
+    bool sidePanelsWanted = false;  // until player control decides when side panels show
 };
 
 }  // namespace kovrane

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "ui/WindowTable.h"
 #include "ui/Metrics.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ bool Game::onAutoHuntPanelClick(uint64_t) {
     reportWindowClick("autoHunt");
     return true;
 }
-void Game::setAutoHuntPanelPage(int32_t page) { autoHuntPanelPage = std::clamp(page, 0, 9); }
+void Game::setAutoHuntPanelPage(int32_t page) { control.autoHuntPanelPage = std::clamp(page, 0, 9); }
 bool Game::showAutoHuntIntroOnce() { return false; }
 void Game::toggleAutoHunt() { options.toggles[4] = options.toggles[4] ? 0 : 1; }
 void Game::setViewZoom(int32_t level) {
@@ -24,12 +25,10 @@ void Game::setViewZoom(int32_t level) {
 
 // Side panels show only in the world while nothing but the inventory and the status window is open.
 bool Game::sidePanelsAllowed() const {
-    if (screen != 3 || !sidePanelsWanted) return false;
-    return !(chatLogOpen || autoHuntPanelOpen || questWindow.open || helpWindow.open || npcTalkWindow.open ||
-             shopWindow.open || bankWindow.open || mapWindow.open || menuWindow.open || isPsionicWindowOpen() ||
-             socialPanelOpen() || fortressWindowOpen() || savedPlacesOpen || tradeWindowOpen() || exchange.open ||
-             legionStorage.open || gacha.open || invite.open || supportChat.open || daily.window || rankingsOpen ||
-             equipView.open);
+    if (screen != 3 || !control.sidePanelsWanted) return false;
+    for (const WindowRow& row : windowTable())
+        if (row.hidesSidePanels && row.isOpen(*this)) return false;
+    return true;
 }
 // Panels 0 and 2 at the left edge, panel 1 at the right edge.
 Rect Game::sidePanelRect(int32_t index) const {
@@ -38,16 +37,16 @@ Rect Game::sidePanelRect(int32_t index) const {
 }
 
 int32_t Game::cancelTargetedUse() {
-    int32_t item = targetedUseItem;
-    targetedUseCell = targetedUseItem = -1;
-    targetedUsePrompt = false;
+    int32_t item = items.targetedUseItem;
+    items.targetedUseCell = items.targetedUseItem = -1;
+    items.targetedUsePrompt = false;
     return item;
 }
 bool Game::targetedUseGone() const {
-    if (targetedUseCell < 0 || targetedUseItem < 0) return false;
-    if (targetedUseCell >= bagCells) return true;
-    const ItemRecord& r = bag[static_cast<size_t>(targetedUseCell)];
-    return r.isEmpty() || r.itemId != targetedUseItem;
+    if (items.targetedUseCell < 0 || items.targetedUseItem < 0) return false;
+    if (items.targetedUseCell >= bagCells) return true;
+    const ItemRecord& r = items.bag[static_cast<size_t>(items.targetedUseCell)];
+    return r.isEmpty() || r.itemId != items.targetedUseItem;
 }
 
 }  // namespace kovrane

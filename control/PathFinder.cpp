@@ -256,7 +256,7 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
 }
 
 bool findPath(const Game& game, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, std::vector<Cell>& path) {
-    return findPath(game.world.walk, game.occupiedCells, fromX, fromY, toX, toY, path);
+    return findPath(game.world.map.walk, game.control.occupiedCells, fromX, fromY, toX, toY, path);
 }
 
 bool canStep(const WalkMap& walk, int32_t x, int32_t y, int32_t dx, int32_t dy) {
@@ -372,13 +372,13 @@ Cell destinationCell(const std::vector<Cell>& queuedSteps, float cellX, float ce
 // --- Game's walkability over its own map and occupied cells ---
 
 bool Game::canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const {
-    return kovrane::canStep(world.walk, x, y, dx, dy);
+    return kovrane::canStep(world.map.walk, x, y, dx, dy);
 }
 
-bool Game::isCellFree(int32_t x, int32_t y) const { return kovrane::isCellFree(world.walk, occupiedCells, x, y); }
+bool Game::isCellFree(int32_t x, int32_t y) const { return kovrane::isCellFree(world.map.walk, control.occupiedCells, x, y); }
 
 bool Game::isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const {
-    return kovrane::isReachableWithinBox(world.walk, ax, ay, bx, by);
+    return kovrane::isReachableWithinBox(world.map.walk, ax, ay, bx, by);
 }
 
 }  // namespace kovrane

@@ -23,16 +23,16 @@ bool Game::routePointer(const SDL_Event& event) {
         int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
         Point p = toViewPoint(x, y);
-        pointerPos[0] = p.x;
-        pointerPos[1] = p.y;
+        control.pointerPos[0] = p.x;
+        control.pointerPos[1] = p.y;
     }
-    return pointerRouteHook ? pointerRouteHook(event) : false;
+    return control.pointerRouteHook ? control.pointerRouteHook(event) : false;
 }
 
 // Every live press of the touch interface: the scroll regions and the item grids see it
 // first; true when a grid took it (it only stopped a glide, or the detail text has it).
 bool Game::pressAt(Point p) {
-    if (press.replaying) return false;  // a replayed click is no new press
+    if (ui.press.replaying) return false;  // a replayed click is no new press
     pressScrollRegion(p);
     return pressItemGrid(p);
 }
@@ -71,7 +71,7 @@ void Game::onTouchEvent(const SDL_Event& event) {
         pressAt(p);
         return;
     }
-    scrollPressIndex = -1;  // the pressed region's next registration takes this as the release
+    ui.scrollPressIndex = -1;  // the pressed region's next registration takes this as the release
     releaseItemGrid();
 }
 

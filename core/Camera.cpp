@@ -25,11 +25,11 @@ void Game::updateCamera() {
     cameraY = ownY;
     const float W = static_cast<float>(logicalW), H = static_cast<float>(logicalH);
     // world.box: left, top, right, bottom in map pixels.
-    if (logicalW <= 0 || logicalH <= 0 || !world.loaded || !(world.box[0] < world.box[2]) ||
-        !(world.box[1] < world.box[3]))
+    if (logicalW <= 0 || logicalH <= 0 || !world.map.loaded || !(world.map.box[0] < world.map.box[2]) ||
+        !(world.map.box[1] < world.map.box[3]))
         return;
-    float left = world.originX + world.box[0] / 64, right = world.originX + world.box[2] / 64;
-    float top = world.originY - world.box[1] / 64, bottom = world.originY - world.box[3] / 64;
+    float left = world.map.originX + world.map.box[0] / 64, right = world.map.originX + world.map.box[2] / 64;
+    float top = world.map.originY - world.map.box[1] / 64, bottom = world.map.originY - world.map.box[3] / 64;
 
     float fit = std::min((top - bottom) * 64 / H, (right - left) * 64 / W);
     if (viewScale() > fit) viewBaseScale = std::max(fit / viewScale(), 0.3f);

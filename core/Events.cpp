@@ -71,24 +71,24 @@ void Game::handleEvent(const SDL_Event& event) {
     }
 
     // While the entry gate covers the world only the back keys and non-input events pass.
-    if (worldGate.fade >= 0.5f) {
+    if (world.worldGate.fade >= 0.5f) {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
             return;
         if (isPointerOrTyping(event.type)) return;
     }
 
-    if (event.type == SDL_KEYDOWN && rankingsOpen && onRankingsKey(event.key.keysym.sym)) return;
+    if (event.type == SDL_KEYDOWN && travel.rankingsState.open && onRankingsKey(event.key.keysym.sym)) return;
 
     if (onGuildTextEvent(event) || onSavedPlaceText(event) || onMailTextInput(event) || onBoardTextEvent(event) ||
         onExchangeKey(event) || onInviteTextEvent(event) || onSupportTextEvent(event))
         return;
 
-    if (event.type == SDL_TEXTINPUT && chatInputActive &&
+    if (event.type == SDL_TEXTINPUT && social.chatInputActive &&
         (std::strchr(event.text.text, '\n') || std::strchr(event.text.text, '\r'))) {
         closeChatInput();
         return;
     }
-    chatInput.handleEvent(event);
+    social.chatInput.handleEvent(event);
 
     if (event.type == SDL_MOUSEWHEEL) {
         routePointer(event);
@@ -101,13 +101,13 @@ void Game::handleEvent(const SDL_Event& event) {
         SDL_Keycode key = event.key.keysym.sym;
         if (onEscape(key)) return;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-            if (chatInputActive)
+            if (social.chatInputActive)
                 closeChatInput();
             else if (!anyWindowOpen())
                 openChatInput();
-        } else if (key == SDLK_ESCAPE && !event.key.repeat && chatInputActive) {
+        } else if (key == SDLK_ESCAPE && !event.key.repeat && social.chatInputActive) {
             onBackKey();
-        } else if (key == SDLK_TAB && !event.key.repeat && !chatInputActive) {
+        } else if (key == SDLK_TAB && !event.key.repeat && !social.chatInputActive) {
             requestWeaponSwap();
         }
     }

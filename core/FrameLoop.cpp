@@ -88,7 +88,7 @@ void Game::run() {
             if (fpsStats.renderSumMs > 2000.0f || fpsStats.frames >= 120) {
                 logFpsLine();
                 fpsStats = {};
-                auraStats = {};
+                combat.auraStats = {};
                 loopMaxMs = 0;
                 std::fill(std::begin(frameProfile.ms), std::end(frameProfile.ms), 0.0);
             }
@@ -137,10 +137,10 @@ void Game::logFpsLine() {
             "asks, main thread %d asks %.0f ms",
             fpsStats.renderSumMs / n, fpsStats.renderMaxMs, vsyncOn ? 1 : 0, windowW, windowH, p[0] / n, p[1] / n,
             p[2] / n, p[3] / n, p[4] / n, p[5] / n, p[6] / n, p[7] / n, p[8] / n, assets.textureCount(),
-            assets.bytesInUse >> 20, entities.size(), worldStats.drawItems, worldStats.layersHeld,
-            worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting, assets.fitMade,
-            assets.fitBytes() / 1024, assets.fitMicros / 1000.0, auraStats.sumMs / n, auraStats.maxMs,
-            static_cast<double>(auraStats.drawn) / n, static_cast<double>(auraStats.built) / n, loopMaxMs, runMaxMs,
+            assets.bytesInUse >> 20, entities.size(), world.worldStats.drawItems, world.worldStats.layersHeld,
+            world.worldStats.layersSkipped, world.worldStats.skipFrames, world.worldStats.layersWaiting, assets.fitMade,
+            assets.fitBytes() / 1024, assets.fitMicros / 1000.0, combat.auraStats.sumMs / n, combat.auraStats.maxMs,
+            static_cast<double>(combat.auraStats.drawn) / n, static_cast<double>(combat.auraStats.built) / n, loopMaxMs, runMaxMs,
             stallCount, static_cast<double>(stats.bytesReceived) / (1 << 20), stats.asks, stats.mainThreadAsks,
             stats.mainThreadMs);
 }
@@ -152,7 +152,7 @@ void Game::logStallLine(double busyMs, const double phaseMs[4], int mainAsks, do
             "ms, %d nodes) | the main thread's network: %d asks, %.0f ms%s%s | screen %d, map %d, %d textures %lld MB",
             clock::ticks() / 1000.0, busyMs, phaseMs[0], phaseMs[1], phaseMs[2], phaseMs[3], pathStats::frameMs,
             pathStats::frameNodes, mainAsks, mainMs, lastFile.empty() ? "" : ", the last ",
-            lastFile.empty() ? "" : cleanForLog(lastFile).c_str(), screen, world.mapId, assets.textureCount(),
+            lastFile.empty() ? "" : cleanForLog(lastFile).c_str(), screen, world.map.mapId, assets.textureCount(),
             assets.bytesInUse >> 20);
 }
 
@@ -166,13 +166,13 @@ void Game::saveScreenshot() {
         logf("the screenshot could not be taken: %s", SDL_GetError());
     }
     if (FILE* f = std::fopen((shotPath + ".txt").c_str(), "w")) {
-        std::fprintf(f, "map %d animT %.2f animFrame %d animCells %d drawn %d noTex %d\n", world.mapId,
-                     static_cast<double>(worldAnimTime), worldStats.animFrame, worldStats.animCells,
-                     worldStats.drawnCells, worldStats.noTexCells);
+        std::fprintf(f, "map %d animT %.2f animFrame %d animCells %d drawn %d noTex %d\n", world.map.mapId,
+                     static_cast<double>(worldAnimTime), world.worldStats.animFrame, world.worldStats.animCells,
+                     world.worldStats.drawnCells, world.worldStats.noTexCells);
         std::fprintf(f,
                      "layersHeld %lld layersSkipped %lld skipFrames %d layersWaiting %lld time %.1f textures %d "
                      "texMB %lld\n",
-                     worldStats.layersHeld, worldStats.layersSkipped, worldStats.skipFrames, worldStats.layersWaiting,
+                     world.worldStats.layersHeld, world.worldStats.layersSkipped, world.worldStats.skipFrames, world.worldStats.layersWaiting,
                      static_cast<double>(now), assets.textureCount(), assets.bytesInUse >> 20);
         std::fclose(f);
     }

@@ -4,38 +4,21 @@
 
 #include "assets/Assets.h"
 #include "assets/GameData.h"
-#include "combat/CombatState.h"
-#include "combat/EffectCatalog.h"
-#include "combat/OwnBuff.h"
-#include "combat/PsiFx.h"
-#include "control/ControlState.h"
 #include "core/Entity.h"
-#include "core/Notices.h"
 #include "core/Options.h"
-#include "net/Characters.h"
-#include "items/ItemState.h"
-#include "net/ServerLink.h"
-#include "trade/StorageSize.h"
+#include "ui/Rect.h"
+// One state record per subsystem
+#include "combat/CombatState.h"
+#include "control/ControlState.h"
+#include "hud/HudState.h"
+#include "improve/ImproveState.h"
+#include "items/ItemsState.h"
+#include "net/NetState.h"
+#include "social/SocialState.h"
+#include "trade/TradeState.h"
 #include "travel/TravelState.h"
-#include "ui/ClassicWindow.h"
-#include "ui/ItemArt.h"
-#include "ui/Present.h"
-#include "ui/ScrollRegions.h"
-// The windows' open flags and the stand-in state of the windows later issues build
-#include "combat/CombatWindows.h"
-#include "improve/ImproveWindows.h"
-#include "items/ItemsWindows.h"
-#include "social/SocialWindows.h"
-#include "trade/TradeWindows.h"
-#include "travel/TravelWindows.h"
-#include "ui/WindowManager.h"
-#include "ui/Kit.h"
-#include "ui/TapBox.h"
-#include "ui/TextField.h"
-#include "world/Guardian.h"
-#include "world/Looks.h"
-#include "world/World.h"
-#include "world/WorldGate.h"
+#include "ui/UiState.h"
+#include "world/WorldState.h"
 
 #include <array>
 #include <cstdint>
@@ -51,7 +34,6 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-union SDL_Event;
 
 namespace kovrane {
 
@@ -63,6 +45,19 @@ public:
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
+
+    // --- State: one record per subsystem; the core's own state follows below ---
+    UiState ui;            // ui/
+    NetState net;          // net/
+    WorldState world;      // world/
+    ControlState control;  // control/
+    HudState hud;          // hud/
+    CombatState combat;    // combat/
+    ItemsState items;      // items/
+    ImproveState improve;  // improve/
+    TradeState trade;      // trade/
+    SocialState social;    // social/
+    TravelState travel;    // travel/
 
     // --- Program core: start-up, frame loop (core/) ---
     bool init(const std::string& contentFolder, const std::vector<std::string>& assetRoots, int width,
@@ -92,29 +87,10 @@ public:
     int32_t stallMs = 100;
 
     // Link progress (net/)
-    bool inBackground = false;
-    uint32_t replyWaitStart = 0;
-    uint32_t lastPacketTicks = 0;
-    uint32_t lastKeepAliveTicks = 0;
-    uint8_t quickRelinkAllowed = 0;   // EventNotice 220
-    uint32_t lastReentryTicks = 0;    // last automatic re-entry after a reconnect
-    struct AutoHuntResumeMark {
-        std::string name;
-        uint32_t ticks = 0;
-    } autoHuntResumeMark;
     float warmListDue = 0;            // game time; 0 none
-    uint8_t optionSyncPending = 0;
-    bool quitPromptOpen = false;
 
     // The game-server link as the update and the windows use it. Tests install
     // a scripted double through these hooks; an empty hook uses `link`.
-    struct LinkHooks {
-        std::function<bool(std::vector<uint8_t>&)> poll;
-        std::function<void(const Packet&)> send;
-        std::function<bool()> isConnected;
-        std::function<void()> close;
-        std::function<uint32_t()> lastReceiveTicks;
-    } linkHooks;
     bool pollMessage(std::vector<uint8_t>& message);
     void send(const Packet& packet);
     bool linkConnected();
@@ -135,23 +111,6 @@ public:
     void drawQuitDialog();
 
     // Server select, login and characters (net/ServerSelect.cpp, net/Login*.cpp, net/Characters.cpp)
-    int32_t serverIndex = 0;          // selected list entry
-    int32_t connectedServer = -1;     // entry the link stands on
-    int32_t lastLoginServer = -1;     // entry named in last_login.txt
-    bool serverLoggedIn = false;
-    float lastProbeTime = -100;
-    int32_t shownServerStatus = 0;
-    int32_t serverPage = 0;
-    std::map<std::string, bool> kitPieceCache;
-    int32_t deleteArmed = -1;         // character whose delete was pressed once
-    std::vector<CharacterEntry> characters;
-    int32_t selectedCharacter = 0;
-    std::string linkToken;            // made at the first login of the run
-    VersionInfo versionInfo;
-    int32_t createClass = 0;
-    std::array<int32_t, 6> createLooks{};      // gender, face, hair, eyes, nose, mouth
-    std::array<int32_t, 5> rolledAbilities{};
-    bool abilitiesRolled = false;
     std::array<int32_t, 6> ownLooks{};         // of the character in the world; [0] is the gender
     int32_t effectiveServerStatus(int32_t index);
     void saveLastLogin();
@@ -180,19 +139,7 @@ public:
     void pressNewCharacter();
 
     // Reconnect and background (net/Reconnect.cpp)
-    uint32_t backgroundSince = 0;
-    int32_t backgroundAllowance = 0;   // EventNotice 213: above 0 the link may stay in the background
-    bool backgroundLinkKept = false;
-    bool connectPhase[2] = {false, false};  // a reconnect runs; reconnect on the return to the front
-    int32_t reconnectAttempts = 0;
-    float nextReconnectAt = 0;         // game time
-    uint32_t reconnectSince = 0;
-    uint32_t reconnectAttemptSince = 0;
-    std::string resumeCharacter;
-    bool runCreditMode = false;        // EventNotice 214
-    bool contentCheckDue = false;      // set on the return to the front
     // The login flow's connect and login request; the reconnect runs it once per attempt.
-    std::function<void()> reconnectLogin;
 
     // Message dispatcher (net/Dispatch.cpp); each route reads the payload from the reader.
     using MessageRoute = void (*)(Game&, uint8_t opcode, PacketReader&);
@@ -200,24 +147,7 @@ public:
     bool routeLoginMessage(uint8_t opcode, PacketReader& reader);  // net/DispatchLogin.cpp
 
     // Character, event and table messages (net/HandlersCharacter.cpp)
-    int64_t exp = 0, expNext = 0;
-    int32_t pp = 0, maxPp = 0, charClass = 0;
-    int32_t defence = 0;
-    int64_t money = 0;
-    int32_t stamina = 0, maxStamina = 0;
-    int32_t stepMs = 350;
-    int32_t stats[5] = {};
-    int32_t abilityPoints = 0;
-    int64_t attackMin = 0, attackMax = 0;
-    int32_t combatValues[5] = {};
-    int64_t carryWeight = 0, carryWeightMax = 0;
-    int32_t attackIntervalMs = 0;
-    std::vector<SavedPlace> savedPlaces;
-    std::map<int32_t, OwnBuff> ownBuffs;
-    RankingsState rankingsState;
-    std::vector<ItemOption> itemOptions;  // indexed by ItemRecord option ids
     // The target lock is released through this until it is built (reason 1: cancelled).
-    std::function<void(int32_t reason)> releaseTargetLockHook;
     void onCharacterStatusNotice(PacketReader& r);
     void onEventNotice(PacketReader& r);
     void onStatsNotice(PacketReader& r);
@@ -229,42 +159,6 @@ public:
     void onItemOptionTableNotice(PacketReader& r);
 
     // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
-    std::array<ItemRecord, bagCells> bag{};
-    std::array<ItemRecord, wornSlots> worn{};
-    std::array<ItemRecord, bodySlotCount> bodySlots{};
-    std::vector<ItemRecord> warehouse = std::vector<ItemRecord>(warehouseCells);
-    int64_t bankMoney = 0;
-    bool bankOpen = false;
-    StorageSize bankSize;
-    std::string bankAmountText;
-    int32_t bankSelection = -1;
-    int32_t bagRows = 4, bagRowLimit = 4;
-    int64_t bagExpandPrice = -1;
-    uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest
-    uint32_t shopNpcId = 0;
-    int32_t shopKind = 0, shopTab = 0, shopMode = 0, shopCell = -1, quantity = 1;
-    int32_t shopSelection = 0, shopScroll = -1;
-    std::vector<uint32_t> shopGoods, shopPrices;
-    FortressTax localFortressTax;
-    std::map<int32_t, uint32_t> sellPrices, repairCosts;
-    uint32_t talkNpcId = 0;
-    int32_t talkDialogueId = 0;
-    std::string talkNpcName;
-    std::vector<TalkMenuEntry> talkMenu;
-    std::vector<TalkExtra> talkExtras;
-    std::vector<std::string> talkNames;
-    float talkFadeStart = -1;
-    int32_t selectedBagCell = -1;
-    int32_t targetedUseCell = -1, targetedUseItem = -1;
-    bool targetedUsePrompt = false;
-    bool pickCursor = false;
-    uint32_t storageMoveTicks = 0;
-    int32_t expandPanelKind = 0, expandPanelState = 0;  // kind 1: the bank's expansion panel
-    int32_t boardOpenCell = -1;
-    int32_t bagToolKind = 0;     // the board mode of UpgradeWindowNotice
-    int32_t bagToolPending = 0;  // a bag-tool operation waits for the inventory answer
-    UpgradeBoard upgradeBoard;
-    uint32_t lastSwapTicks = 0;
     void onInventoryNotice(PacketReader& r);
     void onBankContentsNotice(PacketReader& r);
     void onShopListNotice(PacketReader& r);
@@ -356,30 +250,20 @@ public:
 
     // Assets, looks, map and link
     Assets assets;
-    Looks looks;
-    World world;
-    WorldDrawStats worldStats;
-    ServerLink link;
 
     // --- Text drawing (assets/Text.cpp): the calls are Assets::drawText, drawStyledText,
     // styledTextTexture, measureText, measureStyledText, fontAscent (assets/Assets.h) ---
-    std::unordered_map<std::string, int32_t, NameHash> textWidthCache;  // cachedTextWidth's own map
     int32_t cachedTextWidth(const std::string& text, int32_t size);
 
     // --- World (world/): the one world draw list, emptied at the start of every world frame ---
-    std::vector<DrawItem> drawItems;
 
     // --- Player control: walkability (control/PathFinder.cpp) ---
-    std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
-    std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
     bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
     bool isCellFree(int32_t x, int32_t y) const;
     bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
     // --- Game data tables and text choice (assets/GameData.cpp, assets/Traditional.cpp) ---
     GameData data;
-    std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice
-    int32_t level = 1;             // own level, from the character messages
     std::string textByLanguage(const std::string& korean, const std::string& simplified,
                                const std::string& traditionalText) const;
     std::string itemName(int32_t id) const;
@@ -397,8 +281,6 @@ public:
     int32_t langOption = -1;  // "-lang": 0, 1, 2; -1 not given
 
     // Login text fields: account, password, server address, new character name
-    std::array<TextField, 4> loginFields;
-    TextField chatInput;
 
     // Entities and own values (core/Entity.cpp)
     std::map<int32_t, Entity> entities;
@@ -461,10 +343,6 @@ public:
         void lap(int slot);
     } frameProfile;
     // The aura layer's figures for the "[fps]" line.
-    struct AuraStats {
-        float sumMs = 0, maxMs = 0;
-        int32_t drawn = 0, built = 0;
-    } auraStats;
 
     // Screen metrics
     float uiScale = 1.0f;  // window pixels per logical unit
@@ -472,12 +350,6 @@ public:
     int32_t logicalW = 960, logicalH = 640;
 
     // --- UI toolkit: tap boxes, pointer capture, windows (ui/) ---
-    std::vector<TapBox> tapBoxes;      // registered while this frame draws
-    std::vector<TapBox> lastTapBoxes;  // the last finished frame's: every hit test reads these
-    PressState press;
-    int32_t scrollPressIndex = -1;
-    ClassicWindow questWindow, helpWindow, mapWindow, menuWindow;
-    ClassicWindow inventoryWindow, shopWindow, npcTalkWindow, classicStatusWindow, bankWindow;
     void blockTaps(Rect rect);
     bool hitTapBox(Point p, TapBox& out) const;
     bool handlePointer(const SDL_Event& event);
@@ -491,14 +363,6 @@ public:
 
     // --- Scrolling item grids (ui/ItemGrid.cpp): the bag grid is bagScroll, the bank's bankGrid,
     // the shared and legion storages hold their own ---
-    std::vector<FrameGrid> frameGrids;  // the grids drawn this frame; emptied at every render start
-    ItemGrid* activeGrid = nullptr;     // the grid a pointer holds
-    int32_t gridPressY = 0;
-    float gridDragScale = 1;
-    GridPicks gridPressPicks;           // the picks before the press, for a drag to restore
-    GridClip gridClip;
-    Rect bagGridClip;
-    ItemGrid bankGrid;
     ItemGridLayout& beginItemGrid(ItemGridLayout& out, ItemGrid& grid, const StorageSize& size, int32_t minimum,
                                   Rect first, Rect second, Rect last, int32_t columns);
     void endItemGrid(const ItemGrid& grid, const ItemGridLayout& layout);
@@ -528,16 +392,10 @@ public:
     // ui/ClickRouter.cpp, items/InventoryClicks.cpp). The open flags of the classic windows above are
     // the shop, bank, inventory, NPC talk, map, menu, quest guide and help windows' own;
     // classicStatusWindow.open is the status window's. ---
-    ItemTip itemTip;
-    bool statusInPanel = false;  // the status window draws or is clicked in side panel 2
     // Tests watch the window pass through these: presentScopeHook (id, true) as a window's present scope
     // opens and (id, false) after it closes; presentPassHook 0 as the pass begins, 1 as it ends.
-    std::function<void(int32_t id, bool begin)> presentScopeHook;
-    std::function<void(int32_t phase)> presentPassHook;
     // The stand-in drawers of the feature windows report their names here (tests record the order).
-    std::function<void(const char* drawer)> windowDrawHook;
     // The stand-in click handlers of the feature windows report their names here.
-    std::function<void(const char* handler)> windowClickHook;
     void reportWindowDraw(const char* drawer);
     bool reportWindowClick(const char* handler, bool taken = true);
     void drawWindows();
@@ -556,24 +414,6 @@ public:
     bool onInventoryClick(Point p);  // the inventory's clicks, inline in the router's order
 
     // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
-    bool bagExpansionOpen = false;
-    bool bagToolSelecting = false;
-    bool inventorySecondPage = false;  // the bag-only view
-    int32_t inventoryPage = 0;         // equipment page 0..2
-    bool equipPagesShown = false;
-    bool dropArmed = false;
-    bool identifyBar = false, stoneBar = false;
-    int32_t stoneCount = 10;
-    uint32_t useTicks = 0;
-    int32_t statusSelection = -1;
-    int32_t shopPage = 0;              // the pick is shopCell
-    uint32_t sortSentAt[4] = {};       // ticks of the last sort request per window (1 bank)
-    ItemGrid bagScroll;                // the bag's scrolling grid
-    int itemDetailScroll = 0;          // the item detail text's scroll offset; names its region
-    BagTools bagTools;
-    EquipView equipView;
-    bool bankSession = false;          // a bank visit the server holds open
-    int32_t bankMode = 0;              // 3 deposit entry, 4 withdraw entry
     void drawShop();
     void drawBank();
     void drawInventory();
@@ -615,14 +455,6 @@ public:
     int32_t bagItemCount(int32_t itemId) const;
 
     // Item improvement windows (improve/ImproveWindows.cpp)
-    int32_t boardKind = 0;
-    int32_t boardPick = -1, boardPickItem = -1;
-    int32_t boardMaterialCount = 0;
-    uint32_t boardSentAt = 0;                  // ticks with bit 0 set; 0 none
-    int32_t accessoryPicks = 0;
-    bool upgradeArmed = false;
-    int32_t runeSlotPick = -1;
-    GachaState gacha;
     void drawGachaWindow();
     bool onGachaWindowClick(uint64_t packed);
     bool runePageShown() const;
@@ -640,15 +472,12 @@ public:
     void sendUpgradeSlotOpSlot(int32_t cell, int32_t operation, int32_t materialCell);
 
     // Psionics window (combat/CombatWindows.cpp)
-    PsionicWindowState psiWindow;
     bool isPsionicWindowOpen() const;
     void drawPsionicWindow();
     bool onPsionicWindowClick(uint64_t packed);
 
     // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
     // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---
-    EffectCatalog effectCatalog;
-    PsiFxTable psiFxTable;
     // One frame picture of an effect (additive) with its anchor in pixels; null when not there (yet).
     Picture* effectFrame(int32_t effect, int32_t frame, float& pivotX, float& pivotY, bool noWait);
     const PsiFx* psiFx(int32_t number);
@@ -656,12 +485,6 @@ public:
                             bool prefetch);
 
     // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
-    TradeState trade;
-    SharedStorageState sharedStorage;
-    MailState mail;
-    ExchangeState exchange;
-    LegionStorageState legionStorage;
-    FortressState fortress;
     bool tradeWindowOpen() const;
     bool fortressWindowOpen() const;
     void drawTradeWindows();
@@ -675,21 +498,6 @@ public:
     bool storageMoveReady() const;
 
     // Social windows (social/SocialWindows.cpp)
-    bool chatLogOpen = false;
-    int32_t invitationKind = 0;  // 1 party, 2 guild
-    uint32_t invitationFrom = 0;
-    bool guildWindowOpen = false;
-    bool guildFormOpen = false;
-    int32_t guildMarkPicker = 0;
-    uint32_t playerMenuTarget = 0;
-    int32_t partyMemberMenu = -1;
-    int32_t guildEntryMode = 0;
-    int32_t guildView = 0;
-    TextField guildNameField;
-    InviteState invite;
-    SupportState supportChat;
-    BoardState board;
-    bool guildHouseOpen = false;
     bool socialPanelOpen() const;
     void drawGuildWindow();
     void drawChatLog();
@@ -707,13 +515,6 @@ public:
     void openInvite();
 
     // Travel, quests and other windows (travel/TravelWindows.cpp)
-    bool savedPlacesOpen = false;
-    bool savedPlaceDeleteArmed = false;
-    TextField savedPlaceName;
-    DailyState daily;
-    NpcCloseAt npcCloseAt;
-    Rect npcTalkTextRect{70, 90, 400, 250};
-    int32_t npcTalkScroll = 0;
     void drawNpcTalk();
     void drawMapWindow();
     void drawGameMenu();
@@ -735,10 +536,6 @@ public:
     std::vector<NpcMenuRow> npcMenuItems() const;
 
     // Player control's windows (control/ControlWindows.cpp)
-    bool autoHuntPanelOpen = false;
-    int32_t autoHuntPanelPage = 0;
-    bool uiSizeDragging = false;
-    bool sidePanelsWanted = false;  // until player control decides when side panels show
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
     void setAutoHuntPanelPage(int32_t page);
@@ -752,15 +549,10 @@ public:
     bool targetedUseGone() const;
 
     // HUD panels the back step closes (hud/HudWindows.cpp)
-    bool moreMenuOpen = false;
-    bool usedUpListOpen = false;
-    std::array<int32_t, 6> quickSlotItems{-1, -1, -1, -1, -1, -1};
     void syncQuickSlotFile(bool save);
 
     // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/KitHelpers.cpp, ui/Widgets*.cpp) ---
     // Tints and colours are packed red-lowest; -1 is white. Widgets keep no state between frames.
-    UiKit kit;
-    std::unordered_map<std::string, int32_t> fitTextCache;  // fitText: "size|width|text" -> size
     bool hasWinPanel() const;
     bool drawSkinPiece(const std::string& name, Rect rect, uint8_t alpha = 255, uint32_t tint = 0xFFFFFFFFu);
     void drawKitPiece(const std::string& name, Rect rect, uint8_t alpha = 255, uint32_t tint = 0xFFFFFFFFu);
@@ -811,15 +603,6 @@ public:
     void plusSlotButton(Rect rect);
 
     // --- Scroll regions (ui/ScrollRegions.cpp); regions of the last rendered frame ---
-    std::vector<ScrollRegion> scrollRegions;
-    int32_t scrollPressY = 0, scrollPressOffset = 0;
-    bool scrollMoved = false;
-    int* scrollDragTarget = nullptr;
-    int32_t scrollSampleOffset = 0;
-    float scrollSampleTime = 0, scrollVelocity = 0;
-    int* flingTarget = nullptr;
-    float flingPos = 0, flingVelocity = 0, flingTime = 0;
-    bool pressStoppedFling = false;
     void scrollRegion(Rect rect, int* offset, int32_t maxOffset, int32_t direction, int32_t dragSlop, bool fling);
     void pressScrollRegion(Point p);
     void dragScrollRegion(Point p);
@@ -830,17 +613,6 @@ public:
     bool isOverDetailScroll(Point p) const;
 
     // --- Window presentation (ui/Present.cpp, ui/PresentScope.cpp) ---
-    UiPresent uiPresent;
-    uint8_t inWindowsPass = 0;
-    int32_t presentFrame = 0;
-    std::vector<GlassRect> glassRects, lastGlassRects;
-    std::map<std::array<int32_t, 4>, HudFade> hudFades;  // keyed by the element's pixel rect
-    PresentScope* presentTop = nullptr;
-    std::map<uint32_t, Rect> windowRects;
-    std::map<uint32_t, WindowSeen> windowSeen;
-    float backdropStart = -100, backdropLast = -100;
-    uint8_t backdropThisPass = 0, backdropLastPass = 0;
-    float appearFactor = 1.0f;
     bool hasGlassPanel() const;
     bool presentMotionOff() const;
     void loadUiPresent();
@@ -852,12 +624,7 @@ public:
     void drawVignette(float f);
 
     // --- Value widgets (ui/ValueWidgets.cpp) ---
-    int32_t doubleTapIndex = -1;
-    uint32_t doubleTapTicks = 0;
     bool isDoubleTap(int32_t index);
-    bool moneyShownInit = false;
-    int64_t moneyFrom = 0, moneyTo = 0;
-    float moneyChangedAt = -100;
     int64_t moneyShown(float* pulse = nullptr, int32_t* direction = nullptr) const;
     int32_t drawMoney(int32_t x, int32_t y, int32_t size, int32_t align, int32_t maxWidth, bool coin,
                       const std::string& label);
@@ -868,8 +635,6 @@ public:
     int32_t occupiedBagCells() const;  // of the usable bag cells
 
     // --- Item cell pictures (ui/ItemArt.cpp): the server's item visuals and the animated previews ---
-    std::unordered_map<int32_t, ItemVisual> itemVisuals;
-    PreviewStates previewState;  // by item id + 1, or by the complement of a psionic id
     PreviewState& lookupPreviewState(int64_t key, bool& created);
     int32_t itemPreviewKind(int32_t itemId);
     void drawItemArt(Rect rect, int32_t itemId);
@@ -880,22 +645,8 @@ public:
     void drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_t layer, float x, float y, float scale);
 
     // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
-    std::deque<ChatLine> chatLog;
     std::string lastNoticeText;
     float lastNoticeTime = -100;
-    struct BagFlash {
-        uint32_t ticks = 0;
-        int32_t firstCell = 0;
-    } bagFlash;
-    struct SlotFlash {
-        int32_t kind = 0, firstCell = 0;
-        uint32_t ticks = 0;
-    } slotFlash;
-    uint32_t expandSentAt = 0;  // pending storage expansion request, SDL ticks
-    struct LegionStorageMessage {
-        std::string text;
-        float time = -100;
-    } legionStorageMessage;
     void addChatLine(const std::string& sender, const std::string& text, int32_t kind, const std::string& sourceText);
     void addChatNotice(const std::string& text, int32_t kind);
     void setNoticeText(const std::string& text, float seconds);
@@ -910,15 +661,7 @@ public:
 
     // --- Neighbouring services that the core calls ---
     // Player control (control/)
-    bool mouseInUse = false;
-    bool stickHeld = false;
-    int32_t targetId = 0;
-    int32_t talkTargetId = 0;
-    int32_t pointerPos[2] = {-1, -1};
-    PlayerMotion motion;
-    AutoHunt autoHunt;
     // Until the world's pointer router is built, the events it would get go here (tests, tools).
-    std::function<bool(const SDL_Event&)> pointerRouteHook;
     Point toViewPoint(int32_t x, int32_t y) const;
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
@@ -939,29 +682,22 @@ public:
     float walkTimeLeft() const;
     void drawSaverScreen();
     // World and looks (world/)
-    WorldGate worldGate;
     void drawWorld();
     void runWorldGate();
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
     void warmLooks();
-    std::map<std::string, GuardianLook> guardianLooks;  // by folder, kept for the run
     const GuardianLook* guardianLook(const std::string& folder);
-    std::map<int32_t, AppearanceOptions> appearanceOptions;  // by entity id, from the gear messages
     // HUD (hud/)
     void autoUiScale();
     void drawGameUi();
     void openChatInput();
     void closeChatInput();
     // Combat (combat/)
-    std::vector<FloatingText> floatingTexts;
-    std::map<int32_t, TimedPose> timedPoses;
-    float hitStopSeconds = 0;
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
     void destroyAuraSheets();
     // Items and improvement (items/, improve/)
-    bool eBodyEnabled = false;  // the last inventory message carried the E-BODY list
     void expireItemOperation();
     void tickEquipView();
     void tickRuneAuto();
@@ -972,7 +708,6 @@ public:
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
     // Social (social/)
-    bool chatInputActive = false;
     void tickSocial(float dt);
     void tickInvite();
     void tickSupport();
@@ -981,7 +716,6 @@ public:
     bool onInviteTextEvent(const SDL_Event& event);
     bool onSupportTextEvent(const SDL_Event& event);
     // Travel, quests and other windows (travel/)
-    uint8_t rankingsOpen = 0;
     void tickDeath();
     void tickNpcTalkClose();
     void tickQuest();

@@ -16,12 +16,12 @@ struct WindowRule {
 };
 
 const WindowRule kWindowRules[] = {
-    {[](const Game& g) { return g.shopWindow.open; }, {7, 5, 42, 46, 91, 54, 99}},
-    {[](const Game& g) { return g.bankOpen; }, {14, 49, 5, 42, 99, 7}},
+    {[](const Game& g) { return g.items.shopWindow.open; }, {7, 5, 42, 46, 91, 54, 99}},
+    {[](const Game& g) { return g.items.bankWindow.open; }, {14, 49, 5, 42, 99, 7}},
     {[](const Game& g) { return g.isPsionicWindowOpen(); }, {19}},
-    {[](const Game& g) { return g.savedPlacesOpen; }, {123, 124, 127, 128}},
-    {[](const Game& g) { return g.npcTalkWindow.open; }, {95, 96, 90, 94, 91, 16, 7, 89}},
-    {[](const Game& g) { return g.inventoryWindow.open && !g.bankOpen; },
+    {[](const Game& g) { return g.travel.savedPlacesOpen; }, {123, 124, 127, 128}},
+    {[](const Game& g) { return g.travel.npcTalkWindow.open; }, {95, 96, 90, 94, 91, 16, 7, 89}},
+    {[](const Game& g) { return g.items.inventoryWindow.open && !g.items.bankWindow.open; },
      {6, 40, 41, 42, 50, 56, 171, 57, 7, 60, 61, 62, 78, 79, 80, 72, 69, 98, 39, 121, 122}},
 };
 
@@ -45,8 +45,8 @@ void Game::addChatLine(const std::string& sender, const std::string& text, int32
     line.kind = kind;
     line.time = now;
     line.sourceText = sourceText;
-    chatLog.push_back(std::move(line));
-    while (chatLog.size() > 300) chatLog.pop_front();
+    social.chatLog.push_back(std::move(line));
+    while (social.chatLog.size() > 300) social.chatLog.pop_front();
 }
 
 void Game::addChatNotice(const std::string& text, int32_t kind) {
@@ -61,7 +61,7 @@ void Game::addChatNotice(const std::string& text, int32_t kind) {
 void Game::notify(const std::string& text, float seconds) {
     noticeText = text;
     noticeSeconds = seconds;
-    noticeCentred = !(bagToolKind > 0 && (boardKind < 16 || boardKind > 23));
+    noticeCentred = !(items.bagToolKind > 0 && (improve.boardKind < 16 || improve.boardKind > 23));
     noticeWorldOnly = false;
     if (!text.empty()) addChatNotice(text, 1);
 }
@@ -81,7 +81,7 @@ void Game::setWorldOnlyNotice(const std::string& text, float seconds) {
     noticeWorldOnly = true;
 }
 
-void Game::closeNpcTalk() { npcTalkWindow.open = false; }
+void Game::closeNpcTalk() { travel.npcTalkWindow.open = false; }
 
 void Game::eventNoticeInt(const char* korean, const char* chinese, int32_t value) {
     notify(formatNotice(language == 1 ? chinese : korean, {std::to_string(value)}), 2.5f);
@@ -103,7 +103,7 @@ void Game::addFloatingText(int32_t entityId, const std::string& text, uint32_t c
     f.text = text;
     f.colour = colour;
     f.size = size;
-    floatingTexts.push_back(std::move(f));
+    combat.floatingTexts.push_back(std::move(f));
 }
 
 void Game::showLevelUp() { addFloatingText(ownId, "LEVEL UP!", 0xFF40E0FFu, 24); }
@@ -115,7 +115,7 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
 
     NoticeFacts facts;
     facts.language = language;
-    facts.useRecent = useTicks != 0 && clock::ticks() - useTicks <= 2999;
+    facts.useRecent = items.useTicks != 0 && clock::ticks() - items.useTicks <= 2999;
     facts.itemName = [this](int32_t id) { return itemName(id); };
     facts.itemKnown = [this](int32_t id) { return data.findItem(id) != nullptr; };
     facts.psionicName = [this](int32_t id) {
@@ -127,13 +127,13 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
 
     // Side effects of the event on the client.
     switch (code) {
-        case 6: useTicks = 0; break;
+        case 6: items.useTicks = 0; break;
         case 7:
-        case 171: bagExpandGuardTicks = 0; break;
+        case 171: items.bagExpandGuardTicks = 0; break;
         case 15: closeNpcTalk(); break;
-        case 39: lastSwapTicks = 0; break;
+        case 39: items.lastSwapTicks = 0; break;
         case 95:
-        case 96: npcCloseAt.time = -1.0f; break;
+        case 96: travel.npcCloseAt.time = -1.0f; break;
         case 150: {
             uint8_t on = value != 0 ? 1 : 0;
             if (options.toggles[1] != on) {
@@ -144,18 +144,18 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
         }
         case 170: {
             int32_t rows = std::clamp(value, 4, 100);
-            bagRows = rows;
-            bagExpandGuardTicks = 0;
-            bagFlash = BagFlash{clock::ticks(), (rows - 1) * 6};
-            scrollGridToRow(bagScroll, rows);
+            items.bagRows = rows;
+            items.bagExpandGuardTicks = 0;
+            items.bagFlash = ItemsState::BagFlash{clock::ticks(), (rows - 1) * 6};
+            scrollGridToRow(items.bagScroll, rows);
             break;
         }
         case 175: {
             int32_t cells = value & 0xFFFFFF;
             const int32_t kind = static_cast<int32_t>(static_cast<uint32_t>(value) >> 24);
-            expandSentAt = 0;
-            slotFlash = SlotFlash{kind, cells - 6, clock::ticks()};
-            ItemGrid* grid = kind == 1 ? &bankGrid : kind == 2 ? &sharedStorage.grid : kind == 3 ? &legionStorage.grid
+            items.expandSentAt = 0;
+            items.slotFlash = ItemsState::SlotFlash{kind, cells - 6, clock::ticks()};
+            ItemGrid* grid = kind == 1 ? &items.bankGrid : kind == 2 ? &trade.sharedStorage.grid : kind == 3 ? &trade.legionStorage.grid
                                                                                                : nullptr;
             if (grid) {
                 // The new row exists before the storage is drawn again.
@@ -164,7 +164,7 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
             }
             break;
         }
-        case 176: expandSentAt = 0; break;
+        case 176: items.expandSentAt = 0; break;
         default: break;
     }
 
@@ -185,8 +185,8 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
     if (code == 1) showLevelUp();
 
     if (!noticeText.empty() && recentresOverWindow(*this, code)) setNoticeText(noticeText, 2.5f);
-    if ((code == 5 || code == 42) && legionStorage.open && !noticeText.empty())
-        legionStorageMessage = LegionStorageMessage{noticeText, now};
+    if ((code == 5 || code == 42) && trade.legionStorage.open && !noticeText.empty())
+        trade.legionStorageMessage = TradeState::LegionStorageMessage{noticeText, now};
 }
 
 }  // namespace kovrane

@@ -23,8 +23,8 @@ void Game::destroyFrameTarget() {
 // and the overlays; then this frame's tap boxes become the last frame's.
 void Game::render() {
     if (!renderer) return;
-    scrollRegions.clear();  // windows register theirs again while they draw
-    frameGrids.clear();     // and so do the item grids
+    ui.scrollRegions.clear();  // windows register theirs again while they draw
+    ui.frameGrids.clear();     // and so do the item grids
 
     // Per-frame text resets: probe records, font lists for the language, the script.
     if (fitProbeOn()) fitProbeRecords().clear();
@@ -47,7 +47,7 @@ void Game::render() {
     f = std::round(f * 100.0f) / 100.0f;
     uiFactor = std::min(std::max(f, uiFactorMin), uiFactorMax);
     setUiScale(uiFactor * hud::baseUiScale);
-    if (mouseInUse && screen == 3) {
+    if (control.mouseInUse && screen == 3) {
         pcLayout = 1;
         setUiScale(uiFactor);
         HudLayout::setProfile(2);

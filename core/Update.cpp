@@ -11,23 +11,23 @@
 namespace kovrane {
 
 bool Game::pollMessage(std::vector<uint8_t>& message) {
-    return linkHooks.poll ? linkHooks.poll(message) : link.poll(message);
+    return net.linkHooks.poll ? net.linkHooks.poll(message) : net.link.poll(message);
 }
 void Game::send(const Packet& packet) {
-    if (linkHooks.send)
-        linkHooks.send(packet);
+    if (net.linkHooks.send)
+        net.linkHooks.send(packet);
     else
-        link.send(packet);
+        net.link.send(packet);
 }
-bool Game::linkConnected() { return linkHooks.isConnected ? linkHooks.isConnected() : link.isConnected(); }
+bool Game::linkConnected() { return net.linkHooks.isConnected ? net.linkHooks.isConnected() : net.link.isConnected(); }
 void Game::closeLink() {
-    if (linkHooks.close)
-        linkHooks.close();
+    if (net.linkHooks.close)
+        net.linkHooks.close();
     else
-        link.close();
+        net.link.close();
 }
 uint32_t Game::linkLastReceiveTicks() {
-    return linkHooks.lastReceiveTicks ? linkHooks.lastReceiveTicks() : link.lastReceiveTicks.load();
+    return net.linkHooks.lastReceiveTicks ? net.linkHooks.lastReceiveTicks() : net.link.lastReceiveTicks.load();
 }
 
 namespace {
@@ -42,11 +42,11 @@ void closeQuietLink(Game& g) {
 // entities, the player's own steps and the feature ticks, in this order.
 void Game::update(float dt) {
     now += dt;
-    if (inBackground) return;  // messages wait in the link's queue until the return
+    if (net.inBackground) return;  // messages wait in the link's queue until the return
 
     static thread_local std::vector<uint8_t> message;
     while (pollMessage(message)) {
-        lastPacketTicks = clock::ticks();
+        net.lastPacketTicks = clock::ticks();
         onPacket(message);
     }
 
@@ -55,26 +55,26 @@ void Game::update(float dt) {
     tickRuneAuto();
     tickDeath();
 
-    if (replyWaitStart != 0) {
+    if (net.replyWaitStart != 0) {
         if (screen != 3 || !linkConnected()) {
-            replyWaitStart = 0;
-        } else if (static_cast<int32_t>(linkLastReceiveTicks() - replyWaitStart) >= 0) {
-            replyWaitStart = 0;
-        } else if (clock::ticks() - replyWaitStart > 5000) {
-            replyWaitStart = 0;
+            net.replyWaitStart = 0;
+        } else if (static_cast<int32_t>(linkLastReceiveTicks() - net.replyWaitStart) >= 0) {
+            net.replyWaitStart = 0;
+        } else if (clock::ticks() - net.replyWaitStart > 5000) {
+            net.replyWaitStart = 0;
             closeQuietLink(*this);
         }
     }
 
-    if (screen == 3 && linkConnected() && lastPacketTicks != 0 && clock::ticks() - lastPacketTicks > 12000)
+    if (screen == 3 && linkConnected() && net.lastPacketTicks != 0 && clock::ticks() - net.lastPacketTicks > 12000)
         closeQuietLink(*this);
 
     if (screen == 3 && !linkConnected()) {
-        if (autoHunt.running || autoHunt.serverState == 1) autoHuntResumeMark = {ownName, clock::ticks()};
+        if (control.autoHunt.running || control.autoHunt.serverState == 1) net.autoHuntResumeMark = {ownName, clock::ticks()};
         bool zh = language == 1;
         if (!onLinkLost(zh ? "与服务器断开连接，正在重新进入…" : "서버와 연결이 끊겼어요. 다시 들어가는 중…", true)) {
             screen = 0;
-            bool tooSoon = !quickRelinkAllowed && lastReentryTicks != 0 && clock::ticks() - lastReentryTicks < 60000;
+            bool tooSoon = !net.quickRelinkAllowed && net.lastReentryTicks != 0 && clock::ticks() - net.lastReentryTicks < 60000;
             if (tooSoon)
                 statusText = zh ? "可能在其他设备登录，或连接不稳定，请重新登录"
                                 : "다른 곳에서 접속했거나 연결이 자꾸 끊겨요. 다시 로그인해 주세요";
@@ -93,9 +93,9 @@ void Game::update(float dt) {
         if (!linkConnected()) {
             screen = 0;
             statusText = language == 1 ? "与服务器断开连接，请重新登录" : "서버와 연결이 끊겼어요. 다시 로그인해 주세요";
-        } else if (clock::ticks() - lastKeepAliveTicks > 20000) {
+        } else if (clock::ticks() - net.lastKeepAliveTicks > 20000) {
             send(makeEmptyPacket(msg::KeepAliveRequest));
-            lastKeepAliveTicks = clock::ticks();
+            net.lastKeepAliveTicks = clock::ticks();
         }
     }
 
@@ -103,9 +103,9 @@ void Game::update(float dt) {
 
     if (screen == 3) {
         uint32_t t = clock::ticks();
-        if (t - lastKeepAliveTicks > 5000) {
+        if (t - net.lastKeepAliveTicks > 5000) {
             send(makeEmptyPacket(msg::KeepAliveRequest));
-            lastKeepAliveTicks = t;
+            net.lastKeepAliveTicks = t;
         }
 
         // Playback runs 150 ms behind the stream at 0.8..1.2 times real speed, jumping when far off.
@@ -117,7 +117,7 @@ void Game::update(float dt) {
             playbackClockMs += dt * 1000 * (1 + std::clamp(d / 1000, -0.2f, 0.2f));
 
         for (auto& [id, e] : entities) {
-            if (id == ownId && motion.moving) continue;  // the control step moves it
+            if (id == ownId && control.motion.moving) continue;  // the control step moves it
             advanceEntity(e, dt);
         }
 
@@ -135,7 +135,7 @@ void Game::update(float dt) {
             ownX = own->second.drawnX;
             ownY = own->second.drawnY;
         }
-        if (world.walk.width <= 0) tickStickWalk(dt);
+        if (world.map.walk.width <= 0) tickStickWalk(dt);
         findTalkTarget();
         warmLooks();
     }
@@ -150,18 +150,18 @@ void Game::update(float dt) {
         noticeWorldOnly = false;
     }
 
-    if (optionSyncPending && screen == 3 && ownId != 0) {
-        optionSyncPending = 0;
+    if (net.optionSyncPending && screen == 3 && ownId != 0) {
+        net.optionSyncPending = 0;
         if (!options.toggles[1]) sendOptionFlag(1);
         if (!options.toggles[3]) sendOptionFlag(3);
         if (!options.translate) sendTranslateOption();
     }
 
-    for (FloatingText& ft : floatingTexts) ft.age += dt;
+    for (FloatingText& ft : combat.floatingTexts) ft.age += dt;
     HitFeel::slideStacked(dt);
     updateCombat(dt);
     updateAudio(dt);
-    std::erase_if(floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });
+    std::erase_if(combat.floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });
 
     tickServerSelect(dt);
     tickTradeRequest(dt);

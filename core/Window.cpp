@@ -66,26 +66,26 @@ bool Game::init(const std::string& contentFolder, const std::vector<std::string>
     assets.start(renderer, contentFolder);
     for (const std::string& root : assetRoots) assets.searchFolders.push_back(root);
     assets.budgetBytes = static_cast<long long>(textureBudgetMb < 1 ? 1024 : textureBudgetMb) << 20;
-    looks.loadIndex(assets);
+    world.looks.loadIndex(assets);
     loadWindowAssets();
     loadPublishedHudLayout();
     if (powerSaver) options.saver = true;
     if (viewOption >= 0) options.zoom = viewOption;
 
-    loginFields[0] = makeField(409, 221, 111, 22, false, 32);
-    loginFields[0].focused = true;
-    loginFields[1] = makeField(409, 273, 109, 22, true, 32);
-    loginFields[2] = makeField(20, 570, 240, 22, false, 32);
-    loginFields[2].text = host;
+    net.loginFields[0] = makeField(409, 221, 111, 22, false, 32);
+    net.loginFields[0].focused = true;
+    net.loginFields[1] = makeField(409, 273, 109, 22, true, 32);
+    net.loginFields[2] = makeField(20, 570, 240, 22, false, 32);
+    net.loginFields[2].text = host;
     // One field takes typed text at a time: the account field holds the focus.
-    loginFields[3] = makeField(474, 374, 134, 18, false, 32);
+    net.loginFields[3] = makeField(474, 374, 134, 18, false, 32);
 
     std::string lastLogin = platform::readWholeFile(prefsPath("last_login.txt"));
     std::string first = lastLogin.substr(0, lastLogin.find('\n'));
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    if (!first.empty()) loginFields[0].text = first;
+    if (!first.empty()) net.loginFields[0].text = first;
 
-    chatInput = makeField(160, 562, 480, 22, false, 240);
+    social.chatInput = makeField(160, 562, 480, 22, false, 240);
     initServerSelect();
     SDL_StartTextInput();
     return true;

@@ -38,16 +38,16 @@ void Game::drawGameUi() {
 
 // Sending the typed line comes with chat (social); the input closes either way.
 void Game::closeChatInput() {
-    chatInputActive = false;
-    chatInput.focused = false;
-    chatInput.text.clear();
-    chatInput.composition.clear();
+    social.chatInputActive = false;
+    social.chatInput.focused = false;
+    social.chatInput.text.clear();
+    social.chatInput.composition.clear();
     SDL_StopTextInput();
 }
 
 void Game::openChatInput() {
-    chatInputActive = true;
-    chatInput.focused = true;
+    social.chatInputActive = true;
+    social.chatInput.focused = true;
     SDL_StartTextInput();
 }
 

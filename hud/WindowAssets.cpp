@@ -6,7 +6,7 @@ namespace kovrane {
 // the saved options and the language are read here from the start.
 void Game::loadWindowAssets() {
     // The UI kit comes first: the window pictures and every later frame draw with it.
-    kit.load(assets, renderer);
+    ui.kit.load(assets, renderer);
     data.load();
     GameData::loadQuests(data.quests);
     options.load();

@@ -21,30 +21,30 @@ bool Game::onRuneSlotClick(uint64_t, Rect) { return false; }
 
 void Game::pickUpgradeCell(int32_t cell) {
     if (cell < 0 || cell >= bagCells) return;
-    const ItemRecord& r = bag[static_cast<size_t>(cell)];
-    if (selectedBagCell < 0) {
-        selectedBagCell = r.isEmpty() ? -1 : cell;
-    } else if (!r.isEmpty() && cell != selectedBagCell) {
-        boardPick = cell;
-        boardPickItem = r.itemId;
+    const ItemRecord& r = items.bag[static_cast<size_t>(cell)];
+    if (items.selectedBagCell < 0) {
+        items.selectedBagCell = r.isEmpty() ? -1 : cell;
+    } else if (!r.isEmpty() && cell != items.selectedBagCell) {
+        improve.boardPick = cell;
+        improve.boardPickItem = r.itemId;
     }
-    upgradeArmed = false;
+    improve.upgradeArmed = false;
 }
 bool Game::onUpgradeBoardClick(uint64_t) { return true; }
 void Game::clearUpgradePicks() {
-    boardPick = boardPickItem = -1;
-    selectedBagCell = -1;
-    upgradeArmed = false;
+    improve.boardPick = improve.boardPickItem = -1;
+    items.selectedBagCell = -1;
+    improve.upgradeArmed = false;
 }
 
 namespace {
-bool cellHolds(const Game& g, int32_t cell) { return cell >= 0 && cell < bagCells && !g.bag[static_cast<size_t>(cell)].isEmpty(); }
+bool cellHolds(const Game& g, int32_t cell) { return cell >= 0 && cell < bagCells && !g.items.bag[static_cast<size_t>(cell)].isEmpty(); }
 }  // namespace
 
-bool Game::upgradePickReady() const { return cellHolds(*this, selectedBagCell) && cellHolds(*this, boardPick); }
+bool Game::upgradePickReady() const { return cellHolds(*this, items.selectedBagCell) && cellHolds(*this, improve.boardPick); }
 bool Game::remodelMaterialPicked() const { return false; }
 const ItemRecord* Game::pickedUpgradeMaterial() const {
-    return cellHolds(*this, boardPick) ? &bag[static_cast<size_t>(boardPick)] : nullptr;
+    return cellHolds(*this, improve.boardPick) ? &items.bag[static_cast<size_t>(improve.boardPick)] : nullptr;
 }
 // The boards' hint texts come with them; until then a pick of target and material passes.
 bool Game::guardianBoardHint(std::string&, std::string&, bool& refused) const {

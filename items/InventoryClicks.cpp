@@ -32,78 +32,78 @@ bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }   // [a, b
 bool inY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }  // [a, b]
 bool within(int32_t v, int32_t a, int32_t b) { return v >= a && v <= b; }
 
-bool bagCellHolds(const Game& g, int32_t cell) { return cell >= 0 && cell < bagCells && !g.bag[static_cast<size_t>(cell)].isEmpty(); }
+bool bagCellHolds(const Game& g, int32_t cell) { return cell >= 0 && cell < bagCells && !g.items.bag[static_cast<size_t>(cell)].isEmpty(); }
 int32_t wearOf(const Game& g, int32_t itemId) {
     const ItemInfo* info = g.data.findItem(itemId);
     return info ? info->wear : -1;
 }
-bool boardKind16(const Game& g) { return within(g.boardKind, 16, 23); }
+bool boardKind16(const Game& g) { return within(g.improve.boardKind, 16, 23); }
 // Modes -1 and -2 and the positive modes of board kinds 16..23 share the left panel's buttons.
 bool sharedBoardMode(const Game& g) {
-    return g.bagToolKind == -1 || g.bagToolKind == -2 || (g.bagToolKind > 0 && boardKind16(g));
+    return g.items.bagToolKind == -1 || g.items.bagToolKind == -2 || (g.items.bagToolKind > 0 && boardKind16(g));
 }
 bool accessoryTakingPicks(const Game& g) {
-    return (g.bagToolKind == -3 || g.bagToolKind > 0) && g.boardKind == 1 && g.accessoryPicks > 0;
+    return (g.items.bagToolKind == -3 || g.items.bagToolKind > 0) && g.improve.boardKind == 1 && g.improve.accessoryPicks > 0;
 }
 
 void endBoardMode(Game& g) {
-    g.bagToolKind = 0;
-    g.boardKind = 0;
-    g.boardPick = g.boardPickItem = -1;
-    g.selectedBagCell = -1;
-    g.upgradeArmed = false;
+    g.items.bagToolKind = 0;
+    g.improve.boardKind = 0;
+    g.improve.boardPick = g.improve.boardPickItem = -1;
+    g.items.selectedBagCell = -1;
+    g.improve.upgradeArmed = false;
 }
 
 void closeInventory(Game& g) {
-    g.inventoryWindow.open = false;
-    g.selectedBagCell = -1;
-    g.dropArmed = false;
-    g.bagToolKind = 0;
-    g.identifyBar = g.stoneBar = false;
-    g.boardPick = g.boardPickItem = -1;
+    g.items.inventoryWindow.open = false;
+    g.items.selectedBagCell = -1;
+    g.items.dropArmed = false;
+    g.items.bagToolKind = 0;
+    g.items.identifyBar = g.items.stoneBar = false;
+    g.improve.boardPick = g.improve.boardPickItem = -1;
 }
 
 // Step 7: a click on a visible bag cell. Always takes the click.
 void bagCellClick(Game& g, int32_t c) {
-    const int32_t mode = g.bagToolKind;
+    const int32_t mode = g.items.bagToolKind;
     if (c >= g.usableBagCells()) {
-        if (c < g.bagGridCells() && mode == 0 && !g.identifyBar && !g.stoneBar) g.bagExpansionOpen = true;
+        if (c < g.bagGridCells() && mode == 0 && !g.items.identifyBar && !g.items.stoneBar) g.items.bagExpansionOpen = true;
         return;
     }
     if (accessoryTakingPicks(g)) {
         g.pickAccessoryCell(c);
         return;
     }
-    const ItemRecord& cell = g.bag[static_cast<size_t>(c)];
+    const ItemRecord& cell = g.items.bag[static_cast<size_t>(c)];
     const bool has = !cell.isEmpty();
     const int32_t id = has ? cell.itemId : -1;
-    bool material = has && (wearOf(g, id) == 126 || id == 964 || id == 1051 || (id == 1236 && g.boardKind == 7));
-    const int32_t sel = g.selectedBagCell;
-    if (mode != 0 && has && isEnhancementMaterial(id) && g.boardKind == 0 && g.boardMaterialCount > 0 &&
-        bagCellHolds(g, sel) && within(wearOf(g, g.bag[static_cast<size_t>(sel)].itemId), 1, 5)) {
-        if (c == g.boardPick) {
-            g.boardPick = -1;
-            g.boardPickItem = -1;
-            g.upgradeArmed = false;
+    bool material = has && (wearOf(g, id) == 126 || id == 964 || id == 1051 || (id == 1236 && g.improve.boardKind == 7));
+    const int32_t sel = g.items.selectedBagCell;
+    if (mode != 0 && has && isEnhancementMaterial(id) && g.improve.boardKind == 0 && g.improve.boardMaterialCount > 0 &&
+        bagCellHolds(g, sel) && within(wearOf(g, g.items.bag[static_cast<size_t>(sel)].itemId), 1, 5)) {
+        if (c == g.improve.boardPick) {
+            g.improve.boardPick = -1;
+            g.improve.boardPickItem = -1;
+            g.improve.upgradeArmed = false;
             return;
         }
         material = true;
     }
     if (mode == -1 && has && itemNeedsTarget(id)) {
-        g.boardPick = c;
-        g.boardPickItem = id;
-        if (g.selectedBagCell == c) g.selectedBagCell = -1;
-        g.upgradeArmed = false;
+        g.improve.boardPick = c;
+        g.improve.boardPickItem = id;
+        if (g.items.selectedBagCell == c) g.items.selectedBagCell = -1;
+        g.improve.upgradeArmed = false;
         return;
     }
     if (mode == -2) {
-        g.upgradeArmed = g.dropArmed = false;
+        g.improve.upgradeArmed = g.items.dropArmed = false;
         if (has && (id == 964 || id == 1051)) {
-            g.boardPick = c;
-            g.boardPickItem = id;
-            if (g.selectedBagCell == c) g.selectedBagCell = -1;
+            g.improve.boardPick = c;
+            g.improve.boardPickItem = id;
+            if (g.items.selectedBagCell == c) g.items.selectedBagCell = -1;
         } else {
-            g.selectedBagCell = has ? c : -1;
+            g.items.selectedBagCell = has ? c : -1;
         }
         return;
     }
@@ -112,29 +112,29 @@ void bagCellClick(Game& g, int32_t c) {
         return;
     }
     if (mode != 0) {
-        if (g.boardKind == 37 && c == sel) {
-            g.selectedBagCell = -1;
-            g.boardPick = g.boardPickItem = -1;
+        if (g.improve.boardKind == 37 && c == sel) {
+            g.items.selectedBagCell = -1;
+            g.improve.boardPick = g.improve.boardPickItem = -1;
             return;
         }
-        if ((material || g.boardKind == 37) && has && sel >= 0 && sel < bagCells && sel != c) {
-            g.boardPick = c;
-            g.boardPickItem = id;
-            g.upgradeArmed = false;
+        if ((material || g.improve.boardKind == 37) && has && sel >= 0 && sel < bagCells && sel != c) {
+            g.improve.boardPick = c;
+            g.improve.boardPickItem = id;
+            g.improve.upgradeArmed = false;
             return;
         }
     }
     if (g.bagToolsUsable()) {
-        if (!g.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
+        if (!g.items.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
             g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(sel), slotNumberOfCell(c));
-            g.doubleTapIndex = -1;  // the next tap cannot complete a double tap
+            g.ui.doubleTapIndex = -1;  // the next tap cannot complete a double tap
         } else if (g.isDoubleTap(c) && has && g.useItem(c)) {
             return;
         }
     }
-    g.selectedBagCell = has ? c : -1;
-    g.upgradeArmed = g.dropArmed = false;
-    if (g.boardPick == c) g.boardPick = g.boardPickItem = -1;
+    g.items.selectedBagCell = has ? c : -1;
+    g.improve.upgradeArmed = g.items.dropArmed = false;
+    if (g.improve.boardPick == c) g.improve.boardPick = g.improve.boardPickItem = -1;
 }
 
 void identifyBarClick(Game& g, Point p) {
@@ -142,7 +142,7 @@ void identifyBarClick(Game& g, Point p) {
     if (!inX(p.x, R + 30, R + 409) || !inY(p.y, 508, 559)) return;
     std::vector<int32_t> cells;
     for (int32_t c = 0; c < g.usableBagCells(); ++c)
-        if (bagCellHolds(g, c) && g.bag[static_cast<size_t>(c)].itemId == 908) cells.push_back(c);
+        if (bagCellHolds(g, c) && g.items.bag[static_cast<size_t>(c)].itemId == 908) cells.push_back(c);
     if (!cells.empty()) g.sendSlotListRequest(msg::IdentifyItemsRequest, cells);
 }
 
@@ -154,23 +154,23 @@ int32_t stoneLimit(const Game& g, const ItemRecord& r) {
 }
 
 void stoneBarClick(Game& g, Point p) {
-    const int32_t sel = g.selectedBagCell;
+    const int32_t sel = g.items.selectedBagCell;
     if (!bagCellHolds(g, sel) || !inY(p.y, 508, 559)) return;
-    const int32_t h = stoneLimit(g, g.bag[static_cast<size_t>(sel)]);
+    const int32_t h = stoneLimit(g, g.items.bag[static_cast<size_t>(sel)]);
     if (h < 10) return;
     const int32_t R = rightColumnX();
     if (inX(p.x, R + 30, R + 114))
-        g.stoneCount = std::max(10, g.stoneCount - 10);
+        g.items.stoneCount = std::max(10, g.items.stoneCount - 10);
     else if (inX(p.x, R + 180, R + 264))
-        g.stoneCount = std::min(g.stoneCount + 10, h);
+        g.items.stoneCount = std::min(g.items.stoneCount + 10, h);
     else if (inX(p.x, R + 274, R + 409))
-        g.sendSlotCountRequest(msg::StoneCombineRequest, sel, std::clamp(g.stoneCount, 10, h));
+        g.sendSlotCountRequest(msg::StoneCombineRequest, sel, std::clamp(g.items.stoneCount, 10, h));
 }
 
 // The operation code of an upgrade from the target item t and the material m (-1 none).
 int32_t upgradeOperation(const Game& g, int32_t mode, int32_t t, int32_t m) {
-    if (mode > 0 && boardKind16(g)) return g.boardKind;
-    if (g.boardKind == 37) return 37;
+    if (mode > 0 && boardKind16(g)) return g.improve.boardKind;
+    if (g.improve.boardKind == 37) return 37;
     const int32_t wear = wearOf(g, t);
     if (within(wear, 122, 125)) return 7;
     if (wear == 130) return m == 1051 ? 15 : 8;
@@ -178,14 +178,14 @@ int32_t upgradeOperation(const Game& g, int32_t mode, int32_t t, int32_t m) {
         if (m == 1144) return 23;
         if (within(wear, 1, 5) && m == 861) return 40;
     }
-    if (within(wear, 1, 5) && isEnhancementMaterial(m) && g.boardMaterialCount >= 1)
+    if (within(wear, 1, 5) && isEnhancementMaterial(m) && g.improve.boardMaterialCount >= 1)
         return (m == 1012 || m == 1013) ? 12 : (m == 847 || m == 848) ? 3 : 2;
     return 0;
 }
 
 // Step 13: the upgrade confirm, armed by the first press and sent by the second.
 void upgradeConfirm(Game& g, Point p) {
-    const int32_t mode = g.bagToolKind, sel = g.selectedBagCell;
+    const int32_t mode = g.items.bagToolKind, sel = g.items.selectedBagCell;
     if (!bagCellHolds(g, sel)) return;
     const Rect button = sharedBoardMode(g) || mode < 0 ? Rect{70, 532, 170, 60} : Rect{rightColumnX() + 30, 508, 379, 52};
     if (!button.contains(p.x, p.y)) return;
@@ -194,15 +194,15 @@ void upgradeConfirm(Game& g, Point p) {
         g.cancelTargetedUse();
         return;
     }
-    if (g.boardSentAt != 0 && clock::ticks() - g.boardSentAt < 1500) return;
-    if (!g.upgradeArmed) {
-        g.upgradeArmed = true;
+    if (g.improve.boardSentAt != 0 && clock::ticks() - g.improve.boardSentAt < 1500) return;
+    if (!g.improve.upgradeArmed) {
+        g.improve.upgradeArmed = true;
         return;
     }
-    const ItemRecord& target = g.bag[static_cast<size_t>(sel)];
-    const int32_t pick = g.boardPick;
+    const ItemRecord& target = g.items.bag[static_cast<size_t>(sel)];
+    const int32_t pick = g.improve.boardPick;
     const bool hasPick = pick >= 0;
-    const int32_t m = bagCellHolds(g, pick) ? g.bag[static_cast<size_t>(pick)].itemId : -1;
+    const int32_t m = bagCellHolds(g, pick) ? g.items.bag[static_cast<size_t>(pick)].itemId : -1;
     const int32_t op = upgradeOperation(g, mode, target.itemId, m);
     const bool usesMaterial = op == 2 || op == 3 || op == 19 || op == 23 || op == 40 || mode == -2;
     const bool withoutMaterial = op == 17 || op == 21 || op == 22 || (op == 37 && target.count > 4);
@@ -210,26 +210,26 @@ void upgradeConfirm(Game& g, Point p) {
         g.sendUpgradeSlotOp(sel, op);
     else if (!(op != 0 && !hasPick))
         g.sendUpgradeSlotOpSlot(sel, op, pick);
-    g.upgradeArmed = false;
+    g.improve.upgradeArmed = false;
     if (!usesMaterial) {
-        g.boardPick = g.boardPickItem = -1;
+        g.improve.boardPick = g.improve.boardPickItem = -1;
         return;
     }
-    g.boardSentAt = clock::ticks() | 1u;
-    const int32_t pickCount = bagCellHolds(g, pick) ? g.bag[static_cast<size_t>(pick)].count : 0;
+    g.improve.boardSentAt = clock::ticks() | 1u;
+    const int32_t pickCount = bagCellHolds(g, pick) ? g.items.bag[static_cast<size_t>(pick)].count : 0;
     if (pickCount > 1) return;
     if (mode == -1) {
-        g.boardPick = g.boardPickItem = -1;
-        g.upgradeArmed = false;
+        g.improve.boardPick = g.improve.boardPickItem = -1;
+        g.improve.upgradeArmed = false;
     } else {
         g.cancelTargetedUse();
     }
     // The last stone of a stack was used: the next stack of the same stone takes its place.
     if (mode == -1 || (mode == -2 && m == 964)) {
         for (int32_t c = 0; c < g.usableBagCells(); ++c) {
-            if (c == pick || !bagCellHolds(g, c) || g.bag[static_cast<size_t>(c)].itemId != m) continue;
-            g.boardPick = c;
-            g.boardPickItem = m;
+            if (c == pick || !bagCellHolds(g, c) || g.items.bag[static_cast<size_t>(c)].itemId != m) continue;
+            g.improve.boardPick = c;
+            g.improve.boardPickItem = m;
             break;
         }
     }
@@ -238,7 +238,7 @@ void upgradeConfirm(Game& g, Point p) {
 // Step 12: the left panel's board buttons; true when the click ends there.
 bool boardButtons(Game& g, uint64_t packed, Point p) {
     (void)packed;
-    const int32_t mode = g.bagToolKind;
+    const int32_t mode = g.items.bagToolKind;
     if (!sharedBoardMode(g)) return false;
     const int32_t x = p.x, y = p.y;
     if (within(x, 264, 433) && inY(y, 532, 591)) {
@@ -249,13 +249,13 @@ bool boardButtons(Game& g, uint64_t packed, Point p) {
         return true;
     }
     if (within(x, 202, 301) && inY(y, 168, 267)) {
-        g.selectedBagCell = -1;
-        g.upgradeArmed = false;
+        g.items.selectedBagCell = -1;
+        g.improve.upgradeArmed = false;
         return true;
     }
     if (within(x, 85, 156) && inY(y, 138, 209)) {
-        g.boardPick = g.boardPickItem = -1;
-        g.upgradeArmed = false;
+        g.improve.boardPick = g.improve.boardPickItem = -1;
+        g.improve.upgradeArmed = false;
         return true;
     }
     if (!(within(x, 70, 239) && inY(y, 532, 591))) return true;
@@ -264,20 +264,20 @@ bool boardButtons(Game& g, uint64_t packed, Point p) {
     if (mode == -1) {
         const ItemRecord* material = g.pickedUpgradeMaterial();
         if (!g.upgradePickReady() ||
-            !(g.boardMaterialCount > 0 || g.remodelMaterialPicked() || (material && material->itemId == 1144))) {
-            g.upgradeArmed = false;
+            !(g.improve.boardMaterialCount > 0 || g.remodelMaterialPicked() || (material && material->itemId == 1144))) {
+            g.improve.upgradeArmed = false;
             return true;
         }
     } else if (g.targetedUseGone()) {
         if (mode == -2)
             g.cancelTargetedUse();
         else
-            g.boardPick = g.boardPickItem = -1;
+            g.improve.boardPick = g.improve.boardPickItem = -1;
         return true;
     } else {
         bool ok = mode == -2 ? g.guardianBoardHint(a, b, refused) : g.armourBoardHint(a, b, refused);
         if (!ok || refused) {
-            g.upgradeArmed = false;
+            g.improve.upgradeArmed = false;
             return true;
         }
     }
@@ -292,11 +292,11 @@ bool usesOwnWindow(int32_t id, int32_t wear) {
 }
 
 void actionButtons(Game& g, Point p) {
-    const int32_t sel = g.selectedBagCell;
+    const int32_t sel = g.items.selectedBagCell;
     if (within(sel, slotSelectionBase + 34, slotSelectionBase + 38)) {
         if (inventoryButtonRect(0).contains(p.x, p.y)) {
             g.sendTakeOffRequest(sel - slotSelectionBase);
-            g.selectedBagCell = -1;
+            g.items.selectedBagCell = -1;
         }
         return;
     }
@@ -304,86 +304,86 @@ void actionButtons(Game& g, Point p) {
         const int32_t slot = sel - slotSelectionBase;
         if (inventoryButtonRect(0).contains(p.x, p.y)) {
             g.sendTakeOffRequest(slot);
-            g.selectedBagCell = -1;
+            g.items.selectedBagCell = -1;
         } else if (within(slot, 4, 7) && inventoryButtonRect(1).contains(p.x, p.y)) {
             const int32_t partner = slot ^ 1;  // 4-5 and 6-7
             g.sendSlotCountRequest(msg::MoveItemRequest, slot, partner);
-            g.selectedBagCell = slotSelectionBase + partner;
+            g.items.selectedBagCell = slotSelectionBase + partner;
         }
         return;
     }
     if (!bagCellHolds(g, sel)) return;
-    const ItemRecord& cell = g.bag[static_cast<size_t>(sel)];
+    const ItemRecord& cell = g.items.bag[static_cast<size_t>(sel)];
     const int32_t id = cell.itemId, wear = wearOf(g, id);
     if (inventoryButtonRect(0).contains(p.x, p.y)) {
         if (wear == 105) {
             g.requestSavedPlaces();
-            g.inventoryWindow.open = false;
-            g.dropArmed = false;
+            g.items.inventoryWindow.open = false;
+            g.items.dropArmed = false;
         } else if (usesOwnWindow(id, wear)) {
             g.useItem(sel);
         } else {
             g.sendUseCellRequest(sel);
-            g.useTicks = g.isUsableItem(id) ? clock::ticks() : 0;
-            g.dropArmed = false;
+            g.items.useTicks = g.isUsableItem(id) ? clock::ticks() : 0;
+            g.items.dropArmed = false;
         }
     } else if (inventoryButtonRect(1).contains(p.x, p.y)) {
         if (!g.isUsableItem(id)) return;
         int32_t slot = -1;
         for (int32_t k = 3; k <= 5 && slot < 0; ++k)
-            if (g.quickSlotItems[static_cast<size_t>(k)] == id) slot = k;
+            if (g.hud.quickSlotItems[static_cast<size_t>(k)] == id) slot = k;
         for (int32_t k = 3; k <= 5 && slot < 0; ++k) {
-            const int32_t held = g.quickSlotItems[static_cast<size_t>(k)];
+            const int32_t held = g.hud.quickSlotItems[static_cast<size_t>(k)];
             if (held < 0 || g.bagItemCount(held) == 0) slot = k;
         }
         if (slot < 0) slot = 5;
-        g.quickSlotItems[static_cast<size_t>(slot)] = id;
+        g.hud.quickSlotItems[static_cast<size_t>(slot)] = id;
         g.syncQuickSlotFile(true);
-        g.dropArmed = false;
+        g.items.dropArmed = false;
         std::fflush(stdout);
     } else if (inventoryButtonRect(2).contains(p.x, p.y)) {
-        if (g.bagTools.isProtected(sel)) {
+        if (g.items.bagTools.isProtected(sel)) {
             g.setNoticeText(g.language == 1 ? "保护中" : "보호 중", 2.0f);
-            g.dropArmed = false;
-        } else if (!g.dropArmed) {
-            g.dropArmed = true;
+            g.items.dropArmed = false;
+        } else if (!g.items.dropArmed) {
+            g.items.dropArmed = true;
         } else {
             g.sendSlotCountRequest(msg::DropItemRequest, sel, cell.count);
-            g.dropArmed = false;
-            g.selectedBagCell = -1;
+            g.items.dropArmed = false;
+            g.items.selectedBagCell = -1;
         }
     }
 }
 
 // Step 14: the plain inventory, no board mode.
 void plainInventoryClick(Game& g, uint64_t packed, Point p) {
-    if (g.equipPagesShown && inY(p.y, 560, 611)) {
+    if (g.items.equipPagesShown && inY(p.y, 560, 611)) {
         const int32_t tab = inX(p.x, 71, 175) ? 0 : inX(p.x, 179, 326) ? 1 : inX(p.x, 330, 434) ? 2 : -1;
         if (tab >= 0) {
-            if (g.inventoryPage == 2 && tab != 2) g.runeSlotPick = -1;
-            g.inventoryPage = tab;
+            if (g.items.inventoryPage == 2 && tab != 2) g.improve.runeSlotPick = -1;
+            g.items.inventoryPage = tab;
             return;
         }
     }
-    if (g.inventoryPage == 2 && g.onRuneSlotClick(packed, Rect{33, 4, 439, 632})) return;
-    if (g.inventoryPage == 0) {
+    if (g.items.inventoryPage == 2 && g.onRuneSlotClick(packed, Rect{33, 4, 439, 632})) return;
+    if (g.items.inventoryPage == 0) {
         for (int32_t s = 0; s < wornSlots; ++s) {
             if (!equipSlotRect(s).contains(p.x, p.y)) continue;
-            const bool empty = g.worn[static_cast<size_t>(s)].isEmpty();
+            const bool empty = g.items.worn[static_cast<size_t>(s)].isEmpty();
             if (!g.onWornSlotDoubleClick(s, empty)) {
-                g.selectedBagCell = empty ? -1 : slotSelectionBase + s;
-                g.dropArmed = false;
+                g.items.selectedBagCell = empty ? -1 : slotSelectionBase + s;
+                g.items.dropArmed = false;
             }
             return;
         }
     }
-    if (g.inventoryPage == 1 && g.equipPagesShown) {
+    if (g.items.inventoryPage == 1 && g.items.equipPagesShown) {
         for (int32_t i = 0; i < bodySlotCount; ++i) {
             if (!eBodySlotRect(i).contains(p.x, p.y)) continue;
-            const bool empty = g.bodySlots[static_cast<size_t>(i)].isEmpty();
+            const bool empty = g.items.bodySlots[static_cast<size_t>(i)].isEmpty();
             if (!g.onWornSlotDoubleClick(34 + i, empty)) {
-                g.selectedBagCell = empty ? -1 : slotSelectionBase + 34 + i;
-                g.dropArmed = false;
+                g.items.selectedBagCell = empty ? -1 : slotSelectionBase + 34 + i;
+                g.items.dropArmed = false;
             }
             return;
         }
@@ -403,25 +403,25 @@ bool Game::onInventoryClick(Point p) {
         return true;
     }
     if (onBagToolClick(packed, true)) return true;
-    if (bagOnlyView() && !bagExpansionOpen && inX(p.x, R + 357, R + 421) && inY(p.y, 12, 71)) {
-        inventoryWindow.open = false;
-        inventorySecondPage = false;
-        selectedBagCell = -1;
-        dropArmed = false;
+    if (bagOnlyView() && !items.bagExpansionOpen && inX(p.x, R + 357, R + 421) && inY(p.y, 12, 71)) {
+        items.inventoryWindow.open = false;
+        items.inventorySecondPage = false;
+        items.selectedBagCell = -1;
+        items.dropArmed = false;
         return true;
     }
-    if (inventoryWindow.open && inventorySecondPage && bagToolKind == 0 && !identifyBar && !stoneBar &&
-        !bagExpansionOpen && !column.contains(p.x, p.y)) {
+    if (items.inventoryWindow.open && items.inventorySecondPage && items.bagToolKind == 0 && !items.identifyBar && !items.stoneBar &&
+        !items.bagExpansionOpen && !column.contains(p.x, p.y)) {
         bool onPlate;
         {
             UiScaleScope units;
             Point u = pixelsToUnits(p);
             onPlate = hud::plateRect().contains(u.x, u.y);
         }
-        if (!onPlate) inventoryWindow.open = false;
-        inventorySecondPage = false;
-        selectedBagCell = -1;
-        dropArmed = false;
+        if (!onPlate) items.inventoryWindow.open = false;
+        items.inventorySecondPage = false;
+        items.selectedBagCell = -1;
+        items.dropArmed = false;
         return true;
     }
     const bool boardModes = sharedBoardMode(*this), accessory = accessoryTakingPicks(*this);
@@ -429,9 +429,9 @@ bool Game::onInventoryClick(Point p) {
         if (boardModes) {
             endBoardMode(*this);
         } else if (accessory) {
-            bagToolKind = 0;
-            boardKind = 0;
-            accessoryPicks = 0;
+            items.bagToolKind = 0;
+            improve.boardKind = 0;
+            improve.accessoryPicks = 0;
             clearItemSelection();
         } else {
             closeInventory(*this);
@@ -439,14 +439,14 @@ bool Game::onInventoryClick(Point p) {
         return true;
     }
     if (!boardModes && !accessory && within(p.x, 55, 154) && inY(p.y, 18, 67)) {
-        classicStatusWindow.open = true;
+        items.classicStatusWindow.open = true;
         return true;
     }
-    if (bagExpansionOpen) {
+    if (items.bagExpansionOpen) {
         onBagExpansionClick(packed);
         return true;
     }
-    const int32_t firstCell = 6 * static_cast<int32_t>(bagScroll.scroll / static_cast<float>(std::max(bagScroll.rowHeight, 1)));
+    const int32_t firstCell = 6 * static_cast<int32_t>(items.bagScroll.scroll / static_cast<float>(std::max(items.bagScroll.rowHeight, 1)));
     for (int32_t j = 0; j < 42; ++j) {
         if (!bagCellRect(j).contains(p.x, p.y)) continue;
         const int32_t c = j + firstCell;
@@ -454,16 +454,16 @@ bool Game::onInventoryClick(Point p) {
         return true;
     }
     if (onBagToolClick(packed, false)) return true;
-    if (identifyBar) {
+    if (items.identifyBar) {
         identifyBarClick(*this, p);
         return true;
     }
-    if (stoneBar) {
+    if (items.stoneBar) {
         stoneBarClick(*this, p);
         return true;
     }
     if (accessory) return onUpgradeBoardClick(packed);
-    if (bagToolKind != 0) {
+    if (items.bagToolKind != 0) {
         if (!boardButtons(*this, packed, p)) upgradeConfirm(*this, p);
         return true;
     }

@@ -25,8 +25,8 @@ void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
 bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
 void Game::closeEquipView() {
-    equipView.open = false;
-    equipView.selected = -1;
+    items.equipView.open = false;
+    items.equipView.selected = -1;
 }
 
 // The two pages of the equipment/inventory window: the plate on the left, the bag on the right.
@@ -35,7 +35,7 @@ Rect Game::statusWindowRect() const { return Rect{33, 4, 439, 632}; }
 
 // The item-button bar is not built yet: it takes no click.
 bool Game::onBagToolClick(uint64_t, bool) { return false; }
-bool Game::bagToolsUsable() const { return bagToolPending == 0; }
+bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
 bool Game::onBagExpansionClick(uint64_t) { return true; }
 
 // 42 visible cells, 6 a row, 60 apart, in the right-hand column.
@@ -53,22 +53,22 @@ bool Game::isUsableItem(int32_t itemId) const {
 }
 bool Game::onWornSlotDoubleClick(int32_t, bool) { return false; }
 void Game::clearItemSelection() {
-    selectedBagCell = -1;
-    boardPick = boardPickItem = -1;
+    items.selectedBagCell = -1;
+    improve.boardPick = improve.boardPickItem = -1;
 }
 
 std::vector<int32_t> Game::sellableCells() const {
     std::vector<int32_t> cells;
     for (int32_t c = 0; c < usableBagCells(); ++c)
-        if (!bag[static_cast<size_t>(c)].isEmpty() && sellPrices.count(c)) cells.push_back(c);
+        if (!items.bag[static_cast<size_t>(c)].isEmpty() && items.sellPrices.count(c)) cells.push_back(c);
     return cells;
 }
 std::vector<int32_t> Game::shopItemsForClass(int32_t) const {
-    return std::vector<int32_t>(shopGoods.begin(), shopGoods.end());
+    return std::vector<int32_t>(items.shopGoods.begin(), items.shopGoods.end());
 }
 int64_t Game::shopPrice(int32_t itemId) const {
-    for (size_t i = 0; i < shopGoods.size(); ++i)
-        if (static_cast<int32_t>(shopGoods[i]) == itemId && i < shopPrices.size()) return shopPrices[i];
+    for (size_t i = 0; i < items.shopGoods.size(); ++i)
+        if (static_cast<int32_t>(items.shopGoods[i]) == itemId && i < items.shopPrices.size()) return items.shopPrices[i];
     const ItemInfo* info = data.findItem(itemId);
     return info ? info->price : 0;
 }
@@ -83,11 +83,11 @@ std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map) {
 void Game::sendBankRequest(uint64_t) {}
 bool Game::sortEnabled() const { return false; }
 bool Game::sortPending(int32_t window) const {
-    if (window < 0 || window > 3 || sortSentAt[window] == 0) return false;
-    return clock::ticks() - sortSentAt[window] < 3000;
+    if (window < 0 || window > 3 || items.sortSentAt[window] == 0) return false;
+    return clock::ticks() - items.sortSentAt[window] < 3000;
 }
 void Game::sendSortRequest(int32_t window) {
-    if (window >= 0 && window <= 3) sortSentAt[window] = clock::ticks() | 1u;
+    if (window >= 0 && window <= 3) items.sortSentAt[window] = clock::ticks() | 1u;
 }
 
 void Game::sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to) { sendSlotCountRequest(opcode, from, to); }
@@ -118,20 +118,20 @@ void Game::sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& 
 }
 void Game::toggleEquipVisibility() {}
 
-int32_t Game::usableBagCells() const { return 6 * std::clamp(bagRows, 4, 100); }
+int32_t Game::usableBagCells() const { return 6 * std::clamp(items.bagRows, 4, 100); }
 // The usable cells and, while the bag can still grow (a price offered, rows below the
 // limit), the expansion row after them.
 int32_t Game::bagGridCells() const {
-    const bool grows = bagExpandPrice >= 0 && bagRows < bagRowLimit;
+    const bool grows = items.bagExpandPrice >= 0 && items.bagRows < items.bagRowLimit;
     return std::min(usableBagCells() + (grows ? 6 : 0), 600);
 }
 bool Game::bagOnlyView() const {
-    return inventoryWindow.open && inventorySecondPage && bagToolKind == 0 && selectedBagCell < 0 && !identifyBar &&
-           !stoneBar;
+    return items.inventoryWindow.open && items.inventorySecondPage && items.bagToolKind == 0 && items.selectedBagCell < 0 && !items.identifyBar &&
+           !items.stoneBar;
 }
 int32_t Game::bagItemCount(int32_t itemId) const {
     int32_t n = 0;
-    for (const ItemRecord& r : bag)
+    for (const ItemRecord& r : items.bag)
         if (!r.isEmpty() && r.itemId == itemId) n += r.count;
     return n;
 }

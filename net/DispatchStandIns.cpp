@@ -36,19 +36,19 @@ void Game::readStorageSlotBytes(PacketReader&) {}
 bool Game::onBagToolValue(int32_t, uint32_t) { return false; }
 // A bulk operation that waited for the inventory answer ends: the item requests flow again.
 void Game::endItemOperation() {
-    if (bagToolPending == 0) return;
-    bagToolPending = 0;
-    link.itemOpLock = false;
+    if (items.bagToolPending == 0) return;
+    items.bagToolPending = 0;
+    net.link.itemOpLock = false;
     send(makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
 }
 void Game::onItemStateMessage(uint8_t, PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}
 void Game::validateUpgradeSelection() {}
-void Game::pickAccessoryCell(int32_t cell) { upgradeBoard.accessoryCell = cell; }
+void Game::pickAccessoryCell(int32_t cell) { improve.upgradeBoard.accessoryCell = cell; }
 int32_t Game::findBagCellByItem(int32_t itemId) const {
     for (int32_t i = 0; i < bagCells; ++i)
-        if (bag[static_cast<size_t>(i)].itemId == itemId && !bag[static_cast<size_t>(i)].isEmpty()) return i;
+        if (items.bag[static_cast<size_t>(i)].itemId == itemId && !items.bag[static_cast<size_t>(i)].isEmpty()) return i;
     return -1;
 }
 

@@ -47,8 +47,8 @@ LoginResultRule loginResultRule(int32_t result) {
 
 void Game::connectAndLogin() {
     const bool zh = language == 1;
-    const std::string& account = loginFields[0].text;
-    const std::string& password = loginFields[1].text;
+    const std::string& account = net.loginFields[0].text;
+    const std::string& password = net.loginFields[1].text;
     if (account.size() < 2 || password.empty()) {
         statusText = zh ? "请输入账号和密码" : "아이디와 비밀번호를 넣어 주세요";
         return;
@@ -57,7 +57,7 @@ void Game::connectAndLogin() {
     render();  // the connect holds this frame; show the text first
 
     if (!connectToServer()) {
-        switch (link.status) {
+        switch (net.link.status) {
         case ServerLink::statusNoEncryptedLink:
             statusText = zh ? "无法与服务器建立安全连接（密码没有发送）" : "서버와 안전하게 연결할 수 없어요 (비밀번호는 보내지 않았어요)";
             break;
@@ -76,9 +76,9 @@ void Game::connectAndLogin() {
     }
 
     // Only now, with the server's key trusted, does the password leave the client.
-    if (linkToken.empty()) {
+    if (net.linkToken.empty()) {
         uint8_t bytes[16];
-        if (randomBytes(bytes, sizeof bytes)) linkToken = toHex(bytes, sizeof bytes);
+        if (randomBytes(bytes, sizeof bytes)) net.linkToken = toHex(bytes, sizeof bytes);
     }
     LoginRequestFields f;
     f.account = account;
@@ -86,44 +86,44 @@ void Game::connectAndLogin() {
     f.language = static_cast<uint8_t>(language & 0xFF);
     f.deviceId = loadDeviceId();
     f.platform = platformCode();
-    f.linkToken = linkToken;
-    f.reconnect = connectPhase[0];
-    quickRelinkAllowed = 0;
-    versionInfo = VersionInfo{};
+    f.linkToken = net.linkToken;
+    f.reconnect = net.connectPhase[0];
+    net.quickRelinkAllowed = 0;
+    net.versionInfo = VersionInfo{};
     send(makePacket(msg::LoginRequest, loginRequestPayload(f)));
 }
 
 bool Game::connectToServer() {
-    serverIndex = std::clamp(serverIndex, 0, std::max(0, serverCount() - 1));
-    const ServerEntry entry = serverAt(serverIndex);
-    if (screen != 4) serverLoggedIn = false;
-    connectedServer = -1;
-    link.expectedKey = entry.expectedKey;
-    link.spareKey = entry.spareKey;
+    net.serverIndex = std::clamp(net.serverIndex, 0, std::max(0, serverCount() - 1));
+    const ServerEntry entry = serverAt(net.serverIndex);
+    if (screen != 4) net.serverLoggedIn = false;
+    net.connectedServer = -1;
+    net.link.expectedKey = entry.expectedKey;
+    net.link.spareKey = entry.spareKey;
     for (size_t i = 0; i < entry.hosts.size(); ++i) {
         const std::string& h = entry.hosts[i];
         if (i > 0)
             logf("[net] %s:%u not reached: trying %s", cleanForLog(entry.hosts[i - 1]).c_str(), entry.port,
                  cleanForLog(h).c_str());
-        if (link.connect(h, entry.port)) {
+        if (net.link.connect(h, entry.port)) {
             host = h;
-            preferServerHost(serverIndex, h);
+            preferServerHost(net.serverIndex, h);
             return true;
         }
         // A busy server is busy on every host.
-        if (link.status == ServerLink::statusBusy) break;
+        if (net.link.status == ServerLink::statusBusy) break;
     }
     if (!entry.hosts.empty()) host = entry.hosts.front();
     return false;
 }
 
 void Game::showConnectFailure() {
-    const int32_t s = link.status;
-    if (s == ServerLink::statusNoConnection) setServerStatus(serverIndex, serverDown);
-    if (s == ServerLink::statusBusy) setServerStatus(serverIndex, serverBusy);
+    const int32_t s = net.link.status;
+    if (s == ServerLink::statusNoConnection) setServerStatus(net.serverIndex, serverDown);
+    if (s == ServerLink::statusBusy) setServerStatus(net.serverIndex, serverBusy);
     if (screen != 4) {
         bool serverSide = s == ServerLink::statusNoConnection || s == ServerLink::statusBusy;
-        if (!serverSide || connectPhase[0]) return;
+        if (!serverSide || net.connectPhase[0]) return;
         resetServerSelect();
     }
     if (s == ServerLink::statusNoConnection)
@@ -132,14 +132,14 @@ void Game::showConnectFailure() {
     else if (s == ServerLink::statusBusy)
         statusText = textByLanguage("서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试",
                                     "服務器繁忙，請稍後再試");
-    shownServerStatus = effectiveServerStatus(serverIndex);
+    net.shownServerStatus = effectiveServerStatus(net.serverIndex);
 }
 
 void Game::returnToLogin() {
     closeLink();
-    connectedServer = -1;
+    net.connectedServer = -1;
     screen = 0;
-    serverLoggedIn = false;
+    net.serverLoggedIn = false;
     statusText.clear();
 }
 

@@ -10,43 +10,43 @@ namespace kovrane {
 
 void Game::onLoginReply(PacketReader& r) {
     const int32_t screenOnArrival = screen;
-    const bool reconnectOnArrival = connectPhase[0];
+    const bool reconnectOnArrival = net.connectPhase[0];
     const bool zh = language == 1;
     // Every reply replaces the list; a cut inside the names keeps what was read and stops here.
     int32_t result = -1;
     try {
-        result = readLoginReply(r, characters);
+        result = readLoginReply(r, net.characters);
     } catch (const PacketError&) {
-        for (const CharacterEntry& c : characters) assets.protectName(c.name);
+        for (const CharacterEntry& c : net.characters) assets.protectName(c.name);
         throw;
     }
     // Names are drawn as the server wrote them, never converted to Traditional script.
-    for (const CharacterEntry& c : characters) assets.protectName(c.name);
+    for (const CharacterEntry& c : net.characters) assets.protectName(c.name);
 
-    if (result != 1 && connectPhase[0]) connectPhase[0] = false;
+    if (result != 1 && net.connectPhase[0]) net.connectPhase[0] = false;
     if (result == 1) {
         if (screen == 0 || screen == 4) saveLastLogin();
         screen = 1;
         statusText.clear();
-        const int32_t n = static_cast<int32_t>(characters.size());
-        if (selectedCharacter >= n || selectedCharacter < 0) selectedCharacter = 0;
-        if (connectPhase[0]) {
+        const int32_t n = static_cast<int32_t>(net.characters.size());
+        if (net.selectedCharacter >= n || net.selectedCharacter < 0) net.selectedCharacter = 0;
+        if (net.connectPhase[0]) {
             for (int32_t i = 0; i < n; ++i)
-                if (characters[i].name == resumeCharacter) selectedCharacter = i;
-            if (selectedCharacter < n && characters[selectedCharacter].name == resumeCharacter) {
+                if (net.characters[i].name == net.resumeCharacter) net.selectedCharacter = i;
+            if (net.selectedCharacter < n && net.characters[net.selectedCharacter].name == net.resumeCharacter) {
                 sendEnterGame();
             } else {
-                connectPhase[0] = false;
+                net.connectPhase[0] = false;
                 statusText = zh ? "请选择角色" : "캐릭터를 골라 주세요";
             }
         }
-        if (versionInfo.state == 2 && !versionInfo.message.empty()) statusText = versionInfo.message;
+        if (net.versionInfo.state == 2 && !net.versionInfo.message.empty()) statusText = net.versionInfo.message;
     } else {
         LoginResultRule rule = loginResultRule(result);
         if (rule.screen == 0) screen = 0;
         if (rule.screen == 2 && screen == 0) screen = 1;
-        if (result == 9 && versionInfo.state == 1 && !versionInfo.message.empty())
-            statusText = versionInfo.message;
+        if (result == 9 && net.versionInfo.state == 1 && !net.versionInfo.message.empty())
+            statusText = net.versionInfo.message;
         else
             statusText = zh ? rule.chinese : rule.korean;
     }
@@ -56,22 +56,22 @@ void Game::onLoginReply(PacketReader& r) {
 void Game::onWrongServerPassword(int32_t result, int32_t screenOnArrival, bool reconnectOnArrival) {
     if (screenOnArrival != 0 && screenOnArrival != 4) return;
     if (result == 1) {
-        connectedServer = serverIndex;
-        serverLoggedIn = true;
-        setServerStatus(serverIndex, serverSmooth);
-        if (screenOnArrival == 0 && !reconnectOnArrival && !connectPhase[0]) resetServerSelect();
+        net.connectedServer = net.serverIndex;
+        net.serverLoggedIn = true;
+        setServerStatus(net.serverIndex, serverSmooth);
+        if (screenOnArrival == 0 && !reconnectOnArrival && !net.connectPhase[0]) resetServerSelect();
         return;
     }
     // A refused login started on the server list drops the link; one from the login screen keeps it.
     if (screenOnArrival == 4 && (result == 0 || (result >= 5 && result <= 9))) {
-        if (screen == 0 && serverLoggedIn && (result == 0 || result == 6)) {
+        if (screen == 0 && net.serverLoggedIn && (result == 0 || result == 6)) {
             screen = 4;
             if (result == 0)
                 statusText = textByLanguage("이 서버에서는 비밀번호가 맞지 않아요 (계정은 서버마다 따로예요)",
                                             "这个区服的密码不对（每个区服的账号是分开的）",
                                             "這個區服的密碼不對（每個區服的賬號是分開的）");
         }
-        if (screen == 0) serverLoggedIn = false;
+        if (screen == 0) net.serverLoggedIn = false;
         closeLink();
     }
 }
@@ -83,7 +83,7 @@ void Game::onVersionNotice(PacketReader& r) {
     v.newestBuild = r.readU32();
     v.message = r.readString();
     v.storeNote = r.readString();
-    versionInfo = v;
+    net.versionInfo = v;
     const bool hasNote = !v.storeNote.empty();
     logf("[version] the server: %s (this app %d, refused under %u, newest %u)%s%s",
          v.state == 1 ? "update needed" : "a newer app exists", static_cast<int>(clientBuild), v.lowestBuild,
@@ -91,11 +91,11 @@ void Game::onVersionNotice(PacketReader& r) {
 }
 
 void Game::onServerBusy() {
-    setServerStatus(serverIndex, serverBusy);
+    setServerStatus(net.serverIndex, serverBusy);
     if (screen != 4) {
         const bool wasLogin = screen == 0;
         screen = 0;
-        if (wasLogin && !connectPhase[0]) resetServerSelect();
+        if (wasLogin && !net.connectPhase[0]) resetServerSelect();
     }
     statusText = language == 1 ? "服务器繁忙，请稍后再试" : "서버가 붐벼요. 잠시 뒤에 다시 해 주세요";
 }

@@ -55,17 +55,17 @@ int32_t viewWidth(const Game& g) { return std::max(960, g.logicalW); }
 
 void clampServerPage(Game& g) {
     const int32_t n = serverCount();
-    g.serverIndex = std::clamp(g.serverIndex, 0, std::max(0, n - 1));
-    g.serverPage = std::clamp(g.serverPage, 0, std::max(0, serverPageCount(n) - 1));
+    g.net.serverIndex = std::clamp(g.net.serverIndex, 0, std::max(0, n - 1));
+    g.net.serverPage = std::clamp(g.net.serverPage, 0, std::max(0, serverPageCount(n) - 1));
 }
 
 void goToCharacterList(Game& g) {
     g.screen = 1;
     g.statusText.clear();
-    if (g.selectedCharacter >= static_cast<int32_t>(g.characters.size())) g.selectedCharacter = 0;
+    if (g.net.selectedCharacter >= static_cast<int32_t>(g.net.characters.size())) g.net.selectedCharacter = 0;
 }
 
-bool onConnectedServer(Game& g) { return g.serverIndex == g.connectedServer && g.linkConnected(); }
+bool onConnectedServer(Game& g) { return g.net.serverIndex == g.net.connectedServer && g.linkConnected(); }
 
 // RGBA packed red-lowest, as the fill wants it.
 constexpr uint32_t rgb(uint32_t r, uint32_t gr, uint32_t b) { return r | gr << 8 | b << 16 | 0xFF000000u; }
@@ -73,7 +73,7 @@ constexpr uint32_t rgb(uint32_t r, uint32_t gr, uint32_t b) { return r | gr << 8
 }  // namespace
 
 int32_t Game::effectiveServerStatus(int32_t index) {
-    if (index == connectedServer && index >= 0 && linkConnected()) return serverSmooth;
+    if (index == net.connectedServer && index >= 0 && linkConnected()) return serverSmooth;
     return serverStatus(index);
 }
 
@@ -81,43 +81,43 @@ void Game::initServerSelect() {
     buildServerList(host, port, {});
     std::string text = platform::readWholeFile(prefsPath("last_login.txt"));
     std::string key = lastLoginKey(text);
-    lastLoginServer = serverIndexOf(key);
-    serverIndex = std::max(lastLoginServer, 0);
-    serverPage = serverIndex / 8;
+    net.lastLoginServer = serverIndexOf(key);
+    net.serverIndex = std::max(net.lastLoginServer, 0);
+    net.serverPage = net.serverIndex / 8;
 }
 
 void Game::saveLastLogin() {
-    const ServerEntry& entry = serverAt(serverIndex);
+    const ServerEntry& entry = serverAt(net.serverIndex);
     const std::string& savedHost = entry.savedHost.empty() ? host : entry.savedHost;
     // Written whole under a temporary name and moved over the old file; the password never goes here.
-    if (!platform::writeFileAtomic(prefsPath("last_login.txt"), lastLoginText(loginFields[0].text, savedHost, entry.key)))
+    if (!platform::writeFileAtomic(prefsPath("last_login.txt"), lastLoginText(net.loginFields[0].text, savedHost, entry.key)))
         logLine("[net] last_login.txt could not be written");
 }
 
 void Game::resetServerSelect() {
     screen = 4;
-    lastProbeTime = -100;
+    net.lastProbeTime = -100;
     const int32_t n = serverCount();
-    serverPage = std::clamp(serverIndex, 0, std::max(0, n - 1)) / 8;
-    kitPieceCache.clear();
-    shownServerStatus = effectiveServerStatus(serverIndex);
-    for (TextField& field : loginFields) {
+    net.serverPage = std::clamp(net.serverIndex, 0, std::max(0, n - 1)) / 8;
+    net.kitPieceCache.clear();
+    net.shownServerStatus = effectiveServerStatus(net.serverIndex);
+    for (TextField& field : net.loginFields) {
         field.focused = false;
         field.composition.clear();
     }
     SDL_StopTextInput();
-    lastKeepAliveTicks = clock::ticks();
+    net.lastKeepAliveTicks = clock::ticks();
 }
 
 void Game::openServerSelect() {
-    deleteArmed = -1;
+    net.deleteArmed = -1;
     statusText.clear();
-    if (connectPhase[0]) {
+    if (net.connectPhase[0]) {
         closeLink();
         screen = 0;
         return;
     }
-    connectedServer = linkConnected() ? serverIndex : -1;
+    net.connectedServer = linkConnected() ? net.serverIndex : -1;
     resetServerSelect();
 }
 
@@ -134,23 +134,23 @@ void Game::onServerSelectTap(int32_t x, int32_t y) {
     const int32_t W = viewWidth(*this);
     const int32_t m = serverLayoutMargin(W);
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t index = serverPage * 8 + i;
+        const int32_t index = net.serverPage * 8 + i;
         if (index >= n) break;
-        if (index == serverIndex) continue;
+        if (index == net.serverIndex) continue;
         if (serverRowRect(i, n, W).contains(x, y)) {
-            serverIndex = index;
+            net.serverIndex = index;
             statusText.clear();
-            shownServerStatus = effectiveServerStatus(index);
+            net.shownServerStatus = effectiveServerStatus(index);
             return;
         }
     }
     if (serverPageCount(n) > 1 && y >= 270 && y <= 321) {
         if (x >= m + 222 && x < m + 258) {
-            serverPage = std::max(0, serverPage - 1);
+            net.serverPage = std::max(0, net.serverPage - 1);
             return;
         }
         if (x >= m + 875 && x < m + 911) {
-            serverPage = std::min(serverPageCount(n) - 1, serverPage + 1);
+            net.serverPage = std::min(serverPageCount(n) - 1, net.serverPage + 1);
             return;
         }
     }
@@ -163,26 +163,26 @@ void Game::onServerSelectTap(int32_t x, int32_t y) {
 
 void Game::tickServerSelect(float) {
     if (screen != 4) return;
-    if (connectedServer >= 0) {
+    if (net.connectedServer >= 0) {
         if (!linkConnected()) {
-            setServerStatus(connectedServer, serverChecking);
-            connectedServer = -1;
-            lastProbeTime = -100;
-        } else if (clock::ticks() - lastKeepAliveTicks > 20000) {
+            setServerStatus(net.connectedServer, serverChecking);
+            net.connectedServer = -1;
+            net.lastProbeTime = -100;
+        } else if (clock::ticks() - net.lastKeepAliveTicks > 20000) {
             send(makeEmptyPacket(msg::KeepAliveRequest));
-            lastKeepAliveTicks = clock::ticks();
+            net.lastKeepAliveTicks = clock::ticks();
         }
     }
-    if (now - lastProbeTime > 5) {
-        lastProbeTime = now;
+    if (now - net.lastProbeTime > 5) {
+        net.lastProbeTime = now;
         for (int32_t i = 0; i < serverCount(); ++i)
-            if (i != connectedServer) startServerProbes(i);
+            if (i != net.connectedServer) startServerProbes(i);
     }
-    const int32_t s = effectiveServerStatus(serverIndex);
-    if (s != shownServerStatus) {
-        if (s == serverSmooth && (shownServerStatus == serverBusy || shownServerStatus == serverDown))
+    const int32_t s = effectiveServerStatus(net.serverIndex);
+    if (s != net.shownServerStatus) {
+        if (s == serverSmooth && (net.shownServerStatus == serverBusy || net.shownServerStatus == serverDown))
             statusText.clear();
-        shownServerStatus = s;
+        net.shownServerStatus = s;
     }
 }
 
@@ -191,11 +191,11 @@ namespace {
 // Whether every piece exists with its picture; each answer is kept until the screen opens again.
 bool kitPiecesPresent(Game& g, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        auto it = g.kitPieceCache.find(name);
-        if (it == g.kitPieceCache.end()) {
-            const KitPiece* piece = g.kit.find(name);
+        auto it = g.net.kitPieceCache.find(name);
+        if (it == g.net.kitPieceCache.end()) {
+            const KitPiece* piece = g.ui.kit.find(name);
             bool present = piece && g.assets.exists(piece->file);
-            it = g.kitPieceCache.emplace(name, present).first;
+            it = g.net.kitPieceCache.emplace(name, present).first;
         }
         if (!it->second) return false;
     }
@@ -210,9 +210,9 @@ void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& 
         return;
     }
     PressScope feedback(g, rect);
-    const bool held = g.press.captured && g.press.box.rect == rect;
-    g.kit.draw(held ? piece + "_pressed" : piece, rect);
-    Rect face = g.kit.anchorRect(piece, "face", rect);
+    const bool held = g.ui.press.captured && g.ui.press.box.rect == rect;
+    g.ui.kit.draw(held ? piece + "_pressed" : piece, rect);
+    Rect face = g.ui.kit.anchorRect(piece, "face", rect);
     if (face.w <= 0 || face.h <= 0) face = rect;
     const Rect text{face.x + 12, face.y + 2, face.w - 24, face.h - 4};
     const int32_t size = std::min(face.h / 2, primary ? 24 : 21);
@@ -222,12 +222,12 @@ void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& 
 void drawServerLamp(Game& g, Rect lamp, int32_t status) {
     if (kitPiecesPresent(g, {"sv_lamp_green", "sv_lamp_yellow", "sv_lamp_red"})) {
         const char* name = status == serverSmooth ? "sv_lamp_green" : status == serverBusy ? "sv_lamp_yellow" : "sv_lamp_off";
-        g.kit.draw(name, lamp);
+        g.ui.kit.draw(name, lamp);
         return;
     }
     const char* name = status == serverSmooth || status == serverBusy ? "win_radio_on" : "win_radio_off";
     uint32_t tint = status == serverSmooth ? rgb(70, 255, 120) : 0xFFFFFFFFu;
-    if (g.kit.draw(name, lamp, 255, tint)) return;
+    if (g.ui.kit.draw(name, lamp, 255, tint)) return;
     fillRectBlended(g.renderer, lamp, status == serverSmooth ? rgb(70, 255, 120) : status == serverBusy ? rgb(255, 177, 59) : rgb(90, 96, 104));
 }
 
@@ -236,8 +236,8 @@ void drawServerTag(Game& g, const std::string& tag, int32_t x, int32_t middle) {
     const bool kitTag = kitPiecesPresent(g, {"sv_tag"});
     const int32_t h = kitTag ? 24 : 26;
     const Rect chip{x, middle - h / 2, g.assets.measureText(tag, 15) + 24, h};
-    if (kitTag) g.kit.draw("sv_tag", chip);
-    else if (!g.kit.draw("win_page_pill", chip)) g.drawSectionPanel(chip, false);
+    if (kitTag) g.ui.kit.draw("sv_tag", chip);
+    else if (!g.ui.kit.draw("win_page_pill", chip)) g.drawSectionPanel(chip, false);
     g.drawTextFit(tag, chip, 15, kitTag ? rgb(244, 247, 250) : rgb(143, 203, 255), 1, 15);
 }
 
@@ -254,9 +254,9 @@ void Game::drawServerSelect() {
     Rect titleRect{m + 338, 108, 457, 30};
     const std::string title = tr3(*this, "서버 선택", "选择区服", "選擇區服");
     if (kitPiecesPresent(*this, {"sv_panel"})) {
-        kit.draw("sv_panel", panelRect);
+        ui.kit.draw("sv_panel", panelRect);
         blockTaps(panelRect);
-        Rect anchor = kit.anchorRect("sv_panel", "title", panelRect);
+        Rect anchor = ui.kit.anchorRect("sv_panel", "title", panelRect);
         if (anchor.w > 0 && anchor.h > 0) titleRect = anchor;
         int32_t size = 24;
         while (size >= 17 && assets.measureText(title, size) > titleRect.w - 16) --size;
@@ -275,38 +275,38 @@ void Game::drawServerSelect() {
     auto nameRoom = [&](int32_t index, const Rect& name) {
         const ServerEntry& entry = serverList()[index];
         int32_t room = name.w - assets.measureText(serverStatusText(effectiveServerStatus(index), language, traditional), 18) - 22;
-        if (index == lastLoginServer) room -= assets.measureText(recent, 14) + 14;
+        if (index == net.lastLoginServer) room -= assets.measureText(recent, 14) + 14;
         const std::string& tag = entry.tags[lang];
         return room - (tag.empty() ? 0 : assets.measureText(tag, 15) + 34);
     };
     auto nameRect = [&](const Rect& row) {
-        Rect lamp = kitRows ? kit.anchorRect("sv_row_normal", "lamp", row) : Rect{};
+        Rect lamp = kitRows ? ui.kit.anchorRect("sv_row_normal", "lamp", row) : Rect{};
         if (lamp.w <= 0) lamp = Rect{row.x + 16, row.y + (row.h - 26) / 2, 26, 26};
-        Rect name = kitRows ? kit.anchorRect("sv_row_normal", "name", row) : Rect{};
+        Rect name = kitRows ? ui.kit.anchorRect("sv_row_normal", "name", row) : Rect{};
         if (name.w <= 0) name = Rect{lamp.x + lamp.w + 14, row.y, row.x + row.w - 16 - (lamp.x + lamp.w + 14), row.h};
         return std::pair{lamp, name};
     };
     // One name size for the page: the smallest row's, each row raised to 18 at the least.
     int32_t pageSize = 22;
-    for (int32_t i = 0; i < 8 && serverPage * 8 + i < n; ++i) {
-        const int32_t index = serverPage * 8 + i;
+    for (int32_t i = 0; i < 8 && net.serverPage * 8 + i < n; ++i) {
+        const int32_t index = net.serverPage * 8 + i;
         const Rect name = nameRect(serverRowRect(i, n, W)).second;
         const int32_t size = std::max(15, fitText(serverList()[index].names[lang], 22, nameRoom(index, name)));
         pageSize = std::min(pageSize, std::max(18, size));
     }
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t index = serverPage * 8 + i;
+        const int32_t index = net.serverPage * 8 + i;
         if (index >= n) break;
         const ServerEntry& entry = serverList()[index];
         const Rect row = serverRowRect(i, n, W);
         const int32_t s = effectiveServerStatus(index);
-        const bool selected = index == serverIndex, down = s == serverDown;
+        const bool selected = index == net.serverIndex, down = s == serverDown;
         PressScope feedback(*this, row);
         if (kitRows) {
-            kit.draw(selected ? "sv_row_selected" : down ? "sv_row_down" : "sv_row_normal", row);
+            ui.kit.draw(selected ? "sv_row_selected" : down ? "sv_row_down" : "sv_row_normal", row);
         } else {
             const char* piece = selected ? "win_input_focus" : "win_input";
-            if (!kit.draw(piece, row, 255, down ? rgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
+            if (!ui.kit.draw(piece, row, 255, down ? rgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
         }
         const auto [lamp, name] = nameRect(row);
         drawServerLamp(*this, lamp, s);
@@ -316,7 +316,7 @@ void Game::drawServerSelect() {
         const int32_t statusW = assets.measureText(statusName, 18);
         const int32_t statusX = name.x + name.w - 6 - statusW;
         assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
-        if (index == lastLoginServer) {
+        if (index == net.lastLoginServer) {
             const int32_t recentW = assets.measureText(recent, 14);
             assets.drawText(recent, statusX - 14 - recentW, middle - 9, rgb(178, 188, 202), 14, false, true);
         }
@@ -329,13 +329,13 @@ void Game::drawServerSelect() {
     }
     if (serverPageCount(n) > 1) {
         const int32_t pages = serverPageCount(n);
-        arrowButton(Rect{m + 222, 270, 36, 52}, false, {}, serverPage == 0 ? 2 : 0);
-        arrowButton(Rect{m + 875, 270, 36, 52}, true, {}, serverPage == pages - 1 ? 2 : 0);
-        assets.drawText(std::to_string(serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
+        arrowButton(Rect{m + 222, 270, 36, 52}, false, {}, net.serverPage == 0 ? 2 : 0);
+        arrowButton(Rect{m + 875, 270, 36, 52}, true, {}, net.serverPage == pages - 1 ? 2 : 0);
+        assets.drawText(std::to_string(net.serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
                         rgb(178, 188, 202), 14, true, false);
     }
     kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", language == 1 ? "返回" : "뒤로", false);
-    const int32_t s = effectiveServerStatus(serverIndex);
+    const int32_t s = effectiveServerStatus(net.serverIndex);
     const std::string start = s == serverChecking || s == serverSmooth ? tr3(*this, "게임 시작", "进入游戏", "進入遊戲")
                                                                         : tr3(*this, "다시 연결", "重新连接", "重新連接");
     kitButton(*this, Rect{m + 538, 440, 260, 60}, "sv_btn_start", start, true);
@@ -355,15 +355,15 @@ void Game::drawServerChip() {
     const Rect chip = serverChipRect(W);
     const int32_t lang = language != 1 ? 0 : traditional ? 2 : 1;
     const std::string label = tr3(*this, "서버 변경", "换区", "換區");
-    const std::string& name = serverAt(serverIndex).names[lang];
+    const std::string& name = serverAt(net.serverIndex).names[lang];
     const char* piece = kitPiecesPresent(*this, {"sv_chip"}) ? "sv_chip" : kitPiecesPresent(*this, {"hud_more_item"}) ? "hud_more_item" : nullptr;
     if (!piece) {
         button(chip, name + " · " + label, false);
         return;
     }
     PressScope feedback(*this, chip);
-    kit.draw(piece, chip);
-    Rect face = kit.anchorRect(piece, "face", chip);
+    ui.kit.draw(piece, chip);
+    Rect face = ui.kit.anchorRect(piece, "face", chip);
     if (face.w <= 0 || face.h <= 0) face = chip;
     const int32_t labelW = assets.measureText(label, 17);
     drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, rgb(255, 190, 40), 0, 13);

@@ -5,7 +5,7 @@
 namespace kovrane {
 
 bool Game::socialPanelOpen() const {
-    return guildWindowOpen || guildFormOpen || guildMarkPicker != 0 || playerMenuTarget != 0 || partyMemberMenu != -1;
+    return social.guildWindowOpen || social.guildFormOpen || social.guildMarkPicker != 0 || social.playerMenuTarget != 0 || social.partyMemberMenu != -1;
 }
 // Called every frame; it decides itself whether to draw.
 void Game::drawGuildWindow() { reportWindowDraw("guild"); }
@@ -19,17 +19,17 @@ bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 
 void Game::closeSupportWindow() {
-    supportChat.open = 0;
-    supportChat.message.focused = false;
+    social.supportChat.open = 0;
+    social.supportChat.message.focused = false;
 }
 void Game::endInviteCodeEntry() {
-    invite.open = 0;
-    invite.code.focused = false;
+    social.invite.open = 0;
+    social.invite.code.focused = false;
 }
 // The board and the guild house tell the server when they are built.
-void Game::closeBoard() { board.open = false; }
-void Game::closeGuildHouse() { guildHouseOpen = false; }
-void Game::requestSupport() { supportChat.open = 1; }
-void Game::openInvite() { invite.open = invite.open ? 0 : 1; }
+void Game::closeBoard() { social.board.open = false; }
+void Game::closeGuildHouse() { social.guildHouseOpen = false; }
+void Game::requestSupport() { social.supportChat.open = 1; }
+void Game::openInvite() { social.invite.open = social.invite.open ? 0 : 1; }
 
 }  // namespace kovrane

@@ -6,10 +6,10 @@
 namespace kovrane {
 
 bool Game::tradeWindowOpen() const {
-    return trade.windowOpen || trade.giveDnPlayer != 0 || sharedStorage.open || mail.open || board.open ||
-           guildHouseOpen;
+    return trade.deal.windowOpen || trade.deal.giveDnPlayer != 0 || trade.sharedStorage.open || trade.mail.open || social.board.open ||
+           social.guildHouseOpen;
 }
-bool Game::fortressWindowOpen() const { return fortress.windowState != 0; }
+bool Game::fortressWindowOpen() const { return trade.fortress.windowState != 0; }
 
 // The three drawers are called every frame and decide themselves whether to draw.
 void Game::drawTradeWindows() { reportWindowDraw("trade"); }
@@ -23,10 +23,10 @@ bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 // The exchange has no inner pages yet: the back step always goes on past it.
 bool Game::exchangeBack() { return false; }
 void Game::closeExchange(int32_t) {
-    exchange.open = 0;
-    legionStorage.open = 0;
+    trade.exchange.open = 0;
+    trade.legionStorage.open = 0;
 }
 
-bool Game::storageMoveReady() const { return storageMoveTicks == 0 || clock::ticks() - storageMoveTicks >= 1500; }
+bool Game::storageMoveReady() const { return items.storageMoveTicks == 0 || clock::ticks() - items.storageMoveTicks >= 1500; }
 
 }  // namespace kovrane

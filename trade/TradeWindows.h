@@ -10,7 +10,7 @@
 
 namespace kovrane {
 
-struct TradeState {
+struct DealState {
     uint32_t requestFrom = 0;   // sender of an incoming trade request; 0 none
     bool windowOpen = false;
     uint32_t giveDnBefore = 0;  // the field before the give-DN player id

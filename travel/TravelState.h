@@ -1,8 +1,17 @@
 #pragma once
-// Saved places and the rankings window state that the server's messages fill.
+// Travel, quests and other windows: saved places, rankings, quests, NPC conversation, daily check-in, the
+// map window and the game menu.
+
+#include "items/ItemTypes.h"
+#include "travel/TravelWindows.h"
+#include "ui/ClassicWindow.h"
+#include "ui/Rect.h"
+#include "ui/TextField.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kovrane {
 
@@ -15,6 +24,33 @@ struct SavedPlace {
 struct RankingsState {
     bool available = false;  // from EventNotice 221
     bool open = false;
+};
+
+struct TravelState {
+    // The classic windows' open flags: quest guide, help, map, game menu, NPC conversation
+    ClassicWindow questWindow, helpWindow, mapWindow, menuWindow, npcTalkWindow;
+    bool uiSizeDragging = false;   // the game menu's UI size slider is held
+
+    // NPC conversation
+    uint32_t talkNpcId = 0;
+    int32_t talkDialogueId = 0;
+    std::string talkNpcName;
+    std::vector<TalkMenuEntry> talkMenu;
+    std::vector<TalkExtra> talkExtras;
+    std::vector<std::string> talkNames;
+    float talkFadeStart = -1;
+    NpcCloseAt npcCloseAt;
+    Rect npcTalkTextRect{70, 90, 400, 250};
+    int32_t npcTalkScroll = 0;
+
+    // Quests, saved places, daily check-in, rankings
+    std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice
+    std::vector<SavedPlace> savedPlaces;
+    bool savedPlacesOpen = false;
+    bool savedPlaceDeleteArmed = false;
+    TextField savedPlaceName;
+    DailyState daily;
+    RankingsState rankingsState;
 };
 
 }  // namespace kovrane

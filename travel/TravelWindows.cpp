@@ -28,7 +28,7 @@ bool Game::onRankingsClick(uint64_t) { return reportWindowClick("rankings", fals
 // The map's travel list comes with it; until then only the close button acts.
 bool Game::goToGround(uint64_t) { return reportWindowClick("map", false); }
 
-void Game::closeDaily() { daily.window = 0; }
+void Game::closeDaily() { travel.daily.window = 0; }
 
 void Game::stepUiScale(float step) {
     float f = std::round((options.uiFactor + step) * 100.0f) / 100.0f;
@@ -56,7 +56,7 @@ void Game::setLanguage(int32_t code, bool apply) {
 // The conversation's rows: the dialogue's buttons, then its links (Korean texts where given).
 std::vector<NpcMenuRow> Game::npcMenuItems() const {
     std::vector<NpcMenuRow> rows;
-    const Dialogue* d = data.dialogue(talkDialogueId);
+    const Dialogue* d = data.dialogue(travel.talkDialogueId);
     if (!d) return rows;
     for (const DialogueButton& b : d->buttons) {
         const char* ko = b.p == 10 ? "사기" : b.p == 11 ? "팔기" : b.p == 6 ? "배우기" : b.p == 14 ? "퀘스트" : "수리";

@@ -4,12 +4,13 @@
 #include "net/Messages.h"
 #include "travel/TravelWindows.h"
 #include "ui/Metrics.h"
+#include "ui/WindowTable.h"
 
 #include <algorithm>
 #include <cmath>
 
-// Hands each click to exactly one window, in a fixed priority order. The game menu,
-// map, NPC conversation, shop and bank have no handler of their own: their clicks are here.
+// Hands each click to exactly one window: the first open one in the window table's click order. The game
+// menu, map, NPC conversation, shop and bank have no handler of their own: their clicks are here.
 namespace kovrane {
 
 namespace {
@@ -79,11 +80,11 @@ void settingsSwitch(Game& g, int32_t kind, Rect row, int32_t x) {
         return;
     case 4:
         if (x < row.x + row.w - 116) {
-            g.menuWindow.open = false;
+            g.travel.menuWindow.open = false;
             g.setAutoHuntPanelPage(0);
-            g.autoHuntPanelOpen = true;
+            g.control.autoHuntPanelOpen = true;
         } else if (g.showAutoHuntIntroOnce()) {
-            g.menuWindow.open = false;
+            g.travel.menuWindow.open = false;
         } else {
             g.toggleAutoHunt();
         }
@@ -101,7 +102,7 @@ void settingsSwitch(Game& g, int32_t kind, Rect row, int32_t x) {
 void gameMenuClick(Game& g, Point p) {
     const int32_t G = windowFrameLeft(), x = p.x, y = p.y;
     if (inX(x, G + 835, G + 953) && inY(y, 14, 63)) {
-        g.menuWindow.open = false;
+        g.travel.menuWindow.open = false;
         return;
     }
     for (int32_t j = 0; j < 3; ++j) {
@@ -124,7 +125,7 @@ void gameMenuClick(Game& g, Point p) {
         if (inX(x, G + 524, G + 576)) return g.stepUiScale(0.05f);
         if (inX(x, G + 326, G + 524)) {
             // The touch handler goes on moving the slider while the pointer is held and saves on release.
-            g.uiSizeDragging = true;
+            g.travel.uiSizeDragging = true;
             float t = std::clamp(static_cast<float>(x - G - 330) / 190.0f, 0.0f, 1.0f);
             float f = std::round((0.8f + t * 0.49999994f) * 100.0f) / 100.0f;
             g.options.uiFactor = std::clamp(f, g.uiFactorMin, g.uiFactorMax);
@@ -145,7 +146,7 @@ void gameMenuClick(Game& g, Point p) {
             return g.setLanguage(code, true);
         }
         if (inY(y, 456, 509)) {
-            g.menuWindow.open = false;
+            g.travel.menuWindow.open = false;
             g.closeLink();
             g.screen = 0;
             g.statusText.clear();
@@ -167,11 +168,11 @@ void gameMenuClick(Game& g, Point p) {
 void mapClick(Game& g, uint64_t packed, Point p) {
     if (g.goToGround(packed)) return;
     const int32_t G = windowFrameLeft();
-    if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.mapWindow.open = false;
+    if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.travel.mapWindow.open = false;
 }
 
 // The text box's page arrows.
-bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.npcTalkTextRect, &g.npcTalkScroll, 25); }
+bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.travel.npcTalkTextRect, &g.travel.npcTalkScroll, 25); }
 
 void npcTalkClick(Game& g, Point p) {
     if (inX(p.x, 356, 474) && inYOpen(p.y, 21, 70)) {
@@ -187,14 +188,14 @@ void npcTalkClick(Game& g, Point p) {
         if (p.x < 83 || p.x > 469 || !inYOpen(p.y, top, top + h)) continue;
         const NpcMenuRow& row = rows[static_cast<size_t>(j)];
         std::vector<uint8_t> payload;
-        putU32(payload, g.talkNpcId);
+        putU32(payload, g.travel.talkNpcId);
         if (row.action == 0) {
             g.closeNpcTalk();
         } else if (row.link > 0) {
             putU32(payload, static_cast<uint32_t>(row.link));
             g.send(makePacket(msg::NpcLinkRequest, payload));
             // Closes 1.5 s later unless the server shows something new meanwhile.
-            g.npcCloseAt = NpcCloseAt{g.now, g.talkNpcId, g.talkDialogueId};
+            g.travel.npcCloseAt = NpcCloseAt{g.now, g.travel.talkNpcId, g.travel.talkDialogueId};
         } else {
             putU8(payload, static_cast<uint8_t>(row.action & 0xFF));
             g.send(makePacket(msg::NpcMenuRequest, payload));
@@ -208,93 +209,93 @@ void npcTalkClick(Game& g, Point p) {
 void shopClick(Game& g, Point p) {
     const int32_t Z = windowFrameLeft(), x = p.x, y = p.y;
     if (inX(x, Z + 835, Z + 953) && inY(y, 57, 106)) return g.closeShop();
-    const int32_t tabs = (g.shopKind == 6 || !g.repairCosts.empty()) ? 7 : 6;
+    const int32_t tabs = (g.items.shopKind == 6 || !g.items.repairCosts.empty()) ? 7 : 6;
     for (int32_t j = 0; j < tabs; ++j) {
         if (inX(x, Z + 194 + 109 * j, Z + 298 + 109 * j) && inY(y, 512, 569)) {
-            g.shopTab = j;
-            g.shopPage = 0;
-            g.shopCell = -1;
-            g.quantity = 1;
+            g.items.shopTab = j;
+            g.items.shopPage = 0;
+            g.items.shopCell = -1;
+            g.items.quantity = 1;
             return;
         }
     }
-    const std::vector<int32_t> list = g.shopTab == 5   ? g.sellableCells()
-                                      : g.shopTab == 6 ? mapKeys(g.repairCosts)
-                                                       : g.shopItemsForClass(g.shopTab);
+    const std::vector<int32_t> list = g.items.shopTab == 5   ? g.sellableCells()
+                                      : g.items.shopTab == 6 ? mapKeys(g.items.repairCosts)
+                                                       : g.shopItemsForClass(g.items.shopTab);
     const int32_t count = static_cast<int32_t>(list.size());
     const int32_t pages = (count + 11) / 12;
     if (pages >= 2 && inY(y, 454, 499)) {
         if (inX(x, Z + 346, Z + 406)) {
-            g.shopPage = std::max(0, g.shopPage - 1);
-            g.shopCell = -1;
+            g.items.shopPage = std::max(0, g.items.shopPage - 1);
+            g.items.shopCell = -1;
             return;
         }
         if (inX(x, Z + 498, Z + 558)) {
-            g.shopPage = std::min(g.shopPage + 1, pages - 1);
-            g.shopCell = -1;
+            g.items.shopPage = std::min(g.items.shopPage + 1, pages - 1);
+            g.items.shopCell = -1;
             return;
         }
     }
     for (int32_t j = 0; j < 12; ++j) {
         const int32_t cx = Z + 200 + 128 * (j % 4), cy = 100 + 118 * (j / 4);
         if (!inX(x, cx, cx + 100) || !inYOpen(y, cy, cy + 100)) continue;
-        const int32_t index = g.shopPage * 12 + j;
+        const int32_t index = g.items.shopPage * 12 + j;
         if (index >= count) return;
-        if (index != g.shopCell) {
-            g.shopCell = index;
-            g.quantity = 1;
+        if (index != g.items.shopCell) {
+            g.items.shopCell = index;
+            g.items.quantity = 1;
         }
         return;
     }
-    if (g.shopCell < 0 || g.shopCell >= count) {
-        if (g.shopTab == 6 && !g.repairCosts.empty() && inX(x, Z + 840, Z + 950) && inY(y, 436, 491)) {
+    if (g.items.shopCell < 0 || g.items.shopCell >= count) {
+        if (g.items.shopTab == 6 && !g.items.repairCosts.empty() && inX(x, Z + 840, Z + 950) && inY(y, 436, 491)) {
             g.sendShopSelectionRequest(msg::RepairRequest, list);
-            g.shopCell = -1;
+            g.items.shopCell = -1;
         }
         return;
     }
-    const int32_t picked = list[static_cast<size_t>(g.shopCell)];
-    if (g.shopTab == 6) {
+    const int32_t picked = list[static_cast<size_t>(g.items.shopCell)];
+    if (g.items.shopTab == 6) {
         if (!inY(y, 436, 491)) return;
         if (inX(x, Z + 722, Z + 832)) {
             g.sendShopSelectionRequest(msg::RepairRequest, {picked});
-            g.shopCell = -1;
+            g.items.shopCell = -1;
         } else if (inX(x, Z + 840, Z + 950)) {
             g.sendShopSelectionRequest(msg::RepairRequest, list);
-            g.shopCell = -1;
+            g.items.shopCell = -1;
         }
         return;
     }
-    const bool selling = g.shopTab == 5;
+    const bool selling = g.items.shopTab == 5;
     int64_t price = 0;
     int32_t most = 1;
     if (selling) {
-        most = picked >= 0 && picked < bagCells ? g.bag[static_cast<size_t>(picked)].count : 0;
+        most = picked >= 0 && picked < bagCells ? g.items.bag[static_cast<size_t>(picked)].count : 0;
     } else {
         price = g.shopPrice(picked);
         const ItemInfo* info = g.data.findItem(picked);
         if (info && info->maxDurability <= 0)
-            most = static_cast<int32_t>(std::clamp<int64_t>(g.money / std::max<int64_t>(price, 1), 1, 255));
+            most = static_cast<int32_t>(std::clamp<int64_t>(g.items.money / std::max<int64_t>(price, 1), 1, 255));
     }
     if (most > 1 && g.clickQuantityStepper(p, Rect{Z + 722, 378, 228, 50}, most, !selling && g.buysByHundred(picked)))
         return;
     if (!inX(x, Z + 722, Z + 950) || !inY(y, 436, 491)) return;
-    const int32_t count2 = std::min(std::max(g.quantity, 1), most);
+    const int32_t count2 = std::min(std::max(g.items.quantity, 1), most);
     std::vector<uint8_t> payload;
     if (selling) {
         if (count2 < 1) return;
         putU16(payload, static_cast<uint16_t>(picked));
         putU16(payload, static_cast<uint16_t>(count2));
         g.send(makePacket(msg::SellItemRequest, payload));
-        g.shopCell = -1;
-        g.quantity = 1;
+        g.items.shopCell = -1;
+        g.items.quantity = 1;
         return;
     }
-    if (g.money < static_cast<int64_t>(count2) * price) {
+    if (g.items.money < static_cast<int64_t>(count2) * price) {
         // Refused here: the button shakes and nothing is sent.
-        g.press.shakeRect = Rect{Z + 722, 436, 228, 56};
-        g.press.shakeInUnits = 0;
-        g.press.shakeTime = g.now;
+        g.ui.press.shakeRect = Rect{Z + 722, 436, 228, 56};
+        g.ui.press.shakeInUnits = 0;
+        g.ui.press.shakeTime = g.now;
         return;
     }
     putU32(payload, static_cast<uint32_t>(picked));
@@ -311,119 +312,102 @@ void bankClick(Game& g, uint64_t packed, Point p) {
         putU8(close, 0);
         putU32(close, 0);
         g.send(makePacket(msg::BankRequest, close));
-        g.bankSession = false;
-        g.bankWindow.open = false;
-        g.bankOpen = false;
-        g.bankSelection = -1;
-        g.bankMode = 0;
-        g.bankAmountText.clear();
+        g.items.bankSession = false;
+        g.items.bankWindow.open = false;
+        g.items.bankWindow.open = false;
+        g.items.bankSelection = -1;
+        g.items.bankMode = 0;
+        g.items.bankAmountText.clear();
         return;
     }
     if (inYOpen(y, 564, 619) && (inX(x, 63, 245) || inX(x, 259, 441))) {
         const bool deposit = inX(x, 63, 245);
         const int32_t want = deposit ? 3 : 4;
-        const bool empty = deposit ? g.money < 1 : g.bankMoney < 1;
-        g.bankMode = (g.bankMode == want || empty) ? 0 : want;
-        g.bankAmountText.clear();
+        const bool empty = deposit ? g.items.money < 1 : g.items.bankMoney < 1;
+        g.items.bankMode = (g.items.bankMode == want || empty) ? 0 : want;
+        g.items.bankAmountText.clear();
         return;
     }
-    if (g.bankMode != 0) return g.sendBankRequest(packed);
-    if (g.expandPanelKind == 1) {
+    if (g.items.bankMode != 0) return g.sendBankRequest(packed);
+    if (g.items.expandPanelKind == 1) {
         g.clickGridExpand(packed, Rect{33, 4, 439, 632});
         return;
     }
     if (g.sortEnabled() && x >= 338 && x <= 441 && inY(y, 516, 557)) return g.sendSortRequest(1);
     if (g.sortPending(1)) return;
     ItemGridLayout view;
-    g.itemGridLayout(view, g.bankGrid, g.bankSize, 48, 6);
+    g.itemGridLayout(view, g.items.bankGrid, g.items.bankSize, 48, 6);
     for (int32_t j = 0; j < 48; ++j) {
         const int32_t cx = 79 + 58 * (j % 6), cy = 84 + 54 * (j / 6);
         if (!inX(x, cx, cx + 52) || !inYOpen(y, cy, cy + 52)) continue;
         const int32_t c = view.first + j;
         if (c >= view.shown) return;
         if (c >= view.capacity) {
-            g.expandPanelKind = 1;
+            g.items.expandPanelKind = 1;
             return;
         }
-        if (c >= static_cast<int32_t>(g.warehouse.size())) return;
-        const ItemRecord& cell = g.warehouse[static_cast<size_t>(c)];
+        if (c >= static_cast<int32_t>(g.items.warehouse.size())) return;
+        const ItemRecord& cell = g.items.warehouse[static_cast<size_t>(c)];
         if (g.isDoubleTap(200000 + c) && !cell.isEmpty()) {
             if (g.storageMoveReady()) {
                 sendBank(g, 2, static_cast<uint32_t>(c), static_cast<uint16_t>(cell.count));
-                g.storageMoveTicks = clock::ticks();
+                g.items.storageMoveTicks = clock::ticks();
             }
-            g.bankSelection = -1;
+            g.items.bankSelection = -1;
             return;
         }
-        g.bankSelection = cell.isEmpty() ? -1 : slotSelectionBase + c;
-        g.quantity = cell.count;
+        g.items.bankSelection = cell.isEmpty() ? -1 : slotSelectionBase + c;
+        g.items.quantity = cell.count;
         return;
     }
-    const int32_t firstCell = 6 * static_cast<int32_t>(g.bagScroll.scroll / static_cast<float>(std::max(g.bagScroll.rowHeight, 1)));
-    const int32_t bagLimit = 6 * std::clamp(g.bagRows, 4, 100);
+    const int32_t firstCell = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(std::max(g.items.bagScroll.rowHeight, 1)));
+    const int32_t bagLimit = 6 * std::clamp(g.items.bagRows, 4, 100);
     for (int32_t j = 0; j < 24; ++j) {
         const int32_t cx = R + 40 + 60 * (j % 6), cy = 82 + 60 * (j / 6);
         if (!inX(x, cx, cx + 56) || !inYOpen(y, cy, cy + 56)) continue;
         const int32_t c = j + firstCell;
         if (c < 0 || c >= bagLimit || c >= bagCells) return;
-        const ItemRecord& cell = g.bag[static_cast<size_t>(c)];
+        const ItemRecord& cell = g.items.bag[static_cast<size_t>(c)];
         if (g.isDoubleTap(c) && !cell.isEmpty()) {
             if (g.storageMoveReady()) {
                 sendBank(g, 1, static_cast<uint32_t>(c), static_cast<uint16_t>(std::min(cell.count, 1000)));
-                g.storageMoveTicks = clock::ticks();
+                g.items.storageMoveTicks = clock::ticks();
             } else {
-                g.bankSelection = -1;
+                g.items.bankSelection = -1;
             }
             return;
         }
-        g.bankSelection = cell.isEmpty() ? -1 : c;
-        g.quantity = std::min(cell.count, 1000);
+        g.items.bankSelection = cell.isEmpty() ? -1 : c;
+        g.items.quantity = std::min(cell.count, 1000);
         return;
     }
-    const int32_t sel = g.bankSelection;
+    const int32_t sel = g.items.bankSelection;
     const bool fromBank = sel >= slotSelectionBase && sel < slotSelectionBase + 1200;
     const int32_t index = fromBank ? sel - slotSelectionBase : sel;
     const ItemRecord* cell = nullptr;
-    if (fromBank && index < static_cast<int32_t>(g.warehouse.size())) cell = &g.warehouse[static_cast<size_t>(index)];
-    if (!fromBank && sel >= 0 && sel < bagCells) cell = &g.bag[static_cast<size_t>(sel)];
+    if (fromBank && index < static_cast<int32_t>(g.items.warehouse.size())) cell = &g.items.warehouse[static_cast<size_t>(index)];
+    if (!fromBank && sel >= 0 && sel < bagCells) cell = &g.items.bag[static_cast<size_t>(sel)];
     if (!cell || cell->isEmpty()) return;
     const int32_t amount = fromBank ? cell->count : std::min(cell->count, 1000);
     if (cell->count > 1 && g.clickQuantityStepper(p, Rect{R + 30, 470, 379, 50}, amount, false)) return;
     if (inX(x, R + 30, R + 409) && inY(y, 526, 581)) {
         sendBank(g, fromBank ? 2 : 1, static_cast<uint32_t>(index),
-                 static_cast<uint16_t>(std::min(std::max(g.quantity, 1), amount)));
-        g.bankSelection = -1;
+                 static_cast<uint16_t>(std::min(std::max(g.items.quantity, 1), amount)));
+        g.items.bankSelection = -1;
     }
 }
 
 }  // namespace
 
+bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
+bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
+bool clickNpcTalk(Game& g, uint64_t packed) { return npcTalkClick(g, unpackClick(packed)), true; }
+bool clickShop(Game& g, uint64_t packed) { return shopClick(g, unpackClick(packed)), true; }
+bool clickBank(Game& g, uint64_t packed) { return bankClick(g, packed, unpackClick(packed)), true; }
+
 bool Game::onWindowClick(uint64_t packed) {
-    const Point p = unpackClick(packed);
-    if (rankingsOpen) return onRankingsClick(packed);
-    if (daily.window) return onDailyClick(packed);
-    if (supportChat.open) return onSupportClick(packed);
-    if (invite.open) return onInviteClick(packed);
-    if (chatLogOpen) return onChatLogClick(packed);
-    if (autoHuntPanelOpen) return onAutoHuntPanelClick(packed);
-    if (savedPlacesOpen) return onSavedPlacesClick(packed);
-    if (gacha.open) return onGachaWindowClick(packed);
-    if (fortressWindowOpen()) return onFortressClick(packed);
-    if (exchange.open || legionStorage.open) return onExchangeClick(packed);
-    if (tradeWindowOpen()) return onTradeWindowsClick(packed);
-    if (equipView.open) return onEquipViewClick(packed);
-    if (socialPanelOpen()) return onSocialClick(packed);
-    if (isPsionicWindowOpen()) return onPsionicWindowClick(packed);
-    if (classicStatusWindow.open) return onStatusClick(packed);
-    if (questWindow.open) return onQuestGuideClick(packed);
-    if (helpWindow.open) return onHelpClick(packed);
-    // The inline windows take every click while open, also one that hits none of their buttons.
-    if (menuWindow.open) return gameMenuClick(*this, p), true;
-    if (mapWindow.open) return mapClick(*this, packed, p), true;
-    if (npcTalkWindow.open) return npcTalkClick(*this, p), true;
-    if (shopWindow.open) return shopClick(*this, p), true;
-    if (bankWindow.open) return bankClick(*this, packed, p), true;
-    if (inventoryWindow.open) return onInventoryClick(p);
+    for (const WindowRow& row : windowTable())
+        if (row.isOpen(*this)) return row.click(*this, packed);
     return false;
 }
 

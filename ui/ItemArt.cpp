@@ -196,30 +196,30 @@ PreviewState& previewStateFor(PreviewStates& states, int64_t key, uint32_t frame
     return it->second;
 }
 
-void Game::onItemVisuals(PacketReader& r) { readItemVisuals(r, itemVisuals); }
+void Game::onItemVisuals(PacketReader& r) { readItemVisuals(r, ui.itemVisuals); }
 
 PreviewState& Game::lookupPreviewState(int64_t key, bool& created) {
-    return previewStateFor(previewState, key, assets.frame, now, created);
+    return previewStateFor(ui.previewState, key, assets.frame, now, created);
 }
 
 int32_t Game::itemPreviewKind(int32_t itemId) {
-    auto visual = itemVisuals.find(itemId);
+    auto visual = ui.itemVisuals.find(itemId);
     return previewKindOf(
-        data.findItem(itemId), visual == itemVisuals.end() ? nullptr : &visual->second, eBodyEnabled,
+        data.findItem(itemId), visual == ui.itemVisuals.end() ? nullptr : &visual->second, items.eBodyEnabled,
         [&](int32_t psionic) {
             std::vector<PreviewFrame> frames;
             float length = 0;
             return psiFxPreviewFrames(psionic, 0, frames, length, false);
         },
         [&](int32_t kind) {
-            return visualDuration(kind, [&](int32_t effect) { return effectCatalog.loadCatalog(effect); });
+            return visualDuration(kind, [&](int32_t effect) { return combat.effectCatalog.loadCatalog(effect); });
         });
 }
 
 void Game::drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_t layer, float x, float y,
                             float scale) {
     for (int32_t effect : effects) {
-        const std::vector<EffectSlot>* slots = effectCatalog.loadCatalog(effect);
+        const std::vector<EffectSlot>* slots = combat.effectCatalog.loadCatalog(effect);
         if (!slots) continue;
         for (const EffectSlot& s : *slots) {
             if (effectSlotBehind(s.slot) != (layer == 1)) continue;
@@ -235,8 +235,8 @@ void Game::drawItemArt(Rect rect, int32_t itemId) {
     if (rect.w <= 23 || rect.h <= 23) return;
     const int32_t kind = itemPreviewKind(itemId);
     if (kind == 0) return;
-    auto visual = itemVisuals.find(itemId);
-    const ItemVisual* v = visual == itemVisuals.end() ? nullptr : &visual->second;
+    auto visual = ui.itemVisuals.find(itemId);
+    const ItemVisual* v = visual == ui.itemVisuals.end() ? nullptr : &visual->second;
     if (kind == 1) {
         drawPsiPreview(rect, v ? v->c : -1, itemPreviewKey(itemId));
         return;
@@ -253,9 +253,9 @@ void Game::drawItemArt(Rect rect, int32_t itemId) {
         auto own = entities.find(ownId);
         if (own == entities.end()) return;
         const uint32_t look = lookWithItem(own->second.lookId & kLookMask, item->wear, item->cls, v ? v->a : -1);
-        auto ownRecord = appearanceOptions.find(ownId);
+        auto ownRecord = world.appearanceOptions.find(ownId);
         const AppearanceOptions record =
-            previewAppearance(ownRecord == appearanceOptions.end() ? nullptr : &ownRecord->second, item->wear, itemId);
+            previewAppearance(ownRecord == world.appearanceOptions.end() ? nullptr : &ownRecord->second, item->wear, itemId);
         const int32_t direction = static_cast<int32_t>(static_cast<int64_t>(t / kTurnSeconds) % 8);
         drawLookFigure(look, &record, (record.flags & 0x20) != 0, "walk", direction, t, cx, cy,
                        previewFigureScale(rect.h), state.layers);
@@ -266,7 +266,7 @@ void Game::drawItemArt(Rect rect, int32_t itemId) {
     float e = 0;
     if (kind == 3 && v) {
         const int32_t b = v->b;
-        auto slotsOf = [&](int32_t effect) { return effectCatalog.loadCatalog(effect); };
+        auto slotsOf = [&](int32_t effect) { return combat.effectCatalog.loadCatalog(effect); };
         const float loop = visualDuration(b, slotsOf) + kLoopPause;
         const int64_t cycle = static_cast<int64_t>(t / loop);
         e = std::fmod(t, loop);
@@ -308,8 +308,8 @@ void Game::drawPsiPreview(Rect rect, int32_t psionic, int64_t key) {
     const float cx = anchorX(rect), cy = anchorY(rect);
     for (const PreviewFrame& f : frames)
         if (f.below == 1) drawEffectFrameAt(*this, f.effect, f.frame, cx, cy, scale);
-    auto ownRecord = appearanceOptions.find(ownId);
-    const AppearanceOptions* record = ownRecord == appearanceOptions.end() ? nullptr : &ownRecord->second;
+    auto ownRecord = world.appearanceOptions.find(ownId);
+    const AppearanceOptions* record = ownRecord == world.appearanceOptions.end() ? nullptr : &ownRecord->second;
     drawLookFigure(own->second.lookId & kLookMask, record, record && (record->flags & 0x20), "idle", 0, t, cx, cy,
                    scale, state.layers);
     for (const PreviewFrame& f : frames)
@@ -324,16 +324,16 @@ void Game::drawLookFigure(uint32_t look, const AppearanceOptions* record, bool b
     if (record) addDefaultParts(keys, *record, record->parts, false);
     if (bodyLayer) addBodyLayer(keys, direction);
     if (layers.empty() || assets.frame % 15 == 0) {
-        looks.warmPlayer(assets, index, keys, action, direction, false);
-        looks.warmPlayer(assets, index, keys, action, (direction + 1) % 8, false);
+        world.looks.warmPlayer(assets, index, keys, action, direction, false);
+        world.looks.warmPlayer(assets, index, keys, action, (direction + 1) % 8, false);
     }
-    const int32_t frame = looks.frameIndex(assets, playerLookFolder(index), action, t, defaultPerDir(action), true);
+    const int32_t frame = world.looks.frameIndex(assets, playerLookFolder(index), action, t, defaultPerDir(action), true);
     const uint32_t generation = assets.generation;
     std::vector<DrawItem> items;
     items.reserve(keys.size());
     for (const std::string& key : keys) {
         DrawItem item;
-        if (looks.partFrameTexture(assets, index, key, action, direction, frame, item, scale > 2, &layers[key]))
+        if (world.looks.partFrameTexture(assets, index, key, action, direction, frame, item, scale > 2, &layers[key]))
             items.push_back(item);
     }
     // A texture dropped while the layers were resolved may be one of theirs.

@@ -206,34 +206,34 @@ ItemGridLayout& Game::beginItemGrid(ItemGridLayout& out, ItemGrid& grid, const S
     out.clip = gridClipRect(first, last);
     updateItemGrid(grid, out.clip, rowHeight, visible, ceilDiv(out.shown, columns));
     gridScrollLayout(grid, columns, out);
-    saveAndSetClip(renderer, gridClip, out.clip);
+    saveAndSetClip(renderer, ui.gridClip, out.clip);
     return out;
 }
 
 void Game::endItemGrid(const ItemGrid& grid, const ItemGridLayout& layout) {
-    restoreClip(renderer, gridClip);
+    restoreClip(renderer, ui.gridClip);
     drawGridScrollBar(grid, layout.clip);
 }
 
 int32_t Game::beginBagGrid(Rect first, Rect second, Rect last) {
     const int32_t rowHeight = std::max(1, second.y - first.y);
     const int32_t visible = std::max(1, (last.y - first.y) / rowHeight + 1);
-    bagGridClip = gridClipRect(first, last);
-    updateItemGrid(bagScroll, bagGridClip, rowHeight, visible, ceilDiv(std::min(bagGridCells(), 600), 6));
+    ui.bagGridClip = gridClipRect(first, last);
+    updateItemGrid(items.bagScroll, ui.bagGridClip, rowHeight, visible, ceilDiv(std::min(bagGridCells(), 600), 6));
     ItemGridLayout layout;
-    gridScrollLayout(bagScroll, 6, layout);
-    saveAndSetClip(renderer, gridClip, bagGridClip);
+    gridScrollLayout(items.bagScroll, 6, layout);
+    saveAndSetClip(renderer, ui.gridClip, ui.bagGridClip);
     return layout.offset;
 }
 
 void Game::endBagGrid() {
-    restoreClip(renderer, gridClip);
-    drawGridScrollBar(bagScroll, bagGridClip);
+    restoreClip(renderer, ui.gridClip);
+    drawGridScrollBar(items.bagScroll, ui.bagGridClip);
 }
 
 void Game::updateItemGrid(ItemGrid& grid, Rect clip, int32_t rowHeight, int32_t visibleRows, int32_t rows) {
     stepItemGrid(grid, rowHeight, visibleRows, rows, clock::ticks());
-    frameGrids.push_back(FrameGrid{clip, &grid});
+    ui.frameGrids.push_back(FrameGrid{clip, &grid});
 }
 
 void Game::drawGridScrollBar(const ItemGrid& grid, Rect clip) {
@@ -252,12 +252,12 @@ ItemGridLayout& Game::itemGridLayout(ItemGridLayout& out, const ItemGrid& grid, 
 }
 
 bool Game::cellClippedOut(Rect cell) const {
-    const Rect& clip = gridClip.current;
+    const Rect& clip = ui.gridClip.current;
     return cell.y + cell.h <= clip.y || cell.y >= clip.y + clip.h;
 }
 
-void Game::beginToolGrid(Rect rect) { saveAndSetClip(renderer, gridClip, rect); }
-void Game::endToolGrid() { restoreClip(renderer, gridClip); }
+void Game::beginToolGrid(Rect rect) { saveAndSetClip(renderer, ui.gridClip, rect); }
+void Game::endToolGrid() { restoreClip(renderer, ui.gridClip); }
 
 bool Game::itemGridMoving(const ItemGrid& grid) const { return gridMoving(grid); }
 
@@ -266,63 +266,63 @@ bool Game::itemGridMoving(const ItemGrid& grid) const { return gridMoving(grid);
 ItemGrid* Game::gridAt(Point p) {
     Point local = p;
     if (sidePanelAt(p, local) < 0) local = p;
-    for (auto it = frameGrids.rbegin(); it != frameGrids.rend(); ++it)
+    for (auto it = ui.frameGrids.rbegin(); it != ui.frameGrids.rend(); ++it)
         if (it->grid && it->clip.contains(local.x, local.y)) return it->grid;
     return nullptr;
 }
 
 bool Game::pressItemGrid(Point p) {
-    activeGrid = nullptr;
+    ui.activeGrid = nullptr;
     if (isOverDetailScroll(p)) return true;  // the detail text scrolls itself
-    gridPressY = p.y;
+    ui.gridPressY = p.y;
     Point local = p;
     const int32_t panel = sidePanelAt(p, local);
-    gridDragScale = 1;
+    ui.gridDragScale = 1;
     if (panel == 0 || panel == 1)
-        gridDragScale = static_cast<float>(sidePanelRect(panel).w) /
+        ui.gridDragScale = static_cast<float>(sidePanelRect(panel).w) /
                         static_cast<float>(std::max(equipPanelRect(panel).w, 1));
     ItemGrid* grid = gridAt(p);
     if (!grid) return false;
     const bool moving = gridMoving(*grid);
     holdGrid(*grid, p.y, clock::ticks());
-    gridPressPicks = GridPicks{selectedBagCell, bankSelection,      sharedStorage.pickedCell,
-                               legionStorage.pickedCell, trade.pickedCell, quantity,
-                               doubleTapIndex,    expandPanelKind,    bagExpansionOpen,
-                               dropArmed,         upgradeArmed};
-    activeGrid = grid;
+    ui.gridPressPicks = GridPicks{items.selectedBagCell, items.bankSelection,      trade.sharedStorage.pickedCell,
+                               trade.legionStorage.pickedCell, trade.deal.pickedCell, items.quantity,
+                               ui.doubleTapIndex,    items.expandPanelKind,    items.bagExpansionOpen,
+                               items.dropArmed,         improve.upgradeArmed};
+    ui.activeGrid = grid;
     // A press on a grid still gliding or settling only stops it.
     return moving;
 }
 
 void Game::dragItemGrid(Point p) {
-    if (!activeGrid) return;
-    const float scaled = static_cast<float>(p.y - gridPressY) / std::max(gridDragScale, 0.1f);
+    if (!ui.activeGrid) return;
+    const float scaled = static_cast<float>(p.y - ui.gridPressY) / std::max(ui.gridDragScale, 0.1f);
     const int32_t d = static_cast<int32_t>(std::lround(scaled));
-    if (!dragGrid(*activeGrid, d, clock::ticks())) return;
+    if (!dragGrid(*ui.activeGrid, d, clock::ticks())) return;
     // The press became a drag: whatever the press picked is undone, and the release clicks nothing.
-    const GridPicks& s = gridPressPicks;
-    selectedBagCell = s.selectedBagCell;
-    bankSelection = s.bankSelection;
-    sharedStorage.pickedCell = s.sharedPicked;
-    legionStorage.pickedCell = s.legionPicked;
-    trade.pickedCell = s.tradePicked;
-    quantity = s.quantity;
-    expandPanelKind = s.expandPanelKind;
-    bagExpansionOpen = s.bagExpansionOpen;
-    dropArmed = s.dropArmed;
-    upgradeArmed = s.upgradeArmed;
-    doubleTapIndex = -1;
-    if (press.captured) press.stillOver = 0;
+    const GridPicks& s = ui.gridPressPicks;
+    items.selectedBagCell = s.selectedBagCell;
+    items.bankSelection = s.bankSelection;
+    trade.sharedStorage.pickedCell = s.sharedPicked;
+    trade.legionStorage.pickedCell = s.legionPicked;
+    trade.deal.pickedCell = s.tradePicked;
+    items.quantity = s.quantity;
+    items.expandPanelKind = s.expandPanelKind;
+    items.bagExpansionOpen = s.bagExpansionOpen;
+    items.dropArmed = s.dropArmed;
+    improve.upgradeArmed = s.upgradeArmed;
+    ui.doubleTapIndex = -1;
+    if (ui.press.captured) ui.press.stillOver = 0;
 }
 
 void Game::releaseItemGrid() {
-    ItemGrid* grid = activeGrid;
-    activeGrid = nullptr;
+    ItemGrid* grid = ui.activeGrid;
+    ui.activeGrid = nullptr;
     if (grid) letGoGrid(*grid, clock::ticks());
 }
 
 bool Game::wheelItemGrid(float delta) {
-    const Point pointer{pointerPos[0], pointerPos[1]};
+    const Point pointer{control.pointerPos[0], control.pointerPos[1]};
     if (isOverDetailScroll(pointer)) return false;
     ItemGrid* grid = gridAt(pointer);
     if (!grid) return false;
@@ -335,41 +335,41 @@ void Game::scrollGridToRow(ItemGrid& grid, int32_t row) { scrollGridRow(grid, ro
 // --- New cells and the expansion panel ---
 
 void Game::drawSlotFlash(int32_t kind, int32_t cell, Rect rect) {
-    if (kind != slotFlash.kind || cell < slotFlash.firstCell || cell >= slotFlash.firstCell + 6) return;
-    const int32_t alpha = slotFlashAlpha(clock::ticks() - slotFlash.ticks);
+    if (kind != items.slotFlash.kind || cell < items.slotFlash.firstCell || cell >= items.slotFlash.firstCell + 6) return;
+    const int32_t alpha = slotFlashAlpha(clock::ticks() - items.slotFlash.ticks);
     if (alpha <= 0) return;
     fillRectBlended(renderer, rect, packTextColor(90, 160, 255, static_cast<uint8_t>(alpha)));
 }
 
 bool Game::expandPanelStorage(const StorageSize*& size, int64_t& funds) const {
-    switch (expandPanelKind) {
-    case 1: size = &bankSize; break;
-    case 2: size = &sharedStorage.size; break;
-    case 3: size = &legionStorage.size; break;
+    switch (items.expandPanelKind) {
+    case 1: size = &items.bankSize; break;
+    case 2: size = &trade.sharedStorage.size; break;
+    case 3: size = &trade.legionStorage.size; break;
     default: return false;
     }
-    funds = expandPanelKind == 3 ? legionStorage.funds : money;
+    funds = items.expandPanelKind == 3 ? trade.legionStorage.funds : items.money;
     return storageExpandable(*size);
 }
 
 bool Game::expandRequestPending() const {
-    return expandSentAt != 0 && clock::ticks() - expandSentAt < expandPendingMs;
+    return items.expandSentAt != 0 && clock::ticks() - items.expandSentAt < expandPendingMs;
 }
 
 void Game::drawExpandPanel(Rect P) {
     const StorageSize* size = nullptr;
     int64_t funds = 0;
     if (!expandPanelStorage(size, funds)) {
-        expandPanelKind = 0;
+        items.expandPanelKind = 0;
         return;
     }
     const bool chinese = language == 1;
-    const bool legion = expandPanelKind == 3;
+    const bool legion = items.expandPanelKind == 3;
     fillRectBlended(renderer, P, packTextColor(0, 0, 0, 120));
     blockTaps(P);
     panel(Rect{P.x + 34, P.y + 178, P.w - 68, 212});
-    if (expandSentAt != 0 && !expandRequestPending()) expandSentAt = 0;
-    const bool allowed = size->flag && funds >= size->money && expandSentAt == 0;
+    if (items.expandSentAt != 0 && !expandRequestPending()) items.expandSentAt = 0;
+    const bool allowed = size->flag && funds >= size->money && items.expandSentAt == 0;
 
     const int32_t cx = P.x + 34 + (P.w - 68) / 2;
     char line[160];
@@ -403,7 +403,7 @@ void Game::drawExpandPanel(Rect P) {
 bool Game::clickGridExpand(uint64_t packed, Rect P) {
     const Point p = unpackClick(packed);
     if (!expandButtonRect(P).contains(p.x, p.y)) {
-        expandPanelKind = 0;
+        items.expandPanelKind = 0;
         return true;
     }
     const StorageSize* size = nullptr;
@@ -411,11 +411,11 @@ bool Game::clickGridExpand(uint64_t packed, Rect P) {
     if (!expandPanelStorage(size, funds) || !size->flag || funds < size->money) return true;
     if (expandRequestPending()) return true;
     std::vector<uint8_t> payload;
-    putU8(payload, static_cast<uint8_t>(expandPanelKind));
+    putU8(payload, static_cast<uint8_t>(items.expandPanelKind));
     send(makePacket(msg::BagExpandRequest, payload));
     const uint32_t now = clock::ticks();
-    expandSentAt = now != 0 ? now : 1;  // 0 means no request
-    expandPanelKind = 0;
+    items.expandSentAt = now != 0 ? now : 1;  // 0 means no request
+    items.expandPanelKind = 0;
     return true;
 }
 

@@ -43,8 +43,8 @@ bool pictureMade(Game& g, const ItemInfo& info) {
 }
 
 void noteAnchor(Game& g, Rect rect) {
-    g.itemTip.anchorRect = rect;
-    g.itemTip.anchorShown = true;
+    g.ui.itemTip.anchorRect = rect;
+    g.ui.itemTip.anchorShown = true;
 }
 
 // Right-aligned 6 inside the slot's right edge, white with a shadow.
@@ -55,10 +55,10 @@ void drawCount(Game& g, int32_t count, int32_t right, int32_t top, int32_t size)
 
 // The kit look; the window variant shows a byte-cut white name and its count lower.
 void drawKitSlot(Game& g, Rect r, int32_t id, int32_t count, bool selected, bool windowVariant) {
-    if (selected && kitHasPiece(g.kit, "win_slot_sel"))
-        g.kit.draw("win_slot_sel", r);
+    if (selected && kitHasPiece(g.ui.kit, "win_slot_sel"))
+        g.ui.kit.draw("win_slot_sel", r);
     else
-        g.kit.draw("hud_potion_slot", r, 255, selected ? selectedTint : untinted);
+        g.ui.kit.draw("hud_potion_slot", r, 255, selected ? selectedTint : untinted);
     if (const ItemInfo* info = id >= 0 ? g.data.findItem(id) : nullptr) {
         if (pictureMade(g, *info)) {
             Rect inner = g.skinInnerRect("hud_potion_slot", r, 0.92f);
@@ -108,7 +108,7 @@ std::string utf8FirstChars(const std::string& text, size_t count) {
 void Game::drawItemSlot(Rect rect, int32_t itemId, int32_t count, bool selected) {
     fitProbeNoteText(renderer, 'B', "slot", rect.x, rect.y, rect.w, rect.h, 0);
     if (selected) noteAnchor(*this, rect);
-    if (kitHasPiece(kit, "hud_potion_slot"))
+    if (kitHasPiece(ui.kit, "hud_potion_slot"))
         drawKitSlot(*this, rect, itemId, count, selected, false);
     else
         drawMobileSlot(*this, rect, itemId, count, selected);
@@ -117,7 +117,7 @@ void Game::drawItemSlot(Rect rect, int32_t itemId, int32_t count, bool selected)
 void Game::drawWindowItemSlot(Rect rect, const ItemRecord* record, bool selected) {
     bool filled = record && record->itemId >= 0 && record->count >= 1;
     int32_t id = filled ? record->itemId : -1;
-    if (!kitHasPiece(kit, "hud_potion_slot")) {
+    if (!kitHasPiece(ui.kit, "hud_potion_slot")) {
         drawItemSlot(rect, id, record ? record->count : 0, selected);
         return;
     }

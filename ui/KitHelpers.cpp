@@ -13,20 +13,20 @@
 
 namespace kovrane {
 
-bool Game::hasWinPanel() const { return kitHasPiece(kit, "win_panel"); }
+bool Game::hasWinPanel() const { return kitHasPiece(ui.kit, "win_panel"); }
 
 bool Game::drawSkinPiece(const std::string& name, Rect rect, uint8_t alpha, uint32_t tint) {
-    const KitPiece* piece = kit.find(name);
+    const KitPiece* piece = ui.kit.find(name);
     if (!piece || !piece->fromKit) return false;
-    if (piece->slice == SliceStretch) rect = kit.fitRect(name, rect);
-    kit.draw(name, rect, alpha, tint);
+    if (piece->slice == SliceStretch) rect = ui.kit.fitRect(name, rect);
+    ui.kit.draw(name, rect, alpha, tint);
     return true;
 }
 
 void Game::drawKitPiece(const std::string& name, Rect rect, uint8_t alpha, uint32_t tint) {
-    const KitPiece* piece = kit.find(name);
-    if (piece && piece->fromBase) rect = kit.fitRect(name, rect);
-    kit.draw(name, rect, alpha, tint);
+    const KitPiece* piece = ui.kit.find(name);
+    if (piece && piece->fromBase) rect = ui.kit.fitRect(name, rect);
+    ui.kit.draw(name, rect, alpha, tint);
 }
 
 void Game::drawMobilePicture(const std::string& name, Rect rect) {
@@ -34,13 +34,13 @@ void Game::drawMobilePicture(const std::string& name, Rect rect) {
         SDL_Rect dst{rect.x, rect.y, rect.w, rect.h};
         renderCopy(renderer, pic->texture, nullptr, &dst);
     }
-    if (name == "item_slot") kit.drawSlotWell(name, rect, 255);
+    if (name == "item_slot") ui.kit.drawSlotWell(name, rect, 255);
 }
 
 Rect Game::skinInnerRect(const std::string& name, Rect rect, float scale) {
-    if (const KitPiece* piece = kit.find(name); piece && piece->fromKit) {
-        if (piece->slice == SliceStretch) rect = kit.fitRect(name, rect);
-        Rect inner = kit.anchorRect(name, "inner", rect);
+    if (const KitPiece* piece = ui.kit.find(name); piece && piece->fromKit) {
+        if (piece->slice == SliceStretch) rect = ui.kit.fitRect(name, rect);
+        Rect inner = ui.kit.anchorRect(name, "inner", rect);
         if (inner.w > 0 && inner.h > 0) return inner;
     }
     int32_t width = roundKit(rect.w * static_cast<double>(scale));
@@ -49,12 +49,12 @@ Rect Game::skinInnerRect(const std::string& name, Rect rect, float scale) {
 }
 
 bool Game::drawKitBar(const std::string& name, Rect rect, float fraction) {
-    if (!kitHasPiece(kit, name)) return false;
+    if (!kitHasPiece(ui.kit, name)) return false;
     KitBarStyle style;
     style.track = name;
     style.fill = name + "_fill";
     style.tip = "glow_bar_tip";
-    return kit.drawBar(style, rect, fraction, -1);
+    return ui.kit.drawBar(style, rect, fraction, -1);
 }
 
 void Game::drawStatBar(Rect rect, float fraction, int32_t kind) {
@@ -74,8 +74,8 @@ void Game::drawHudMorePanel(Rect rect, uint8_t alpha) {
 
 void Game::drawSectionPanel(Rect rect, bool highlighted) {
     if (rect.w <= 0 || rect.h <= 0) return;
-    if (kitHasPiece(kit, "hud_more_panel")) {
-        kit.draw("hud_more_panel", rect, 255, highlighted ? packTextColor(255, 220, 160) : 0xFFFFFFFFu);
+    if (kitHasPiece(ui.kit, "hud_more_panel")) {
+        ui.kit.draw("hud_more_panel", rect, 255, highlighted ? packTextColor(255, 220, 160) : 0xFFFFFFFFu);
         return;
     }
     fillRectBlended(renderer, rect, packTextColor(0, 0, 0, 170));
@@ -83,23 +83,23 @@ void Game::drawSectionPanel(Rect rect, bool highlighted) {
 
 void Game::drawShadow(Rect rect, bool round, uint8_t alpha) {
     if (round) {
-        if (!kitHasPiece(kit, "fx_shadow_round")) return;
+        if (!kitHasPiece(ui.kit, "fx_shadow_round")) return;
         int32_t e = roundKit(rect.w * 0.15);
-        kit.draw("fx_shadow_round", Rect{rect.x - e, rect.y - e + 3, rect.w + 2 * e, rect.h + 2 * e}, alpha);
+        ui.kit.draw("fx_shadow_round", Rect{rect.x - e, rect.y - e + 3, rect.w + 2 * e, rect.h + 2 * e}, alpha);
         return;
     }
-    if (kitHasPiece(kit, "fx_shadow"))
-        kit.draw("fx_shadow", Rect{rect.x - 7, rect.y - 5, rect.w + 14, rect.h + 14}, alpha);
+    if (kitHasPiece(ui.kit, "fx_shadow"))
+        ui.kit.draw("fx_shadow", Rect{rect.x - 7, rect.y - 5, rect.w + 14, rect.h + 14}, alpha);
 }
 
 void Game::drawScrollBar(Rect rect, float position, float visible) {
-    if (rect.h < 30 || visible >= 1 || !kitHasPiece(kit, "win_scroll_track")) return;
-    kit.draw("win_scroll_track", rect);
+    if (rect.h < 30 || visible >= 1 || !kitHasPiece(ui.kit, "win_scroll_track")) return;
+    ui.kit.draw("win_scroll_track", rect);
     double v = std::clamp(static_cast<double>(visible), 0.08, 1.0);
     int32_t thumb = std::max(roundKit(rect.h * v), 24);
     double p = std::clamp(position / std::max(1.0 - v, 0.0001), 0.0, 1.0);
     int32_t y = rect.y + roundKit((rect.h - thumb) * p);
-    kit.draw("win_scroll_thumb", Rect{rect.x, y, rect.w, thumb});
+    ui.kit.draw("win_scroll_thumb", Rect{rect.x, y, rect.w, thumb});
 }
 
 }  // namespace kovrane

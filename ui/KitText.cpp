@@ -63,12 +63,12 @@ std::string fitStyledWithEllipsis(Assets& assets, const std::string& text, int32
 
 void Game::drawGlassTitle(Rect rect, const std::string& text, int32_t margin, uint32_t colour) {
     Rect title = windowTitleRect(rect, margin);
-    kit.draw("win_title", title);
+    ui.kit.draw("win_title", title);
     TextStyle style = windowTitleStyle(rect.h < 150 ? 21 : 24, colour);
     int32_t room = title.w - title.h - 8;
     while (style.size > 15 && assets.measureStyledText(text, style) > room) --style.size;
     std::string shown = fitStyledWithEllipsis(assets, text, room, style);
-    int32_t y = title.y + (title.h - (4 * style.size) / 3) / 2 + (kitHasPiece(kit, "win_panel_glass") ? 7 : 0);
+    int32_t y = title.y + (title.h - (4 * style.size) / 3) / 2 + (kitHasPiece(ui.kit, "win_panel_glass") ? 7 : 0);
     assets.drawStyledText(shown, title.x + title.w / 2, y, style);
 }
 

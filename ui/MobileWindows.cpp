@@ -16,15 +16,15 @@ void place(ClassicWindow& w, float scale, bool rightSide, int32_t width) {
 
 void Game::layoutMobileWindows() {
     const int32_t width = ScreenMetrics::width;
-    place(inventoryWindow, 1.25f, true, width);
-    place(mapWindow, 1.25f, true, width);
-    place(menuWindow, 1.25f, true, width);
-    place(shopWindow, 1.25f, false, width);
-    place(classicStatusWindow, 1.25f, false, width);
-    place(bankWindow, 1.25f, false, width);
-    place(questWindow, 1.25f, false, width);
-    place(npcTalkWindow, 1.15f, false, width);
-    place(helpWindow, 1.15f, false, width);
+    place(items.inventoryWindow, 1.25f, true, width);
+    place(travel.mapWindow, 1.25f, true, width);
+    place(travel.menuWindow, 1.25f, true, width);
+    place(items.shopWindow, 1.25f, false, width);
+    place(items.classicStatusWindow, 1.25f, false, width);
+    place(items.bankWindow, 1.25f, false, width);
+    place(travel.questWindow, 1.25f, false, width);
+    place(travel.npcTalkWindow, 1.15f, false, width);
+    place(travel.helpWindow, 1.15f, false, width);
 }
 
 }  // namespace kovrane

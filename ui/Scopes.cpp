@@ -101,7 +101,7 @@ UiRenderScope::~UiRenderScope() {
 }
 
 PressLook pressLook(const Game& g, Rect rect, int32_t flags, uint8_t inUnits) {
-    const PressState& ps = g.press;
+    const PressState& ps = g.ui.press;
     float p = 0;
     if (!(flags & Passive)) {
         if (ps.captured && ps.stillOver && ps.box.inUnits == inUnits && ps.box.rect == rect) {
@@ -152,7 +152,7 @@ void PressScope::open(Rect rect, int32_t flags, Rect& hitRect) {
     ++pressNesting;
     uint8_t inUnits = ScreenMetrics::unitsActive;
     if (hitRect.w <= 0 || hitRect.h <= 0) hitRect = inUnits && !pcLayout ? growToMinTap(rect) : rect;
-    g.tapBoxes.push_back(TapBox{rect, hitRect, inUnits, flags, 0});
+    g.ui.tapBoxes.push_back(TapBox{rect, hitRect, inUnits, flags, 0});
 
     PressLook look = pressLook(g, rect, flags, inUnits);
     float sc = std::min(1.0f, look.scale);

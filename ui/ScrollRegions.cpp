@@ -69,81 +69,81 @@ void Game::scrollRegion(Rect rect, int* offset, int32_t maxOffset, int32_t direc
     if (!offset) return;
     int32_t m = std::max(maxOffset, 0);
     if (fling) {
-        if (scrollPressIndex < 0 && scrollDragTarget == offset) {
-            scrollDragTarget = nullptr;
-            if (flingStarts(scrollMoved, now - scrollSampleTime, scrollVelocity)) {
-                flingTarget = offset;
-                flingPos = static_cast<float>(*offset);
-                flingVelocity = flingStartVelocity(scrollVelocity);
-                flingTime = now;
+        if (ui.scrollPressIndex < 0 && ui.scrollDragTarget == offset) {
+            ui.scrollDragTarget = nullptr;
+            if (flingStarts(ui.scrollMoved, now - ui.scrollSampleTime, ui.scrollVelocity)) {
+                ui.flingTarget = offset;
+                ui.flingPos = static_cast<float>(*offset);
+                ui.flingVelocity = flingStartVelocity(ui.scrollVelocity);
+                ui.flingTime = now;
             }
         }
-        if (flingTarget == offset) {
-            float dt = now - flingTime;
-            flingTime = now;
-            FlingStep s = stepFling(flingPos, flingVelocity, dt, *offset, m);
-            flingPos = s.pos;
-            flingVelocity = s.velocity;
-            if (s.stopped) flingTarget = nullptr;
+        if (ui.flingTarget == offset) {
+            float dt = now - ui.flingTime;
+            ui.flingTime = now;
+            FlingStep s = stepFling(ui.flingPos, ui.flingVelocity, dt, *offset, m);
+            ui.flingPos = s.pos;
+            ui.flingVelocity = s.velocity;
+            if (s.stopped) ui.flingTarget = nullptr;
             if (s.offsetTouched) *offset = s.offset;
         }
     }
     *offset = std::clamp(*offset, 0, m);
-    scrollRegions.push_back(ScrollRegion{rect, offset, m, direction, dragSlop, static_cast<uint8_t>(fling ? 1 : 0)});
+    ui.scrollRegions.push_back(ScrollRegion{rect, offset, m, direction, dragSlop, static_cast<uint8_t>(fling ? 1 : 0)});
 }
 
 // --- Pointer input against the last frame's regions ---
 
 void Game::pressScrollRegion(Point p) {
-    scrollDragTarget = nullptr;
-    scrollMoved = false;
-    scrollPressIndex = -1;
-    scrollVelocity = 0;
+    ui.scrollDragTarget = nullptr;
+    ui.scrollMoved = false;
+    ui.scrollPressIndex = -1;
+    ui.scrollVelocity = 0;
     int32_t found = -1;
-    for (int32_t i = static_cast<int32_t>(scrollRegions.size()) - 1; i >= 0; --i) {
-        if (scrollRegions[static_cast<size_t>(i)].rect.contains(p.x, p.y)) {
+    for (int32_t i = static_cast<int32_t>(ui.scrollRegions.size()) - 1; i >= 0; --i) {
+        if (ui.scrollRegions[static_cast<size_t>(i)].rect.contains(p.x, p.y)) {
             found = i;
             break;
         }
     }
-    bool onFling = found >= 0 && flingTarget != nullptr && scrollRegions[static_cast<size_t>(found)].offset == flingTarget;
-    if (!press.replaying) {
-        pressStoppedFling = onFling && std::fabs(flingVelocity) > 120.0f;
+    bool onFling = found >= 0 && ui.flingTarget != nullptr && ui.scrollRegions[static_cast<size_t>(found)].offset == ui.flingTarget;
+    if (!ui.press.replaying) {
+        ui.pressStoppedFling = onFling && std::fabs(ui.flingVelocity) > 120.0f;
         if (onFling) {
-            flingTarget = nullptr;
-            flingVelocity = 0;
+            ui.flingTarget = nullptr;
+            ui.flingVelocity = 0;
         }
     }
     if (found < 0) return;
-    const ScrollRegion& r = scrollRegions[static_cast<size_t>(found)];
-    scrollPressIndex = found;
-    scrollPressY = p.y;
-    scrollPressOffset = scrollSampleOffset = *r.offset;
-    scrollDragTarget = r.offset;
-    scrollSampleTime = now;
+    const ScrollRegion& r = ui.scrollRegions[static_cast<size_t>(found)];
+    ui.scrollPressIndex = found;
+    ui.scrollPressY = p.y;
+    ui.scrollPressOffset = ui.scrollSampleOffset = *r.offset;
+    ui.scrollDragTarget = r.offset;
+    ui.scrollSampleTime = now;
 }
 
 void Game::dragScrollRegion(Point p) {
     dragItemGrid(p);  // the item grids scroll by their own code
-    if (scrollPressIndex < 0 || scrollPressIndex >= static_cast<int32_t>(scrollRegions.size())) return;
-    const ScrollRegion& r = scrollRegions[static_cast<size_t>(scrollPressIndex)];
-    if (r.dragSlop > 0 && !scrollMoved && !passSlop(scrollPressY, p.y, r.dragSlop)) return;
-    scrollMoved = true;
-    int64_t wanted = static_cast<int64_t>(scrollPressY - p.y) * r.direction + scrollPressOffset;
+    if (ui.scrollPressIndex < 0 || ui.scrollPressIndex >= static_cast<int32_t>(ui.scrollRegions.size())) return;
+    const ScrollRegion& r = ui.scrollRegions[static_cast<size_t>(ui.scrollPressIndex)];
+    if (r.dragSlop > 0 && !ui.scrollMoved && !passSlop(ui.scrollPressY, p.y, r.dragSlop)) return;
+    ui.scrollMoved = true;
+    int64_t wanted = static_cast<int64_t>(ui.scrollPressY - p.y) * r.direction + ui.scrollPressOffset;
     int32_t offset = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, r.maxOffset));
     *r.offset = offset;
     if (!r.fling) return;
-    float dt = now - scrollSampleTime;
+    float dt = now - ui.scrollSampleTime;
     if (dt <= 0.002f) return;
-    scrollVelocity = dragVelocity(static_cast<float>(offset - scrollSampleOffset), dt, scrollVelocity);
-    scrollSampleTime = now;
-    scrollSampleOffset = offset;
+    ui.scrollVelocity = dragVelocity(static_cast<float>(offset - ui.scrollSampleOffset), dt, ui.scrollVelocity);
+    ui.scrollSampleTime = now;
+    ui.scrollSampleOffset = offset;
 }
 
 void Game::wheelScroll(float steps) {
     if (wheelItemGrid(steps)) return;  // the grids take the wheel first
-    for (auto it = scrollRegions.rbegin(); it != scrollRegions.rend(); ++it) {
-        if (!it->rect.contains(pointerPos[0], pointerPos[1])) continue;
+    for (auto it = ui.scrollRegions.rbegin(); it != ui.scrollRegions.rend(); ++it) {
+        if (!it->rect.contains(control.pointerPos[0], control.pointerPos[1])) continue;
         int64_t wanted = *it->offset - static_cast<int64_t>(steps) * it->direction * 50;
         *it->offset = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, it->maxOffset));
         return;
@@ -153,9 +153,9 @@ void Game::wheelScroll(float steps) {
 // The item detail's text takes presses and the wheel from the grids beneath it while the
 // tip shows and its region was the last one drawn.
 bool Game::isOverDetailScroll(Point p) const {
-    if (!itemTip.shown || scrollRegions.empty()) return false;
-    const ScrollRegion& last = scrollRegions.back();
-    return last.offset == &itemDetailScroll && last.rect.contains(p.x, p.y);
+    if (!ui.itemTip.shown || ui.scrollRegions.empty()) return false;
+    const ScrollRegion& last = ui.scrollRegions.back();
+    return last.offset == &items.itemDetailScroll && last.rect.contains(p.x, p.y);
 }
 
 // --- The ready-made text list ---

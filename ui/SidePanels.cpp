@@ -75,26 +75,26 @@ float statusPanelScale(Rect rect) {
 }  // namespace
 
 bool Game::drawStatusSidePanel() {
-    if (!classicStatusWindow.open || !sidePanelsAllowed()) return false;
-    statusInPanel = true;
+    if (!items.classicStatusWindow.open || !sidePanelsAllowed()) return false;
+    items.statusInPanel = true;
     const Rect rect = statusWindowRect();
     const float s = statusPanelScale(rect);
     drawStatusScaled(renderer, worldViewport, assets, uiScale, static_cast<float>(viewOffsetX),
                      static_cast<float>(viewOffsetY), static_cast<float>(frameMargin), sidePanelRect(2), rect, s,
                      *this);
-    statusInPanel = false;
+    items.statusInPanel = false;
     return true;
 }
 
 // The first inventory page shown in the side panels: 1 when the status window or the bag-only view takes the left.
 int32_t Game::firstInventoryPanel() const {
-    const bool statusShown = classicStatusWindow.open;
-    const bool bagOnly = inventorySecondPage && bagToolKind == 0 && boardPick < 0 && !identifyBar && !stoneBar;
+    const bool statusShown = items.classicStatusWindow.open;
+    const bool bagOnly = items.inventorySecondPage && items.bagToolKind == 0 && improve.boardPick < 0 && !items.identifyBar && !items.stoneBar;
     return (statusShown || bagOnly) ? 1 : 0;
 }
 
 bool Game::drawInventorySidePanels() {
-    if (!inventoryWindow.open || !sidePanelsAllowed()) return false;
+    if (!items.inventoryWindow.open || !sidePanelsAllowed()) return false;
     for (int32_t page = firstInventoryPanel(); page <= 1; ++page) {
         drawInventoryScaled(renderer, worldViewport, assets, uiScale, static_cast<float>(viewOffsetX),
                             static_cast<float>(viewOffsetY), static_cast<float>(frameMargin), sidePanelRect(page),
@@ -115,8 +115,8 @@ int32_t Game::sidePanelAt(Point p, Point& local) const {
         local.y = windowRect.y + static_cast<int32_t>(static_cast<float>(p.y - target.y) / s);
         return true;
     };
-    if (classicStatusWindow.open && mapped(2, statusWindowRect(), statusPanelScale(statusWindowRect()))) return 2;
-    if (inventoryWindow.open)
+    if (items.classicStatusWindow.open && mapped(2, statusWindowRect(), statusPanelScale(statusWindowRect()))) return 2;
+    if (items.inventoryWindow.open)
         for (int32_t page = 1; page >= firstInventoryPanel(); --page)
             if (mapped(page, equipPanelRect(page), 0.8f)) return page;
     local = p;

@@ -48,15 +48,15 @@ bool hitTapTarget(Point p, Rect rect, bool circular) {
 
 void Game::blockTaps(Rect rect) {
     if (pressNesting > 0 || rect.w <= 0 || rect.h <= 0) return;
-    tapBoxes.push_back(TapBox{rect, rect, ScreenMetrics::unitsActive, 0, 1});
+    ui.tapBoxes.push_back(TapBox{rect, rect, ScreenMetrics::unitsActive, 0, 1});
 }
 
 bool Game::hitTapBox(Point px, TapBox& out) const {
     Point units = pixelsToUnits(px);
-    const int n = static_cast<int>(lastTapBoxes.size());
+    const int n = static_cast<int>(ui.lastTapBoxes.size());
     int blocker = -1;
     for (int i = n - 1; i >= 0; --i) {
-        const TapBox& b = lastTapBoxes[i];
+        const TapBox& b = ui.lastTapBoxes[i];
         if (b.blocker && b.rect.contains(b.inUnits ? units.x : px.x, b.inUnits ? units.y : px.y)) {
             blocker = i;
             break;
@@ -65,7 +65,7 @@ bool Game::hitTapBox(Point px, TapBox& out) const {
     // First the boxes whose drawn area holds the point, then grown hit areas alone.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = n - 1; i > blocker; --i) {
-            const TapBox& b = lastTapBoxes[i];
+            const TapBox& b = ui.lastTapBoxes[i];
             if (b.blocker) continue;
             Point p = b.inUnits ? units : px;
             if ((pass == 1 || hitShape(b.rect, b.flags, p, 0)) && hitShape(b.hitRect, b.flags, p, 0)) {
@@ -78,38 +78,38 @@ bool Game::hitTapBox(Point px, TapBox& out) const {
 }
 
 bool Game::pressedBoxStillShown() const {
-    for (const TapBox& b : lastTapBoxes)
-        if (!b.blocker && !(b.flags & Passive) && b.inUnits == press.box.inUnits && b.rect == press.box.rect)
+    for (const TapBox& b : ui.lastTapBoxes)
+        if (!b.blocker && !(b.flags & Passive) && b.inUnits == ui.press.box.inUnits && b.rect == ui.press.box.rect)
             return true;
     return false;
 }
 
 void Game::resetPress() {
-    if (press.captured && press.stillOver) {
-        press.releasedRect = press.box.rect;
-        press.releasedInUnits = press.box.inUnits;
-        press.releasedTime = now;
+    if (ui.press.captured && ui.press.stillOver) {
+        ui.press.releasedRect = ui.press.box.rect;
+        ui.press.releasedInUnits = ui.press.box.inUnits;
+        ui.press.releasedTime = now;
     }
-    press.captured = 0;
-    press.stillOver = 0;
-    press.clickOnRelease = 0;
-    press.longPressFired = 0;
-    press.pressTime = 0;
-    press.box = TapBox{};
-    press.isMouse = 0;
-    press.fingerId = 0;
-    press.pressEvent = SavedEvent{};
+    ui.press.captured = 0;
+    ui.press.stillOver = 0;
+    ui.press.clickOnRelease = 0;
+    ui.press.longPressFired = 0;
+    ui.press.pressTime = 0;
+    ui.press.box = TapBox{};
+    ui.press.isMouse = 0;
+    ui.press.fingerId = 0;
+    ui.press.pressEvent = SavedEvent{};
 }
 
 void Game::swapTapBoxes() {
-    std::swap(tapBoxes, lastTapBoxes);
-    tapBoxes.clear();
-    if (press.captured && press.stillOver && !pressedBoxStillShown()) resetPress();
+    std::swap(ui.tapBoxes, ui.lastTapBoxes);
+    ui.tapBoxes.clear();
+    if (ui.press.captured && ui.press.stillOver && !pressedBoxStillShown()) resetPress();
 }
 
 bool Game::handlePointer(const SDL_Event& event) {
-    if (press.replaying) return false;
-    const bool inWorld = screen == 3 && !quitPromptOpen;
+    if (ui.press.replaying) return false;
+    const bool inWorld = screen == 3 && !net.quitPromptOpen;
 
     bool isMouse = true, isPress = false, isRelease = false;
     int64_t finger = 0;
@@ -140,52 +140,52 @@ bool Game::handlePointer(const SDL_Event& event) {
     default:
         return false;
     }
-    const bool samePointer = press.captured && press.isMouse == (isMouse ? 1 : 0) && (isMouse || press.fingerId == finger);
+    const bool samePointer = ui.press.captured && ui.press.isMouse == (isMouse ? 1 : 0) && (isMouse || ui.press.fingerId == finger);
 
     if (isPress) {
         if (samePointer) resetPress();
-        if (press.captured) return false;  // another pointer holds the capture
+        if (ui.press.captured) return false;  // another pointer holds the capture
         if (inWorld) {
-            if (worldGate.fade >= 0.5f) return false;
+            if (world.worldGate.fade >= 0.5f) return false;
             // That press belongs to the touch controls, not to a tap box.
-            if (!mouseInUse && !stickHeld && !anyWindowOpen() && pointOnHud(pixelsToUnits(p))) return false;
+            if (!control.mouseInUse && !control.stickHeld && !anyWindowOpen() && pointOnHud(pixelsToUnits(p))) return false;
         }
         TapBox box;
         if (!hitTapBox(p, box) || (box.flags & Passive)) return false;
         resetPress();
-        press.captured = 1;
-        press.stillOver = 1;
-        press.box = box;
-        press.isMouse = isMouse ? 1 : 0;
-        press.fingerId = finger;
-        press.pressEvent.store(event);
-        press.pressTime = now;
-        press.clickOnRelease = (box.flags & ActOnPress) ? 0 : 1;
+        ui.press.captured = 1;
+        ui.press.stillOver = 1;
+        ui.press.box = box;
+        ui.press.isMouse = isMouse ? 1 : 0;
+        ui.press.fingerId = finger;
+        ui.press.pressEvent.store(event);
+        ui.press.pressTime = now;
+        ui.press.clickOnRelease = (box.flags & ActOnPress) ? 0 : 1;
         if (box.flags & ActOnPress) return false;
         if (inWorld) {
             playUiSound("ButtonSound");
             pressScrollRegion(p);
-            if (pressItemGrid(p)) press.stillOver = 0;
+            if (pressItemGrid(p)) ui.press.stillOver = 0;
         }
         return true;
     }
 
     if (!samePointer) return false;
-    if (press.box.inUnits) p = pixelsToUnits(p);
+    if (ui.press.box.inUnits) p = pixelsToUnits(p);
     // A pointer that went (or was let go) more than 12 units outside the hit area disarms the click.
-    if (press.stillOver && !hitShape(press.box.hitRect, press.box.flags, p, 12)) {
-        press.stillOver = 0;
-        press.releasedRect = press.box.rect;
-        press.releasedInUnits = press.box.inUnits;
-        press.releasedTime = now;
+    if (ui.press.stillOver && !hitShape(ui.press.box.hitRect, ui.press.box.flags, p, 12)) {
+        ui.press.stillOver = 0;
+        ui.press.releasedRect = ui.press.box.rect;
+        ui.press.releasedInUnits = ui.press.box.inUnits;
+        ui.press.releasedTime = now;
     }
     if (isRelease) {
-        if (press.clickOnRelease && press.stillOver && !press.longPressFired && pressedBoxStillShown()) {
-            SDL_Event saved = press.pressEvent.get();
+        if (ui.press.clickOnRelease && ui.press.stillOver && !ui.press.longPressFired && pressedBoxStillShown()) {
+            SDL_Event saved = ui.press.pressEvent.get();
             resetPress();
-            press.replaying = 1;
+            ui.press.replaying = 1;
             handleEvent(saved);
-            press.replaying = 0;
+            ui.press.replaying = 0;
         } else {
             resetPress();
         }

@@ -74,30 +74,30 @@ int32_t stepQuantity(int32_t quantity, int32_t button, int32_t maximum, bool hun
 
 bool Game::isDoubleTap(int32_t index) {
     uint32_t t = clock::ticks();
-    bool isDouble = index == doubleTapIndex && t - doubleTapTicks <= 300;
-    doubleTapTicks = t;
-    doubleTapIndex = isDouble ? -1 : index;
+    bool isDouble = index == ui.doubleTapIndex && t - ui.doubleTapTicks <= 300;
+    ui.doubleTapTicks = t;
+    ui.doubleTapIndex = isDouble ? -1 : index;
     return isDouble;
 }
 
 void Game::setShownMoney(int64_t amount) {
-    if (!moneyShownInit) {
-        moneyShownInit = true;
-        moneyFrom = moneyTo = amount;
-        moneyChangedAt = -100;
-    } else if (amount != money) {
-        moneyFrom = moneyShown();
-        moneyTo = amount;
-        moneyChangedAt = now;
+    if (!ui.moneyShownInit) {
+        ui.moneyShownInit = true;
+        ui.moneyFrom = ui.moneyTo = amount;
+        ui.moneyChangedAt = -100;
+    } else if (amount != items.money) {
+        ui.moneyFrom = moneyShown();
+        ui.moneyTo = amount;
+        ui.moneyChangedAt = now;
     }
-    money = amount;
+    items.money = amount;
 }
 
 int64_t Game::moneyShown(float* pulse, int32_t* direction) const {
-    float d = now - moneyChangedAt;
+    float d = now - ui.moneyChangedAt;
     if (pulse) *pulse = moneyPulse(d);
-    if (direction) *direction = moneyFrom < moneyTo ? 1 : moneyFrom > moneyTo ? -1 : 0;
-    return countUpValue(moneyFrom, moneyTo, d, money);
+    if (direction) *direction = ui.moneyFrom < ui.moneyTo ? 1 : ui.moneyFrom > ui.moneyTo ? -1 : 0;
+    return countUpValue(ui.moneyFrom, ui.moneyTo, d, items.money);
 }
 
 bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred) {
@@ -106,7 +106,7 @@ bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred
     for (int32_t i = 0; i < 4; ++i) {
         const Rect& b = buttons[static_cast<size_t>(i)];
         if (p.x >= b.x && p.x < b.x + b.w) {
-            quantity = stepQuantity(quantity, i, maximum, hundred);
+            items.quantity = stepQuantity(items.quantity, i, maximum, hundred);
             break;
         }
     }
@@ -116,10 +116,10 @@ bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred
 // --- Page pill ---
 
 int32_t Game::occupiedBagCells() const {
-    int32_t usable = std::clamp(bagRows, 4, 100) * 6;
+    int32_t usable = std::clamp(items.bagRows, 4, 100) * 6;
     int32_t n = 0;
-    for (int32_t i = 0; i < usable && i < static_cast<int32_t>(bag.size()); ++i)
-        if (bag[static_cast<size_t>(i)].itemId >= 0 && bag[static_cast<size_t>(i)].count >= 1) ++n;
+    for (int32_t i = 0; i < usable && i < static_cast<int32_t>(items.bag.size()); ++i)
+        if (items.bag[static_cast<size_t>(i)].itemId >= 0 && items.bag[static_cast<size_t>(i)].count >= 1) ++n;
     return n;
 }
 
@@ -181,14 +181,14 @@ int32_t Game::drawMoney(int32_t x, int32_t y, int32_t size, int32_t align, int32
 }
 
 void Game::drawPagePill(Rect rect) {
-    if (!kit.draw("win_page_pill", rect)) {
+    if (!ui.kit.draw("win_page_pill", rect)) {
         fillRectBlended(renderer, rect, 0xAA000000u | 22u << 16 | 12u << 8 | 6u);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         setDrawColor(renderer, 90, 120, 150, 200);
         SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
         SDL_RenderDrawRect(renderer, &r);
     }
-    int32_t usable = std::clamp(bagRows, 4, 100) * 6;
+    int32_t usable = std::clamp(items.bagRows, 4, 100) * 6;
     int32_t used = occupiedBagCells();
     uint32_t colour = used >= usable ? (0xFF000000u | 110u << 16 | 120u << 8 | 255u) : 0xFFFFFFFFu;
     assets.drawText(std::to_string(used) + "/" + std::to_string(usable), rect.x + rect.w / 2,
@@ -196,7 +196,7 @@ void Game::drawPagePill(Rect rect) {
 }
 
 void Game::drawQuantityStepper(Rect row, int32_t maximum, bool hundred) {
-    quantity = std::clamp(quantity, 1, std::max(maximum, 1));
+    items.quantity = std::clamp(items.quantity, 1, std::max(maximum, 1));
     std::array<Rect, 4> buttons = stepperButtons(row);
     for (int32_t i = 0; i < 4; ++i) {
         const Rect& b = buttons[static_cast<size_t>(i)];
@@ -209,7 +209,7 @@ void Game::drawQuantityStepper(Rect row, int32_t maximum, bool hundred) {
         int32_t size = fitText(label, std::min(2 * b.h / 5, 18), b.w * 11 / 20);
         assets.drawText(label, b.x + b.w / 2, b.y + (b.h - 4 * size / 3) / 2, 0xFFFFE6BEu, size, true, true);
     }
-    assets.drawText(std::to_string(quantity), row.x + row.w / 2, row.y + row.h / 2 - 13, 0xFF28BEFFu, 21, true, true);
+    assets.drawText(std::to_string(items.quantity), row.x + row.w / 2, row.y + row.h / 2 - 13, 0xFF28BEFFu, 21, true, true);
 }
 
 void Game::drawInventoryTitle(Rect rect, const std::string& title) {
@@ -219,7 +219,7 @@ void Game::drawInventoryTitle(Rect rect, const std::string& title) {
         Rect t = windowTitleRect(rect, 80);
         int32_t s = bagOnly ? std::min(rect.x + rect.w - t.x - 82, t.w) : t.w;
         pill = Rect{t.x + s - t.h / 2 - 126, t.y + 6, 116, t.h - 12};
-        kit.draw("win_title", Rect{t.x, t.y, s, t.h});
+        ui.kit.draw("win_title", Rect{t.x, t.y, s, t.h});
         // The window-title style, white and centred in the span before the pill.
         TextStyle style;
         style.fontKind = 4;

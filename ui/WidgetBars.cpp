@@ -41,9 +41,9 @@ void Game::drawTextField(TextField& field, Rect rect, int32_t size, const char* 
     if (field.focused && static_cast<int64_t>(now * 2) % 2 != 0) shown += "|";
     bool hasPlaceholder = placeholder && *placeholder;
     bool showText = !shown.empty() || !hasPlaceholder || field.focused;
-    if (hasWinPanel() && kitHasPiece(kit, "hud_chat_bar")) {
-        if (!(field.focused && kit.draw("win_input_focus", rect)) && !kit.draw("win_input", rect))
-            kit.draw("hud_chat_bar", rect);
+    if (hasWinPanel() && kitHasPiece(ui.kit, "hud_chat_bar")) {
+        if (!(field.focused && ui.kit.draw("win_input_focus", rect)) && !ui.kit.draw("win_input", rect))
+            ui.kit.draw("hud_chat_bar", rect);
         Rect box{rect.x + 20, rect.y, rect.w - 40, rect.h};
         if (showText) {
             RawTextScope raw(assets.traditionalState);
@@ -72,14 +72,14 @@ void Game::drawTextField(TextField& field, Rect rect, int32_t size, const char* 
 }
 
 void Game::drawProgressBar(Rect rect, float fraction, uint32_t colour) {
-    if (hasWinPanel() && kitHasPiece(kit, "win_progress_track")) {
+    if (hasWinPanel() && kitHasPiece(ui.kit, "win_progress_track")) {
         const char* fill = progressFillPiece(colour);
-        if (kitHasPiece(kit, fill)) {
+        if (kitHasPiece(ui.kit, fill)) {
             KitBarStyle style;
             style.track = "win_progress_track";
             style.fill = fill;
             style.tip = "glow_bar_tip";
-            if (kit.drawBar(style, rect, fraction, -1)) return;
+            if (ui.kit.drawBar(style, rect, fraction, -1)) return;
         }
     }
     if (hasWinPanel() && drawKitBar("hud_bar_pp", rect, fraction)) return;
@@ -118,12 +118,12 @@ void Game::drawGauge(Rect rect, float fraction, uint32_t colour) {
 }
 
 void Game::drawSlider(Rect rect, float value, uint32_t colour) {
-    if (!(hasWinPanel() && kitHasPiece(kit, "win_slider_track") && kitHasPiece(kit, "win_slider_fill") &&
-          kitHasPiece(kit, "win_slider_knob"))) {
+    if (!(hasWinPanel() && kitHasPiece(ui.kit, "win_slider_track") && kitHasPiece(ui.kit, "win_slider_fill") &&
+          kitHasPiece(ui.kit, "win_slider_knob"))) {
         drawProgressBar(rect, value, colour);
         return;
     }
-    kit.draw("win_slider_track", rect);
+    ui.kit.draw("win_slider_track", rect);
     int32_t i = std::max(rect.h / 6, 2);
     int32_t iw = rect.w - 2 * i;
     int32_t m = static_cast<int32_t>(std::lround(clamp01(value) * iw));
@@ -135,12 +135,12 @@ void Game::drawSlider(Rect rect, float value, uint32_t colour) {
         // Cut at the value, not squeezed: the fill keeps its full inner size under the clip.
         if (!clipOn || SDL_IntersectRect(&want, &saved, &clip) == SDL_TRUE) {
             SDL_RenderSetClipRect(renderer, &clip);
-            kit.draw("win_slider_fill", Rect{rect.x + i, rect.y + i, iw, rect.h - 2 * i});
+            ui.kit.draw("win_slider_fill", Rect{rect.x + i, rect.y + i, iw, rect.h - 2 * i});
             SDL_RenderSetClipRect(renderer, clipOn ? &saved : nullptr);
         }
     }
     int32_t k = rect.h + 8;
-    kit.draw("win_slider_knob", Rect{rect.x + i + m - k / 2, rect.y + rect.h / 2 - k / 2, k, k});
+    ui.kit.draw("win_slider_knob", Rect{rect.x + i + m - k / 2, rect.y + rect.h / 2 - k / 2, k, k});
 }
 
 void Game::titleBar(Rect rect, const std::string& text) {

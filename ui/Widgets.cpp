@@ -62,10 +62,10 @@ Picture* Game::mobileImage(const std::string& name) {
 int32_t Game::fitText(const std::string& text, int32_t size, int32_t width) {
     if (size <= 11) return size;
     std::string key = fitTextKey(text, size, width);
-    if (auto it = fitTextCache.find(key); it != fitTextCache.end()) return it->second;
+    if (auto it = ui.fitTextCache.find(key); it != ui.fitTextCache.end()) return it->second;
     while (size > 11 && assets.measureText(text, size) > width) --size;
-    if (fitTextCache.size() > fitTextCacheMax) fitTextCache.clear();
-    fitTextCache.emplace(std::move(key), size);
+    if (ui.fitTextCache.size() > fitTextCacheMax) ui.fitTextCache.clear();
+    ui.fitTextCache.emplace(std::move(key), size);
     return size;
 }
 
@@ -131,11 +131,11 @@ void Game::button(Rect rect, const std::string& text, bool gold) {
     PressScope press(*this, rect, 0, hit);
     if (hasWinPanel()) {
         uint32_t colour;
-        if (gold && kitHasPiece(kit, "win_btn_gold")) {
-            kit.draw("win_btn_gold", rect);
+        if (gold && kitHasPiece(ui.kit, "win_btn_gold")) {
+            ui.kit.draw("win_btn_gold", rect);
             colour = textDarkBrown;
         } else {
-            kit.draw("hud_more_item", rect, 255, gold ? packTextColor(255, 236, 200) : 0xFFFFFFFFu);
+            ui.kit.draw("hud_more_item", rect, 255, gold ? packTextColor(255, 236, 200) : 0xFFFFFFFFu);
             colour = gold ? textGold : textPaleBlue;
         }
         drawTextBlock(text, Rect{rect.x + 10, rect.y + 6, rect.w - 20, rect.h - 12}, std::min(2 * rect.h / 5, 20),
@@ -159,8 +159,8 @@ void Game::tabButton(Rect rect, const std::string& text, bool selected) {
     Rect hit;
     PressScope press(*this, rect, 0, hit);
     uint32_t colour = selected ? textGold : textPaleBlue;
-    if (hasWinPanel() && kitHasPiece(kit, "win_tab_on")) {
-        kit.draw(selected ? "win_tab_on" : "win_tab_off", rect);
+    if (hasWinPanel() && kitHasPiece(ui.kit, "win_tab_on")) {
+        ui.kit.draw(selected ? "win_tab_on" : "win_tab_off", rect);
         drawTextBlock(text, Rect{rect.x + 8, rect.y + 2, rect.w - 16, rect.h - 8}, std::min(2 * rect.h / 5, 20),
                       colour, textAlignCentre, rect.h < 50 ? 1 : 2, 12);
         return;
@@ -180,12 +180,12 @@ void Game::tabButton(Rect rect, const std::string& text, bool selected) {
 
 void Game::radioButton(Rect rect, bool selected, Rect hitRect) {
     PressScope press(*this, rect, 0, hitRect);
-    if (hasWinPanel() && kitHasPiece(kit, "win_radio_on") && kitHasPiece(kit, "win_radio_off")) {
+    if (hasWinPanel() && kitHasPiece(ui.kit, "win_radio_on") && kitHasPiece(ui.kit, "win_radio_off")) {
         const char* name = selected ? "win_radio_on" : "win_radio_off";
-        kit.draw(name, kit.fitRect(name, rect));
+        ui.kit.draw(name, ui.kit.fitRect(name, rect));
         return;
     }
-    if (hasWinPanel() && kitHasPiece(kit, "hud_menu_btn_on")) {
+    if (hasWinPanel() && kitHasPiece(ui.kit, "hud_menu_btn_on")) {
         drawSkinPiece(selected ? "hud_menu_btn_on" : "hud_menu_btn", rect);
         return;
     }
@@ -203,23 +203,23 @@ void Game::radioButton(Rect rect, bool selected, Rect hitRect) {
 }
 
 void Game::checkBox(Rect rect, bool ticked, Rect hitRect) {
-    if (!(hasWinPanel() && kitHasPiece(kit, "win_check_on") && kitHasPiece(kit, "win_check_off"))) {
+    if (!(hasWinPanel() && kitHasPiece(ui.kit, "win_check_on") && kitHasPiece(ui.kit, "win_check_off"))) {
         radioButton(rect, ticked, hitRect);
         return;
     }
     PressScope press(*this, rect, 0, hitRect);
     const char* name = ticked ? "win_check_on" : "win_check_off";
-    kit.draw(name, kit.fitRect(name, rect));
+    ui.kit.draw(name, ui.kit.fitRect(name, rect));
 }
 
 void Game::toggleSwitch(Rect rect, bool on) {
     const char* name = on ? "win_toggle_on" : "win_toggle_off";
-    const KitPiece* piece = kit.find(name);
-    if (hasWinPanel() && kitHasPiece(kit, "win_toggle_on") && kitHasPiece(kit, "win_toggle_off") &&
+    const KitPiece* piece = ui.kit.find(name);
+    if (hasWinPanel() && kitHasPiece(ui.kit, "win_toggle_on") && kitHasPiece(ui.kit, "win_toggle_off") &&
         piece->screen[1] > 0) {
         // The row around the switch takes the click: no tap box here.
         int32_t width = rect.h * piece->screen[0] / piece->screen[1];
-        kit.draw(name, Rect{rect.x + rect.w - width, rect.y, width, rect.h});
+        ui.kit.draw(name, Rect{rect.x + rect.w - width, rect.y, width, rect.h});
         return;
     }
     radioButton(Rect{rect.x + rect.w - rect.h, rect.y, rect.h, rect.h}, on, Rect{});
@@ -229,8 +229,8 @@ void Game::arrowButton(Rect rect, bool right, Rect hitRect, int32_t flags) {
     PressScope press(*this, rect, flags, hitRect);
     SDL_Rect dst{rect.x, rect.y, rect.w, rect.h};
     SDL_RendererFlip flip = right ? SDL_FLIP_NONE : SDL_FLIP_HORIZONTAL;
-    const char* kitPiece = (flags & Passive) && kitHasPiece(kit, "win_arrow_off") ? "win_arrow_off" : "win_arrow";
-    Picture* pic = kitHasPiece(kit, kitPiece) ? kit.texture(kitPiece) : nullptr;
+    const char* kitPiece = (flags & Passive) && kitHasPiece(ui.kit, "win_arrow_off") ? "win_arrow_off" : "win_arrow";
+    Picture* pic = kitHasPiece(ui.kit, kitPiece) ? ui.kit.texture(kitPiece) : nullptr;
     if (!pic || !pic->texture) pic = mobileImage("arrow_right");
     if (pic && pic->texture) {
         renderCopyEx(renderer, pic->texture, nullptr, &dst, 0, nullptr, flip);
@@ -243,7 +243,7 @@ void Game::arrowButton(Rect rect, bool right, Rect hitRect, int32_t flags) {
 void Game::smallArrowButton(Rect rect, bool down, Rect hitRect) {
     PressScope press(*this, rect, 0, hitRect);
     SDL_Rect dst{rect.x, rect.y, rect.w, rect.h};
-    Picture* pic = kitHasPiece(kit, "win_arrow") ? kit.texture("win_arrow") : nullptr;
+    Picture* pic = kitHasPiece(ui.kit, "win_arrow") ? ui.kit.texture("win_arrow") : nullptr;
     if (!pic || !pic->texture) pic = mobileImage("arrow_right");
     if (pic && pic->texture) {
         renderCopyEx(renderer, pic->texture, nullptr, &dst, down ? 90 : -90, nullptr, SDL_FLIP_NONE);

@@ -40,7 +40,7 @@ void Game::drawWindowFrame(Rect rect, const std::string& title) {
 
     int32_t c = std::min(rect.w - 160, 440);
     Rect strip{rect.x + (rect.w - c) / 2, rect.y + 10, c, 46};
-    if (kit.draw("win_title", strip)) {
+    if (ui.kit.draw("win_title", strip)) {
         TextStyle style;
         windowTitle(style).align = textAlignCentre;
         assets.drawStyledText(title, strip.x + c / 2, rect.y + (hasGlassPanel() ? 24 : 17), style);
@@ -51,7 +51,7 @@ void Game::drawWindowFrame(Rect rect, const std::string& title) {
     // Only the 56 x 56 square reacts, whatever the fallback draws inside it.
     Rect hit;
     PressScope press(*this, closeButtonRect(rect), 0, hit);
-    if (!kit.draw("win_close", Rect{rect.x + rect.w - 69, rect.y + 11, 50, 50}))
+    if (!ui.kit.draw("win_close", Rect{rect.x + rect.w - 69, rect.y + 11, 50, 50}))
         closeButton(Rect{rect.x + rect.w - 134, rect.y + 11, 118, 50});
 }
 
@@ -72,11 +72,11 @@ void Game::drawModalWindow(Rect rect, const std::string& title, int32_t margin) 
 void Game::closeButton(Rect rect) {
     Rect hit;
     PressScope press(*this, rect, 0, hit);
-    if (hasWinPanel() && kitHasPiece(kit, "win_close")) {
-        kit.draw("win_close", Rect{rect.x + rect.w - 52, rect.y - 3, 50, 50});
+    if (hasWinPanel() && kitHasPiece(ui.kit, "win_close")) {
+        ui.kit.draw("win_close", Rect{rect.x + rect.w - 52, rect.y - 3, 50, 50});
         return;
     }
-    if (const KitPiece* piece = kit.find("btn_close"); piece && piece->fromBase) {
+    if (const KitPiece* piece = ui.kit.find("btn_close"); piece && piece->fromBase) {
         drawKitPiece("btn_close", Rect{rect.x + rect.w - rect.h - 2, rect.y, rect.h, rect.h});
         return;
     }
@@ -88,12 +88,12 @@ void Game::windowButton(Rect rect, const std::string& text, bool gold, bool enab
     PressScope press(*this, rect, enabled ? 0 : Passive, hit);
     bool drawn = false;
     if (!enabled) {
-        const char* off = gold && kitHasPiece(kit, "win_btn_gold_off") ? "win_btn_gold_off" : "win_btn_off";
-        drawn = kit.draw(off, rect);
+        const char* off = gold && kitHasPiece(ui.kit, "win_btn_gold_off") ? "win_btn_gold_off" : "win_btn_off";
+        drawn = ui.kit.draw(off, rect);
     }
     if (!drawn) {
         uint32_t tint = !enabled ? packTextColor(150, 150, 150) : gold ? packTextColor(255, 236, 200) : 0xFFFFFFFFu;
-        if (!kit.draw("hud_more_item", rect, enabled ? 255 : 170, tint)) {
+        if (!ui.kit.draw("hud_more_item", rect, enabled ? 255 : 170, tint)) {
             button(rect, text, gold && enabled);
             return;
         }
@@ -104,13 +104,13 @@ void Game::windowButton(Rect rect, const std::string& text, bool gold, bool enab
 }
 
 void Game::drawWindowTextField(TextField& field, Rect rect, int32_t size, const char* placeholder) {
-    if (!kitHasPiece(kit, "hud_chat_bar")) {
+    if (!kitHasPiece(ui.kit, "hud_chat_bar")) {
         drawTextField(field, rect, size, placeholder);
         return;
     }
     field.x = rect.x, field.y = rect.y, field.w = rect.w, field.h = rect.h;
-    if (!(field.focused && kit.draw("win_input_focus", rect)) && !kit.draw("win_input", rect))
-        kit.draw("hud_chat_bar", rect);
+    if (!(field.focused && ui.kit.draw("win_input_focus", rect)) && !ui.kit.draw("win_input", rect))
+        ui.kit.draw("hud_chat_bar", rect);
     std::string shown = field.displayText();
     if (field.focused && static_cast<int64_t>(now * 2) % 2 != 0) shown += "|";
     int32_t y = rect.y + (rect.h - 4 * size / 3) / 2;
@@ -124,11 +124,11 @@ void Game::drawWindowTextField(TextField& field, Rect rect, int32_t size, const 
 }
 
 void Game::drawListRow(Rect rect, bool selected) {
-    if (selected && kitHasPiece(kit, "win_row_sel")) {
-        kit.draw("win_row_sel", rect);
+    if (selected && kitHasPiece(ui.kit, "win_row_sel")) {
+        ui.kit.draw("win_row_sel", rect);
         return;
     }
-    if (kit.draw("win_row", rect, 255, selected ? packTextColor(255, 220, 160) : 0xFFFFFFFFu)) return;
+    if (ui.kit.draw("win_row", rect, 255, selected ? packTextColor(255, 220, 160) : 0xFFFFFFFFu)) return;
     fillRectBlended(renderer, rect, selected ? packTextColor(60, 90, 140, 170) : packTextColor(0, 0, 0, 120));
 }
 

@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "ui/Metrics.h"
 #include "ui/Present.h"
+#include "ui/WindowTable.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,11 +17,11 @@ int32_t rightColumnX() {
 }
 
 void Game::reportWindowDraw(const char* drawer) {
-    if (windowDrawHook) windowDrawHook(drawer);
+    if (ui.windowDrawHook) ui.windowDrawHook(drawer);
 }
 
 bool Game::reportWindowClick(const char* handler, bool taken) {
-    if (windowClickHook) windowClickHook(handler);
+    if (ui.windowClickHook) ui.windowClickHook(handler);
     return taken;
 }
 
@@ -34,38 +35,26 @@ struct WindowScope {
     std::optional<PresentScope> present;
     WindowScope(Game& game, int32_t windowId, bool open = true) : g(game), id(windowId), on(open) {
         if (!on) return;
-        if (g.presentScopeHook) g.presentScopeHook(id, true);
+        if (g.ui.presentScopeHook) g.ui.presentScopeHook(id, true);
         present.emplace(g, static_cast<uint32_t>(id));
     }
     ~WindowScope() {
         present.reset();
-        if (on && g.presentScopeHook) g.presentScopeHook(id, false);
+        if (on && g.ui.presentScopeHook) g.ui.presentScopeHook(id, false);
     }
     WindowScope(const WindowScope&) = delete;
     WindowScope& operator=(const WindowScope&) = delete;
 };
 
-void drawIfOpen(Game& g, bool open, int32_t id, void (Game::*drawer)()) {
-    if (!open) return;
-    WindowScope scope(g, id);
-    (g.*drawer)();
-}
-
-// Windows that decide for themselves whether to draw: the scope only while open, the drawer always.
-void drawAlways(Game& g, bool open, int32_t id, void (Game::*drawer)()) {
-    WindowScope scope(g, id, open);
-    (g.*drawer)();
-}
-
 struct PresentPass {
     Game& g;
     explicit PresentPass(Game& game) : g(game) {
-        if (g.presentPassHook) g.presentPassHook(0);
+        if (g.ui.presentPassHook) g.ui.presentPassHook(0);
         g.presentPass(0);
     }
     ~PresentPass() {
         g.presentPass(1);
-        if (g.presentPassHook) g.presentPassHook(1);
+        if (g.ui.presentPassHook) g.ui.presentPassHook(1);
     }
     PresentPass(const PresentPass&) = delete;
     PresentPass& operator=(const PresentPass&) = delete;
@@ -73,39 +62,35 @@ struct PresentPass {
 
 }  // namespace
 
+void drawInWindowScope(Game& g, int32_t id, void (Game::*drawer)()) {
+    WindowScope scope(g, id);
+    (g.*drawer)();
+}
+
 // Later windows are drawn over earlier ones; the click router offers clicks to the late ones first.
 void Game::drawWindows() {
-    itemTip.shown = false;
-    itemTip.anchorShown = false;
+    ui.itemTip.shown = false;
+    ui.itemTip.anchorShown = false;
     PresentPass pass(*this);
-    drawIfOpen(*this, npcTalkWindow.open, windowid::npcTalk, &Game::drawNpcTalk);
-    drawIfOpen(*this, shopWindow.open, windowid::shop, &Game::drawShop);
-    if (bankWindow.open) {
-        drawIfOpen(*this, true, windowid::bank, &Game::drawBank);
-    } else if (inventoryWindow.open) {
-        if (!drawInventorySidePanels()) drawIfOpen(*this, true, windowid::inventory, &Game::drawInventory);
-        if (bagExpansionOpen) drawBagExpansion();
+    for (const WindowRow* row : windowDrawOrder()) {
+        const bool open = row->isOpen(*this);
+        switch (row->drawMode) {
+        case WindowDraw::ifOpen:
+            if (open) {
+                WindowScope scope(*this, row->id);
+                row->draw(*this);
+            }
+            break;
+        case WindowDraw::always: {
+            WindowScope scope(*this, row->id, open);
+            row->draw(*this);
+            break;
+        }
+        case WindowDraw::own:
+            if (open) row->draw(*this);
+            break;
+        }
     }
-    drawIfOpen(*this, mapWindow.open, windowid::map, &Game::drawMapWindow);
-    drawIfOpen(*this, menuWindow.open, windowid::menu, &Game::drawGameMenu);
-    drawIfOpen(*this, questWindow.open, windowid::quest, &Game::drawQuestGuide);
-    drawIfOpen(*this, helpWindow.open, windowid::help, &Game::drawHelp);
-    drawAlways(*this, isPsionicWindowOpen(), windowid::psionics, &Game::drawPsionicWindow);
-    if (classicStatusWindow.open && !drawStatusSidePanel())
-        drawIfOpen(*this, true, windowid::status, &Game::drawStatusWindow);
-    drawAlways(*this, socialPanelOpen(), windowid::guild, &Game::drawGuildWindow);
-    drawIfOpen(*this, equipView.open, windowid::equipView, &Game::drawEquipView);
-    drawAlways(*this, tradeWindowOpen(), windowid::trade, &Game::drawTradeWindows);
-    drawAlways(*this, exchange.open || legionStorage.open, windowid::exchange, &Game::drawExchangeWindow);
-    drawAlways(*this, gacha.open != 0, windowid::gacha, &Game::drawGachaWindow);
-    drawAlways(*this, fortressWindowOpen(), windowid::fortress, &Game::drawFortressWindow);
-    drawIfOpen(*this, savedPlacesOpen, windowid::savedPlaces, &Game::drawSavedPlaces);
-    drawIfOpen(*this, autoHuntPanelOpen, windowid::autoHunt, &Game::drawAutoHuntPanel);
-    drawIfOpen(*this, chatLogOpen, windowid::chatLog, &Game::drawChatLog);
-    drawIfOpen(*this, invite.open != 0, windowid::invite, &Game::drawInvite);
-    drawIfOpen(*this, supportChat.open != 0, windowid::support, &Game::drawSupportWindow);
-    drawIfOpen(*this, daily.window != 0, windowid::daily, &Game::drawDaily);
-    if (rankingsOpen) drawRankings();
     drawItemDetail();
 }
 

@@ -27,7 +27,7 @@ namespace windowid {
 inline constexpr int32_t inventory = 1, status = 2, npcTalk = 10, shop = 11, bank = 12, map = 13, menu = 14,
                          quest = 15, help = 16, psionics = 17, guild = 18, trade = 19, exchange = 20, gacha = 21,
                          fortress = 22, savedPlaces = 23, autoHunt = 24, chatLog = 25, invite = 26, support = 27,
-                         daily = 28, equipView = 29;
+                         daily = 28, equipView = 29, rankings = 30;  // rankings: no present scope
 }
 
 // A click as the windows get it: x in the low 32 bits, y in the high 32 bits.

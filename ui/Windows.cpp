@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "net/Messages.h"
+#include "ui/WindowTable.h"
 
 #include <SDL.h>
 
@@ -9,17 +10,15 @@
 namespace kovrane {
 
 bool Game::anyWindowOpen() const {
-    return chatLogOpen || autoHuntPanelOpen || questWindow.open || helpWindow.open || npcTalkWindow.open ||
-           shopWindow.open || inventoryWindow.open || bankWindow.open || mapWindow.open || menuWindow.open ||
-           isPsionicWindowOpen() || classicStatusWindow.open || socialPanelOpen() || fortressWindowOpen() ||
-           savedPlacesOpen || tradeWindowOpen() || exchange.open || legionStorage.open || gacha.open ||
-           invite.open || supportChat.open || daily.window || rankingsOpen || equipView.open;
+    for (const WindowRow& row : windowTable())
+        if (row.isOpen(*this)) return true;
+    return false;
 }
 
 bool Game::windowOpen() const { return anyWindowOpen(); }
 
 bool Game::onEscape(int32_t key) {
-    if (key != SDLK_ESCAPE || chatInputActive) return false;
+    if (key != SDLK_ESCAPE || social.chatInputActive) return false;
     onBackKey();
     return true;
 }
@@ -40,7 +39,7 @@ void sendU8U32(Game& g, uint8_t opcode, uint8_t a, uint32_t b) {
 }
 
 bool backOutsideWorld(Game& g) {
-    for (TextField& field : g.loginFields) {
+    for (TextField& field : g.net.loginFields) {
         if (field.focused) {
             unfocus(field);
             return true;
@@ -58,7 +57,7 @@ bool backOutsideWorld(Game& g) {
         g.returnToLogin();
         break;
     default:
-        g.quitPromptOpen = true;
+        g.net.quitPromptOpen = true;
         break;
     }
     return true;
@@ -66,94 +65,98 @@ bool backOutsideWorld(Game& g) {
 
 // The first active text entry of the world loses its focus.
 bool backTextEntry(Game& g) {
-    if (g.chatInputActive || g.chatInput.focused) {
-        g.chatInputActive = false;
-        unfocus(g.chatInput);
+    if (g.social.chatInputActive || g.social.chatInput.focused) {
+        g.social.chatInputActive = false;
+        unfocus(g.social.chatInput);
         return true;
     }
-    TextField* fields[] = {&g.mail.fields[0], &g.mail.fields[1],   &g.board.fields[0], &g.board.fields[1],
-                           &g.guildNameField,  &g.savedPlaceName,  &g.exchange.search, &g.invite.code,
-                           &g.supportChat.message};
+    TextField* fields[] = {&g.trade.mail.fields[0],   &g.trade.mail.fields[1],   &g.social.board.fields[0],
+                           &g.social.board.fields[1], &g.social.guildNameField,  &g.travel.savedPlaceName,
+                           &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportChat.message};
     for (TextField* f : fields) {
         if (!f->focused) continue;
         unfocus(*f);
-        if (f == &g.guildNameField && g.guildEntryMode == 2) g.guildEntryMode = 0;
+        if (f == &g.social.guildNameField && g.social.guildEntryMode == 2) g.social.guildEntryMode = 0;
         return true;
     }
     return false;
 }
 
 bool backPendingRequest(Game& g) {
-    if (g.trade.requestFrom != 0) {
-        sendU8U32(g, msg::TradeRequest, 3, g.trade.requestFrom);
-        g.trade.requestFrom = 0;
+    if (g.trade.deal.requestFrom != 0) {
+        sendU8U32(g, msg::TradeRequest, 3, g.trade.deal.requestFrom);
+        g.trade.deal.requestFrom = 0;
         return true;
     }
-    if (g.invitationKind == 1 || g.invitationKind == 2) {
-        bool party = g.invitationKind == 1;
-        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.invitationFrom);
-        g.invitationKind = 0;
+    if (g.social.invitationKind == 1 || g.social.invitationKind == 2) {
+        bool party = g.social.invitationKind == 1;
+        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.social.invitationFrom);
+        g.social.invitationKind = 0;
         return true;
     }
     return false;
 }
 
-bool backLightPanel(Game& g) {
-    if (g.moreMenuOpen) return !(g.moreMenuOpen = false);
-    if (g.usedUpListOpen) return !(g.usedUpListOpen = false);
-    if (g.bagToolSelecting) return !(g.bagToolSelecting = false);
-    if (g.rankingsOpen) {
-        g.rankingsOpen = 0;
-        return true;
-    }
-    if (g.daily.window) {
-        g.closeDaily();
-        return true;
-    }
-    if (g.supportChat.open) {
-        g.closeSupportWindow();
-        return true;
-    }
-    if (g.invite.open) {
-        g.endInviteCodeEntry();
-        return true;
-    }
-    if (g.chatLogOpen) return !(g.chatLogOpen = false);
-    if (g.autoHuntPanelOpen) return !(g.autoHuntPanelOpen = false);
-    if (g.savedPlacesOpen) {
-        g.savedPlacesOpen = false;
-        g.savedPlaceDeleteArmed = false;
-        return true;
-    }
+// The HUD's panels and the bag-tool selection go before any window.
+bool backHudPanel(Game& g) {
+    if (g.hud.moreMenuOpen) return !(g.hud.moreMenuOpen = false);
+    if (g.hud.usedUpListOpen) return !(g.hud.usedUpListOpen = false);
+    if (g.items.bagToolSelecting) return !(g.items.bagToolSelecting = false);
     return false;
+}
+
+bool backInWorld(Game& g) {
+    if (backTextEntry(g) || backPendingRequest(g) || backHudPanel(g)) return true;
+    for (const WindowRow& row : windowTable())
+        if (row.isOpen(g) && row.back(g)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool backGacha(Game& g) {
+    GachaState& gacha = g.improve.gacha;
+    if (!gacha.results.empty())
+        gacha.results.clear();
+    else if (gacha.secondPage)
+        gacha.secondPage = false;
+    else
+        gacha.open = 0;
+    return true;
+}
+
+bool backFortress(Game& g) {
+    g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{0}));
+    g.trade.fortress.windowState = 0;
+    return true;
 }
 
 // The trade family: its sub-windows only while the trade window and the give-DN dialog are shut.
 bool backTradeFamily(Game& g) {
-    if (!g.tradeWindowOpen()) return false;
-    if (!g.trade.windowOpen && g.trade.giveDnPlayer == 0) {
-        if (g.guildHouseOpen) {
+    DealState& deal = g.trade.deal;
+    if (!deal.windowOpen && deal.giveDnPlayer == 0) {
+        if (g.social.guildHouseOpen) {
             g.closeGuildHouse();
             return true;
         }
-        if (g.board.open) {
+        if (g.social.board.open) {
             g.closeBoard();
             return true;
         }
-        if (g.mail.open) return !(g.mail.open = false);
-        if (g.sharedStorage.open) {
+        if (g.trade.mail.open) return !(g.trade.mail.open = false);
+        if (g.trade.sharedStorage.open) {
             g.send(makePacket(msg::SharedStorageRequest, std::vector<uint8_t>{0}));
-            g.sharedStorage.open = false;
-            g.sharedStorage.pickedCell = -1;
+            g.trade.sharedStorage.open = false;
+            g.trade.sharedStorage.pickedCell = -1;
             return true;
         }
     }
-    if (g.trade.giveDnPlayer != 0) {
-        g.trade.giveDnPlayer = 0;
-        g.trade.giveDnBefore = 0;
+    if (deal.giveDnPlayer != 0) {
+        deal.giveDnPlayer = 0;
+        deal.giveDnBefore = 0;
         return true;
     }
-    if (g.trade.windowOpen) {
+    if (deal.windowOpen) {
         // The window stays until the server answers the cancel.
         g.send(makePacket(msg::TradeRequest, std::vector<uint8_t>{10}));
         return true;
@@ -161,127 +164,95 @@ bool backTradeFamily(Game& g) {
     return false;
 }
 
+bool backEquipView(Game& g) {
+    if (g.items.equipView.selected >= 0)
+        g.items.equipView.selected = -1;
+    else
+        g.closeEquipView();
+    return true;
+}
+
 bool backSocial(Game& g) {
-    if (!g.socialPanelOpen()) return false;
-    if (g.guildMarkPicker != 0) return (g.guildMarkPicker = 0) == 0;
-    if (g.guildFormOpen) {
-        g.guildFormOpen = false;
-        g.guildEntryMode = 0;
+    SocialState& s = g.social;
+    if (s.guildMarkPicker != 0) return (s.guildMarkPicker = 0) == 0;
+    if (s.guildFormOpen) {
+        s.guildFormOpen = false;
+        s.guildEntryMode = 0;
         return true;
     }
-    if (g.playerMenuTarget != 0) return (g.playerMenuTarget = 0) == 0;
-    if (g.partyMemberMenu != -1) return (g.partyMemberMenu = -1) == -1;
-    if (g.guildWindowOpen) {
-        g.guildWindowOpen = false;
-        g.guildView = 0;
-        g.guildEntryMode = 0;
-        return true;
-    }
-    return false;
-}
-
-bool backCentreWindows(Game& g) {
-    if (g.isPsionicWindowOpen()) {
-        if (g.psiWindow.learnOpen) {
-            g.psiWindow.learnOpen = false;
-            g.psiWindow.learnSelection = -1;
-        } else {
-            g.psiWindow.ownOpen = false;
-            g.psiWindow.ownSelection = -1;
-        }
-        return true;
-    }
-    if (g.classicStatusWindow.open) {
-        g.classicStatusWindow.open = false;
-        g.statusSelection = -1;
-        return true;
-    }
-    for (ClassicWindow* w : {&g.questWindow, &g.helpWindow, &g.menuWindow, &g.mapWindow}) {
-        if (w->open) return !(w->open = false);
-    }
-    if (g.npcTalkWindow.open) {
-        g.closeNpcTalk();
-        return true;
-    }
-    if (g.shopWindow.open) {
-        g.closeShop();
-        return true;
-    }
-    if (g.bankWindow.open) {
-        if (g.bankMode != 0) {
-            g.bankMode = 0;
-            g.bankAmountText.clear();
-            return true;
-        }
-        sendU8U32(g, msg::BankRequest, 0, 0);
-        g.bankSession = false;
-        g.bankWindow.open = false;
-        g.bankOpen = false;
-        g.bankSelection = -1;
-        return true;
-    }
-    if (g.inventoryWindow.open) {
-        if (g.dropArmed || g.upgradeArmed) {
-            g.dropArmed = g.upgradeArmed = false;
-            return true;
-        }
-        g.inventoryWindow.open = false;
-        g.selectedBagCell = -1;
-        g.bagToolKind = 0;
-        g.identifyBar = g.stoneBar = false;
-        g.boardPick = -1;
+    if (s.playerMenuTarget != 0) return (s.playerMenuTarget = 0) == 0;
+    if (s.partyMemberMenu != -1) return (s.partyMemberMenu = -1) == -1;
+    if (s.guildWindowOpen) {
+        s.guildWindowOpen = false;
+        s.guildView = 0;
+        s.guildEntryMode = 0;
         return true;
     }
     return false;
 }
 
-bool backInWorld(Game& g) {
-    if (backTextEntry(g) || backPendingRequest(g) || backLightPanel(g)) return true;
-    if (g.gacha.open) {
-        if (!g.gacha.results.empty())
-            g.gacha.results.clear();
-        else if (g.gacha.secondPage)
-            g.gacha.secondPage = false;
-        else
-            g.gacha.open = 0;
-        return true;
+bool backPsionics(Game& g) {
+    PsionicWindowState& w = g.combat.psiWindow;
+    if (w.learnOpen) {
+        w.learnOpen = false;
+        w.learnSelection = -1;
+    } else {
+        w.ownOpen = false;
+        w.ownSelection = -1;
     }
-    if (g.fortressWindowOpen()) {
-        g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{0}));
-        g.fortress.windowState = 0;
-        return true;
-    }
-    if ((g.exchange.open || g.legionStorage.open) && g.exchangeBack()) return true;
-    if (backTradeFamily(g)) return true;
-    if (g.equipView.open) {
-        if (g.equipView.selected >= 0)
-            g.equipView.selected = -1;
-        else
-            g.closeEquipView();
-        return true;
-    }
-    if (backSocial(g) || backCentreWindows(g)) return true;
-    return false;
+    return true;
 }
 
-}  // namespace
+bool backStatus(Game& g) {
+    g.items.classicStatusWindow.open = false;
+    g.items.statusSelection = -1;
+    return true;
+}
+
+bool backBank(Game& g) {
+    ItemsState& it = g.items;
+    if (it.bankMode != 0) {
+        it.bankMode = 0;
+        it.bankAmountText.clear();
+        return true;
+    }
+    sendU8U32(g, msg::BankRequest, 0, 0);
+    it.bankSession = false;
+    it.bankWindow.open = false;
+    it.bankSelection = -1;
+    return true;
+}
+
+bool backInventory(Game& g) {
+    ItemsState& it = g.items;
+    if (it.dropArmed || g.improve.upgradeArmed) {
+        it.dropArmed = g.improve.upgradeArmed = false;
+        return true;
+    }
+    it.inventoryWindow.open = false;
+    it.selectedBagCell = -1;
+    it.bagToolKind = 0;
+    it.identifyBar = it.stoneBar = false;
+    g.improve.boardPick = -1;
+    return true;
+}
 
 void Game::closeShop() {
-    shopWindow.open = false;
-    shopGoods.clear();
-    sellPrices.clear();
-    repairCosts.clear();
+    items.shopWindow.open = false;
+    items.shopGoods.clear();
+    items.sellPrices.clear();
+    items.repairCosts.clear();
 }
 
 // One back step closes exactly one thing, the first that applies; with nothing left
 // it raises the quit prompt. Requests go out without waiting for an answer.
 bool Game::onBackKey() {
-    if (quitPromptOpen) {
-        quitPromptOpen = false;
+    if (net.quitPromptOpen) {
+        net.quitPromptOpen = false;
     } else if (screen != 3) {
         backOutsideWorld(*this);
     } else if (!backInWorld(*this)) {
-        quitPromptOpen = true;
+        net.quitPromptOpen = true;
     }
     std::fflush(stdout);
     return true;
@@ -290,20 +261,19 @@ bool Game::onBackKey() {
 // Entering a map (first entry or zone change) shuts the map-bound windows without telling the server.
 void Game::closeAllWindows() {
     closeNpcTalk();
-    npcCloseAt.time = -1.0f;
+    travel.npcCloseAt.time = -1.0f;
     closeShop();
-    bankSession = false;
-    bankMode = 0;
-    bankAmountText.clear();
-    bankWindow.open = false;
-    bankOpen = false;
-    psiWindow.learnOpen = false;
-    sharedStorage.open = false;
-    if (exchange.open || legionStorage.open) closeExchange(0);
-    bagToolKind = 0;
-    identifyBar = stoneBar = false;
-    fortress.windowState = 0;
-    guildFormOpen = false;
+    items.bankSession = false;
+    items.bankMode = 0;
+    items.bankAmountText.clear();
+    items.bankWindow.open = false;
+    combat.psiWindow.learnOpen = false;
+    trade.sharedStorage.open = false;
+    if (trade.exchange.open || trade.legionStorage.open) closeExchange(0);
+    items.bagToolKind = 0;
+    items.identifyBar = items.stoneBar = false;
+    trade.fortress.windowState = 0;
+    social.guildFormOpen = false;
 }
 
 }  // namespace kovrane

@@ -96,6 +96,6 @@ const GuardianLook* guardianLookIn(std::map<std::string, GuardianLook>& table, A
     return &entry;
 }
 
-const GuardianLook* Game::guardianLook(const std::string& folder) { return guardianLookIn(guardianLooks, assets, folder); }
+const GuardianLook* Game::guardianLook(const std::string& folder) { return guardianLookIn(world.guardianLooks, assets, folder); }
 
 }  // namespace kovrane

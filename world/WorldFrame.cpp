@@ -7,13 +7,13 @@ void Game::drawWorld() {}
 
 // No map loading yet: a gate has nothing to wait for and opens at once.
 void Game::runWorldGate() {
-    worldGate.active = false;
-    worldGate.fade = 0;
+    world.worldGate.active = false;
+    world.worldGate.fade = 0;
 }
 
 void Game::beginWorldGate(const std::string& reason, bool) {
-    worldGate.active = true;
-    worldGate.reason = reason;
+    world.worldGate.active = true;
+    world.worldGate.reason = reason;
 }
 
 void Game::drawLoadingOverlay() {}  // no loading overlay pictures yet

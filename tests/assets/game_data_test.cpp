@@ -239,18 +239,18 @@ TEST(Quests, DoneAndAvailable) {
     auto game = std::make_unique<Game>();
     QuestInfo flagged{3, 5, 9, "", "", "", ""};
     QuestInfo noFlag{0, 0, 10000, "", "", "", ""};
-    game->doneQuests = {0, 4};
-    game->level = 5;
+    game->travel.doneQuests = {0, 4};
+    game->items.level = 5;
     EXPECT_FALSE(game->questDone(flagged));
     EXPECT_TRUE(game->questAvailable(flagged));
-    game->level = 9;
+    game->items.level = 9;
     EXPECT_TRUE(game->questAvailable(flagged));
-    game->level = 10;
+    game->items.level = 10;
     EXPECT_FALSE(game->questAvailable(flagged));
-    game->level = 4;
+    game->items.level = 4;
     EXPECT_FALSE(game->questAvailable(flagged));
-    game->level = 7;
-    game->doneQuests.insert(3);
+    game->items.level = 7;
+    game->travel.doneQuests.insert(3);
     EXPECT_TRUE(game->questDone(flagged));
     EXPECT_FALSE(game->questAvailable(flagged));
     EXPECT_FALSE(game->questDone(noFlag));  // flag 0 is never done

@@ -350,17 +350,17 @@ TEST_F(TextDraw, CachedTextWidthFollowsScaleAndLanguage) {
     int32_t w1 = game->cachedTextWidth(text, 20);
     EXPECT_EQ(w1, game->assets.measureText(text, 20));
     EXPECT_EQ(game->cachedTextWidth(text, 20), w1);
-    EXPECT_EQ(game->textWidthCache.size(), 1u);
+    EXPECT_EQ(game->assets.textWidthCache.size(), 1u);
     game->assets.textScale = 0.5f;  // pixel size 10: the logical width moves with the hinting
     game->cachedTextWidth(text, 20);
-    EXPECT_EQ(game->textWidthCache.size(), 2u);
+    EXPECT_EQ(game->assets.textWidthCache.size(), 2u);
     game->assets.setTextLanguage(1);
     game->cachedTextWidth(text, 20);
-    EXPECT_EQ(game->textWidthCache.size(), 3u);
+    EXPECT_EQ(game->assets.textWidthCache.size(), 3u);
 
-    for (int i = 0; i <= 3000; ++i) game->textWidthCache["filler" + std::to_string(i)] = i;
+    for (int i = 0; i <= 3000; ++i) game->assets.textWidthCache["filler" + std::to_string(i)] = i;
     game->cachedTextWidth("fresh", 20);
-    EXPECT_EQ(game->textWidthCache.size(), 1u);
+    EXPECT_EQ(game->assets.textWidthCache.size(), 1u);
 }
 
 }  // namespace

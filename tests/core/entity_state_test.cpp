@@ -75,10 +75,10 @@ TEST_F(EntityFixture, OwnJumpFarAwayStartsTheWorldGate) {
     g->ownId = 1;
     apply(entityAt(1, KindPlayer, 10, 10));
     apply(entityAt(1, KindPlayer, 14, 10));  // 2.24 units: a jump but not far
-    EXPECT_FALSE(g->worldGate.active);
+    EXPECT_FALSE(g->world.worldGate.active);
     apply(entityAt(1, KindPlayer, 30, 10));  // 8.9 units
-    EXPECT_TRUE(g->worldGate.active);
-    EXPECT_EQ(g->worldGate.reason, "a jump");
+    EXPECT_TRUE(g->world.worldGate.active);
+    EXPECT_EQ(g->world.worldGate.reason, "a jump");
 }
 
 TEST_F(EntityFixture, MonsterLookCarriesItsVariantInTheTopBits) {
@@ -108,11 +108,11 @@ TEST_F(EntityFixture, DeathShowsAfterADelayOnlyForAKnownEntity) {
 }
 
 TEST_F(EntityFixture, DeadTargetMonsterIsDropped) {
-    g->targetId = 5;
+    g->control.targetId = 5;
     apply(entityAt(5, KindMonster, 0, 0, ActStand, 10));
-    EXPECT_EQ(g->targetId, 5);
+    EXPECT_EQ(g->control.targetId, 5);
     apply(entityAt(5, KindMonster, 0, 0, ActDead, 0));
-    EXPECT_EQ(g->targetId, 0);
+    EXPECT_EQ(g->control.targetId, 0);
 }
 
 TEST_F(EntityFixture, InterpolatesOnThePlaybackClock) {
@@ -314,7 +314,7 @@ TEST_F(EntityFixture, ActionLockNeverShortens) {
 
 TEST_F(EntityFixture, HitReactionsAndFacing) {
     g->now = 4;
-    g->hitStopSeconds = 0.1f;
+    g->combat.hitStopSeconds = 0.1f;
     apply(entityAt(2, KindPlayer, 0, 0, ActWalk));
     apply(entityAt(3, KindMonster, 1, 1));
     g->startHitReaction(2, 3, 1);
@@ -350,10 +350,10 @@ TEST_F(EntityFixture, SnapshotMessagesApplyWholeOrNotAtAll) {
     g->onPacket(cut.bytes);
     EXPECT_EQ(g->entities.count(9), 0u);
     EXPECT_EQ(g->monsterHpTag, 1) << "the clock did not move for the dropped message";
-    g->targetId = 6;
+    g->control.targetId = 6;
     g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(6).bytes);
     EXPECT_EQ(g->entities.count(6), 0u);
-    EXPECT_EQ(g->targetId, 0);
+    EXPECT_EQ(g->control.targetId, 0);
 }
 
 }  // namespace

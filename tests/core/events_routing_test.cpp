@@ -11,7 +11,7 @@ struct RoutingFixture : ::testing::Test {
     std::unique_ptr<Game> g = worldGame();
     std::vector<uint32_t> routed;  // event types that reached the world's pointer router
     void SetUp() override {
-        g->pointerRouteHook = [this](const SDL_Event& e) {
+        g->control.pointerRouteHook = [this](const SDL_Event& e) {
             routed.push_back(e.type);
             return false;
         };
@@ -39,44 +39,44 @@ TEST_F(RoutingFixture, QuitAndWindowSize) {
 
 TEST_F(RoutingFixture, EnterOpensTheChatOnlyWithoutWindowsAndSendsOnTheSecond) {
     g->handleEvent(keyDown(SDLK_RETURN));
-    EXPECT_TRUE(g->chatInputActive);
+    EXPECT_TRUE(g->social.chatInputActive);
     g->handleEvent(textInput("hello"));
-    EXPECT_EQ(g->chatInput.text, "hello");
+    EXPECT_EQ(g->social.chatInput.text, "hello");
     g->handleEvent(keyDown(SDLK_KP_ENTER));
-    EXPECT_FALSE(g->chatInputActive);
-    EXPECT_EQ(g->chatInput.text, "");
-    g->bankWindow.open = true;
+    EXPECT_FALSE(g->social.chatInputActive);
+    EXPECT_EQ(g->social.chatInput.text, "");
+    g->items.bankWindow.open = true;
     g->handleEvent(keyDown(SDLK_RETURN));
-    EXPECT_FALSE(g->chatInputActive);
+    EXPECT_FALSE(g->social.chatInputActive);
 }
 
 TEST_F(RoutingFixture, TypedLineFeedSendsTheChatLine) {
     typeIntoChat("hi");
     g->handleEvent(textInput("\n"));
-    EXPECT_FALSE(g->chatInputActive);
+    EXPECT_FALSE(g->social.chatInputActive);
 }
 
 TEST_F(RoutingFixture, EscapeWhileTypingStepsBackButNotOnRepeat) {
     typeIntoChat("hi");
     g->handleEvent(keyDown(SDLK_ESCAPE, true));
-    EXPECT_TRUE(g->chatInputActive) << "a held Escape does nothing";
+    EXPECT_TRUE(g->social.chatInputActive) << "a held Escape does nothing";
     g->handleEvent(keyDown(SDLK_ESCAPE));
-    EXPECT_FALSE(g->chatInputActive);
-    EXPECT_FALSE(g->chatInput.focused);
+    EXPECT_FALSE(g->social.chatInputActive);
+    EXPECT_FALSE(g->social.chatInput.focused);
 }
 
 TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
     typeIntoChat("ab");
     routed.clear();
-    g->worldGate.fade = 0.5f;
+    g->world.worldGate.fade = 0.5f;
     g->handleEvent(textInput("cd"));
     g->handleEvent(keyDown(SDLK_BACKSPACE));
     g->handleEvent(mouseButton(true, 10, 10));
-    EXPECT_EQ(g->chatInput.text, "ab");
+    EXPECT_EQ(g->social.chatInput.text, "ab");
     EXPECT_TRUE(routed.empty());
     g->handleEvent(keyDown(SDLK_ESCAPE));
-    EXPECT_FALSE(g->chatInputActive) << "Escape reaches the back action";
-    g->worldGate.fade = 0.49f;
+    EXPECT_FALSE(g->social.chatInputActive) << "Escape reaches the back action";
+    g->world.worldGate.fade = 0.49f;
     g->handleEvent(mouseButton(true, 10, 10));
     ASSERT_FALSE(routed.empty());
     EXPECT_EQ(routed.back(), SDL_MOUSEBUTTONDOWN);
@@ -84,23 +84,23 @@ TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
 
 TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
     g->screen = 0;
-    g->loginFields[0].focused = true;
+    g->net.loginFields[0].focused = true;
     g->handleEvent(textInput("someone"));
-    EXPECT_EQ(g->loginFields[0].text, "someone");
-    EXPECT_TRUE(g->loginFields[1].text.empty());
+    EXPECT_EQ(g->net.loginFields[0].text, "someone");
+    EXPECT_TRUE(g->net.loginFields[1].text.empty());
     g->handleEvent(keyDown(SDLK_ESCAPE));
-    EXPECT_FALSE(g->loginFields[0].focused) << "the back key first leaves the field";
+    EXPECT_FALSE(g->net.loginFields[0].focused) << "the back key first leaves the field";
     g->handleEvent(keyDown(SDLK_ESCAPE));
-    EXPECT_TRUE(g->quitPromptOpen);
+    EXPECT_TRUE(g->net.quitPromptOpen);
     g->handleEvent(keyDown(SDLK_RETURN));
     EXPECT_TRUE(g->quitRequested) << "the quit prompt takes Enter before the login screen";
     EXPECT_TRUE(routed.empty());
 }
 
 TEST_F(RoutingFixture, CapturedPressGoesNoFurther) {
-    g->mouseInUse = true;
+    g->control.mouseInUse = true;
     ScreenMetrics::uiScale = 1;
-    g->lastTapBoxes = {TapBox{{0, 0, 50, 50}, {0, 0, 50, 50}, 0, 0, 0}};
+    g->ui.lastTapBoxes = {TapBox{{0, 0, 50, 50}, {0, 0, 50, 50}, 0, 0, 0}};
     g->handleEvent(mouseButton(true, 10, 10));
     EXPECT_TRUE(routed.empty());
     g->handleEvent(mouseButton(true, 300, 300, 0, SDL_BUTTON_RIGHT));

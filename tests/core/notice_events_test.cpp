@@ -11,7 +11,7 @@ namespace {
 
 struct NoticeFixture : ::testing::Test {
     std::unique_ptr<Game> g = std::make_unique<Game>();
-    size_t chatLines() const { return g->chatLog.size(); }
+    size_t chatLines() const { return g->social.chatLog.size(); }
 };
 
 TEST_F(NoticeFixture, TheSameTextWithinHalfASecondGivesOneChatLine) {
@@ -20,8 +20,8 @@ TEST_F(NoticeFixture, TheSameTextWithinHalfASecondGivesOneChatLine) {
     g->now = 10.3f;
     g->showEventMessage(5, 0);
     ASSERT_EQ(chatLines(), 1u);
-    EXPECT_EQ(g->chatLog.back().text, "[알림] 인벤토리가 가득 찼어요");
-    EXPECT_EQ(g->chatLog.back().kind, 1);
+    EXPECT_EQ(g->social.chatLog.back().text, "[알림] 인벤토리가 가득 찼어요");
+    EXPECT_EQ(g->social.chatLog.back().kind, 1);
     EXPECT_EQ(g->noticeText, "인벤토리가 가득 찼어요");
     g->now = 10.85f;  // 0.55 s after the accepted one
     g->showEventMessage(5, 0);
@@ -29,7 +29,7 @@ TEST_F(NoticeFixture, TheSameTextWithinHalfASecondGivesOneChatLine) {
     g->language = 1;
     g->now = 10.9f;
     g->showEventMessage(42, 0);
-    EXPECT_EQ(g->chatLog.back().text, "[提示] 太重了，拿不动");
+    EXPECT_EQ(g->social.chatLog.back().text, "[提示] 太重了，拿不动");
 }
 
 TEST_F(NoticeFixture, RoutesSetTheNoticeAndChatAsTheirRowsSay) {
@@ -43,10 +43,10 @@ TEST_F(NoticeFixture, RoutesSetTheNoticeAndChatAsTheirRowsSay) {
     g->noticeText.clear();
     g->showEventMessage(3, 250);  // float: no notice, a brief chat line
     EXPECT_TRUE(g->noticeText.empty());
-    ASSERT_FALSE(g->floatingTexts.empty());
-    EXPECT_EQ(g->floatingTexts.back().text, "경험치 +250");
-    EXPECT_EQ(g->floatingTexts.back().size, 18);
-    EXPECT_EQ(g->chatLog.back().kind, 2);
+    ASSERT_FALSE(g->combat.floatingTexts.empty());
+    EXPECT_EQ(g->combat.floatingTexts.back().text, "경험치 +250");
+    EXPECT_EQ(g->combat.floatingTexts.back().size, 18);
+    EXPECT_EQ(g->social.chatLog.back().kind, 2);
     g->showEventMessage(31, 4);
     EXPECT_TRUE(g->noticeText.empty()) << "code 31 only says something for 5";
     g->showEventMessage(999, 1);
@@ -56,27 +56,27 @@ TEST_F(NoticeFixture, RoutesSetTheNoticeAndChatAsTheirRowsSay) {
 TEST_F(NoticeFixture, UseWordingOnlyRightAfterAUse) {
     DrivenClock clock;
     clock.advanceMs(50000);
-    g->useTicks = clock.ticks() - 1000;
+    g->items.useTicks = clock.ticks() - 1000;
     g->showEventMessage(6, 20);
     EXPECT_EQ(g->noticeText, "레벨 20 이상만 쓸 수 있어요");
-    EXPECT_EQ(g->useTicks, 0u);
+    EXPECT_EQ(g->items.useTicks, 0u);
     g->showEventMessage(6, 20);
     EXPECT_EQ(g->noticeText, "레벨 20 이상만 착용할 수 있어요") << "a second event says wear";
-    g->useTicks = clock.ticks();
+    g->items.useTicks = clock.ticks();
     clock.advanceMs(3000);
     g->showEventMessage(6, 20);
     EXPECT_EQ(g->noticeText, "레벨 20 이상만 착용할 수 있어요") << "3 s later";
 }
 
 TEST_F(NoticeFixture, ABagToolPutsTheNoticeAsideUnlessAWindowRecentresIt) {
-    g->bagToolKind = 2;
+    g->items.bagToolKind = 2;
     g->showEventMessage(5, 0);
     EXPECT_FALSE(g->noticeCentred);
-    g->boardKind = 18;
+    g->improve.boardKind = 18;
     g->showEventMessage(42, 0);
     EXPECT_TRUE(g->noticeCentred) << "boards 16..23 keep it centred";
-    g->boardKind = 0;
-    g->shopWindow.open = true;
+    g->improve.boardKind = 0;
+    g->items.shopWindow.open = true;
     g->showEventMessage(5, 0);
     EXPECT_TRUE(g->noticeCentred) << "the shop recentres code 5";
     g->showEventMessage(40, 7);
@@ -86,20 +86,20 @@ TEST_F(NoticeFixture, ABagToolPutsTheNoticeAsideUnlessAWindowRecentresIt) {
 TEST_F(NoticeFixture, ExpansionEventsSetTheirState) {
     DrivenClock clock;
     clock.advanceMs(7000);
-    g->bagExpandGuardTicks = 5;
+    g->items.bagExpandGuardTicks = 5;
     g->showEventMessage(170, 9);
-    EXPECT_EQ(g->bagRows, 9);
-    EXPECT_EQ(g->bagExpandGuardTicks, 0u);
-    EXPECT_EQ(g->bagFlash.firstCell, 48);
-    EXPECT_EQ(g->bagFlash.ticks, clock.ticks());
+    EXPECT_EQ(g->items.bagRows, 9);
+    EXPECT_EQ(g->items.bagExpandGuardTicks, 0u);
+    EXPECT_EQ(g->items.bagFlash.firstCell, 48);
+    EXPECT_EQ(g->items.bagFlash.ticks, clock.ticks());
     g->showEventMessage(170, 500);
-    EXPECT_EQ(g->bagRows, 100);
+    EXPECT_EQ(g->items.bagRows, 100);
 
-    g->expandSentAt = 99;
+    g->items.expandSentAt = 99;
     g->showEventMessage(175, (3 << 24) | 30);
-    EXPECT_EQ(g->expandSentAt, 0u);
-    EXPECT_EQ(g->slotFlash.kind, 3);
-    EXPECT_EQ(g->slotFlash.firstCell, 24);
+    EXPECT_EQ(g->items.expandSentAt, 0u);
+    EXPECT_EQ(g->items.slotFlash.kind, 3);
+    EXPECT_EQ(g->items.slotFlash.firstCell, 24);
     EXPECT_EQ(g->noticeText, "군단 창고를 6칸 넓혔어요 · 30칸");
     EXPECT_TRUE(g->noticeCentred);
 }
@@ -117,18 +117,18 @@ TEST_F(NoticeFixture, WhisperSwitchSavesOnlyWhenItChanges) {
 }
 
 TEST_F(NoticeFixture, LegionStorageTakesFullBagNotices) {
-    g->legionStorage.open = 1;
+    g->trade.legionStorage.open = 1;
     g->now = 4.0f;
     g->showEventMessage(42, 0);
-    EXPECT_EQ(g->legionStorageMessage.text, "너무 무거워서 더 들 수 없어요");
-    EXPECT_FLOAT_EQ(g->legionStorageMessage.time, 4.0f);
+    EXPECT_EQ(g->trade.legionStorageMessage.text, "너무 무거워서 더 들 수 없어요");
+    EXPECT_FLOAT_EQ(g->trade.legionStorageMessage.time, 4.0f);
 }
 
 TEST_F(NoticeFixture, WorldOnlyNoticesWaitForNoWindow) {
     g->setWorldOnlyNotice("fortress", 3);
     EXPECT_TRUE(g->noticeWorldOnly);
     g->noticeText.clear();
-    g->shopWindow.open = true;
+    g->items.shopWindow.open = true;
     g->setWorldOnlyNotice("fortress", 3);
     EXPECT_TRUE(g->noticeText.empty());
 }

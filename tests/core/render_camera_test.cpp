@@ -12,11 +12,11 @@ struct CameraFixture : ::testing::Test {
     void map(float widthUnits, float heightUnits) {
         g.logicalW = 1097;
         g.logicalH = 640;
-        g.world.loaded = true;
-        g.world.box[0] = 0;
-        g.world.box[1] = 0;
-        g.world.box[2] = widthUnits * 64;
-        g.world.box[3] = heightUnits * 64;  // y grows downward in map pixels
+        g.world.map.loaded = true;
+        g.world.map.box[0] = 0;
+        g.world.map.box[1] = 0;
+        g.world.map.box[2] = widthUnits * 64;
+        g.world.map.box[3] = heightUnits * 64;  // y grows downward in map pixels
     }
 };
 

@@ -90,18 +90,18 @@ TEST_F(RenderFixture, FrameEndSwapsTheTapBoxesAndDropsACaptureWhoseBoxWentAway) 
     ScopedJitter jitter(noJitterBytes());
     open(960, 640);
     const Rect mine{1, 2, 3, 4};
-    g->tapBoxes.push_back(TapBox{mine, mine, 0, 0, 0});
+    g->ui.tapBoxes.push_back(TapBox{mine, mine, 0, 0, 0});
     g->render();
     // The login screen's own boxes join ours.
-    auto found = std::find_if(g->lastTapBoxes.begin(), g->lastTapBoxes.end(),
+    auto found = std::find_if(g->ui.lastTapBoxes.begin(), g->ui.lastTapBoxes.end(),
                               [&](const TapBox& b) { return b.rect == mine; });
-    ASSERT_NE(found, g->lastTapBoxes.end());
-    EXPECT_TRUE(g->tapBoxes.empty());
-    g->press.captured = g->press.stillOver = 1;
-    g->press.box = *found;
+    ASSERT_NE(found, g->ui.lastTapBoxes.end());
+    EXPECT_TRUE(g->ui.tapBoxes.empty());
+    g->ui.press.captured = g->ui.press.stillOver = 1;
+    g->ui.press.box = *found;
     g->render();  // nothing drew the box this time
-    EXPECT_FALSE(g->press.captured);
-    EXPECT_EQ(g->press.releasedRect, (Rect{1, 2, 3, 4}));
+    EXPECT_FALSE(g->ui.press.captured);
+    EXPECT_EQ(g->ui.press.releasedRect, (Rect{1, 2, 3, 4}));
 }
 
 TEST_F(RenderFixture, UiScaleComesFromTheFactorAndTheBaseScale) {
@@ -113,8 +113,8 @@ TEST_F(RenderFixture, UiScaleComesFromTheFactorAndTheBaseScale) {
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f * 1.44f, 1e-5);
     EXPECT_EQ(pcLayout, 0);
     g->screen = 3;
-    g->worldGate.fade = 0;
-    g->mouseInUse = true;
+    g->world.worldGate.fade = 0;
+    g->control.mouseInUse = true;
     g->render();
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f, 1e-6) << "the pc layout uses the factor alone";
     EXPECT_EQ(pcLayout, 1);
@@ -168,16 +168,16 @@ TEST(MobileWindows, ClassicWindowsArePlacedForTheViewWidth) {
     MetricsGuard guard;
     Game g;
     ScreenMetrics::width = 1097;
-    g.inventoryWindow.w = 400;
-    g.inventoryWindow.h = 480;
-    g.helpWindow.w = 300;
-    g.helpWindow.h = 600;
+    g.items.inventoryWindow.w = 400;
+    g.items.inventoryWindow.h = 480;
+    g.travel.helpWindow.w = 300;
+    g.travel.helpWindow.h = 600;
     g.layoutMobileWindows();
-    EXPECT_FLOAT_EQ(g.inventoryWindow.scale, 1.25f);
-    EXPECT_EQ(g.inventoryWindow.x, 1097 - 500 - 8);
-    EXPECT_EQ(g.inventoryWindow.y, 20);
-    EXPECT_EQ(g.helpWindow.x, 8);
-    EXPECT_EQ(g.helpWindow.y, 4) << "690 high: at least 4 from the top";
+    EXPECT_FLOAT_EQ(g.items.inventoryWindow.scale, 1.25f);
+    EXPECT_EQ(g.items.inventoryWindow.x, 1097 - 500 - 8);
+    EXPECT_EQ(g.items.inventoryWindow.y, 20);
+    EXPECT_EQ(g.travel.helpWindow.x, 8);
+    EXPECT_EQ(g.travel.helpWindow.y, 4) << "690 high: at least 4 from the top";
 }
 
 }  // namespace

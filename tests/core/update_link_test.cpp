@@ -39,9 +39,9 @@ TEST_F(UpdateFixture, KeepAliveEveryFiveSecondsInTheWorldAndTwentyOnCharacterScr
         link.sent.clear();
         link.sentAt.clear();
         g->screen = c.screen;
-        g->connectedServer = 0;  // the server select screen keeps only a server it stands on alive
-        g->worldGate.fade = 0;
-        g->lastKeepAliveTicks = clock.ticks();
+        g->net.connectedServer = 0;  // the server select screen keeps only a server it stands on alive
+        g->world.worldGate.fade = 0;
+        g->net.lastKeepAliveTicks = clock.ticks();
         run(61000);
         std::vector<uint32_t> times = keepAliveTimes();
         ASSERT_GE(times.size(), 2u) << c.screen;
@@ -63,7 +63,7 @@ TEST_F(UpdateFixture, TwelveSecondsOfSilenceInTheWorldCloseTheLink) {
     g->screen = 3;
     link.inbox.push_back({200});  // any message: it only sets the time of the last one
     run(100);
-    uint32_t last = g->lastPacketTicks;
+    uint32_t last = g->net.lastPacketTicks;
     ASSERT_EQ(last, clock.ticks());
     while (clock.ticks() - last < 12000) {
         clock.advanceMs(100);
@@ -86,23 +86,23 @@ TEST_F(UpdateFixture, SilenceCheckWaitsForTheFirstMessage) {
 
 TEST_F(UpdateFixture, ReplyWaitClosesAfterFiveSecondsWithoutAnyByte) {
     g->screen = 3;
-    g->replyWaitStart = clock.ticks();
+    g->net.replyWaitStart = clock.ticks();
     link.lastReceive = clock.ticks() - 1;
     run(5000);
     EXPECT_TRUE(link.connected);
     clock.advanceMs(1);
     g->update(0.001f);
     EXPECT_FALSE(link.connected);
-    EXPECT_EQ(g->replyWaitStart, 0u);
+    EXPECT_EQ(g->net.replyWaitStart, 0u);
 }
 
 TEST_F(UpdateFixture, AnyByteEndsTheReplyWait) {
     g->screen = 3;
-    g->replyWaitStart = clock.ticks();
+    g->net.replyWaitStart = clock.ticks();
     run(1000);
     link.lastReceive = clock.ticks();
     run(100);
-    EXPECT_EQ(g->replyWaitStart, 0u);
+    EXPECT_EQ(g->net.replyWaitStart, 0u);
     run(10000);
     EXPECT_TRUE(link.connected);
 }
@@ -110,13 +110,13 @@ TEST_F(UpdateFixture, AnyByteEndsTheReplyWait) {
 TEST_F(UpdateFixture, QuickSecondLossAsksForANewLogin) {
     g->screen = 3;
     g->language = 1;
-    g->lastReentryTicks = clock.ticks() - 30000;
+    g->net.lastReentryTicks = clock.ticks() - 30000;
     link.connected = false;
     g->update(0.016f);
     EXPECT_EQ(g->screen, 0);
     EXPECT_EQ(g->statusText, "可能在其他设备登录，或连接不稳定，请重新登录");
     g->screen = 3;
-    g->quickRelinkAllowed = 1;
+    g->net.quickRelinkAllowed = 1;
     g->update(0.016f);
     EXPECT_EQ(g->statusText, "与服务器断开连接");
 }
@@ -132,16 +132,16 @@ TEST_F(UpdateFixture, LostLinkOnCharacterScreensGoesToLogin) {
 TEST_F(UpdateFixture, AutoHuntInterruptedByALossIsRemembered) {
     g->screen = 3;
     g->ownName = "Rin";
-    g->autoHunt.running = 1;
+    g->control.autoHunt.running = 1;
     link.connected = false;
     g->update(0.016f);
-    EXPECT_EQ(g->autoHuntResumeMark.name, "Rin");
-    EXPECT_EQ(g->autoHuntResumeMark.ticks, clock.ticks());
+    EXPECT_EQ(g->net.autoHuntResumeMark.name, "Rin");
+    EXPECT_EQ(g->net.autoHuntResumeMark.ticks, clock.ticks());
 }
 
 TEST_F(UpdateFixture, EveryQueuedMessageIsAppliedInOrderInOneFrame) {
     g->screen = 3;
-    g->worldGate.fade = 0;
+    g->world.worldGate.fade = 0;
     auto snapshot = [](uint32_t hp) {
         MessageWriter w(msg::EntitySnapshotNotice);
         w.u16(1).record(entityAt(5, KindMonster, 3, 3, ActStand, hp));
@@ -157,19 +157,19 @@ TEST_F(UpdateFixture, EveryQueuedMessageIsAppliedInOrderInOneFrame) {
     EXPECT_TRUE(link.inbox.empty());
     EXPECT_EQ(g->entities.at(5).hp, 70u);
     EXPECT_EQ(g->monsterHpTag, 2);
-    EXPECT_EQ(g->quickRelinkAllowed, 1);
+    EXPECT_EQ(g->net.quickRelinkAllowed, 1);
     EXPECT_TRUE(link.connected);
-    EXPECT_EQ(g->lastPacketTicks, clock.ticks());
+    EXPECT_EQ(g->net.lastPacketTicks, clock.ticks());
 }
 
 TEST_F(UpdateFixture, InTheBackgroundOnlyTheClockMoves) {
     g->screen = 3;
-    g->inBackground = true;
-    g->backgroundLinkKept = true;
+    g->net.inBackground = true;
+    g->net.backgroundLinkKept = true;
     g->noticeText = "hi";
     g->noticeSeconds = 1;
     link.inbox.push_back(MessageWriter(msg::EntitySnapshotNotice).u16(0).bytes);
-    g->lastPacketTicks = clock.ticks();
+    g->net.lastPacketTicks = clock.ticks();
     run(20000);
     EXPECT_NEAR(g->now, 20.0f, 1e-3);
     EXPECT_EQ(link.inbox.size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(UpdateFixture, InTheBackgroundOnlyTheClockMoves) {
 
 TEST_F(UpdateFixture, PlaybackClockFollowsTheStreamOrJumps) {
     g->screen = 3;
-    g->lastKeepAliveTicks = clock.ticks();
+    g->net.lastKeepAliveTicks = clock.ticks();
     g->streamClockMs = 10000;
     g->playbackClockMs = 0;
     g->update(0.016f);
@@ -216,7 +216,7 @@ TEST_F(UpdateFixture, EntitiesMoveAndTheOwnPositionFollowsUnlessControlMovesIt) 
     g->playbackClockMs = 50;
     g->update(0.0f);
     EXPECT_NEAR(g->ownX, 1.0f, 1e-4);
-    g->motion.moving = 1;
+    g->control.motion.moving = 1;
     g->playbackClockMs = 100;
     g->streamClockMs = 250;
     g->update(0.0f);
@@ -234,19 +234,19 @@ TEST_F(UpdateFixture, NoticeCountsDownWithTheFrames) {
     g->noticeWorldOnly = true;
     g->update(0.1f);
     EXPECT_EQ(g->noticeText, "walk here");
-    g->mapWindow.open = true;
+    g->travel.mapWindow.open = true;
     g->update(0.1f);
     EXPECT_EQ(g->noticeText, "");
     EXPECT_FALSE(g->noticeWorldOnly);
 }
 
 TEST_F(UpdateFixture, FloatingTextsAgeAndLeaveInOrder) {
-    g->floatingTexts = {{1, "a", 0, 0, 0, 0.45f}, {2, "b", 0, 0, 0, 2.0f}, {3, "c", 0, 0, 0.85f, 1.0f}};
+    g->combat.floatingTexts = {{1, "a", 0, 0, 0, 0.45f}, {2, "b", 0, 0, 0, 2.0f}, {3, "c", 0, 0, 0.85f, 1.0f}};
     g->update(0.1f);
-    ASSERT_EQ(g->floatingTexts.size(), 3u);
+    ASSERT_EQ(g->combat.floatingTexts.size(), 3u);
     g->update(0.4f);
-    ASSERT_EQ(g->floatingTexts.size(), 1u);
-    EXPECT_EQ(g->floatingTexts[0].text, "b");
+    ASSERT_EQ(g->combat.floatingTexts.size(), 1u);
+    EXPECT_EQ(g->combat.floatingTexts[0].text, "b");
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ TEST_F(InitFixture, BudgetOptionsAndLoginFields) {
         EXPECT_EQ(w.game.options.zoom, 2);
         EXPECT_TRUE(w.game.options.saver);
         EXPECT_EQ(w.game.assets.searchFolders, (std::vector<std::string>{work.path, "/extra"}));
-        EXPECT_EQ(w.game.loginFields[0].text, "someone");
-        EXPECT_TRUE(w.game.loginFields[1].masked);
-        EXPECT_EQ(w.game.loginFields[2].text, w.game.host);
-        EXPECT_EQ(w.game.chatInput.byteLimit, 240);
+        EXPECT_EQ(w.game.net.loginFields[0].text, "someone");
+        EXPECT_TRUE(w.game.net.loginFields[1].masked);
+        EXPECT_EQ(w.game.net.loginFields[2].text, w.game.host);
+        EXPECT_EQ(w.game.social.chatInput.byteLimit, 240);
         EXPECT_EQ(w.game.windowW, 640);
     }
     prefs.write("last_login.txt", "\nsecond line\n");
@@ -69,7 +69,7 @@ TEST_F(InitFixture, BudgetOptionsAndLoginFields) {
     ASSERT_TRUE(w.game.init(work.path, {}, 640, 480));
     EXPECT_EQ(w.game.assets.budgetBytes, 64ll << 20);
     EXPECT_EQ(w.game.options.zoom, 0);
-    EXPECT_TRUE(w.game.loginFields[0].text.empty());
+    EXPECT_TRUE(w.game.net.loginFields[0].text.empty());
 }
 
 TEST_F(InitFixture, LanguageChoice) {

@@ -70,35 +70,35 @@ std::vector<std::vector<uint8_t>> samples(bool wide) {
 }
 
 void checkRanges(const Game& g) {
-    ASSERT_EQ(g.warehouse.size(), static_cast<size_t>(warehouseCells));
-    EXPECT_GE(g.bagRows, 4);
-    EXPECT_LE(g.bagRows, 100);
-    EXPECT_GE(g.bagRowLimit, g.bagRows);
-    EXPECT_LE(g.bagRowLimit, 100);
-    EXPECT_GE(g.stepMs, 150);
-    EXPECT_LE(g.stepMs, 1000);
-    EXPECT_LE(g.ownBuffs.size(), 8u);
-    EXPECT_LE(g.shopPrices.size(), g.shopGoods.size());
-    bool validSelection = g.selectedBagCell == -1 || (g.selectedBagCell >= 0 && g.selectedBagCell < bagCells) ||
-                          (g.selectedBagCell >= slotSelectionBase && g.selectedBagCell < slotSelectionBase + 39);
-    EXPECT_TRUE(validSelection) << g.selectedBagCell;
+    ASSERT_EQ(g.items.warehouse.size(), static_cast<size_t>(warehouseCells));
+    EXPECT_GE(g.items.bagRows, 4);
+    EXPECT_LE(g.items.bagRows, 100);
+    EXPECT_GE(g.items.bagRowLimit, g.items.bagRows);
+    EXPECT_LE(g.items.bagRowLimit, 100);
+    EXPECT_GE(g.items.stepMs, 150);
+    EXPECT_LE(g.items.stepMs, 1000);
+    EXPECT_LE(g.combat.ownBuffs.size(), 8u);
+    EXPECT_LE(g.items.shopPrices.size(), g.items.shopGoods.size());
+    bool validSelection = g.items.selectedBagCell == -1 || (g.items.selectedBagCell >= 0 && g.items.selectedBagCell < bagCells) ||
+                          (g.items.selectedBagCell >= slotSelectionBase && g.items.selectedBagCell < slotSelectionBase + 39);
+    EXPECT_TRUE(validSelection) << g.items.selectedBagCell;
 }
 
 TEST(DispatchRandom, EveryPrefixAndRandomTailOfEveryMessage) {
     for (bool wide : {false, true}) {
         auto g = worldGame();
-        g->link.wideProtocol = wide;
+        g->net.link.wideProtocol = wide;
         ScriptedLink link;
         link.install(*g);
         for (const auto& m : samples(wide)) {
             for (size_t n = 1; n <= m.size(); ++n) {
                 g->onPacket(std::vector<uint8_t>(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(n)));
-                g->link.wideProtocol = wide;
+                g->net.link.wideProtocol = wide;
             }
             std::vector<uint8_t> longer = m;
             longer.insert(longer.end(), 40, 0xFF);
             g->onPacket(longer);
-            g->link.wideProtocol = wide;
+            g->net.link.wideProtocol = wide;
         }
         checkRanges(*g);
     }
@@ -136,7 +136,7 @@ TEST(DispatchRandom, ThousandsOfRandomMessages) {
         }
         }
         g->onPacket(m);
-        if (i % 500 == 0) g->link.wideProtocol = rng() % 2;
+        if (i % 500 == 0) g->net.link.wideProtocol = rng() % 2;
     }
     checkRanges(*g);
 }

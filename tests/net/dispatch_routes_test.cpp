@@ -24,18 +24,18 @@ TEST(DispatchTable, SeventyOpcodesBetween50And237HaveARoute) {
 
 // A few values every route could touch; an ignored message changes none of them.
 std::string fingerprint(const Game& g) {
-    std::string s = std::to_string(g.level) + "," + std::to_string(g.hpTag) + "," + std::to_string(g.hp) + "," +
-                    std::to_string(g.money) + "," + std::to_string(g.doneQuests.size()) + "," +
-                    std::to_string(g.entities.size()) + "," + std::to_string(g.bag[0].itemId) + "," +
-                    std::to_string(g.quickRelinkAllowed) + "," + std::to_string(g.link.wideProtocol) + "," +
-                    std::to_string(g.shopGoods.size()) + "," + std::to_string(g.bagRows);
+    std::string s = std::to_string(g.items.level) + "," + std::to_string(g.hpTag) + "," + std::to_string(g.hp) + "," +
+                    std::to_string(g.items.money) + "," + std::to_string(g.travel.doneQuests.size()) + "," +
+                    std::to_string(g.entities.size()) + "," + std::to_string(g.items.bag[0].itemId) + "," +
+                    std::to_string(g.net.quickRelinkAllowed) + "," + std::to_string(g.net.link.wideProtocol) + "," +
+                    std::to_string(g.items.shopGoods.size()) + "," + std::to_string(g.items.bagRows);
     return s;
 }
 
 TEST(DispatchTable, UnroutedOpcodesAreIgnoredWithoutReadingThem) {
     auto g = worldGame();
-    g->bag[0].itemId = 7;
-    g->bag[0].count = 1;
+    g->items.bag[0].itemId = 7;
+    g->items.bag[0].count = 1;
     const std::string before = fingerprint(*g);
     // Payloads that the neighbouring routes would read as changes.
     const std::vector<uint8_t> payload = {0, 4, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
@@ -58,20 +58,20 @@ struct DispatchLog : ::testing::Test {
 
 TEST_F(DispatchLog, AStatusCutAfterTheLevelKeepsTheLevelAndTheNextMessageRuns) {
     g->onPacket(MessageWriter(msg::CharacterStatusNotice).u16(12).u16(0).bytes);  // level, then half of exp
-    EXPECT_EQ(g->level, 12);
+    EXPECT_EQ(g->items.level, 12);
     EXPECT_EQ(g->hpTag, 1);
-    EXPECT_EQ(g->exp, 0);
+    EXPECT_EQ(g->items.exp, 0);
     auto lines = readLines(work.file("client.log"));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("[net] message 54 dropped: packet too short"), std::string::npos) << lines.back();
 
     g->onPacket(MessageWriter(msg::CharacterStatusNotice).u16(13).u32(500).u32(900).u32(80).u32(100).u32(0).u32(7).u32(42).bytes);
-    EXPECT_EQ(g->level, 13);
-    EXPECT_EQ(g->exp, 500);
+    EXPECT_EQ(g->items.level, 13);
+    EXPECT_EQ(g->items.exp, 500);
     EXPECT_EQ(g->hp, 80);
     EXPECT_EQ(g->maxHp, 100);
-    EXPECT_EQ(g->defence, 7);
-    EXPECT_EQ(g->money, 42);
+    EXPECT_EQ(g->items.defence, 7);
+    EXPECT_EQ(g->items.money, 42);
     EXPECT_EQ(g->hpTag, 2);
 }
 
@@ -80,7 +80,7 @@ TEST(Dispatch, TwoMessagesOfOneOpcodeInOneUpdateApplyInOrder) {
     auto g = worldGame();
     ScriptedLink link;
     link.install(*g);
-    g->link.wideProtocol = true;
+    g->net.link.wideProtocol = true;
     auto item = [](MessageWriter& w, uint16_t cell, int32_t id) {
         w.u16(cell).u32(static_cast<uint32_t>(id)).u16(1).u16(0).u16(0).u8(0);
         for (int i = 0; i < 6; ++i) w.u8(0);
@@ -96,8 +96,8 @@ TEST(Dispatch, TwoMessagesOfOneOpcodeInOneUpdateApplyInOrder) {
     link.inbox.push_back(first.bytes);
     link.inbox.push_back(second.bytes);
     g->update(0.016f);
-    EXPECT_EQ(g->bag[3].itemId, 100);
-    EXPECT_EQ(g->bag[4].itemId, 200);
+    EXPECT_EQ(g->items.bag[3].itemId, 100);
+    EXPECT_EQ(g->items.bag[4].itemId, 200);
 }
 
 }  // namespace

@@ -14,26 +14,26 @@ MessageWriter status(int16_t level, uint32_t hp) {
 
 TEST(CharacterStatus, BaseFieldsOnlyLeaveTheOptionalValuesAlone) {
     auto g = worldGame();
-    g->pp = 11;
-    g->maxPp = 22;
-    g->charClass = 3;
-    g->stepMs = 400;
-    g->stamina = 5;
-    g->maxStamina = 9;
+    g->items.pp = 11;
+    g->items.maxPp = 22;
+    g->items.charClass = 3;
+    g->items.stepMs = 400;
+    g->items.stamina = 5;
+    g->items.maxStamina = 9;
     g->onPacket(status(-2, 250).bytes);
-    EXPECT_EQ(g->level, -2) << "i16 sign-extended";
-    EXPECT_EQ(g->exp, 1000);
-    EXPECT_EQ(g->expNext, 2000);
+    EXPECT_EQ(g->items.level, -2) << "i16 sign-extended";
+    EXPECT_EQ(g->items.exp, 1000);
+    EXPECT_EQ(g->items.expNext, 2000);
     EXPECT_EQ(g->hp, 250);
     EXPECT_EQ(g->maxHp, 500);
-    EXPECT_EQ(g->defence, 30);
-    EXPECT_EQ(g->money, 777);
-    EXPECT_EQ(g->pp, 11);
-    EXPECT_EQ(g->maxPp, 22);
-    EXPECT_EQ(g->charClass, 3);
-    EXPECT_EQ(g->stepMs, 400);
-    EXPECT_EQ(g->stamina, 5);
-    EXPECT_EQ(g->maxStamina, 9);
+    EXPECT_EQ(g->items.defence, 30);
+    EXPECT_EQ(g->items.money, 777);
+    EXPECT_EQ(g->items.pp, 11);
+    EXPECT_EQ(g->items.maxPp, 22);
+    EXPECT_EQ(g->items.charClass, 3);
+    EXPECT_EQ(g->items.stepMs, 400);
+    EXPECT_EQ(g->items.stamina, 5);
+    EXPECT_EQ(g->items.maxStamina, 9);
 }
 
 TEST(CharacterStatus, OptionalTailsAndPaceClamp) {
@@ -44,16 +44,16 @@ TEST(CharacterStatus, OptionalTailsAndPaceClamp) {
     for (const Case& c : cases) {
         auto g = worldGame();
         g->onPacket(status(5, 1).u32(40).u32(60).u8(2).u16(c.pace).bytes);
-        EXPECT_EQ(g->pp, 40);
-        EXPECT_EQ(g->maxPp, 60);
-        EXPECT_EQ(g->charClass, 2);
-        EXPECT_EQ(g->stepMs, c.stepMs) << c.pace;
+        EXPECT_EQ(g->items.pp, 40);
+        EXPECT_EQ(g->items.maxPp, 60);
+        EXPECT_EQ(g->items.charClass, 2);
+        EXPECT_EQ(g->items.stepMs, c.stepMs) << c.pace;
     }
     // PP needs all 9 bytes: 8 bytes left are read as pace and nothing more.
     auto g = worldGame();
     g->onPacket(status(5, 1).u32(40).u32(60).bytes);
-    EXPECT_EQ(g->pp, 0);
-    EXPECT_EQ(g->stepMs, 150) << "the first two bytes (40) as pace, clamped";
+    EXPECT_EQ(g->items.pp, 0);
+    EXPECT_EQ(g->items.stepMs, 150) << "the first two bytes (40) as pace, clamped";
 }
 
 TEST(CharacterStatus, StaminaNotices) {
@@ -76,10 +76,10 @@ TEST(CharacterStatus, StaminaNotices) {
     for (const Case& c : cases) {
         auto g = worldGame();
         g->language = c.language;
-        g->stamina = c.stamina;
-        g->maxStamina = c.maxStamina;
+        g->items.stamina = c.stamina;
+        g->items.maxStamina = c.maxStamina;
         g->onPacket(status(c.level, 1).u32(1).u32(1).u8(1).u16(350).u32(c.newStamina).u32(c.newMax).bytes);
-        EXPECT_EQ(g->stamina, static_cast<int32_t>(c.newStamina));
+        EXPECT_EQ(g->items.stamina, static_cast<int32_t>(c.newStamina));
         EXPECT_EQ(g->noticeText, c.notice) << c.stamina << "->" << c.newStamina;
         if (!c.notice.empty()) {
             EXPECT_FLOAT_EQ(g->noticeSeconds, c.notice == "스테미너 부족" || c.notice == "体力不足" ? 2.5f : 2.0f);
@@ -92,36 +92,36 @@ std::vector<uint8_t> event(uint16_t code, uint32_t value) { return MessageWriter
 TEST(EventNotice, SwitchesOfTheLinkAndTheServer) {
     auto g = worldGame();
     g->onPacket(event(220, 1));
-    EXPECT_EQ(g->quickRelinkAllowed, 1);
+    EXPECT_EQ(g->net.quickRelinkAllowed, 1);
     g->onPacket(event(220, 2));
-    EXPECT_EQ(g->quickRelinkAllowed, 0);
-    EXPECT_FALSE(g->link.wideProtocol);
+    EXPECT_EQ(g->net.quickRelinkAllowed, 0);
+    EXPECT_FALSE(g->net.link.wideProtocol);
     g->onPacket(event(177, 0));
-    EXPECT_TRUE(g->link.wideProtocol);
+    EXPECT_TRUE(g->net.link.wideProtocol);
     g->onPacket(event(213, 30));
-    EXPECT_EQ(g->backgroundAllowance, 30);
+    EXPECT_EQ(g->net.backgroundAllowance, 30);
     g->onPacket(event(221, 4));
-    EXPECT_TRUE(g->rankingsState.available);
+    EXPECT_TRUE(g->travel.rankingsState.available);
     g->onPacket(event(221, 0));
-    EXPECT_FALSE(g->rankingsState.available);
+    EXPECT_FALSE(g->travel.rankingsState.available);
     g->onPacket(event(214, 1));
-    EXPECT_TRUE(g->runCreditMode);
+    EXPECT_TRUE(g->control.runCreditMode);
     g->onPacket(event(214, 0));
-    EXPECT_FALSE(g->runCreditMode);
+    EXPECT_FALSE(g->control.runCreditMode);
 }
 
 TEST(EventNotice, OtherCodesReleaseTheLockOrResetTheStorageMove) {
     auto g = worldGame();
     std::vector<int32_t> releases;
-    g->releaseTargetLockHook = [&](int32_t reason) { releases.push_back(reason); };
+    g->control.releaseTargetLockHook = [&](int32_t reason) { releases.push_back(reason); };
     g->onPacket(event(25, 0));
     EXPECT_EQ(releases, std::vector<int32_t>{1});
     g->onPacket(event(26, 0));
     EXPECT_EQ(releases.size(), 1u);
     for (uint16_t code : {5, 6, 44, 45, 46, 50, 7}) {
-        g->storageMoveTicks = 1234;
+        g->items.storageMoveTicks = 1234;
         g->onPacket(event(code, 0));
-        EXPECT_EQ(g->storageMoveTicks, code == 7 ? 1234u : 0u) << code;
+        EXPECT_EQ(g->items.storageMoveTicks, code == 7 ? 1234u : 0u) << code;
     }
 }
 
@@ -130,11 +130,11 @@ TEST(CharacterTables, StatsAndCombatValues) {
     MessageWriter stats(61);
     for (int16_t v : {10, -3, 20, 30, 40, 5}) stats.u16(static_cast<uint16_t>(v));
     g->onPacket(stats.u32(12).u32(34).bytes);
-    EXPECT_EQ(g->stats[1], -3);
-    EXPECT_EQ(g->stats[4], 40);
-    EXPECT_EQ(g->abilityPoints, 5);
-    EXPECT_EQ(g->attackMin, 12);
-    EXPECT_EQ(g->attackMax, 34);
+    EXPECT_EQ(g->items.stats[1], -3);
+    EXPECT_EQ(g->items.stats[4], 40);
+    EXPECT_EQ(g->items.abilityPoints, 5);
+    EXPECT_EQ(g->items.attackMin, 12);
+    EXPECT_EQ(g->items.attackMax, 34);
 
     struct Case {
         bool tail;
@@ -149,10 +149,10 @@ TEST(CharacterTables, StatsAndCombatValues) {
         w.u32(150).u32(900).u16(600);
         if (c.tail) w.u16(static_cast<uint16_t>(c.attackDelay)).u16(static_cast<uint16_t>(c.castDelay));
         g->onPacket(w.bytes);
-        EXPECT_EQ(g->combatValues[4], -5);
-        EXPECT_EQ(g->carryWeight, 150);
-        EXPECT_EQ(g->carryWeightMax, 900);
-        EXPECT_EQ(g->attackIntervalMs, 600);
+        EXPECT_EQ(g->items.combatValues[4], -5);
+        EXPECT_EQ(g->items.carryWeight, 150);
+        EXPECT_EQ(g->items.carryWeightMax, 900);
+        EXPECT_EQ(g->items.attackIntervalMs, 600);
         EXPECT_EQ(g->attackDelayMs, c.wantAttack);
         EXPECT_EQ(g->castDelayMs, c.wantCast);
     }
@@ -160,42 +160,42 @@ TEST(CharacterTables, StatsAndCombatValues) {
 
 TEST(CharacterTables, QuestFlagsAndSavedPlacesReplaceTheOldLists) {
     auto g = worldGame();
-    g->doneQuests = {1, 2, 3};
+    g->travel.doneQuests = {1, 2, 3};
     g->onPacket(MessageWriter(63).u16(2).u32(70000).u32(5).bytes);
-    EXPECT_EQ(g->doneQuests, (std::set<int32_t>{5, 70000}));
-    g->savedPlaces = {{9, 9, "old"}};
+    EXPECT_EQ(g->travel.doneQuests, (std::set<int32_t>{5, 70000}));
+    g->travel.savedPlaces = {{9, 9, "old"}};
     g->onPacket(MessageWriter(98).u8(2).u8(1).u16(static_cast<uint16_t>(-4)).str("港口").u8(3).u16(12).str("").bytes);
-    ASSERT_EQ(g->savedPlaces.size(), 2u);
-    EXPECT_EQ(g->savedPlaces[0].index, 1);
-    EXPECT_EQ(g->savedPlaces[0].map, -4);
-    EXPECT_EQ(g->savedPlaces[0].name, "港口");
-    EXPECT_EQ(g->savedPlaces[1].index, 3);
-    EXPECT_EQ(g->savedPlaces[1].name, "");
+    ASSERT_EQ(g->travel.savedPlaces.size(), 2u);
+    EXPECT_EQ(g->travel.savedPlaces[0].index, 1);
+    EXPECT_EQ(g->travel.savedPlaces[0].map, -4);
+    EXPECT_EQ(g->travel.savedPlaces[0].name, "港口");
+    EXPECT_EQ(g->travel.savedPlaces[1].index, 3);
+    EXPECT_EQ(g->travel.savedPlaces[1].name, "");
 }
 
 TEST(CharacterTables, BuffListReadsAtMostEightAndGivesTheFlagToAll) {
     auto g = worldGame();
     g->now = 12.5f;
-    g->ownBuffs[99] = {};
+    g->combat.ownBuffs[99] = {};
     MessageWriter w(107);
     w.u8(10);
     for (int i = 0; i < 10; ++i) w.u8(static_cast<uint8_t>(i < 7 ? i + 1 : 1)).u16(static_cast<uint16_t>(100 + i)).u32(i == 2 ? 0xFFFFFFF0u : 1000u * i);
     w.u8(1);  // read as the flag only when the entries stopped at 8
     g->onPacket(w.bytes);
     // Entries 0..7 are read (kinds 1..7, then 1 again); the 9th entry's first byte is the flag.
-    EXPECT_EQ(g->ownBuffs.size(), 7u);
-    EXPECT_EQ(g->ownBuffs.count(99), 0u);
-    EXPECT_EQ(g->ownBuffs.at(1).value, 107) << "a later entry of a kind replaces the earlier";
-    EXPECT_FLOAT_EQ(g->ownBuffs.at(3).durationMs, 0) << "negative duration";
-    EXPECT_FLOAT_EQ(g->ownBuffs.at(2).durationMs, 1000);
-    EXPECT_FLOAT_EQ(g->ownBuffs.at(2).start, 12.5f);
-    for (const auto& [kind, b] : g->ownBuffs) EXPECT_TRUE(b.flag) << kind;
+    EXPECT_EQ(g->combat.ownBuffs.size(), 7u);
+    EXPECT_EQ(g->combat.ownBuffs.count(99), 0u);
+    EXPECT_EQ(g->combat.ownBuffs.at(1).value, 107) << "a later entry of a kind replaces the earlier";
+    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(3).durationMs, 0) << "negative duration";
+    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(2).durationMs, 1000);
+    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(2).start, 12.5f);
+    for (const auto& [kind, b] : g->combat.ownBuffs) EXPECT_TRUE(b.flag) << kind;
 
     MessageWriter few(107);
     few.u8(1).u8(4).u16(1).u32(10);  // no flag byte
     g->onPacket(few.bytes);
-    ASSERT_EQ(g->ownBuffs.size(), 1u);
-    EXPECT_FALSE(g->ownBuffs.at(4).flag);
+    ASSERT_EQ(g->combat.ownBuffs.size(), 1u);
+    EXPECT_FALSE(g->combat.ownBuffs.at(4).flag);
 }
 
 MessageWriter& itemRow(MessageWriter& w, int16_t id, int16_t pic, uint8_t wear, uint8_t dice, uint8_t sides, uint8_t base) {
@@ -236,14 +236,14 @@ TEST(CharacterTables, ItemTableFillsDefinitionsAndSwapsAltTexts) {
 
 TEST(CharacterTables, ItemOptionTableIsResizedToTheCount) {
     auto g = worldGame();
-    g->itemOptions.resize(10);
+    g->items.itemOptions.resize(10);
     g->onPacket(MessageWriter(81).u16(2).u8(4).u16(static_cast<uint16_t>(-7)).u8(9).u8(250).u16(300).u8(0).bytes);
-    ASSERT_EQ(g->itemOptions.size(), 2u);
-    EXPECT_EQ(g->itemOptions[0].kind, 4);
-    EXPECT_EQ(g->itemOptions[0].value, -7);
-    EXPECT_EQ(g->itemOptions[0].second, 9);
-    EXPECT_EQ(g->itemOptions[1].kind, 250);
-    EXPECT_EQ(g->itemOptions[1].value, 300);
+    ASSERT_EQ(g->items.itemOptions.size(), 2u);
+    EXPECT_EQ(g->items.itemOptions[0].kind, 4);
+    EXPECT_EQ(g->items.itemOptions[0].value, -7);
+    EXPECT_EQ(g->items.itemOptions[0].second, 9);
+    EXPECT_EQ(g->items.itemOptions[1].kind, 250);
+    EXPECT_EQ(g->items.itemOptions[1].value, 300);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct ItemWriter {
 
 std::unique_ptr<Game> linkedGame(bool wide, ScriptedLink& link) {
     auto g = worldGame();
-    g->link.wideProtocol = wide;
+    g->net.link.wideProtocol = wide;
     link.install(*g);
     return g;
 }
@@ -40,21 +40,21 @@ TEST(Inventory, NarrowEmptiesTheBagWideModeOneKeepsIt) {
         for (uint8_t mode : {0, 1}) {
             ScriptedLink link;
             auto g = linkedGame(wide, link);
-            g->bag[10] = ItemRecord{55, 3};
-            g->bag[10].state = 9;
+            g->items.bag[10] = ItemRecord{55, 3};
+            g->items.bag[10].state = 9;
             ItemWriter w(msg::InventoryNotice, wide);
             if (wide) w.u8(mode);
             w.idx(2).idx(0).item(100, 4).idx(wide ? 600 : 255).item(101);
             w.u8(1).u8(4).item(300);  // worn weapon
             g->onPacket(w.bytes);
             bool kept = wide && mode == 1;
-            EXPECT_EQ(g->bag[10].itemId, kept ? 55 : -1) << wide << int(mode);
-            EXPECT_EQ(g->bag[10].state, 0);
-            EXPECT_EQ(g->bag[0].itemId, 100);
-            EXPECT_EQ(g->bag[0].count, 4);
-            EXPECT_EQ(g->bag[0].grade, 2);
-            EXPECT_EQ(g->bag[255].itemId, wide ? -1 : 101);
-            EXPECT_EQ(g->worn[4].itemId, 300);
+            EXPECT_EQ(g->items.bag[10].itemId, kept ? 55 : -1) << wide << int(mode);
+            EXPECT_EQ(g->items.bag[10].state, 0);
+            EXPECT_EQ(g->items.bag[0].itemId, 100);
+            EXPECT_EQ(g->items.bag[0].count, 4);
+            EXPECT_EQ(g->items.bag[0].grade, 2);
+            EXPECT_EQ(g->items.bag[255].itemId, wide ? -1 : 101);
+            EXPECT_EQ(g->items.worn[4].itemId, 300);
         }
     }
 }
@@ -62,14 +62,14 @@ TEST(Inventory, NarrowEmptiesTheBagWideModeOneKeepsIt) {
 TEST(Inventory, WornSlotsEmptiedWeightTailAndSlotTenIgnored) {
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->worn[2] = ItemRecord{9, 1};
+    g->items.worn[2] = ItemRecord{9, 1};
     ItemWriter w(msg::InventoryNotice, false);
     w.idx(0).u8(2).u8(10).item(1).u8(9).item(2).u32(120).u32(800);
     g->onPacket(w.bytes);
-    EXPECT_TRUE(g->worn[2].isEmpty());
-    EXPECT_EQ(g->worn[9].itemId, 2);
-    EXPECT_EQ(g->carryWeight, 120);
-    EXPECT_EQ(g->carryWeightMax, 800);
+    EXPECT_TRUE(g->items.worn[2].isEmpty());
+    EXPECT_EQ(g->items.worn[9].itemId, 2);
+    EXPECT_EQ(g->items.carryWeight, 120);
+    EXPECT_EQ(g->items.carryWeightMax, 800);
 }
 
 TEST(Inventory, SelectionAndTargetedUseFollowTheNewContents) {
@@ -81,45 +81,45 @@ TEST(Inventory, SelectionAndTargetedUseFollowTheNewContents) {
     for (const Case& c : cases) {
         ScriptedLink link;
         auto g = linkedGame(false, link);
-        g->selectedBagCell = c.selected;
+        g->items.selectedBagCell = c.selected;
         ItemWriter w(msg::InventoryNotice, false);
         w.idx(1).idx(0).item(100).u8(1).u8(4).item(300);
         g->onPacket(w.bytes);
-        EXPECT_EQ(g->selectedBagCell, c.want) << c.selected;
+        EXPECT_EQ(g->items.selectedBagCell, c.want) << c.selected;
     }
     // An enhancement material used up: its targeted use and the selection go.
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->targetedUseCell = 0;
-    g->targetedUseItem = 846;
-    g->targetedUsePrompt = true;
-    g->selectedBagCell = 1;
+    g->items.targetedUseCell = 0;
+    g->items.targetedUseItem = 846;
+    g->items.targetedUsePrompt = true;
+    g->items.selectedBagCell = 1;
     ItemWriter w(msg::InventoryNotice, false);
     w.idx(2).idx(0).item(100).idx(1).item(5).u8(0);
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->targetedUseCell, -1);
-    EXPECT_EQ(g->targetedUseItem, -1);
-    EXPECT_FALSE(g->targetedUsePrompt);
-    EXPECT_EQ(g->selectedBagCell, -1);
+    EXPECT_EQ(g->items.targetedUseCell, -1);
+    EXPECT_EQ(g->items.targetedUseItem, -1);
+    EXPECT_FALSE(g->items.targetedUsePrompt);
+    EXPECT_EQ(g->items.selectedBagCell, -1);
     // Still holding it: kept.
-    g->targetedUseCell = 0;
-    g->targetedUseItem = 100;
+    g->items.targetedUseCell = 0;
+    g->items.targetedUseItem = 100;
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->targetedUseCell, 0);
+    EXPECT_EQ(g->items.targetedUseCell, 0);
 }
 
 TEST(Inventory, AWaitingBagToolOperationEndsWithTheAnswer) {
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->bagToolPending = 1;
-    g->link.itemOpLock = true;
-    g->storageMoveTicks = 5;
+    g->items.bagToolPending = 1;
+    g->net.link.itemOpLock = true;
+    g->items.storageMoveTicks = 5;
     ItemWriter w(msg::InventoryNotice, false);
     w.idx(0).u8(0);
     g->onPacket(w.bytes);
-    EXPECT_FALSE(g->link.itemOpLock);
-    EXPECT_EQ(g->bagToolPending, 0);
-    EXPECT_EQ(g->storageMoveTicks, 0u);
+    EXPECT_FALSE(g->net.link.itemOpLock);
+    EXPECT_EQ(g->items.bagToolPending, 0);
+    EXPECT_EQ(g->items.storageMoveTicks, 0u);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
     g->onPacket(w.bytes);
@@ -130,33 +130,33 @@ TEST(Bank, ContentsSizeAndPanels) {
     for (bool wide : {false, true}) {
         ScriptedLink link;
         auto g = linkedGame(wide, link);
-        g->warehouse[7] = ItemRecord{1, 1};
-        g->inventoryWindow.open = g->shopWindow.open = g->npcTalkWindow.open = true;
-        g->bankAmountText = "12";
-        g->bankGrid.scroll = 120;
-        g->bankGrid.rowHeight = 54;
-        g->bankGrid.target = 108;
+        g->items.warehouse[7] = ItemRecord{1, 1};
+        g->items.inventoryWindow.open = g->items.shopWindow.open = g->travel.npcTalkWindow.open = true;
+        g->items.bankAmountText = "12";
+        g->items.bankGrid.scroll = 120;
+        g->items.bankGrid.rowHeight = 54;
+        g->items.bankGrid.target = 108;
         ItemWriter w(62, wide);
         w.u8(1).u32(5000).idx(2).idx(3).item(44).idx(wide ? 1200 : 200).item(45);
         if (wide) w.u16(96).u16(2000).u32(7).u32(0).u8(1);
         g->onPacket(w.bytes);
-        EXPECT_TRUE(g->bankOpen);
-        EXPECT_TRUE(g->bankWindow.open);
-        EXPECT_EQ(g->bankMoney, 5000);
-        EXPECT_TRUE(g->warehouse[7].isEmpty());
-        EXPECT_EQ(g->warehouse[3].itemId, 44);
-        EXPECT_EQ(g->warehouse[200].itemId, wide ? -1 : 45);
-        EXPECT_EQ(g->bankSize.open, wide ? 96 : 48);
-        EXPECT_EQ(g->bankSize.limit, wide ? 1200 : 48);
-        EXPECT_EQ(g->bankSize.money, wide ? 7 : -1);
-        EXPECT_EQ(g->bankSize.flag, wide);
-        EXPECT_FALSE(g->inventoryWindow.open);
-        EXPECT_FALSE(g->shopWindow.open);
-        EXPECT_FALSE(g->npcTalkWindow.open);
-        EXPECT_EQ(g->bankAmountText, "");
-        EXPECT_EQ(g->bankGrid.scroll, 0) << "the bank grid starts fresh";
-        EXPECT_EQ(g->bankGrid.rowHeight, 60);
-        EXPECT_EQ(g->bankGrid.target, -1);
+        EXPECT_TRUE(g->items.bankWindow.open);
+        EXPECT_TRUE(g->items.bankWindow.open);
+        EXPECT_EQ(g->items.bankMoney, 5000);
+        EXPECT_TRUE(g->items.warehouse[7].isEmpty());
+        EXPECT_EQ(g->items.warehouse[3].itemId, 44);
+        EXPECT_EQ(g->items.warehouse[200].itemId, wide ? -1 : 45);
+        EXPECT_EQ(g->items.bankSize.open, wide ? 96 : 48);
+        EXPECT_EQ(g->items.bankSize.limit, wide ? 1200 : 48);
+        EXPECT_EQ(g->items.bankSize.money, wide ? 7 : -1);
+        EXPECT_EQ(g->items.bankSize.flag, wide);
+        EXPECT_FALSE(g->items.inventoryWindow.open);
+        EXPECT_FALSE(g->items.shopWindow.open);
+        EXPECT_FALSE(g->travel.npcTalkWindow.open);
+        EXPECT_EQ(g->items.bankAmountText, "");
+        EXPECT_EQ(g->items.bankGrid.scroll, 0) << "the bank grid starts fresh";
+        EXPECT_EQ(g->items.bankGrid.rowHeight, 60);
+        EXPECT_EQ(g->items.bankGrid.target, -1);
     }
 }
 
@@ -164,48 +164,48 @@ TEST(Bank, ClosingClosesTheBankExpansionPanelOnly) {
     for (int32_t kind : {1, 2}) {
         ScriptedLink link;
         auto g = linkedGame(true, link);
-        g->bankOpen = true;
-        g->expandPanelKind = kind;
-        g->expandPanelState = 3;
+        g->items.bankWindow.open = true;
+        g->items.expandPanelKind = kind;
+        g->items.expandPanelState = 3;
         ItemWriter w(62, true);
         w.u8(0).u32(0).idx(0).u16(10);  // open cells below the default
         g->onPacket(w.bytes);
-        EXPECT_FALSE(g->bankOpen);
-        EXPECT_EQ(g->expandPanelKind, kind == 1 ? 0 : 2);
-        EXPECT_EQ(g->expandPanelState, 0);
-        EXPECT_EQ(g->bankSize.open, 48);
+        EXPECT_FALSE(g->items.bankWindow.open);
+        EXPECT_EQ(g->items.expandPanelKind, kind == 1 ? 0 : 2);
+        EXPECT_EQ(g->items.expandPanelState, 0);
+        EXPECT_EQ(g->items.bankSize.open, 48);
     }
 }
 
 TEST(Shop, GoodsPricesTaxAndWindows) {
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->npcTalkWindow.open = true;
+    g->travel.npcTalkWindow.open = true;
     MessageWriter w(msg::ShopListNotice);
     w.u32(77).u8(2).u16(2).u32(500).u32(501).u8(5).u16(3).u32(10).u32(20).u8(8).u16(3).str("北堡");
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->shopNpcId, 77u);
-    EXPECT_EQ(g->shopKind, 2);
-    EXPECT_EQ(g->shopGoods, (std::vector<uint32_t>{500, 501}));
-    EXPECT_EQ(g->shopTab, 5);
-    EXPECT_EQ(g->shopMode, 5);
-    EXPECT_EQ(g->shopPrices, (std::vector<uint32_t>{10, 20})) << "min(k, n) prices; the tax follows";
-    EXPECT_EQ(g->localFortressTax.rate, 8);
-    EXPECT_EQ(g->localFortressTax.fortress, 3);
-    EXPECT_EQ(g->localFortressTax.name, "北堡");
-    EXPECT_TRUE(g->shopWindow.open);
-    EXPECT_FALSE(g->npcTalkWindow.open);
-    EXPECT_EQ(g->shopCell, -1);
-    EXPECT_EQ(g->quantity, 1);
+    EXPECT_EQ(g->items.shopNpcId, 77u);
+    EXPECT_EQ(g->items.shopKind, 2);
+    EXPECT_EQ(g->items.shopGoods, (std::vector<uint32_t>{500, 501}));
+    EXPECT_EQ(g->items.shopTab, 5);
+    EXPECT_EQ(g->items.shopMode, 5);
+    EXPECT_EQ(g->items.shopPrices, (std::vector<uint32_t>{10, 20})) << "min(k, n) prices; the tax follows";
+    EXPECT_EQ(g->trade.localFortressTax.rate, 8);
+    EXPECT_EQ(g->trade.localFortressTax.fortress, 3);
+    EXPECT_EQ(g->trade.localFortressTax.name, "北堡");
+    EXPECT_TRUE(g->items.shopWindow.open);
+    EXPECT_FALSE(g->travel.npcTalkWindow.open);
+    EXPECT_EQ(g->items.shopCell, -1);
+    EXPECT_EQ(g->items.quantity, 1);
 
-    g->sellPrices[1] = 5;
-    g->repairCosts[2] = 6;
+    g->items.sellPrices[1] = 5;
+    g->items.repairCosts[2] = 6;
     g->onPacket(MessageWriter(msg::ShopListNotice).u32(77).u8(2).u16(0).bytes);
-    EXPECT_FALSE(g->shopWindow.open);
-    EXPECT_TRUE(g->sellPrices.empty());
-    EXPECT_TRUE(g->repairCosts.empty());
-    EXPECT_EQ(g->shopTab, 0);
-    EXPECT_TRUE(g->localFortressTax.name.empty());
+    EXPECT_FALSE(g->items.shopWindow.open);
+    EXPECT_TRUE(g->items.sellPrices.empty());
+    EXPECT_TRUE(g->items.repairCosts.empty());
+    EXPECT_EQ(g->items.shopTab, 0);
+    EXPECT_TRUE(g->trade.localFortressTax.name.empty());
 }
 
 TEST(PriceLists, SellPricesAndRepairCostsByLinkWidth) {
@@ -213,13 +213,13 @@ TEST(PriceLists, SellPricesAndRepairCostsByLinkWidth) {
         for (uint8_t op : {82, 83}) {
             ScriptedLink link;
             auto g = linkedGame(wide, link);
-            g->sellPrices[99] = 1;
-            g->repairCosts[99] = 1;
+            g->items.sellPrices[99] = 1;
+            g->items.repairCosts[99] = 1;
             ItemWriter w(op, wide);
             w.u16(0).idx(2).idx(3).u32(40).idx(wide ? 300 : 200).u32(50);
             g->onPacket(w.bytes);
-            const auto& filled = op == 82 ? g->sellPrices : g->repairCosts;
-            const auto& other = op == 82 ? g->repairCosts : g->sellPrices;
+            const auto& filled = op == 82 ? g->items.sellPrices : g->items.repairCosts;
+            const auto& other = op == 82 ? g->items.repairCosts : g->items.sellPrices;
             EXPECT_EQ(filled, (std::map<int32_t, uint32_t>{{3, 40}, {wide ? 300 : 200, 50}}));
             EXPECT_EQ(other.size(), 1u);
         }
@@ -240,15 +240,15 @@ TEST(BagSize, RowsClampedAndPrice) {
     for (const Case& c : cases) {
         ScriptedLink link;
         auto g = linkedGame(c.wide, link);
-        g->bagExpandGuardTicks = 99;
+        g->items.bagExpandGuardTicks = 99;
         ItemWriter w(123, c.wide);
         w.idx(c.rows).idx(c.limit);
         if (c.price) w.u32(static_cast<uint32_t>(123456789012 & 0xFFFFFFFF)).u32(static_cast<uint32_t>(123456789012 >> 32));
         g->onPacket(w.bytes);
-        EXPECT_EQ(g->bagRows, c.wantRows);
-        EXPECT_EQ(g->bagRowLimit, c.wantLimit);
-        EXPECT_EQ(g->bagExpandPrice, c.wantPrice);
-        EXPECT_EQ(g->bagExpandGuardTicks, 0u);
+        EXPECT_EQ(g->items.bagRows, c.wantRows);
+        EXPECT_EQ(g->items.bagRowLimit, c.wantLimit);
+        EXPECT_EQ(g->items.bagExpandPrice, c.wantPrice);
+        EXPECT_EQ(g->items.bagExpandGuardTicks, 0u);
     }
 }
 
@@ -262,25 +262,25 @@ TEST(NpcTalk, NameByLanguageMenuAndTails) {
         auto g = worldGame();
         g->language = c.language;
         g->entities[31].name = c.name;
-        g->shopWindow.open = true;
+        g->items.shopWindow.open = true;
         MessageWriter w(60);
         w.u32(31).u16(static_cast<uint16_t>(-5)).u8(1).u8(2).u16(3).u16(4).u32(99);
         w.u8(3).u8(1).u32(10).u8(2).u32(20);    // says 3 extras, holds 2 (then names)
         g->onPacket(w.bytes);
-        EXPECT_EQ(g->talkNpcName, c.shown);
-        EXPECT_EQ(g->talkDialogueId, -5);
-        ASSERT_EQ(g->talkMenu.size(), 1u);
-        EXPECT_EQ(g->talkMenu[0].link, 99u);
-        EXPECT_EQ(g->talkExtras.size(), 2u);
-        EXPECT_TRUE(g->talkNames.empty());
-        EXPECT_TRUE(g->npcTalkWindow.open);
-        EXPECT_FALSE(g->shopWindow.open);
-        EXPECT_FLOAT_EQ(g->talkFadeStart, -1);
+        EXPECT_EQ(g->travel.talkNpcName, c.shown);
+        EXPECT_EQ(g->travel.talkDialogueId, -5);
+        ASSERT_EQ(g->travel.talkMenu.size(), 1u);
+        EXPECT_EQ(g->travel.talkMenu[0].link, 99u);
+        EXPECT_EQ(g->travel.talkExtras.size(), 2u);
+        EXPECT_TRUE(g->travel.talkNames.empty());
+        EXPECT_TRUE(g->travel.npcTalkWindow.open);
+        EXPECT_FALSE(g->items.shopWindow.open);
+        EXPECT_FLOAT_EQ(g->travel.talkFadeStart, -1);
     }
     auto g = worldGame();
     g->onPacket(MessageWriter(60).u32(8).u16(1).u8(0).u8(0).u8(2).str("x").str("yz").bytes);
-    EXPECT_EQ(g->talkNpcName, "") << "not in view";
-    EXPECT_EQ(g->talkNames, (std::vector<std::string>{"x", "yz"}));
+    EXPECT_EQ(g->travel.talkNpcName, "") << "not in view";
+    EXPECT_EQ(g->travel.talkNames, (std::vector<std::string>{"x", "yz"}));
 }
 
 MessageWriter board(int32_t mode) {
@@ -291,14 +291,14 @@ MessageWriter board(int32_t mode) {
 
 TEST(UpgradeBoard, OptionalGroupsArePresentByLength) {
     auto g = worldGame();
-    g->upgradeBoard.kind = 9;
-    g->upgradeBoard.pickedMaterial = 5;
+    g->improve.upgradeBoard.kind = 9;
+    g->improve.upgradeBoard.pickedMaterial = 5;
     g->onPacket(board(0).bytes);
-    EXPECT_EQ(g->bagToolKind, 0);
-    EXPECT_EQ(g->upgradeBoard.values[0], 11u);
-    EXPECT_EQ(g->upgradeBoard.kind, 0);
-    EXPECT_EQ(g->upgradeBoard.pickedMaterial, 0u);
-    EXPECT_FALSE(g->inventoryWindow.open) << "mode 0 opens no window";
+    EXPECT_EQ(g->items.bagToolKind, 0);
+    EXPECT_EQ(g->improve.upgradeBoard.values[0], 11u);
+    EXPECT_EQ(g->improve.upgradeBoard.kind, 0);
+    EXPECT_EQ(g->improve.upgradeBoard.pickedMaterial, 0u);
+    EXPECT_FALSE(g->items.inventoryWindow.open) << "mode 0 opens no window";
 
     MessageWriter w = board(3);
     w.u8(16).u32(1).u32(2).u32(3);
@@ -306,16 +306,16 @@ TEST(UpgradeBoard, OptionalGroupsArePresentByLength) {
     w.u32(845);                                   // picked material
     w.u32(900).u32(50).u16(7).u8(3).u16(1).u16(2);  // rune part: 3 materials announced, 2 sent
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->bagToolKind, 3);
-    EXPECT_EQ(g->upgradeBoard.kind, 16);
-    EXPECT_EQ(g->upgradeBoard.kindValues[2], 3u);
-    EXPECT_EQ(g->upgradeBoard.more[7], 107u);
-    EXPECT_EQ(g->upgradeBoard.pickedMaterial, 845u);
-    EXPECT_EQ(g->upgradeBoard.runeCost, 0u) << "board kind not 1";
-    EXPECT_EQ(g->upgradeBoard.runeRate, 50u);
-    EXPECT_EQ(g->upgradeBoard.runeMaterials, (std::vector<int16_t>{1, 2}));
-    EXPECT_TRUE(g->inventoryWindow.open);
-    EXPECT_EQ(g->selectedBagCell, -1);
+    EXPECT_EQ(g->items.bagToolKind, 3);
+    EXPECT_EQ(g->improve.upgradeBoard.kind, 16);
+    EXPECT_EQ(g->improve.upgradeBoard.kindValues[2], 3u);
+    EXPECT_EQ(g->improve.upgradeBoard.more[7], 107u);
+    EXPECT_EQ(g->improve.upgradeBoard.pickedMaterial, 845u);
+    EXPECT_EQ(g->improve.upgradeBoard.runeCost, 0u) << "board kind not 1";
+    EXPECT_EQ(g->improve.upgradeBoard.runeRate, 50u);
+    EXPECT_EQ(g->improve.upgradeBoard.runeMaterials, (std::vector<int16_t>{1, 2}));
+    EXPECT_TRUE(g->items.inventoryWindow.open);
+    EXPECT_EQ(g->items.selectedBagCell, -1);
 }
 
 TEST(UpgradeBoard, TheCellThatOpenedItIsPicked) {
@@ -326,40 +326,40 @@ TEST(UpgradeBoard, TheCellThatOpenedItIsPicked) {
     } cases[] = {{-1, 846, true}, {-1, 1144, true}, {-1, 964, false}, {-2, 964, true}, {-2, 1051, true}, {-2, 846, false}};
     for (const Case& c : cases) {
         auto g = worldGame();
-        g->bag[12] = ItemRecord{c.item, 1};
-        g->boardOpenCell = 12;
+        g->items.bag[12] = ItemRecord{c.item, 1};
+        g->improve.boardOpenCell = 12;
         MessageWriter w = board(c.mode);
         // The pick list comes after the optional picked material.
         if (c.mode == -2) w.u32(0).u8(4).u8(2).u16(964).u16(1051);
         g->onPacket(w.bytes);
-        EXPECT_EQ(g->targetedUseCell, c.picked ? 12 : -1) << c.mode << " " << c.item;
-        EXPECT_EQ(g->targetedUseItem, c.picked ? c.item : -1);
-        EXPECT_EQ(g->boardOpenCell, -1);
+        EXPECT_EQ(g->items.targetedUseCell, c.picked ? 12 : -1) << c.mode << " " << c.item;
+        EXPECT_EQ(g->items.targetedUseItem, c.picked ? c.item : -1);
+        EXPECT_EQ(g->improve.boardOpenCell, -1);
         if (c.mode == -2) {
-            EXPECT_EQ(g->upgradeBoard.pickMode, 4);
-            EXPECT_EQ(g->upgradeBoard.pickList, (std::vector<int16_t>{964, 1051}));
+            EXPECT_EQ(g->improve.upgradeBoard.pickMode, 4);
+            EXPECT_EQ(g->improve.upgradeBoard.pickList, (std::vector<int16_t>{964, 1051}));
         }
     }
     // Board kind 23 picks the first cell holding 1144, wherever the board was opened.
     auto g = worldGame();
-    g->bag[30] = ItemRecord{1144, 2};
-    g->bag[31] = ItemRecord{1144, 2};
+    g->items.bag[30] = ItemRecord{1144, 2};
+    g->items.bag[31] = ItemRecord{1144, 2};
     MessageWriter w = board(2);
     w.u8(23).u32(0).u32(0).u32(0);
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->targetedUseCell, 30);
+    EXPECT_EQ(g->items.targetedUseCell, 30);
     // The accessory board places a stone from the cell that opened it.
-    g->bag[5] = ItemRecord{800, 1};
-    g->boardOpenCell = 5;
-    g->classicStatusWindow.open = true;
+    g->items.bag[5] = ItemRecord{800, 1};
+    g->improve.boardOpenCell = 5;
+    g->items.classicStatusWindow.open = true;
     MessageWriter acc = board(-3);
     acc.u8(1).u32(0).u32(0).u32(0);
     for (int i = 0; i < 8; ++i) acc.u32(0);
     acc.u32(0).u32(300).u32(10).u16(0).u8(0);
     g->onPacket(acc.bytes);
-    EXPECT_EQ(g->upgradeBoard.runeCost, 300u);
-    EXPECT_EQ(g->upgradeBoard.accessoryCell, 5);
-    EXPECT_FALSE(g->classicStatusWindow.open);
+    EXPECT_EQ(g->improve.upgradeBoard.runeCost, 300u);
+    EXPECT_EQ(g->improve.upgradeBoard.accessoryCell, 5);
+    EXPECT_FALSE(g->items.classicStatusWindow.open);
 }
 
 }  // namespace

@@ -31,19 +31,19 @@ struct LoginFlowTest : ::testing::Test {
 
     LoginFlowTest() {
         resetPrefsFolderForTest();
-        g.loginFields[0].text = "player1";
-        g.loginFields[1].text = password;
-        g.link.handshakeTimeoutMs = 1500;
+        g.net.loginFields[0].text = "player1";
+        g.net.loginFields[1].text = password;
+        g.net.link.handshakeTimeoutMs = 1500;
     }
     ~LoginFlowTest() override {
-        g.link.close();
+        g.net.link.close();
         resetPrefsFolderForTest();
     }
     // Entry "test" of the list (base port P) on the fake server.
     void useServer(const FakeGameProcess& fake) {
         buildServerList("127.0.0.1", fake.port, {});
         g.host = "127.0.0.1";
-        g.serverIndex = 1;
+        g.net.serverIndex = 1;
     }
     // Hands every received message to the dispatcher until done() holds.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
@@ -71,23 +71,23 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
     g.connectAndLogin();
     EXPECT_EQ(g.statusText, "접속 중…");
     ASSERT_TRUE(pumpUntil([&] { return g.screen == 4; }));
-    EXPECT_EQ(g.connectedServer, 1);
-    EXPECT_TRUE(g.serverLoggedIn);
+    EXPECT_EQ(g.net.connectedServer, 1);
+    EXPECT_TRUE(g.net.serverLoggedIn);
     EXPECT_EQ(g.effectiveServerStatus(1), serverSmooth);
-    ASSERT_EQ(g.characters.size(), 2u);
-    EXPECT_EQ(g.characters[0].name, "가나");
-    EXPECT_EQ(g.characters[1].cls, 3);
-    EXPECT_EQ(g.characters[1].level, 40);
-    EXPECT_EQ(g.characters[1].life, 501u);
-    EXPECT_EQ(g.characters[0].partValues[0], 1);
+    ASSERT_EQ(g.net.characters.size(), 2u);
+    EXPECT_EQ(g.net.characters[0].name, "가나");
+    EXPECT_EQ(g.net.characters[1].cls, 3);
+    EXPECT_EQ(g.net.characters[1].level, 40);
+    EXPECT_EQ(g.net.characters[1].life, 501u);
+    EXPECT_EQ(g.net.characters[0].partValues[0], 1);
 
     // The request byte for byte.
-    ASSERT_EQ(g.linkToken.size(), 32u);
+    ASSERT_EQ(g.net.linkToken.size(), 32u);
     LoginRequestFields f;
     f.account = "player1";
     f.password = password;
     f.deviceId = loadDeviceId();
-    f.linkToken = g.linkToken;
+    f.linkToken = g.net.linkToken;
     auto requests = fake.waitFor("request 16 ", 1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], "request 16 " + hexOf(loginRequestPayload(f)));
@@ -95,7 +95,7 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
     // Start on the connected server: straight to the list, no second login.
     g.enterSelectedServer();
     EXPECT_EQ(g.screen, 1);
-    g.selectedCharacter = 1;
+    g.net.selectedCharacter = 1;
     g.onLoginSceneTap(10, 130);
     EXPECT_EQ(g.ownName, "Beta");
     ASSERT_EQ(fake.waitFor("event enter known", 1).size(), 1u);
@@ -114,38 +114,38 @@ TEST_F(LoginFlowTest, CreationAndDeletionRefreshTheList) {
     g.screen = 4;
     g.connectAndLogin();
     ASSERT_TRUE(pumpUntil([&] { return g.screen == 1; }));
-    ASSERT_EQ(g.characters.size(), 2u);
+    ASSERT_EQ(g.net.characters.size(), 2u);
 
-    g.createClass = 2;
+    g.net.createClass = 2;
     g.pressNewCharacter();
     EXPECT_EQ(g.screen, 2);
-    ASSERT_TRUE(pumpUntil([&] { return g.abilitiesRolled; }));
-    EXPECT_EQ(g.rolledAbilities, (std::array<int32_t, 5>{12, 11, 12, 13, 14}));
-    g.loginFields[3].text = "two";
+    ASSERT_TRUE(pumpUntil([&] { return g.net.abilitiesRolled; }));
+    EXPECT_EQ(g.net.rolledAbilities, (std::array<int32_t, 5>{12, 11, 12, 13, 14}));
+    g.net.loginFields[3].text = "two";
     g.sendCreateCharacter();
     ASSERT_EQ(fake.waitFor("event create", 1), std::vector<std::string>{"event create 2"});
     ASSERT_TRUE(pumpUntil([&] { return g.statusText == "이미 있는 이름이에요"; }));
     EXPECT_EQ(g.screen, 2);
 
-    g.loginFields[3].text = "셋째";
+    g.net.loginFields[3].text = "셋째";
     g.sendCreateCharacter();
-    ASSERT_TRUE(pumpUntil([&] { return g.characters.size() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return g.net.characters.size() == 3; }));
     EXPECT_EQ(g.screen, 1);
-    EXPECT_EQ(g.characters[2].name, "셋째");
-    EXPECT_EQ(g.characters[2].cls, 2);
+    EXPECT_EQ(g.net.characters[2].name, "셋째");
+    EXPECT_EQ(g.net.characters[2].cls, 2);
 
-    g.selectedCharacter = 0;
+    g.net.selectedCharacter = 0;
     g.pressDeleteCharacter();
     g.pressDeleteCharacter();
-    ASSERT_TRUE(pumpUntil([&] { return g.characters.size() == 2; }));
-    EXPECT_EQ(g.characters[0].name, "two");
+    ASSERT_TRUE(pumpUntil([&] { return g.net.characters.size() == 2; }));
+    EXPECT_EQ(g.net.characters[0].name, "two");
 }
 
 TEST_F(LoginFlowTest, AnUntrustedServerNeverSeesThePassword) {
     FakeGameProcess fake({"--login", "1", "--key", "changed"});
     useServer(fake);
     g.connectAndLogin();
-    EXPECT_EQ(g.link.status, ServerLink::statusKeyChanged);
+    EXPECT_EQ(g.net.link.status, ServerLink::statusKeyChanged);
     EXPECT_EQ(g.statusText, "서버의 보안 열쇠가 달라요. 앱을 새 버전으로 업데이트해 주세요");
     EXPECT_EQ(g.screen, 0);
     fake.waitFor("event handshake", 1);
@@ -159,8 +159,8 @@ TEST_F(LoginFlowTest, MissingAccountOrPasswordConnectsNowhere) {
     FakeGameProcess fake({"--login", "1"});
     useServer(fake);
     for (auto [account, pw] : {std::pair{"a", "pw"}, std::pair{"player1", ""}}) {
-        g.loginFields[0].text = account;
-        g.loginFields[1].text = pw;
+        g.net.loginFields[0].text = account;
+        g.net.loginFields[1].text = pw;
         g.connectAndLogin();
         EXPECT_EQ(g.statusText, "아이디와 비밀번호를 넣어 주세요");
     }
@@ -170,11 +170,11 @@ TEST_F(LoginFlowTest, MissingAccountOrPasswordConnectsNowhere) {
 
 TEST_F(LoginFlowTest, AFailedConnectReturnsPromptlyAndOpensTheServerList) {
     buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
-    g.serverIndex = 1;
+    g.net.serverIndex = 1;
     auto start = Clock::now();
     g.connectAndLogin();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
-    EXPECT_EQ(g.link.status, ServerLink::statusNoConnection);
+    EXPECT_EQ(g.net.link.status, ServerLink::statusNoConnection);
     EXPECT_EQ(serverStatus(1), serverDown);
     EXPECT_EQ(g.screen, 4);
     EXPECT_EQ(g.statusText, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요");
@@ -208,9 +208,9 @@ TEST_F(LoginFlowTest, ABusyHostStopsTheSearch) {
     FakeGameProcess fake({"--fault", "busy-at-once"});
     useServer(fake);
     serverList()[1].hosts = {"127.0.0.1", "127.0.0.1"};
-    g.link.handshakeTimeoutMs = 400;
+    g.net.link.handshakeTimeoutMs = 400;
     g.connectAndLogin();
-    EXPECT_EQ(g.link.status, ServerLink::statusBusy);
+    EXPECT_EQ(g.net.link.status, ServerLink::statusBusy);
     EXPECT_EQ(serverStatus(1), serverBusy);
     EXPECT_EQ(g.screen, 4);
     EXPECT_EQ(g.statusText, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요");

@@ -26,8 +26,8 @@ struct LoginReplyTest : ::testing::Test {
         resetPrefsFolderForTest();
         buildServerList("127.0.0.1", 7000, {});
         link.install(g);
-        g.loginFields[0].text = "player1";
-        g.loginFields[1].text = "secret-pw";
+        g.net.loginFields[0].text = "player1";
+        g.net.loginFields[1].text = "secret-pw";
         g.host = "127.0.0.1";
     }
     ~LoginReplyTest() override { resetPrefsFolderForTest(); }
@@ -43,17 +43,17 @@ struct LoginReplyTest : ::testing::Test {
 
 TEST_F(LoginReplyTest, SuccessFromTheLoginScreenOpensTheServerList) {
     g.screen = 0;
-    g.serverIndex = 1;
-    g.selectedCharacter = 5;
+    g.net.serverIndex = 1;
+    g.net.selectedCharacter = 5;
     g.statusText = "접속 중…";
     reply(1, {"a", "b"});
     EXPECT_EQ(g.screen, 4);
     EXPECT_TRUE(g.statusText.empty());
-    EXPECT_EQ(g.selectedCharacter, 0);
-    EXPECT_EQ(g.connectedServer, 1);
-    EXPECT_TRUE(g.serverLoggedIn);
+    EXPECT_EQ(g.net.selectedCharacter, 0);
+    EXPECT_EQ(g.net.connectedServer, 1);
+    EXPECT_TRUE(g.net.serverLoggedIn);
     EXPECT_EQ(serverStatus(1), serverSmooth);
-    EXPECT_EQ(g.characters.size(), 2u);
+    EXPECT_EQ(g.net.characters.size(), 2u);
     EXPECT_EQ(link.closes, 0);
     EXPECT_EQ(prefs.read("last_login.txt"), "player1\n127.0.0.1\ntest\n");
 }
@@ -63,8 +63,8 @@ TEST_F(LoginReplyTest, SuccessFromTheServerListGoesToTheCharacters) {
     serverList()[0].savedHost = "game.example";
     reply(1, {});
     EXPECT_EQ(g.screen, 1);
-    EXPECT_TRUE(g.characters.empty());
-    EXPECT_EQ(g.connectedServer, 0);
+    EXPECT_TRUE(g.net.characters.empty());
+    EXPECT_EQ(g.net.connectedServer, 0);
     EXPECT_EQ(prefs.read("last_login.txt"), "player1\ngame.example\nz1\n") << "the entry's saved host wins";
 }
 
@@ -100,17 +100,17 @@ TEST_F(LoginReplyTest, ResultsByScreen) {
     };
     for (const Case& c : cases) {
         g.screen = c.screenBefore;
-        g.serverLoggedIn = c.loggedInBefore;
+        g.net.serverLoggedIn = c.loggedInBefore;
         link.connected = true;
         link.closes = 0;
         g.statusText.clear();
-        g.characters.assign(2, CharacterEntry{});
+        g.net.characters.assign(2, CharacterEntry{});
         reply(static_cast<uint8_t>(c.result), {"only"});
         std::string what = std::to_string(c.result) + " on screen " + std::to_string(c.screenBefore);
         EXPECT_EQ(g.screen, c.screenAfter) << what;
         EXPECT_EQ(link.closes > 0, c.closed) << what;
         EXPECT_EQ(g.statusText, c.text) << what;
-        ASSERT_EQ(g.characters.size(), 1u) << what << ": every reply replaces the list";
+        ASSERT_EQ(g.net.characters.size(), 1u) << what << ": every reply replaces the list";
         EXPECT_FALSE(prefs.read("last_login.txt").size()) << what;
     }
 }
@@ -121,11 +121,11 @@ TEST_F(LoginReplyTest, ChineseTextsAndTheVersionMessage) {
     reply(0);
     EXPECT_EQ(g.statusText, "密码错误");
 
-    g.versionInfo.state = 1;
-    g.versionInfo.message = "请下载 1.2";
+    g.net.versionInfo.state = 1;
+    g.net.versionInfo.message = "请下载 1.2";
     reply(9);
     EXPECT_EQ(g.statusText, "请下载 1.2");
-    g.versionInfo.state = 2;
+    g.net.versionInfo.state = 2;
     reply(9);
     EXPECT_EQ(g.statusText, "请更新到最新版本");
 
@@ -137,26 +137,26 @@ TEST_F(LoginReplyTest, ChineseTextsAndTheVersionMessage) {
 
 TEST_F(LoginReplyTest, ReconnectReentersTheRememberedCharacter) {
     g.screen = 0;
-    g.connectPhase[0] = true;
-    g.resumeCharacter = "twin";
+    g.net.connectPhase[0] = true;
+    g.net.resumeCharacter = "twin";
     reply(1, {"twin", "other", "twin"});
     EXPECT_EQ(g.screen, 1) << "no server list during a reconnect";
-    EXPECT_EQ(g.selectedCharacter, 2) << "the last entry of that name";
+    EXPECT_EQ(g.net.selectedCharacter, 2) << "the last entry of that name";
     ASSERT_EQ(link.opcodes(), (std::vector<uint8_t>{msg::EnterGameRequest}));
-    EXPECT_TRUE(g.connectPhase[0]);
-    EXPECT_EQ(g.connectedServer, 0);
+    EXPECT_TRUE(g.net.connectPhase[0]);
+    EXPECT_EQ(g.net.connectedServer, 0);
 
     link.sent.clear();
     g.screen = 0;
     reply(1, {"someone"});
-    EXPECT_FALSE(g.connectPhase[0]);
+    EXPECT_FALSE(g.net.connectPhase[0]);
     EXPECT_EQ(g.statusText, "캐릭터를 골라 주세요");
     EXPECT_EQ(g.screen, 1);
     EXPECT_TRUE(link.sent.empty());
 
-    g.connectPhase[0] = true;
+    g.net.connectPhase[0] = true;
     reply(0);
-    EXPECT_FALSE(g.connectPhase[0]) << "a refused login ends the reconnect";
+    EXPECT_FALSE(g.net.connectPhase[0]) << "a refused login ends the reconnect";
 }
 
 TEST_F(LoginReplyTest, ACutReplyKeepsTheRecordsReadAndChangesNothingElse) {
@@ -165,10 +165,10 @@ TEST_F(LoginReplyTest, ACutReplyKeepsTheRecordsReadAndChangesNothingElse) {
     w.u8(1).u8(2).str("first").u8(0).u16(1).u32(0).str("sec");
     w.bytes.pop_back();
     g.onPacket(w.bytes);
-    ASSERT_EQ(g.characters.size(), 1u);
-    EXPECT_EQ(g.characters[0].name, "first");
+    ASSERT_EQ(g.net.characters.size(), 1u);
+    EXPECT_EQ(g.net.characters[0].name, "first");
     EXPECT_EQ(g.screen, 0);
-    EXPECT_FALSE(g.serverLoggedIn);
+    EXPECT_FALSE(g.net.serverLoggedIn);
 }
 
 TEST_F(LoginReplyTest, VersionNoticeIsStoredAndLoggedClean) {
@@ -176,10 +176,10 @@ TEST_F(LoginReplyTest, VersionNoticeIsStoredAndLoggedClean) {
     w.u8(1).u32(40).u32(50).str("업데이트").str("store\nline");
     PacketReader r = PacketReader::ofMessage(w.bytes);
     g.onVersionNotice(r);
-    EXPECT_EQ(g.versionInfo.state, 1);
-    EXPECT_EQ(g.versionInfo.lowestBuild, 40u);
-    EXPECT_EQ(g.versionInfo.newestBuild, 50u);
-    EXPECT_EQ(g.versionInfo.message, "업데이트");
+    EXPECT_EQ(g.net.versionInfo.state, 1);
+    EXPECT_EQ(g.net.versionInfo.lowestBuild, 40u);
+    EXPECT_EQ(g.net.versionInfo.newestBuild, 50u);
+    EXPECT_EQ(g.net.versionInfo.message, "업데이트");
     auto lines = test::readLines(work.file("client.log"));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("[version] the server: update needed (this app 46, refused under 40, newest 50) "
@@ -198,7 +198,7 @@ TEST_F(LoginReplyTest, VersionNoticeIsStoredAndLoggedClean) {
 
 TEST_F(LoginReplyTest, BusyNoticeByScreen) {
     g.screen = 0;
-    g.serverIndex = 1;
+    g.net.serverIndex = 1;
     g.onServerBusy();
     EXPECT_EQ(g.screen, 4) << "from the login screen the server list opens";
     EXPECT_EQ(serverStatus(1), serverBusy);
@@ -209,7 +209,7 @@ TEST_F(LoginReplyTest, BusyNoticeByScreen) {
     EXPECT_EQ(g.screen, 0);
 
     g.screen = 0;
-    g.connectPhase[0] = true;
+    g.net.connectPhase[0] = true;
     g.onServerBusy();
     EXPECT_EQ(g.screen, 0) << "not during a reconnect";
 }

@@ -22,14 +22,14 @@ struct LoginScenesTest : ::testing::Test {
         g.renderer = sdl.renderer;
         link.install(g);
         buildServerList("127.0.0.1", 7000, {});
-        g.loginFields[1].masked = true;
+        g.net.loginFields[1].masked = true;
     }
     ~LoginScenesTest() override { g.renderer = nullptr; }
     std::vector<Rect> drawnBoxes() {
-        g.tapBoxes.clear();
+        g.ui.tapBoxes.clear();
         g.drawLoginScene();
         std::vector<Rect> boxes;
-        for (const TapBox& b : g.tapBoxes) boxes.push_back(b.rect);
+        for (const TapBox& b : g.ui.tapBoxes) boxes.push_back(b.rect);
         return boxes;
     }
     static bool has(const std::vector<Rect>& boxes, Rect r) { return std::find(boxes.begin(), boxes.end(), r) != boxes.end(); }
@@ -41,26 +41,26 @@ TEST_F(LoginScenesTest, LoginScreenButtonsAndFields) {
     EXPECT_TRUE(has(boxes, Rect{m + 432, 430, 262, 68})) << "login";
     EXPECT_TRUE(has(boxes, Rect{m + 455, 356, 226, 50})) << "language";
     EXPECT_TRUE(has(boxes, Rect{m + 800, 100, 70, 70})) << "quit";
-    EXPECT_EQ(g.loginFields[1].x, m + 412);
-    EXPECT_EQ(g.loginFields[1].y, 282);
+    EXPECT_EQ(g.net.loginFields[1].x, m + 412);
+    EXPECT_EQ(g.net.loginFields[1].y, 282);
 
     // A tap on the password field focuses it; a tap elsewhere leaves every field.
-    g.loginFields[0].focused = true;
+    g.net.loginFields[0].focused = true;
     g.onLoginSceneTap(m + 500, 300);
-    EXPECT_TRUE(g.loginFields[1].focused);
-    EXPECT_FALSE(g.loginFields[0].focused);
+    EXPECT_TRUE(g.net.loginFields[1].focused);
+    EXPECT_FALSE(g.net.loginFields[0].focused);
     EXPECT_TRUE(SDL_IsTextInputActive());
     g.onLoginSceneTap(5, 5);
-    EXPECT_FALSE(g.loginFields[0].focused || g.loginFields[1].focused);
+    EXPECT_FALSE(g.net.loginFields[0].focused || g.net.loginFields[1].focused);
     EXPECT_FALSE(SDL_IsTextInputActive());
 
     // Tab twice returns to the account field.
-    g.loginFields[0].focused = true;
+    g.net.loginFields[0].focused = true;
     g.onLoginSceneKey(test::keyDown(SDLK_TAB));
-    EXPECT_TRUE(g.loginFields[1].focused);
+    EXPECT_TRUE(g.net.loginFields[1].focused);
     g.onLoginSceneKey(test::keyDown(SDLK_TAB));
-    EXPECT_TRUE(g.loginFields[0].focused);
-    EXPECT_FALSE(g.loginFields[1].focused);
+    EXPECT_TRUE(g.net.loginFields[0].focused);
+    EXPECT_FALSE(g.net.loginFields[1].focused);
 }
 
 TEST_F(LoginScenesTest, LanguageCyclesAndQuit) {
@@ -81,7 +81,7 @@ TEST_F(LoginScenesTest, LanguageCyclesAndQuit) {
 
 TEST_F(LoginScenesTest, EnterRoutesByScreen) {
     g.screen = 0;
-    g.loginFields[0].text = "a";
+    g.net.loginFields[0].text = "a";
     g.onLoginSceneKey(test::keyDown(SDLK_RETURN));
     EXPECT_EQ(g.statusText, "아이디와 비밀번호를 넣어 주세요");
 
@@ -90,27 +90,27 @@ TEST_F(LoginScenesTest, EnterRoutesByScreen) {
     EXPECT_EQ(g.statusText, "능력치를 받는 중이에요");
 
     g.screen = 1;
-    g.characters.resize(1);
-    g.characters[0].name = "abc";
+    g.net.characters.resize(1);
+    g.net.characters[0].name = "abc";
     g.onLoginSceneKey(test::keyDown(SDLK_RETURN));
     EXPECT_EQ(link.opcodes(), (std::vector<uint8_t>{msg::EnterGameRequest}));
 
     g.screen = 4;
     link.connected = true;
-    g.connectedServer = g.serverIndex = 0;
+    g.net.connectedServer = g.net.serverIndex = 0;
     g.onLoginSceneKey(test::keyDown(SDLK_RETURN));
     EXPECT_EQ(g.screen, 1) << "Enter on the connected server opens the character list";
 }
 
 TEST_F(LoginScenesTest, CharacterScreensShowTheirWidgets) {
     g.screen = 1;
-    g.characters.resize(2);
+    g.net.characters.resize(2);
     auto boxes = drawnBoxes();
     const int32_t c = (960 - 137) / 2;
     for (int32_t y : {120, 224, 328, 431}) EXPECT_TRUE(has(boxes, Rect{0, y, 214, 54})) << y;
     EXPECT_TRUE(has(boxes, Rect{c - 170, 486, 56, 64}));
     EXPECT_TRUE(has(boxes, Rect{c + 114, 486, 56, 64}));
-    g.characters.resize(1);
+    g.net.characters.resize(1);
     boxes = drawnBoxes();
     EXPECT_FALSE(has(boxes, Rect{c + 114, 486, 56, 64})) << "one character: no arrows";
 
@@ -119,11 +119,11 @@ TEST_F(LoginScenesTest, CharacterScreensShowTheirWidgets) {
     EXPECT_TRUE(has(boxes, Rect{960 - 300, 483, 166, 46})) << "create";
     EXPECT_TRUE(has(boxes, Rect{133, 425, 169, 55})) << "reroll";
     EXPECT_TRUE(has(boxes, Rect{960 - 91, 227 + 52 * 4, 40, 42})) << "mouth: next";
-    EXPECT_EQ(g.loginFields[3].x, m + 460);
+    EXPECT_EQ(g.net.loginFields[3].x, m + 460);
     g.onLoginSceneTap(m + 470, 370);
-    EXPECT_TRUE(g.loginFields[3].focused) << "the name field takes the focus on this screen";
+    EXPECT_TRUE(g.net.loginFields[3].focused) << "the name field takes the focus on this screen";
     g.onLoginSceneTap(m + 420, 230);
-    EXPECT_FALSE(g.loginFields[0].focused) << "the account field does not";
+    EXPECT_FALSE(g.net.loginFields[0].focused) << "the account field does not";
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ struct Reconnect : ::testing::Test {
         clock.advanceMs(100000);
         link.install(*g);
         g->ownName = "Rin";
-        g->loginFields[0].text = "acct";
-        g->loginFields[1].text = "pw";
-        g->lastKeepAliveTicks = clock.ticks();
-        g->reconnectLogin = [this] {
+        g->net.loginFields[0].text = "acct";
+        g->net.loginFields[1].text = "pw";
+        g->net.lastKeepAliveTicks = clock.ticks();
+        g->net.reconnectLogin = [this] {
             attempts.push_back(clock.ticks());
             link.connected = connectSucceeds;
         };
@@ -46,8 +46,8 @@ TEST_F(Reconnect, FirstAttemptInTheSameUpdateThenTwoToTenSeconds) {
     ASSERT_EQ(attempts.size(), 1u);
     EXPECT_EQ(attempts[0], clock.ticks()) << "the first attempt runs in the update that saw the loss";
     EXPECT_EQ(g->screen, 0);
-    EXPECT_TRUE(g->connectPhase[0]);
-    EXPECT_EQ(g->resumeCharacter, "Rin");
+    EXPECT_TRUE(g->net.connectPhase[0]);
+    EXPECT_EQ(g->net.resumeCharacter, "Rin");
     EXPECT_EQ(g->statusText, "다시 들어가는 중… (1번째)");
     run(60000);
     // Frames are 100 ms apart: each wait ends in the first frame at or after it.
@@ -99,11 +99,11 @@ TEST_F(Reconnect, EntryEndsTheReconnect) {
     link.connected = false;
     frame();
     g->screen = 3;  // the remembered character entered
-    g->lastPacketTicks = clock.ticks();
+    g->net.lastPacketTicks = clock.ticks();
     run(9000);
-    EXPECT_FALSE(g->connectPhase[0]);
-    EXPECT_EQ(g->resumeCharacter, "");
-    EXPECT_EQ(g->reconnectAttempts, 0);
+    EXPECT_FALSE(g->net.connectPhase[0]);
+    EXPECT_EQ(g->net.resumeCharacter, "");
+    EXPECT_EQ(g->net.reconnectAttempts, 0);
     EXPECT_EQ(attempts.size(), 1u);
 }
 
@@ -111,9 +111,9 @@ TEST_F(Reconnect, GivesUpAfterFiveMinutesOfForegroundTime) {
     link.connected = false;
     frame();
     run(290000);
-    EXPECT_TRUE(g->connectPhase[0]);
+    EXPECT_TRUE(g->net.connectPhase[0]);
     run(22000);
-    EXPECT_FALSE(g->connectPhase[0]);
+    EXPECT_FALSE(g->net.connectPhase[0]);
     EXPECT_EQ(g->statusText, "5분 동안 다시 들어가지 못했어요. 인터넷을 확인하고 로그인해 주세요");
     size_t n = attempts.size();
     run(30000);
@@ -126,36 +126,36 @@ TEST_F(Reconnect, TenMinutesInTheBackgroundDoNotCount) {
     run(200000);
     size_t before = attempts.size();
     g->onBackground();
-    EXPECT_TRUE(g->inBackground);
+    EXPECT_TRUE(g->net.inBackground);
     clock.advanceMs(600000);
     g->update(0.1f);
     EXPECT_EQ(attempts.size(), before) << "no attempt in the background";
     g->onResume();
     run(90000);
-    EXPECT_TRUE(g->connectPhase[0]) << "only 290 s of foreground time so far";
+    EXPECT_TRUE(g->net.connectPhase[0]) << "only 290 s of foreground time so far";
     EXPECT_GT(attempts.size(), before);
     run(20000);
-    EXPECT_FALSE(g->connectPhase[0]);
+    EXPECT_FALSE(g->net.connectPhase[0]);
 }
 
 TEST_F(Reconnect, WithoutRememberedLoginTheLossEndsOnTheLoginScreen) {
-    g->loginFields[1].text.clear();
+    g->net.loginFields[1].text.clear();
     link.connected = false;
     frame();
     EXPECT_TRUE(attempts.empty());
     EXPECT_EQ(g->screen, 0);
     EXPECT_EQ(g->statusText, "서버와 연결이 끊겼어요");
-    EXPECT_FALSE(g->connectPhase[0]);
+    EXPECT_FALSE(g->net.connectPhase[0]);
 }
 
 TEST_F(Reconnect, ADropSoonAfterAReconnectEntryIsNotReconnected) {
-    g->lastReentryTicks = clock.ticks() - 59000;
+    g->net.lastReentryTicks = clock.ticks() - 59000;
     EXPECT_FALSE(g->onLinkLost("x", true));
-    g->quickRelinkAllowed = 1;
+    g->net.quickRelinkAllowed = 1;
     EXPECT_TRUE(g->onLinkLost("x", true));
-    g->quickRelinkAllowed = 0;
-    g->connectPhase[0] = false;
-    g->lastReentryTicks = clock.ticks() - 60000;
+    g->net.quickRelinkAllowed = 0;
+    g->net.connectPhase[0] = false;
+    g->net.lastReentryTicks = clock.ticks() - 60000;
     EXPECT_TRUE(g->onLinkLost("x", true));
 }
 
@@ -165,27 +165,27 @@ TEST_F(Reconnect, AllowanceZeroClosesAtOnceAndReconnectsOnTheReturn) {
     EXPECT_EQ(link.closes, 1);
     EXPECT_EQ(g->screen, 0);
     EXPECT_EQ(g->statusText, "다시 들어가는 중…");
-    EXPECT_TRUE(g->connectPhase[1]);
-    EXPECT_FALSE(g->connectPhase[0]);
+    EXPECT_TRUE(g->net.connectPhase[1]);
+    EXPECT_FALSE(g->net.connectPhase[0]);
     clock.advanceMs(120000);
     g->update(0.1f);
     EXPECT_TRUE(attempts.empty());
     g->handleEvent(simpleEvent(SDL_APP_DIDENTERFOREGROUND));
-    EXPECT_FALSE(g->connectPhase[1]);
-    EXPECT_TRUE(g->connectPhase[0]);
+    EXPECT_FALSE(g->net.connectPhase[1]);
+    EXPECT_TRUE(g->net.connectPhase[0]);
     frame();
     EXPECT_EQ(attempts.size(), 1u);
-    EXPECT_EQ(g->resumeCharacter, "Rin");
+    EXPECT_EQ(g->net.resumeCharacter, "Rin");
 }
 
 TEST_F(Reconnect, AllowanceAboveZeroKeepsTheLinkAndReportsTheReturn) {
-    g->backgroundAllowance = 60;
-    g->lastPacketTicks = clock.ticks();
+    g->net.backgroundAllowance = 60;
+    g->net.lastPacketTicks = clock.ticks();
     g->onBackground();
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], makePacket(msg::BackgroundReport, std::vector<uint8_t>{1}));
     EXPECT_TRUE(link.connected);
-    EXPECT_TRUE(g->backgroundLinkKept);
+    EXPECT_TRUE(g->net.backgroundLinkKept);
     run(30000);
     EXPECT_EQ(link.sent.size(), 1u) << "no keep-alive in the background";
     EXPECT_TRUE(link.connected);
@@ -194,7 +194,7 @@ TEST_F(Reconnect, AllowanceAboveZeroKeepsTheLinkAndReportsTheReturn) {
     ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_EQ(link.sent[1], makePacket(msg::BackgroundReport, std::vector<uint8_t>{0}));
     EXPECT_EQ(link.sent[2], makeEmptyPacket(msg::KeepAliveRequest));
-    EXPECT_EQ(g->replyWaitStart, clock.ticks());
+    EXPECT_EQ(g->net.replyWaitStart, clock.ticks());
     // The link died meanwhile: nothing arrives, the reply wait closes it 5 s later.
     link.lastReceive = clock.ticks() - 1;
     run(5000);
@@ -204,28 +204,28 @@ TEST_F(Reconnect, AllowanceAboveZeroKeepsTheLinkAndReportsTheReturn) {
 }
 
 TEST_F(Reconnect, AKeptLinkThatIsGoneOnTheReturnReconnects) {
-    g->backgroundAllowance = 1;
+    g->net.backgroundAllowance = 1;
     g->onBackground();
     link.connected = false;
     g->onResume();
-    EXPECT_TRUE(g->connectPhase[0]);
+    EXPECT_TRUE(g->net.connectPhase[0]);
     EXPECT_EQ(g->screen, 0);
     EXPECT_EQ(g->statusText, "다시 들어가는 중…");
 }
 
 TEST_F(Reconnect, AutoHuntResumesAfterAKeptBackground) {
-    g->backgroundAllowance = 1;
+    g->net.backgroundAllowance = 1;
     g->onBackground();
-    g->autoHuntResumeMark = {"Rin", 5};
+    g->net.autoHuntResumeMark = {"Rin", 5};
     clock.advanceMs(3000);
     g->onResume();
-    EXPECT_EQ(g->autoHuntResumeMark.name, "") << "asked again at once";
-    g->autoHuntResumeMark = {"Other", 5};
+    EXPECT_EQ(g->net.autoHuntResumeMark.name, "") << "asked again at once";
+    g->net.autoHuntResumeMark = {"Other", 5};
     g->onBackground();
     clock.advanceMs(3000);
     g->onResume();
-    EXPECT_EQ(g->autoHuntResumeMark.name, "Other");
-    EXPECT_EQ(g->autoHuntResumeMark.ticks, clock.ticks()) << "its time restarts on the return";
+    EXPECT_EQ(g->net.autoHuntResumeMark.name, "Other");
+    EXPECT_EQ(g->net.autoHuntResumeMark.ticks, clock.ticks()) << "its time restarts on the return";
 }
 
 // --- quit dialog ---
@@ -236,7 +236,7 @@ struct QuitDialog : ::testing::Test {
     void SetUp() override {
         ScreenMetrics::width = 960;
         ScreenMetrics::height = 640;
-        g->quitPromptOpen = true;
+        g->net.quitPromptOpen = true;
     }
 };
 
@@ -268,13 +268,13 @@ TEST_F(QuitDialog, EventsItUsesAndPassesOn) {
         {simpleEvent(SDL_MOUSEWHEEL), false, false, true},
     };
     for (const Case& c : cases) {
-        g->quitPromptOpen = true;
+        g->net.quitPromptOpen = true;
         g->quitRequested = false;
         EXPECT_EQ(g->onQuitPromptEvent(c.event), c.used) << c.event.type;
         EXPECT_EQ(g->quitRequested, c.quits) << c.event.type << " " << c.event.button.x;
-        EXPECT_EQ(g->quitPromptOpen, c.stillOpen) << c.event.type << " " << c.event.button.x;
+        EXPECT_EQ(g->net.quitPromptOpen, c.stillOpen) << c.event.type << " " << c.event.button.x;
     }
-    g->quitPromptOpen = false;
+    g->net.quitPromptOpen = false;
     EXPECT_FALSE(g->onQuitPromptEvent(keyDown(SDLK_RETURN)));
     EXPECT_FALSE(g->quitRequested);
 }
@@ -286,7 +286,7 @@ TEST_F(QuitDialog, DrawsTheDimmedViewPanelAndButtons) {
     g->renderer = sdl.renderer;
     SDL_SetRenderDrawColor(sdl.renderer, 200, 200, 200, 255);
     SDL_RenderClear(sdl.renderer);
-    g->tapBoxes.clear();
+    g->ui.tapBoxes.clear();
     g->drawQuitDialog();
     uint32_t dim = sdl.pixel(20, 20);
     EXPECT_NEAR(red(dim), 200 * (255 - 150) / 255, 2) << "black at alpha 150";
@@ -294,7 +294,7 @@ TEST_F(QuitDialog, DrawsTheDimmedViewPanelAndButtons) {
     EXPECT_NE(sdl.pixel(480 - 200, 345), dim) << "the quit button";
     // The whole view is blocked, and the two buttons take taps.
     bool blocker = false, quit = false, resume = false;
-    for (const TapBox& b : g->tapBoxes) {
+    for (const TapBox& b : g->ui.tapBoxes) {
         if (b.blocker && b.rect.w == 960 && b.rect.h == 640) blocker = true;
         if (b.rect.x == 480 - 210 && b.rect.y == 340 && b.rect.w == 200 && b.rect.h == 56) quit = true;
         if (b.rect.x == 480 + 10 && b.rect.y == 340 && b.rect.w == 200 && b.rect.h == 56) resume = true;
@@ -308,13 +308,13 @@ TEST_F(QuitDialog, DrawsTheDimmedViewPanelAndButtons) {
 TEST_F(QuitDialog, ReconnectBandOnlyWhileAReconnectRunsOutsideTheWorld) {
     HeadlessSdl sdl(960, 640);
     g->renderer = sdl.renderer;
-    g->quitPromptOpen = false;
+    g->net.quitPromptOpen = false;
     for (int32_t screen : {0, 3}) {
         for (bool running : {false, true}) {
             SDL_SetRenderDrawColor(sdl.renderer, 200, 200, 200, 255);
             SDL_RenderClear(sdl.renderer);
             g->screen = screen;
-            g->connectPhase[0] = running;
+            g->net.connectPhase[0] = running;
             g->drawReconnectOverlay();
             bool band = running && screen != 3;
             EXPECT_NEAR(red(sdl.pixel(100, 320)), band ? 200 * 85 / 255 : 200, 2) << screen << running;

@@ -71,41 +71,41 @@ struct ServerSelectTest : ::testing::Test {
 TEST_F(ServerSelectTest, InitPreselectsTheLastServer) {
     prefs.write("last_login.txt", "me\nold.host\ntest\r \n");
     g.initServerSelect();
-    EXPECT_EQ(g.lastLoginServer, 1);
-    EXPECT_EQ(g.serverIndex, 1);
+    EXPECT_EQ(g.net.lastLoginServer, 1);
+    EXPECT_EQ(g.net.serverIndex, 1);
     EXPECT_EQ(serverCount(), 2);
     EXPECT_EQ(serverAt(0).port, 10);
 
     prefs.write("last_login.txt", "me\nold.host\nnope\n");
     g.initServerSelect();
-    EXPECT_EQ(g.lastLoginServer, -1);
-    EXPECT_EQ(g.serverIndex, 0);
+    EXPECT_EQ(g.net.lastLoginServer, -1);
+    EXPECT_EQ(g.net.serverIndex, 0);
 }
 
 TEST_F(ServerSelectTest, OpeningTheScreenResetsItsState) {
     g.initServerSelect();
     g.screen = 1;
-    g.deleteArmed = 1;
+    g.net.deleteArmed = 1;
     g.statusText = "정말 지울까요?";
-    g.loginFields[1].focused = true;
-    g.loginFields[1].composition = "ㄱ";
+    g.net.loginFields[1].focused = true;
+    g.net.loginFields[1].composition = "ㄱ";
     link.connected = true;
-    g.serverIndex = 1;
+    g.net.serverIndex = 1;
     clock.advanceMs(1234);
     g.openServerSelect();
     EXPECT_EQ(g.screen, 4);
-    EXPECT_EQ(g.deleteArmed, -1);
+    EXPECT_EQ(g.net.deleteArmed, -1);
     EXPECT_TRUE(g.statusText.empty());
-    EXPECT_EQ(g.connectedServer, 1);
-    EXPECT_EQ(g.shownServerStatus, serverSmooth) << "the connected server counts as smooth";
-    EXPECT_FALSE(g.loginFields[1].focused);
-    EXPECT_TRUE(g.loginFields[1].composition.empty());
-    EXPECT_EQ(g.lastKeepAliveTicks, clock.ticks());
-    EXPECT_EQ(g.lastProbeTime, -100);
+    EXPECT_EQ(g.net.connectedServer, 1);
+    EXPECT_EQ(g.net.shownServerStatus, serverSmooth) << "the connected server counts as smooth";
+    EXPECT_FALSE(g.net.loginFields[1].focused);
+    EXPECT_TRUE(g.net.loginFields[1].composition.empty());
+    EXPECT_EQ(g.net.lastKeepAliveTicks, clock.ticks());
+    EXPECT_EQ(g.net.lastProbeTime, -100);
 
     // During a reconnect the server list is not the way out: back to the login screen.
     g.screen = 1;
-    g.connectPhase[0] = true;
+    g.net.connectPhase[0] = true;
     g.openServerSelect();
     EXPECT_EQ(g.screen, 0);
     EXPECT_EQ(link.closes, 1);
@@ -115,8 +115,8 @@ TEST_F(ServerSelectTest, TapsSelectStartAndGoBack) {
     g.initServerSelect();
     g.resetServerSelect();
     link.connected = true;
-    g.connectedServer = 1;
-    g.serverIndex = 1;
+    g.net.connectedServer = 1;
+    g.net.serverIndex = 1;
     setServerStatus(0, serverBusy);
 
     // Tapping the selected row changes nothing.
@@ -125,26 +125,26 @@ TEST_F(ServerSelectTest, TapsSelectStartAndGoBack) {
     EXPECT_EQ(g.statusText, "kept");
     // Another row: selected, text cleared, its status noted.
     g.onServerSelectTap(m + 400, 240);
-    EXPECT_EQ(g.serverIndex, 0);
+    EXPECT_EQ(g.net.serverIndex, 0);
     EXPECT_TRUE(g.statusText.empty());
-    EXPECT_EQ(g.shownServerStatus, serverBusy);
+    EXPECT_EQ(g.net.shownServerStatus, serverBusy);
 
     // Start on the connected server: the character list, no new login.
-    g.serverIndex = 1;
-    g.selectedCharacter = 4;
+    g.net.serverIndex = 1;
+    g.net.selectedCharacter = 4;
     g.onServerSelectTap(m + 600, 470);
     EXPECT_EQ(g.screen, 1);
-    EXPECT_EQ(g.selectedCharacter, 0);
+    EXPECT_EQ(g.net.selectedCharacter, 0);
     EXPECT_TRUE(link.sent.empty());
 
     // Back: link closed, login screen.
     g.screen = 4;
-    g.serverLoggedIn = true;
+    g.net.serverLoggedIn = true;
     g.onServerSelectTap(m + 400, 470);
     EXPECT_EQ(g.screen, 0);
     EXPECT_EQ(link.closes, 1);
-    EXPECT_EQ(g.connectedServer, -1);
-    EXPECT_FALSE(g.serverLoggedIn);
+    EXPECT_EQ(g.net.connectedServer, -1);
+    EXPECT_FALSE(g.net.serverLoggedIn);
     setServerStatus(0, serverChecking);
 }
 
@@ -152,11 +152,11 @@ TEST_F(ServerSelectTest, TickKeepsTheLinkAliveAndForgetsALostOne) {
     g.initServerSelect();
     g.resetServerSelect();
     link.connected = true;
-    g.connectedServer = 1;
+    g.net.connectedServer = 1;
     setServerStatus(1, serverSmooth);
     g.now = 1;
     g.tickServerSelect(0.016f);
-    EXPECT_EQ(g.lastProbeTime, 1) << "probes start at once on a fresh screen";
+    EXPECT_EQ(g.net.lastProbeTime, 1) << "probes start at once on a fresh screen";
     clock.advanceMs(20000);
     g.tickServerSelect(0.016f);
     EXPECT_TRUE(link.sent.empty());
@@ -167,9 +167,9 @@ TEST_F(ServerSelectTest, TickKeepsTheLinkAliveAndForgetsALostOne) {
     link.connected = false;
     g.now = 3;
     g.tickServerSelect(0.016f);
-    EXPECT_EQ(g.connectedServer, -1);
+    EXPECT_EQ(g.net.connectedServer, -1);
     EXPECT_EQ(serverStatus(1), serverChecking);
-    EXPECT_EQ(g.lastProbeTime, 3) << "forgotten and probed again";
+    EXPECT_EQ(g.net.lastProbeTime, 3) << "forgotten and probed again";
     EXPECT_EQ(link.sent.size(), 1u);
     test::waitUntil([] { return !serverStatusSlots()[0].probing; });
 }
@@ -177,10 +177,10 @@ TEST_F(ServerSelectTest, TickKeepsTheLinkAliveAndForgetsALostOne) {
 TEST_F(ServerSelectTest, ASmoothServerClearsTheBusyText) {
     g.initServerSelect();
     g.resetServerSelect();
-    g.lastProbeTime = g.now = 100;  // no probes in this test
+    g.net.lastProbeTime = g.now = 100;  // no probes in this test
     setServerStatus(0, serverBusy);
     g.tickServerSelect(0);
-    EXPECT_EQ(g.shownServerStatus, serverBusy);
+    EXPECT_EQ(g.net.shownServerStatus, serverBusy);
     g.statusText = "서버가 붐벼요. 잠시 뒤에 다시 해 주세요";
     setServerStatus(0, serverSmooth);
     g.tickServerSelect(0);
@@ -196,11 +196,11 @@ TEST_F(ServerSelectTest, NotOnThisScreenTheTickDoesNothing) {
     g.initServerSelect();
     g.screen = 1;
     link.connected = true;
-    g.connectedServer = 0;
+    g.net.connectedServer = 0;
     clock.advanceMs(50000);
     g.tickServerSelect(0);
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_EQ(g.lastProbeTime, -100);
+    EXPECT_EQ(g.net.lastProbeTime, -100);
 }
 
 TEST_F(ServerSelectTest, DrawnRowsAndButtonsAreTapBoxesWhereTheTapsAre) {
@@ -208,14 +208,14 @@ TEST_F(ServerSelectTest, DrawnRowsAndButtonsAreTapBoxesWhereTheTapsAre) {
     g.renderer = sdl.renderer;
     g.initServerSelect();
     g.resetServerSelect();
-    g.lastProbeTime = g.now = 100;
-    g.serverIndex = 1;
+    g.net.lastProbeTime = g.now = 100;
+    g.net.serverIndex = 1;
     setServerStatus(0, serverSmooth);
     setServerStatus(1, serverDown);
-    g.tapBoxes.clear();
+    g.ui.tapBoxes.clear();
     g.drawLoginScene();
     std::vector<Rect> boxes;
-    for (const TapBox& b : g.tapBoxes) boxes.push_back(b.rect);
+    for (const TapBox& b : g.ui.tapBoxes) boxes.push_back(b.rect);
     const Rect expected[] = {serverRowRect(0, 2, 960), serverRowRect(1, 2, 960), Rect{m + 334, 446, 180, 48},
                              Rect{m + 538, 440, 260, 60}};
     for (const Rect& r : expected)

@@ -11,7 +11,7 @@ struct ClickRouterTest : WindowFixture {
     std::vector<std::string> handled;
     void SetUp() override {
         WindowFixture::SetUp();
-        g->windowClickHook = [this](const char* name) { handled.push_back(name); };
+        g->ui.windowClickHook = [this](const char* name) { handled.push_back(name); };
     }
 };
 
@@ -23,26 +23,26 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         std::function<void(Game&, bool)> set;
     };
     const std::vector<Entry> order = {
-        {"rankings", [](Game& g, bool on) { g.rankingsOpen = on; }},
-        {"daily", [](Game& g, bool on) { g.daily.window = on; }},
-        {"support", [](Game& g, bool on) { g.supportChat.open = on; }},
-        {"invite", [](Game& g, bool on) { g.invite.open = on; }},
-        {"chatLog", [](Game& g, bool on) { g.chatLogOpen = on; }},
-        {"autoHunt", [](Game& g, bool on) { g.autoHuntPanelOpen = on; }},
-        {"savedPlaces", [](Game& g, bool on) { g.savedPlacesOpen = on; }},
-        {"gacha", [](Game& g, bool on) { g.gacha.open = on; }},
-        {"fortress", [](Game& g, bool on) { g.fortress.windowState = on; }},
-        {"exchange", [](Game& g, bool on) { g.legionStorage.open = on; }},
-        {"trade", [](Game& g, bool on) { g.sharedStorage.open = on; }},
-        {"equipView", [](Game& g, bool on) { g.equipView.open = on; }},
-        {"guild", [](Game& g, bool on) { g.guildWindowOpen = on; }},
-        {"psionics", [](Game& g, bool on) { g.psiWindow.ownOpen = on; }},
-        {"status", [](Game& g, bool on) { g.classicStatusWindow.open = on; }},
-        {"quest", [](Game& g, bool on) { g.questWindow.open = on; }},
-        {"help", [](Game& g, bool on) { g.helpWindow.open = on; }},
+        {"rankings", [](Game& g, bool on) { g.travel.rankingsState.open = on; }},
+        {"daily", [](Game& g, bool on) { g.travel.daily.window = on; }},
+        {"support", [](Game& g, bool on) { g.social.supportChat.open = on; }},
+        {"invite", [](Game& g, bool on) { g.social.invite.open = on; }},
+        {"chatLog", [](Game& g, bool on) { g.social.chatLogOpen = on; }},
+        {"autoHunt", [](Game& g, bool on) { g.control.autoHuntPanelOpen = on; }},
+        {"savedPlaces", [](Game& g, bool on) { g.travel.savedPlacesOpen = on; }},
+        {"gacha", [](Game& g, bool on) { g.improve.gacha.open = on; }},
+        {"fortress", [](Game& g, bool on) { g.trade.fortress.windowState = on; }},
+        {"exchange", [](Game& g, bool on) { g.trade.legionStorage.open = on; }},
+        {"trade", [](Game& g, bool on) { g.trade.sharedStorage.open = on; }},
+        {"equipView", [](Game& g, bool on) { g.items.equipView.open = on; }},
+        {"guild", [](Game& g, bool on) { g.social.guildWindowOpen = on; }},
+        {"psionics", [](Game& g, bool on) { g.combat.psiWindow.ownOpen = on; }},
+        {"status", [](Game& g, bool on) { g.items.classicStatusWindow.open = on; }},
+        {"quest", [](Game& g, bool on) { g.travel.questWindow.open = on; }},
+        {"help", [](Game& g, bool on) { g.travel.helpWindow.open = on; }},
     };
     for (const Entry& e : order) e.set(*g, true);
-    g->menuWindow.open = g->inventoryWindow.open = true;
+    g->travel.menuWindow.open = g->items.inventoryWindow.open = true;
     for (const Entry& e : order) {
         handled.clear();
         bool taken = click(5, 5);
@@ -54,45 +54,45 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
     handled.clear();
     EXPECT_TRUE(click(5, 5)) << "the game menu takes every click, also one on none of its buttons";
     EXPECT_TRUE(handled.empty());
-    EXPECT_TRUE(g->menuWindow.open && g->inventoryWindow.open);
+    EXPECT_TRUE(g->travel.menuWindow.open && g->items.inventoryWindow.open);
 }
 
 TEST_F(ClickRouterTest, RankingsOverTheInventoryKeepTheInventoryOutOfIt) {
-    g->rankingsOpen = 1;
-    g->inventoryWindow.open = true;
-    g->bag[3] = ItemRecord{50, 1};
-    g->selectedBagCell = -1;
+    g->travel.rankingsState.open = 1;
+    g->items.inventoryWindow.open = true;
+    g->items.bag[3] = ItemRecord{50, 1};
+    g->items.selectedBagCell = -1;
     Rect cell = g->bagCellRect(3);
     EXPECT_FALSE(click(cell.x + 5, cell.y + 5));
-    EXPECT_EQ(g->selectedBagCell, -1) << "the inventory never saw the click";
+    EXPECT_EQ(g->items.selectedBagCell, -1) << "the inventory never saw the click";
 }
 
 TEST_F(ClickRouterTest, NoWindowOpenLeavesTheClickToTheWorld) { EXPECT_FALSE(click(500, 300)); }
 
 // The inline windows in their order: menu, map, NPC conversation, shop, bank, inventory.
 TEST_F(ClickRouterTest, InlineWindowsTakeClicksInTheirOrder) {
-    g->menuWindow.open = g->mapWindow.open = g->npcTalkWindow.open = true;
-    g->shopWindow.open = g->bankWindow.open = g->inventoryWindow.open = true;
+    g->travel.menuWindow.open = g->travel.mapWindow.open = g->travel.npcTalkWindow.open = true;
+    g->items.shopWindow.open = g->items.bankWindow.open = g->items.inventoryWindow.open = true;
     const int32_t closeX = 900, closeY = 60;  // the close buttons of the menu, the map and the shop
     EXPECT_TRUE(click(closeX, closeY));
-    EXPECT_FALSE(g->menuWindow.open);
-    EXPECT_TRUE(g->mapWindow.open);
+    EXPECT_FALSE(g->travel.menuWindow.open);
+    EXPECT_TRUE(g->travel.mapWindow.open);
     EXPECT_TRUE(click(closeX, closeY));
-    EXPECT_FALSE(g->mapWindow.open);
+    EXPECT_FALSE(g->travel.mapWindow.open);
     EXPECT_EQ(handled, std::vector<std::string>{"map"}) << "the map's travel list is asked first";
     EXPECT_TRUE(click(closeX, closeY)) << "the conversation consumes a click on none of its buttons";
-    EXPECT_TRUE(g->npcTalkWindow.open && g->shopWindow.open);
+    EXPECT_TRUE(g->travel.npcTalkWindow.open && g->items.shopWindow.open);
     EXPECT_TRUE(click(400, 40));
-    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_FALSE(g->travel.npcTalkWindow.open);
     EXPECT_TRUE(click(closeX, closeY));
-    EXPECT_FALSE(g->shopWindow.open);
+    EXPECT_FALSE(g->items.shopWindow.open);
     EXPECT_TRUE(link.sent.empty());
     EXPECT_TRUE(click(400, 40));
-    EXPECT_FALSE(g->bankWindow.open);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
-    EXPECT_TRUE(g->inventoryWindow.open);
+    EXPECT_TRUE(g->items.inventoryWindow.open);
     EXPECT_TRUE(click(400, 40)) << "the inventory's header button";
-    EXPECT_FALSE(g->inventoryWindow.open);
+    EXPECT_FALSE(g->items.inventoryWindow.open);
     EXPECT_FALSE(click(400, 40));
 }
 
@@ -104,7 +104,7 @@ struct MenuTest : ClickRouterTest {
     void SetUp() override {
         ClickRouterTest::SetUp();
         resetPrefsFolderForTest();
-        g->menuWindow.open = true;
+        g->travel.menuWindow.open = true;
     }
     void TearDown() override { resetPrefsFolderForTest(); }
 };
@@ -129,7 +129,7 @@ TEST_F(MenuTest, SlidersStopAtTheirBoundsAndTheTrackSetsTheValue) {
 TEST_F(MenuTest, UiSizeTrackEndsAreClampedToTheRangeOfTheScreen) {
     click(327, 250);
     EXPECT_FLOAT_EQ(g->options.uiFactor, 0.8f);
-    EXPECT_TRUE(g->uiSizeDragging);
+    EXPECT_TRUE(g->travel.uiSizeDragging);
     click(523, 250);
     EXPECT_FLOAT_EQ(g->options.uiFactor, 1.3f);
     g->uiFactorMax = 1.2f;
@@ -160,8 +160,8 @@ TEST_F(MenuTest, SwitchRowsActByTheirKind) {
     EXPECT_EQ(g->options.toggles[1], 0) << "whispers off";
     Rect row9 = settingsRowRect(9);
     click(row9.x + 5, row9.y + 5);
-    EXPECT_FALSE(g->menuWindow.open) << "the left of the auto-hunt row opens its window";
-    EXPECT_TRUE(g->autoHuntPanelOpen);
+    EXPECT_FALSE(g->travel.menuWindow.open) << "the left of the auto-hunt row opens its window";
+    EXPECT_TRUE(g->control.autoHuntPanelOpen);
 }
 
 TEST_F(MenuTest, MobileDataAndTranslationRowsSaveAndTellThePlayer) {
@@ -196,7 +196,7 @@ TEST_F(MenuTest, ReloginAndQuit) {
     EXPECT_EQ(link.closes, 1);
     EXPECT_EQ(g->screen, 0);
     EXPECT_TRUE(g->statusText.empty());
-    EXPECT_FALSE(g->menuWindow.open);
+    EXPECT_FALSE(g->travel.menuWindow.open);
 }
 
 // --- NPC conversation ---
@@ -204,9 +204,9 @@ TEST_F(MenuTest, ReloginAndQuit) {
 struct NpcTest : ClickRouterTest {
     void SetUp() override {
         ClickRouterTest::SetUp();
-        g->npcTalkWindow.open = true;
-        g->talkNpcId = 0x11223344;
-        g->talkDialogueId = 9;
+        g->travel.npcTalkWindow.open = true;
+        g->travel.talkNpcId = 0x11223344;
+        g->travel.talkDialogueId = 9;
         g->now = 12.5f;
     }
     void rows(std::vector<DialogueButton> buttons, std::vector<DialogueLink> links) {
@@ -225,10 +225,10 @@ TEST_F(NpcTest, OneRowIsFiftySixHighAndALinkSendsWithTheDelayedClose) {
     EXPECT_TRUE(link.sent.empty());
     click(200, 545);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(15, {0x44, 0x33, 0x22, 0x11, 7, 0, 0, 0})}));
-    EXPECT_FLOAT_EQ(g->npcCloseAt.time, 12.5f);
-    EXPECT_EQ(g->npcCloseAt.npc, 0x11223344u);
-    EXPECT_EQ(g->npcCloseAt.dialogue, 9);
-    EXPECT_TRUE(g->npcTalkWindow.open) << "it closes later, unless the server shows something new";
+    EXPECT_FLOAT_EQ(g->travel.npcCloseAt.time, 12.5f);
+    EXPECT_EQ(g->travel.npcCloseAt.npc, 0x11223344u);
+    EXPECT_EQ(g->travel.npcCloseAt.dialogue, 9);
+    EXPECT_TRUE(g->travel.npcTalkWindow.open) << "it closes later, unless the server shows something new";
 }
 
 TEST_F(NpcTest, SixRowsAreFortyThreeHighAndAButtonSendsItsAction) {
@@ -239,51 +239,51 @@ TEST_F(NpcTest, SixRowsAreFortyThreeHighAndAButtonSendsItsAction) {
     click(200, 313 + 43);  // the gap between rows 0 and 1
     EXPECT_EQ(link.sent.size(), 1u);
     click(200, 607 - 2 * 49);  // row 4 (509..551): action 0 closes
-    EXPECT_FALSE(g->npcTalkWindow.open);
+    EXPECT_FALSE(g->travel.npcTalkWindow.open);
     EXPECT_EQ(link.sent.size(), 1u);
 }
 
 // --- Shop ---
 
 TEST_F(ClickRouterTest, ARepairShopShowsSevenTabsEvenWithAnEmptyRepairList) {
-    g->shopWindow.open = true;
+    g->items.shopWindow.open = true;
     click(194 + 109 * 6 + 10, 520);
-    EXPECT_EQ(g->shopTab, 0) << "six tabs in a plain shop";
-    g->shopKind = 6;
+    EXPECT_EQ(g->items.shopTab, 0) << "six tabs in a plain shop";
+    g->items.shopKind = 6;
     click(194 + 109 * 6 + 10, 520);
-    EXPECT_EQ(g->shopTab, 6);
-    EXPECT_EQ(g->shopCell, -1);
+    EXPECT_EQ(g->items.shopTab, 6);
+    EXPECT_EQ(g->items.shopCell, -1);
 }
 
 TEST_F(ClickRouterTest, APurchaseAboveTheMoneyShakesTheButtonAndSendsNothing) {
-    g->shopWindow.open = true;
-    g->shopGoods = {500};
-    g->shopPrices = {200};
-    g->money = 100;
+    g->items.shopWindow.open = true;
+    g->items.shopGoods = {500};
+    g->items.shopPrices = {200};
+    g->items.money = 100;
     g->now = 3.0f;
     click(210, 110);  // entry cell 0
-    EXPECT_EQ(g->shopCell, 0);
+    EXPECT_EQ(g->items.shopCell, 0);
     click(800, 450);
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_EQ(g->press.shakeRect, (Rect{722, 436, 228, 56}));
-    EXPECT_FLOAT_EQ(g->press.shakeTime, 3.0f);
-    g->money = 1000;
+    EXPECT_EQ(g->ui.press.shakeRect, (Rect{722, 436, 228, 56}));
+    EXPECT_FLOAT_EQ(g->ui.press.shakeTime, 3.0f);
+    g->items.money = 1000;
     click(800, 450);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(8, {0xF4, 0x01, 0, 0, 1, 0})}));
 }
 
 TEST_F(ClickRouterTest, SellAndRepairRequests) {
-    g->shopWindow.open = true;
-    g->shopTab = 5;
-    g->bag[3] = ItemRecord{70, 7};
-    g->sellPrices[3] = 10;
+    g->items.shopWindow.open = true;
+    g->items.shopTab = 5;
+    g->items.bag[3] = ItemRecord{70, 7};
+    g->items.sellPrices[3] = 10;
     click(210, 110);
     click(800, 450);
     EXPECT_EQ(link.sent.back(), frameOf(9, {3, 0, 1, 0}));
-    EXPECT_EQ(g->shopCell, -1);
+    EXPECT_EQ(g->items.shopCell, -1);
 
-    g->shopTab = 6;
-    g->repairCosts = {{5, 10}, {9, 20}};
+    g->items.shopTab = 6;
+    g->items.repairCosts = {{5, 10}, {9, 20}};
     click(210 + 128, 110);  // entry 1: key 9
     click(730, 450);
     EXPECT_EQ(link.sent.back(), frameOf(32, {1, 0, 9, 0}));
@@ -292,24 +292,24 @@ TEST_F(ClickRouterTest, SellAndRepairRequests) {
 }
 
 TEST_F(ClickRouterTest, ShopPagesOfTwelveAndPicksResetTheQuantity) {
-    g->shopWindow.open = true;
-    for (uint32_t id = 1; id <= 13; ++id) g->shopGoods.push_back(id);
+    g->items.shopWindow.open = true;
+    for (uint32_t id = 1; id <= 13; ++id) g->items.shopGoods.push_back(id);
     click(210, 110);
-    g->quantity = 5;
+    g->items.quantity = 5;
     click(210, 110);
-    EXPECT_EQ(g->quantity, 5) << "picking the picked entry again keeps it";
+    EXPECT_EQ(g->items.quantity, 5) << "picking the picked entry again keeps it";
     click(498 + 5, 460);  // next page
-    EXPECT_EQ(g->shopPage, 1);
-    EXPECT_EQ(g->shopCell, -1);
+    EXPECT_EQ(g->items.shopPage, 1);
+    EXPECT_EQ(g->items.shopCell, -1);
     click(498 + 5, 460);
-    EXPECT_EQ(g->shopPage, 1) << "the last page is the end";
+    EXPECT_EQ(g->items.shopPage, 1) << "the last page is the end";
     click(210 + 128, 110);  // entry 13 is past the list
-    EXPECT_EQ(g->shopCell, -1);
+    EXPECT_EQ(g->items.shopCell, -1);
     click(210, 110);
-    EXPECT_EQ(g->shopCell, 12);
-    EXPECT_EQ(g->quantity, 1);
+    EXPECT_EQ(g->items.shopCell, 12);
+    EXPECT_EQ(g->items.quantity, 1);
     click(346 + 5, 460);
-    EXPECT_EQ(g->shopPage, 0);
+    EXPECT_EQ(g->items.shopPage, 0);
 }
 
 // --- Bank ---
@@ -319,7 +319,7 @@ struct BankTest : ClickRouterTest {
     void SetUp() override {
         ClickRouterTest::SetUp();
         clock.advanceMs(10000);
-        g->bankWindow.open = true;
+        g->items.bankWindow.open = true;
     }
     void doubleTap(int32_t x, int32_t y) {
         click(x, y);
@@ -329,13 +329,13 @@ struct BankTest : ClickRouterTest {
 };
 
 TEST_F(BankTest, DoubleTapWithdrawsTheWholeStackAndDepositsAtMostAThousand) {
-    g->warehouse[2] = ItemRecord{40, 1500};
+    g->items.warehouse[2] = ItemRecord{40, 1500};
     doubleTap(79 + 58 * 2 + 5, 90);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {2, 2, 0, 0, 0, 0xDC, 0x05})}));
-    EXPECT_EQ(g->bankSelection, -1);
+    EXPECT_EQ(g->items.bankSelection, -1);
 
     clock.advanceMs(2000);
-    g->bag[1] = ItemRecord{41, 2500};
+    g->items.bag[1] = ItemRecord{41, 2500};
     doubleTap(649 + 40 + 60 + 5, 90);
     EXPECT_EQ(link.sent.back(), frameOf(14, {1, 1, 0, 0, 0, 0xE8, 0x03}));
 
@@ -346,33 +346,33 @@ TEST_F(BankTest, DoubleTapWithdrawsTheWholeStackAndDepositsAtMostAThousand) {
 }
 
 TEST_F(BankTest, MoneyTabsAndTheMoveButton) {
-    g->money = 0;
+    g->items.money = 0;
     click(100, 580);
-    EXPECT_EQ(g->bankMode, 0) << "nothing to deposit";
-    g->money = 5;
+    EXPECT_EQ(g->items.bankMode, 0) << "nothing to deposit";
+    g->items.money = 5;
     click(100, 580);
-    EXPECT_EQ(g->bankMode, 3);
+    EXPECT_EQ(g->items.bankMode, 3);
     click(100, 580);
-    EXPECT_EQ(g->bankMode, 0) << "the current tab again closes the entry";
+    EXPECT_EQ(g->items.bankMode, 0) << "the current tab again closes the entry";
 
-    g->bag[0] = ItemRecord{41, 30};
+    g->items.bag[0] = ItemRecord{41, 30};
     click(649 + 45, 90);
-    EXPECT_EQ(g->bankSelection, 0);
-    EXPECT_EQ(g->quantity, 30);
-    g->quantity = 12;
+    EXPECT_EQ(g->items.bankSelection, 0);
+    EXPECT_EQ(g->items.quantity, 30);
+    g->items.quantity = 12;
     click(649 + 100, 540);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {1, 0, 0, 0, 0, 12, 0})}));
-    EXPECT_EQ(g->bankSelection, -1);
+    EXPECT_EQ(g->items.bankSelection, -1);
 }
 
 TEST_F(BankTest, APendingSortSwallowsCellClicks) {
     g->sendSortRequest(1);
     click(79 + 5, 90);
-    EXPECT_EQ(g->bankSelection, -1) << "taken and ignored while the sort is pending";
+    EXPECT_EQ(g->items.bankSelection, -1) << "taken and ignored while the sort is pending";
     clock.advanceMs(3100);
-    g->warehouse[0] = ItemRecord{40, 2};
+    g->items.warehouse[0] = ItemRecord{40, 2};
     click(79 + 5, 90);
-    EXPECT_EQ(g->bankSelection, 100000);
+    EXPECT_EQ(g->items.bankSelection, 100000);
     EXPECT_TRUE(link.sent.empty());
 }
 
@@ -380,23 +380,23 @@ TEST_F(BankTest, APendingSortSwallowsCellClicks) {
 
 TEST_F(ClickRouterTest, ARealMouseClickReachesTheMenuThroughTheEventRouter) {
     HeadlessSdl sdl;
-    g->mouseInUse = true;
-    g->menuWindow.open = true;
+    g->control.mouseInUse = true;
+    g->travel.menuWindow.open = true;
     // What the world's pointer router does with a replayed press.
-    g->pointerRouteHook = [this](const SDL_Event& e) {
-        if (e.type != SDL_MOUSEBUTTONDOWN || !g->press.replaying) return false;
+    g->control.pointerRouteHook = [this](const SDL_Event& e) {
+        if (e.type != SDL_MOUSEBUTTONDOWN || !g->ui.press.replaying) return false;
         Point p = g->toViewPoint(e.button.x, e.button.y);
         return g->onWindowClick(packClick(p.x, p.y));
     };
     Rect closeButton{835, 14, 118, 50};
-    g->tapBoxes = {TapBox{closeButton, closeButton, 0, 0, 0}};
+    g->ui.tapBoxes = {TapBox{closeButton, closeButton, 0, 0, 0}};
     g->swapTapBoxes();
     sdl.pushEvent(mouseButton(true, 850, 30));
     sdl.pushEvent(mouseButton(false, 850, 30));
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) g->handleEvent(e);
-    EXPECT_FALSE(g->menuWindow.open);
+    EXPECT_FALSE(g->travel.menuWindow.open);
 }
 
 }  // namespace

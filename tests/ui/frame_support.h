@@ -30,22 +30,22 @@ struct ScriptedLink {
     int closes = 0;
 
     void install(Game& g) {
-        g.linkHooks.poll = [this](std::vector<uint8_t>& m) {
+        g.net.linkHooks.poll = [this](std::vector<uint8_t>& m) {
             if (inbox.empty()) return false;
             m = std::move(inbox.front());
             inbox.pop_front();
             return true;
         };
-        g.linkHooks.send = [this](const Packet& p) {
+        g.net.linkHooks.send = [this](const Packet& p) {
             sent.push_back(p);
             sentAt.push_back(kovrane::clock::ticks());
         };
-        g.linkHooks.isConnected = [this] { return connected; };
-        g.linkHooks.close = [this] {
+        g.net.linkHooks.isConnected = [this] { return connected; };
+        g.net.linkHooks.close = [this] {
             connected = false;
             ++closes;
         };
-        g.linkHooks.lastReceiveTicks = [this] { return lastReceive; };
+        g.net.linkHooks.lastReceiveTicks = [this] { return lastReceive; };
     }
     // Opcode of each sent frame (third byte).
     std::vector<uint8_t> opcodes() const {
@@ -190,7 +190,7 @@ inline std::vector<uint8_t> noJitterBytes() { return {2, 2, 7, 7, 7}; }
 inline std::unique_ptr<Game> worldGame() {
     auto g = std::make_unique<Game>();
     g->screen = 3;
-    g->worldGate.fade = 0;
+    g->world.worldGate.fade = 0;
     return g;
 }
 

@@ -61,12 +61,12 @@ TEST(ItemVisualNotice, EntriesOverwriteClearAndStopQuietly) {
 
 TEST(ItemVisualNotice, ReachesTheGameThroughItsMessage) {
     auto game = std::make_unique<Game>();
-    game->itemVisuals[1] = ItemVisual{1, 1, 1};
+    game->ui.itemVisuals[1] = ItemVisual{1, 1, 1};
     game->onPacket({89, 0, 1, 0, 7, 0, 255, 5, 3});
-    EXPECT_TRUE(sameVisual(game->itemVisuals.at(7), -1, 5, 3));
-    EXPECT_EQ(game->itemVisuals.size(), 2u);
+    EXPECT_TRUE(sameVisual(game->ui.itemVisuals.at(7), -1, 5, 3));
+    EXPECT_EQ(game->ui.itemVisuals.size(), 2u);
     game->onPacket({89, 1});  // cut short: dropped whole
-    EXPECT_EQ(game->itemVisuals.size(), 2u);
+    EXPECT_EQ(game->ui.itemVisuals.size(), 2u);
 }
 
 TEST(ItemArtTables, VisualEffectsAndDurations) {
@@ -354,7 +354,7 @@ TEST_F(ItemArtScreen, SmallCellsDrawNothing) {
     game->drawItemArt({10, 10, 23, 100}, 500);
     game->drawItemArt({10, 10, 100, 23}, 500);
     EXPECT_TRUE(blank());
-    EXPECT_TRUE(game->previewState.empty());
+    EXPECT_TRUE(game->ui.previewState.empty());
     game->drawItemArt({10, 10, 24, 100}, 500);
     EXPECT_EQ(at(20, 60), kRed);
     EXPECT_EQ(at(34, 60), kBlack);  // clipped to the cell
@@ -381,7 +381,7 @@ TEST_F(ItemArtScreen, FloatingPictureOfAHundredHighCellIs56Square) {
 
 TEST_F(ItemArtScreen, WornLookFigureAtScaleOne) {
     addItem(600, 2, 9102);
-    game->itemVisuals[600] = ItemVisual{0, 0, -1};
+    game->ui.itemVisuals[600] = ItemVisual{0, 0, -1};
     ownFigure("walk", kGreen);
     ASSERT_EQ(game->itemPreviewKind(600), 2);
     frame(0);
@@ -394,7 +394,7 @@ TEST_F(ItemArtScreen, WornLookFigureAtScaleOne) {
     EXPECT_EQ(at(80, 81), kBlack);
     EXPECT_EQ(at(80, 122), kBlack);
     // The look value went into bits 16-19 and the record is the default one.
-    PreviewState& state = game->previewState.at(itemPreviewKey(600));
+    PreviewState& state = game->ui.previewState.at(itemPreviewKey(600));
     EXPECT_EQ(state.layers.count("900"), 1u);
     EXPECT_EQ(state.layers.count("000"), 1u);
     EXPECT_EQ(state.layers.count("100"), 0u);
@@ -408,7 +408,7 @@ TEST_F(ItemArtScreen, WornLookFigureAtScaleOne) {
 
 TEST_F(ItemArtScreen, PreviewRestartsAfterAFrameWithoutIt) {
     addItem(700, 101, -1);
-    game->itemVisuals[700] = ItemVisual{-1, 1, -1};  // effect 302
+    game->ui.itemVisuals[700] = ItemVisual{-1, 1, -1};  // effect 302
     content.write("effects/effects.json", R"([{"name": "eff302", "ani": {"slots": [{"fps": 1, "seq": [[0, 1]]}]}}])");
     effectFramePng("effects/Effect/eff302/f000.png", 10, 10, kRed);
     effectFramePng("effects/Effect/eff302/f001.png", 10, 10, kBlue);
@@ -424,7 +424,7 @@ TEST_F(ItemArtScreen, PreviewRestartsAfterAFrameWithoutIt) {
     frame(2.0f);
     game->drawItemArt(cell, 700);
     EXPECT_EQ(at(78, 118), kRed);  // from its beginning: t = 0, not 2 (which is past the sequence)
-    EXPECT_FLOAT_EQ(game->previewState.at(itemPreviewKey(700)).start, 2.0f);
+    EXPECT_FLOAT_EQ(game->ui.previewState.at(itemPreviewKey(700)).start, 2.0f);
     // The loop lasts 2 + 0.5 s and starts again.
     frame(4.6f);
     game->drawItemArt(cell, 700);
@@ -434,7 +434,7 @@ TEST_F(ItemArtScreen, PreviewRestartsAfterAFrameWithoutIt) {
 TEST_F(ItemArtScreen, EffectsBehindAndInFrontOfThePicture) {
     addItem(710, 101, 9103);
     png("items/pic9103.png", 64, 64, kRed);
-    game->itemVisuals[710] = ItemVisual{-1, 1, -1};
+    game->ui.itemVisuals[710] = ItemVisual{-1, 1, -1};
     content.write("effects/effects.json", R"([{"name": "eff302", "ani": {"slots": [
         {"slot": 0, "seq": [[1]]}, {"slot": 1, "seq": [[0]]}]}}])");
     effectFramePng("effects/Effect/eff302/f000.png", 80, 80, kGreen);  // behind: x 40..119, y 58..137
@@ -452,7 +452,7 @@ TEST_F(ItemArtScreen, EffectsBehindAndInFrontOfThePicture) {
 
 TEST_F(ItemArtScreen, PsionicPreviewAroundTheOwnFigure) {
     addItem(720, 111, 9104);
-    game->itemVisuals[720] = ItemVisual{-1, 0, 3};
+    game->ui.itemVisuals[720] = ItemVisual{-1, 0, 3};
     content.write("fx/psi_fx.json", R"({"3": {"acts": {"src_down": [0], "src_up": [1]}}})");
     effectFramePng("effects/Effect/eff003/f000.png", 80, 80, kGreen);  // behind
     effectFramePng("effects/Effect/eff003/f001.png", 20, 40, kBlue);   // in front
@@ -469,13 +469,13 @@ TEST_F(ItemArtScreen, PsionicPreviewAroundTheOwnFigure) {
     EXPECT_EQ(at(75, 85), kRed);       // the figure over the frame behind it
     EXPECT_EQ(at(75, 100), kMagenta);  // the frame in front added over the figure
     EXPECT_EQ(at(75, 125), kCyan);
-    EXPECT_EQ(game->previewState.count(itemPreviewKey(720)), 1u);
+    EXPECT_EQ(game->ui.previewState.count(itemPreviewKey(720)), 1u);
 
     // The psionics window keys its preview by the psionic's complement.
     frame(0);
     game->drawPsiPreview(cell, 3, 0);
     EXPECT_EQ(at(75, 100), kMagenta);
-    EXPECT_EQ(game->previewState.count(psionicPreviewKey(3)), 1u);
+    EXPECT_EQ(game->ui.previewState.count(psionicPreviewKey(3)), 1u);
     frame(0);
     game->drawPsiPreview({20, 30, 23, 100}, 3, 0);
     EXPECT_TRUE(blank());
@@ -489,18 +489,18 @@ TEST_F(ItemArtScreen, PreviewKindsFromTheGameState) {
     addItem(3, 111, 1);
     addItem(4, 111, 1);
     addItem(5, 123, 1);
-    game->itemVisuals[1] = ItemVisual{-1, 0, 3};
-    game->itemVisuals[2] = ItemVisual{-1, 0, 4};  // a definition without preview phases
-    game->itemVisuals[3] = ItemVisual{-1, 1, -1};
-    game->itemVisuals[4] = ItemVisual{-1, 2, -1};  // effect 303 is not in the catalogue
-    game->itemVisuals[9] = ItemVisual{-1, 1, -1};  // not in the table
+    game->ui.itemVisuals[1] = ItemVisual{-1, 0, 3};
+    game->ui.itemVisuals[2] = ItemVisual{-1, 0, 4};  // a definition without preview phases
+    game->ui.itemVisuals[3] = ItemVisual{-1, 1, -1};
+    game->ui.itemVisuals[4] = ItemVisual{-1, 2, -1};  // effect 303 is not in the catalogue
+    game->ui.itemVisuals[9] = ItemVisual{-1, 1, -1};  // not in the table
     EXPECT_EQ(game->itemPreviewKind(1), 1);
     EXPECT_EQ(game->itemPreviewKind(2), 0);
     EXPECT_EQ(game->itemPreviewKind(3), 3);
     EXPECT_EQ(game->itemPreviewKind(4), 4);
     EXPECT_EQ(game->itemPreviewKind(9), 0);
     EXPECT_EQ(game->itemPreviewKind(5), 0);
-    game->eBodyEnabled = true;
+    game->items.eBodyEnabled = true;
     EXPECT_EQ(game->itemPreviewKind(5), 2);
 }
 

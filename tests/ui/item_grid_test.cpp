@@ -283,14 +283,14 @@ TEST(ItemGridLayoutRules, SlotFlashFadesOver900ms) {
 TEST(ItemGridLayoutRules, BagCellsAndTheClickHandlersShareTheCount) {
     MetricsGuard guard;
     auto g = worldGame();
-    g->bagRows = 5;
-    g->bagRowLimit = 8;
+    g->items.bagRows = 5;
+    g->items.bagRowLimit = 8;
     EXPECT_EQ(g->bagGridCells(), 30) << "no price offered: no expansion row";
-    g->bagExpandPrice = 0;
+    g->items.bagExpandPrice = 0;
     EXPECT_EQ(g->bagGridCells(), 36);
-    g->bagRows = g->bagRowLimit = 100;
+    g->items.bagRows = g->items.bagRowLimit = 100;
     EXPECT_EQ(g->bagGridCells(), 600);
-    g->bagRowLimit = 200;
+    g->items.bagRowLimit = 200;
     EXPECT_EQ(g->bagGridCells(), 600) << "at most 600";
 }
 
@@ -306,12 +306,12 @@ struct GridInput : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         clock.advanceMs(10000);
-        g->bankWindow.open = g->bankOpen = true;
-        g->bankSize = storage(96, 1200, -1, false);  // 16 rows
-        for (int32_t c = 0; c < 96; ++c) g->warehouse[static_cast<size_t>(c)] = ItemRecord{500 + c, 1 + c};
+        g->items.bankWindow.open = true;
+        g->items.bankSize = storage(96, 1200, -1, false);  // 16 rows
+        for (int32_t c = 0; c < 96; ++c) g->items.warehouse[static_cast<size_t>(c)] = ItemRecord{500 + c, 1 + c};
         // The world's pointer router: the replayed press is the click.
-        g->pointerRouteHook = [this](const SDL_Event& e) {
-            if (e.type != SDL_MOUSEBUTTONDOWN || !g->press.replaying) return false;
+        g->control.pointerRouteHook = [this](const SDL_Event& e) {
+            if (e.type != SDL_MOUSEBUTTONDOWN || !g->ui.press.replaying) return false;
             return g->onWindowClick(packClick(e.button.x, e.button.y));
         };
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -320,15 +320,15 @@ struct GridInput : WindowFixture {
     // One frame of the bank's grid: every cell still in the clip is a button.
     void frame(int ms = 16) {
         clock.advanceMs(ms);
-        g->frameGrids.clear();
-        g->scrollRegions.clear();
+        g->ui.frameGrids.clear();
+        g->ui.scrollRegions.clear();
         ItemGridLayout l;
-        g->beginItemGrid(l, g->bankGrid, g->bankSize, 48, kBankFirst, kBankSecond, kBankLast, 6);
+        g->beginItemGrid(l, g->items.bankGrid, g->items.bankSize, 48, kBankFirst, kBankSecond, kBankLast, 6);
         for (int32_t j = 0; j < 54; ++j) {
             Rect cell{kBankFirst.x + 58 * (j % 6), kBankFirst.y + 54 * (j / 6) - l.offset, 52, 52};
             if (l.first + j < l.shown && !g->cellClippedOut(cell)) PressScope box(*g, cell);
         }
-        g->endItemGrid(g->bankGrid, l);
+        g->endItemGrid(g->items.bankGrid, l);
         for (ScrollRegion& r : extraRegions) g->scrollRegion(r.rect, r.offset, r.maxOffset, 1, 0, false);
         g->swapTapBoxes();
     }
@@ -355,86 +355,86 @@ TEST_F(GridInput, ATapPicksAndA8PixelDragScrollsInsteadOfPicking) {
     push(mouseButton(true, x, y));
     push(mouseMotion(x, y - 7));
     push(mouseButton(false, x, y - 7));
-    EXPECT_EQ(g->bankSelection, 100007) << "7 pixels: still a tap";
-    EXPECT_FLOAT_EQ(g->bankGrid.scroll, 0);
+    EXPECT_EQ(g->items.bankSelection, 100007) << "7 pixels: still a tap";
+    EXPECT_FLOAT_EQ(g->items.bankGrid.scroll, 0);
 
-    g->bankSelection = -1;
+    g->items.bankSelection = -1;
     frame();
     push(mouseButton(true, x, y));
     push(mouseMotion(x, y - 8));
-    EXPECT_EQ(g->press.stillOver, 0) << "the capture gives no click any more";
+    EXPECT_EQ(g->ui.press.stillOver, 0) << "the capture gives no click any more";
     push(mouseButton(false, x, y - 8));
-    EXPECT_EQ(g->bankSelection, -1) << "a drag picks nothing";
-    EXPECT_FLOAT_EQ(g->bankGrid.scroll, 8);
-    EXPECT_EQ(g->activeGrid, nullptr);
+    EXPECT_EQ(g->items.bankSelection, -1) << "a drag picks nothing";
+    EXPECT_FLOAT_EQ(g->items.bankGrid.scroll, 8);
+    EXPECT_EQ(g->ui.activeGrid, nullptr);
 }
 
 TEST_F(GridInput, TheDragUndoesWhatThePressPicked) {
-    g->bankSelection = 100003;
-    g->quantity = 4;
-    g->selectedBagCell = 12;
-    g->dropArmed = true;
-    g->doubleTapIndex = 200009;
+    g->items.bankSelection = 100003;
+    g->items.quantity = 4;
+    g->items.selectedBagCell = 12;
+    g->items.dropArmed = true;
+    g->ui.doubleTapIndex = 200009;
     EXPECT_FALSE(g->pressItemGrid({200, 200})) << "a resting grid leaves the press to the cells";
     // What a press on a cell changes, as the windows' press handlers do.
-    g->bankSelection = 100009;
-    g->quantity = 10;
-    g->selectedBagCell = -1;
-    g->dropArmed = false;
-    g->expandPanelKind = 1;
-    g->sharedStorage.pickedCell = 4;
+    g->items.bankSelection = 100009;
+    g->items.quantity = 10;
+    g->items.selectedBagCell = -1;
+    g->items.dropArmed = false;
+    g->items.expandPanelKind = 1;
+    g->trade.sharedStorage.pickedCell = 4;
     g->dragItemGrid({200, 193});
-    EXPECT_EQ(g->bankSelection, 100009) << "under 8 pixels the pick stands";
+    EXPECT_EQ(g->items.bankSelection, 100009) << "under 8 pixels the pick stands";
     g->dragItemGrid({200, 192});
-    EXPECT_EQ(g->bankSelection, 100003);
-    EXPECT_EQ(g->quantity, 4);
-    EXPECT_EQ(g->selectedBagCell, 12);
-    EXPECT_TRUE(g->dropArmed);
-    EXPECT_EQ(g->expandPanelKind, 0);
-    EXPECT_EQ(g->sharedStorage.pickedCell, -1);
-    EXPECT_EQ(g->doubleTapIndex, -1) << "the last tap is forgotten";
-    g->bankSelection = 100020;
+    EXPECT_EQ(g->items.bankSelection, 100003);
+    EXPECT_EQ(g->items.quantity, 4);
+    EXPECT_EQ(g->items.selectedBagCell, 12);
+    EXPECT_TRUE(g->items.dropArmed);
+    EXPECT_EQ(g->items.expandPanelKind, 0);
+    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_EQ(g->ui.doubleTapIndex, -1) << "the last tap is forgotten";
+    g->items.bankSelection = 100020;
     g->dragItemGrid({200, 150});
-    EXPECT_EQ(g->bankSelection, 100020) << "restored once, when the drag starts";
-    EXPECT_FLOAT_EQ(g->bankGrid.scroll, 50);
+    EXPECT_EQ(g->items.bankSelection, 100020) << "restored once, when the drag starts";
+    EXPECT_FLOAT_EQ(g->items.bankGrid.scroll, 50);
     g->releaseItemGrid();
 }
 
 TEST_F(GridInput, APressOnAGlidingGridStopsItAndPicksNothing) {
-    g->bankGrid.velocity = 2000;
+    g->items.bankGrid.velocity = 2000;
     frame();
     frame();
-    ASSERT_GT(g->bankGrid.scroll, 20);
+    ASSERT_GT(g->items.bankGrid.scroll, 20);
     const int x = 79 + 26, y = 84 + 26;
     push(mouseButton(true, x, y));
-    EXPECT_EQ(g->bankGrid.velocity, 0) << "the press stops the glide";
-    EXPECT_EQ(g->press.captured, 1);
-    EXPECT_EQ(g->press.stillOver, 0);
+    EXPECT_EQ(g->items.bankGrid.velocity, 0) << "the press stops the glide";
+    EXPECT_EQ(g->ui.press.captured, 1);
+    EXPECT_EQ(g->ui.press.stillOver, 0);
     push(mouseButton(false, x, y));
-    EXPECT_EQ(g->bankSelection, -1);
+    EXPECT_EQ(g->items.bankSelection, -1);
     for (int i = 0; i < 60; ++i) frame();
-    EXPECT_EQ(std::fmod(g->bankGrid.scroll, 54.0f), 0) << "at rest on a row";
-    EXPECT_FALSE(g->itemGridMoving(g->bankGrid));
+    EXPECT_EQ(std::fmod(g->items.bankGrid.scroll, 54.0f), 0) << "at rest on a row";
+    EXPECT_FALSE(g->itemGridMoving(g->items.bankGrid));
 
     push(mouseButton(true, x, y));
     push(mouseButton(false, x, y));
-    EXPECT_GE(g->bankSelection, 100000) << "the resting grid lets the tap through";
+    EXPECT_GE(g->items.bankSelection, 100000) << "the resting grid lets the tap through";
 }
 
 TEST_F(GridInput, ThreeWheelNotchesGoThreeRowsFromTheTarget) {
     push(mouseMotion(200, 200));
     push(wheel(-1));
-    EXPECT_FLOAT_EQ(g->bankGrid.target, 54);
+    EXPECT_FLOAT_EQ(g->items.bankGrid.target, 54);
     frame();
-    ASSERT_GT(g->bankGrid.scroll, 0);
-    ASSERT_LT(g->bankGrid.scroll, 27);
+    ASSERT_GT(g->items.bankGrid.scroll, 0);
+    ASSERT_LT(g->items.bankGrid.scroll, 27);
     push(wheel(-1));
     push(wheel(-1));
-    EXPECT_FLOAT_EQ(g->bankGrid.target, 162);
+    EXPECT_FLOAT_EQ(g->items.bankGrid.target, 162);
     for (int i = 0; i < 60; ++i) frame();
-    EXPECT_FLOAT_EQ(g->bankGrid.scroll, 162);
+    EXPECT_FLOAT_EQ(g->items.bankGrid.scroll, 162);
     push(wheel(1));
-    EXPECT_FLOAT_EQ(g->bankGrid.target, 108);
+    EXPECT_FLOAT_EQ(g->items.bankGrid.target, 108);
 }
 
 TEST_F(GridInput, TheGridTakesTheWheelBeforeARegionBeneathIt) {
@@ -444,50 +444,50 @@ TEST_F(GridInput, TheGridTakesTheWheelBeforeARegionBeneathIt) {
     push(mouseMotion(200, 200));
     push(wheel(-1));
     EXPECT_EQ(regionOffset, 0);
-    EXPECT_FLOAT_EQ(g->bankGrid.target, 54);
+    EXPECT_FLOAT_EQ(g->items.bankGrid.target, 54);
     push(mouseMotion(500, 200));  // beside the grid
     push(wheel(-1));
     EXPECT_EQ(regionOffset, 50);
 }
 
 TEST_F(GridInput, TheItemDetailTextKeepsThePressAndTheWheel) {
-    g->itemTip.shown = true;
-    extraRegions.push_back(ScrollRegion{Rect{150, 150, 200, 200}, &g->itemDetailScroll, 500, 1, 5, 0});
+    g->ui.itemTip.shown = true;
+    extraRegions.push_back(ScrollRegion{Rect{150, 150, 200, 200}, &g->items.itemDetailScroll, 500, 1, 5, 0});
     frame();
-    g->itemTip.shown = true;
+    g->ui.itemTip.shown = true;
     EXPECT_TRUE(g->pressItemGrid({200, 200})) << "taken, no grid";
-    EXPECT_EQ(g->activeGrid, nullptr);
+    EXPECT_EQ(g->ui.activeGrid, nullptr);
     push(mouseMotion(200, 200));
     push(wheel(-1));
-    EXPECT_LT(g->bankGrid.target, 0);
-    EXPECT_EQ(g->itemDetailScroll, 50);
-    g->itemTip.shown = false;
+    EXPECT_LT(g->items.bankGrid.target, 0);
+    EXPECT_EQ(g->items.itemDetailScroll, 50);
+    g->ui.itemTip.shown = false;
     EXPECT_FALSE(g->pressItemGrid({200, 200}));
-    EXPECT_EQ(g->activeGrid, &g->bankGrid);
+    EXPECT_EQ(g->ui.activeGrid, &g->items.bankGrid);
 }
 
 TEST_F(GridInput, ATouchFlingGlidesAndComesToRestOnARow) {
     const int x = 308, y = 450;  // between two cells: no tap box under the finger
     push(fingerAt(SDL_FINGERDOWN, x, y));
-    ASSERT_EQ(g->activeGrid, &g->bankGrid);
+    ASSERT_EQ(g->ui.activeGrid, &g->items.bankGrid);
     for (int step = 1; step <= 5; ++step) {
         clock.advanceMs(10);
         push(fingerAt(SDL_FINGERMOTION, x, y - 30 * step));
     }
-    EXPECT_NEAR(g->bankGrid.scroll, 150, 1);
+    EXPECT_NEAR(g->items.bankGrid.scroll, 150, 1);
     clock.advanceMs(10);
     push(fingerAt(SDL_FINGERUP, x, y - 150));
-    EXPECT_EQ(g->activeGrid, nullptr);
-    EXPECT_GT(g->bankGrid.velocity, 1000) << "about 3000 px/s";
-    float last = g->bankGrid.scroll;
+    EXPECT_EQ(g->ui.activeGrid, nullptr);
+    EXPECT_GT(g->items.bankGrid.velocity, 1000) << "about 3000 px/s";
+    float last = g->items.bankGrid.scroll;
     for (int i = 0; i < 120; ++i) {
         frame();
-        EXPECT_GE(g->bankGrid.scroll, last);
-        last = g->bankGrid.scroll;
+        EXPECT_GE(g->items.bankGrid.scroll, last);
+        last = g->items.bankGrid.scroll;
     }
-    EXPECT_GT(g->bankGrid.scroll, 200) << "it glided on";
-    EXPECT_EQ(std::fmod(g->bankGrid.scroll, 54.0f), 0);
-    EXPECT_FALSE(g->itemGridMoving(g->bankGrid));
+    EXPECT_GT(g->items.bankGrid.scroll, 200) << "it glided on";
+    EXPECT_EQ(std::fmod(g->items.bankGrid.scroll, 54.0f), 0);
+    EXPECT_FALSE(g->itemGridMoving(g->items.bankGrid));
 
     // A late release: the finger rested 100 ms before letting go.
     push(fingerAt(SDL_FINGERDOWN, x, y));
@@ -495,38 +495,38 @@ TEST_F(GridInput, ATouchFlingGlidesAndComesToRestOnARow) {
     push(fingerAt(SDL_FINGERMOTION, x, y + 60));
     clock.advanceMs(100);
     push(fingerAt(SDL_FINGERUP, x, y + 60));
-    EXPECT_EQ(g->bankGrid.velocity, 0);
+    EXPECT_EQ(g->items.bankGrid.velocity, 0);
 }
 
 TEST_F(GridInput, OnlyGridsDrawnLastFrameTakeInput) {
-    g->frameGrids.clear();
+    g->ui.frameGrids.clear();
     EXPECT_FALSE(g->pressItemGrid({200, 200}));
-    EXPECT_EQ(g->activeGrid, nullptr);
-    g->pointerPos[0] = g->pointerPos[1] = 200;
+    EXPECT_EQ(g->ui.activeGrid, nullptr);
+    g->control.pointerPos[0] = g->control.pointerPos[1] = 200;
     EXPECT_FALSE(g->wheelItemGrid(-1));
     frame();
-    ASSERT_FALSE(g->frameGrids.empty());
+    ASSERT_FALSE(g->ui.frameGrids.empty());
     // A rendered frame in which no window draws the grid.
     ScopedJitter jitter(noJitterBytes());
     g->renderer = sdl.renderer;
     g->windowW = 960;
     g->windowH = 640;
-    g->bankWindow.open = false;
+    g->items.bankWindow.open = false;
     g->render();
     g->destroyFrameTarget();
     g->renderer = nullptr;
-    EXPECT_TRUE(g->frameGrids.empty());
+    EXPECT_TRUE(g->ui.frameGrids.empty());
     EXPECT_FALSE(g->pressItemGrid({200, 200}));
     EXPECT_FALSE(g->wheelItemGrid(-1));
 }
 
 TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
-    g->bankWindow.open = g->bankOpen = false;
-    g->sidePanelsWanted = true;
-    g->inventoryWindow.open = true;
-    g->inventorySecondPage = true;  // bag-only: only the bag page shows, in panel 1
-    g->bagRows = 20;
-    g->frameGrids.clear();
+    g->items.bankWindow.open = false;
+    g->control.sidePanelsWanted = true;
+    g->items.inventoryWindow.open = true;
+    g->items.inventorySecondPage = true;  // bag-only: only the bag page shows, in panel 1
+    g->items.bagRows = 20;
+    g->ui.frameGrids.clear();
     g->beginBagGrid(g->bagCellRect(0), g->bagCellRect(6), g->bagCellRect(41));
     g->endBagGrid();
     const Rect panel = g->sidePanelRect(1);
@@ -536,56 +536,56 @@ TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
     EXPECT_EQ(g->sidePanelAt({panel.x - 5, panel.y + 84}, local), -1);
 
     EXPECT_FALSE(g->pressItemGrid({panel.x + 54, panel.y + 84}));
-    EXPECT_EQ(g->activeGrid, &g->bagScroll);
-    EXPECT_FLOAT_EQ(g->gridDragScale, 352.0f / 439.0f);
+    EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
+    EXPECT_FLOAT_EQ(g->ui.gridDragScale, 352.0f / 439.0f);
     g->dragItemGrid({panel.x + 54, panel.y + 84 - 40});
-    EXPECT_FLOAT_EQ(g->bagScroll.scroll, 50) << "40 panel pixels are 50 window pixels";
+    EXPECT_FLOAT_EQ(g->items.bagScroll.scroll, 50) << "40 panel pixels are 50 window pixels";
     g->releaseItemGrid();
 
-    g->sidePanelsWanted = false;  // the same point is now the window's own, still on the bag
+    g->control.sidePanelsWanted = false;  // the same point is now the window's own, still on the bag
     EXPECT_TRUE(g->pressItemGrid({panel.x + 54, panel.y + 84})) << "left between rows, it was settling";
-    EXPECT_EQ(g->activeGrid, &g->bagScroll);
-    EXPECT_EQ(g->gridDragScale, 1);
+    EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
+    EXPECT_EQ(g->ui.gridDragScale, 1);
 }
 
 TEST_F(GridInput, StorageExpandedEventRaisesRowsFlashesAndScrolls) {
     frame();
-    ASSERT_EQ(g->bankGrid.rows, 16);
-    g->expandSentAt = 5;
+    ASSERT_EQ(g->items.bankGrid.rows, 16);
+    g->items.expandSentAt = 5;
     g->showEventMessage(175, (1 << 24) | 102);
-    EXPECT_EQ(g->bankGrid.rows, 18) << "102 / 6 + 1";
-    EXPECT_FLOAT_EQ(g->bankGrid.target, (17 - 8 + 1) * 54.0f);
-    EXPECT_EQ(g->slotFlash.kind, 1);
-    EXPECT_EQ(g->slotFlash.firstCell, 96);
-    EXPECT_EQ(g->expandSentAt, 0u);
+    EXPECT_EQ(g->items.bankGrid.rows, 18) << "102 / 6 + 1";
+    EXPECT_FLOAT_EQ(g->items.bankGrid.target, (17 - 8 + 1) * 54.0f);
+    EXPECT_EQ(g->items.slotFlash.kind, 1);
+    EXPECT_EQ(g->items.slotFlash.firstCell, 96);
+    EXPECT_EQ(g->items.expandSentAt, 0u);
 
-    g->sharedStorage.grid.rows = 30;
-    g->sharedStorage.grid.visibleRows = 5;
-    g->sharedStorage.grid.rowHeight = 50;
-    g->sharedStorage.grid.scroll = 1000;  // rows 20..24 in view
+    g->trade.sharedStorage.grid.rows = 30;
+    g->trade.sharedStorage.grid.visibleRows = 5;
+    g->trade.sharedStorage.grid.rowHeight = 50;
+    g->trade.sharedStorage.grid.scroll = 1000;  // rows 20..24 in view
     g->showEventMessage(175, (2 << 24) | 156);
-    EXPECT_EQ(g->sharedStorage.grid.rows, 30) << "never lowered";
-    EXPECT_FLOAT_EQ(g->sharedStorage.grid.target, (26 - 5 + 1) * 50.0f) << "row 26 comes up from below";
-    g->sharedStorage.grid.scroll = 1500;  // rows 30..34
+    EXPECT_EQ(g->trade.sharedStorage.grid.rows, 30) << "never lowered";
+    EXPECT_FLOAT_EQ(g->trade.sharedStorage.grid.target, (26 - 5 + 1) * 50.0f) << "row 26 comes up from below";
+    g->trade.sharedStorage.grid.scroll = 1500;  // rows 30..34
     g->showEventMessage(175, (2 << 24) | 156);
-    EXPECT_FLOAT_EQ(g->sharedStorage.grid.target, 26 * 50.0f) << "row 26 comes down from above";
-    g->sharedStorage.grid.target = -1;
-    g->sharedStorage.grid.scroll = 1100;
+    EXPECT_FLOAT_EQ(g->trade.sharedStorage.grid.target, 26 * 50.0f) << "row 26 comes down from above";
+    g->trade.sharedStorage.grid.target = -1;
+    g->trade.sharedStorage.grid.scroll = 1100;
     g->showEventMessage(175, (2 << 24) | 156);
-    EXPECT_LT(g->sharedStorage.grid.target, 0) << "row 26 is in view";
+    EXPECT_LT(g->trade.sharedStorage.grid.target, 0) << "row 26 is in view";
 
     g->showEventMessage(175, (9 << 24) | 60);
-    EXPECT_EQ(g->slotFlash.kind, 9) << "an unknown storage scrolls nothing";
+    EXPECT_EQ(g->items.slotFlash.kind, 9) << "an unknown storage scrolls nothing";
 }
 
 TEST_F(GridInput, BagExpandedEventScrollsTheBagToItsNewRow) {
-    g->bagRows = 12;
-    g->frameGrids.clear();
+    g->items.bagRows = 12;
+    g->ui.frameGrids.clear();
     g->beginBagGrid(g->bagCellRect(0), g->bagCellRect(6), g->bagCellRect(41));
     g->endBagGrid();
-    ASSERT_EQ(g->bagScroll.visibleRows, 7);
+    ASSERT_EQ(g->items.bagScroll.visibleRows, 7);
     g->showEventMessage(170, 13);
-    EXPECT_FLOAT_EQ(g->bagScroll.target, (13 - 7 + 1) * 60.0f);
+    EXPECT_FLOAT_EQ(g->items.bagScroll.target, (13 - 7 + 1) * 60.0f);
 }
 
 // --- Expansion panel clicks and the request ---
@@ -596,30 +596,30 @@ struct ExpandClicks : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         clock.advanceMs(20000);
-        g->bankWindow.open = g->bankOpen = true;
-        g->bankSize = storage(48, 1200, 5000, true);
-        g->money = 10000;
+        g->items.bankWindow.open = true;
+        g->items.bankSize = storage(48, 1200, 5000, true);
+        g->items.money = 10000;
     }
     bool expand() { return click(300, 340); }  // b = 153: x 260..412, y 316..371
 };
 
 TEST_F(ExpandClicks, TheExpansionRowOpensThePanelAndItsButtonSendsOneRequest) {
-    g->bankGrid.rowHeight = 54;
-    g->bankGrid.scroll = 54;  // first visible cell 6: visible cell 42 is cell 48
+    g->items.bankGrid.rowHeight = 54;
+    g->items.bankGrid.scroll = 54;  // first visible cell 6: visible cell 42 is cell 48
     click(79 + 10, 84 + 54 * 7 + 10);
-    EXPECT_EQ(g->expandPanelKind, 1);
+    EXPECT_EQ(g->items.expandPanelKind, 1);
     EXPECT_TRUE(expand());
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], frameOf(151, {1}));
     EXPECT_EQ(link.sent[0], (Packet{2, 0, 151, 1})) << "u16 length, opcode, u8 kind";
-    EXPECT_EQ(g->expandPanelKind, 0) << "closed once sent";
-    EXPECT_NE(g->expandSentAt, 0u);
+    EXPECT_EQ(g->items.expandPanelKind, 0) << "closed once sent";
+    EXPECT_NE(g->items.expandSentAt, 0u);
 
-    g->expandPanelKind = 1;
+    g->items.expandPanelKind = 1;
     clock.advanceMs(3999);
     EXPECT_TRUE(expand());
     EXPECT_EQ(link.sent.size(), 1u) << "a second tap within 4000 ms sends nothing";
-    EXPECT_EQ(g->expandPanelKind, 1) << "and the panel stays";
+    EXPECT_EQ(g->items.expandPanelKind, 1) << "and the panel stays";
     clock.advanceMs(1);
     expand();
     EXPECT_EQ(link.sent.size(), 2u);
@@ -636,38 +636,38 @@ TEST_F(ExpandClicks, RefusedButtonKeepsThePanelAndAClickOutsideClosesIt) {
         {storage(1200, 1200, 5000, true), 10000},  // full
     };
     for (const Case& c : refused) {
-        g->bankSize = c.size;
-        g->money = c.money;
-        g->expandPanelKind = 1;
+        g->items.bankSize = c.size;
+        g->items.money = c.money;
+        g->items.expandPanelKind = 1;
         EXPECT_TRUE(g->clickGridExpand(packClick(300, 340), P));
         EXPECT_TRUE(link.sent.empty());
-        EXPECT_EQ(g->expandPanelKind, 1);
+        EXPECT_EQ(g->items.expandPanelKind, 1);
     }
     EXPECT_TRUE(g->clickGridExpand(packClick(259, 340), P)) << "left of the button";
-    EXPECT_EQ(g->expandPanelKind, 0);
-    g->expandPanelKind = 1;
+    EXPECT_EQ(g->items.expandPanelKind, 0);
+    g->items.expandPanelKind = 1;
     g->clickGridExpand(packClick(300, 372), P);
-    EXPECT_EQ(g->expandPanelKind, 0) << "below the button";
+    EXPECT_EQ(g->items.expandPanelKind, 0) << "below the button";
 }
 
 TEST_F(ExpandClicks, TheLegionStoragePaysFromItsFunds) {
-    g->legionStorage.size = storage(48, 1200, 800, true);
-    g->legionStorage.funds = 700;
-    g->expandPanelKind = 3;
+    g->trade.legionStorage.size = storage(48, 1200, 800, true);
+    g->trade.legionStorage.funds = 700;
+    g->items.expandPanelKind = 3;
     g->clickGridExpand(packClick(300, 340), P);
     EXPECT_TRUE(link.sent.empty()) << "the player's own DN do not count";
-    g->legionStorage.funds = 800;
+    g->trade.legionStorage.funds = 800;
     g->clickGridExpand(packClick(300, 340), P);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], frameOf(151, {3}));
 
     clock.advanceMs(5000);
-    g->sharedStorage.size = storage(150, 1200, 800, true);
-    g->expandPanelKind = 2;
+    g->trade.sharedStorage.size = storage(150, 1200, 800, true);
+    g->items.expandPanelKind = 2;
     g->clickGridExpand(packClick(300, 340), P);
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[1], frameOf(151, {2}));
-    g->expandPanelKind = 4;
+    g->items.expandPanelKind = 4;
     g->clickGridExpand(packClick(300, 340), P);
     EXPECT_EQ(link.sent.size(), 2u) << "no such storage";
 }
@@ -768,7 +768,7 @@ TEST_F(GridDrawing, TheScrollBarFollowsTheRows) {
 }
 
 TEST_F(GridDrawing, NewCellsFlashBlueAndFade) {
-    game->slotFlash = Game::SlotFlash{2, 150, clock.ticks()};
+    game->items.slotFlash = ItemsState::SlotFlash{2, 150, clock.ticks()};
     clock.advanceMs(450);
     const Rect cell{40, 40, 20, 20};
     game->drawSlotFlash(2, 152, cell);
@@ -791,9 +791,9 @@ TEST_F(GridDrawing, NewCellsFlashBlueAndFade) {
 constexpr Rect kPanel{0, -150, 320, 520};
 
 TEST_F(GridDrawing, ExpansionPanelDimsBlocksAndOffersItsButtons) {
-    game->bankSize = storage(48, 1200, 5000, true);
-    game->money = 10000;
-    game->expandPanelKind = 1;
+    game->items.bankSize = storage(48, 1200, 5000, true);
+    game->items.money = 10000;
+    game->items.expandPanelKind = 1;
     game->drawExpandPanel(kPanel);
     EXPECT_EQ(px(5, 5), argb(135, 135, 135)) << "black at alpha 120";
     ASSERT_GE(boxes().size(), 4u);
@@ -820,14 +820,14 @@ TEST_F(GridDrawing, ExpansionPanelDimsBlocksAndOffersItsButtons) {
                  {10000, true, 4000, true}, {5000, true, 0, true}};
     for (const Case& c : cases) {
         boxes().clear();
-        game->money = c.money;
-        game->bankSize.flag = c.mayExpand;
-        game->expandSentAt = c.sentAgo ? clock.ticks() - c.sentAgo : 0;
+        game->items.money = c.money;
+        game->items.bankSize.flag = c.mayExpand;
+        game->items.expandSentAt = c.sentAgo ? clock.ticks() - c.sentAgo : 0;
         game->drawExpandPanel(kPanel);
         ASSERT_NE(boxAt(expand), nullptr);
         EXPECT_EQ(boxAt(expand)->flags, c.allowed ? 0 : static_cast<int32_t>(Passive)) << c.money << c.mayExpand;
         if (c.sentAgo == 4000) {
-            EXPECT_EQ(game->expandSentAt, 0u) << "forgotten after 4000 ms";
+            EXPECT_EQ(game->items.expandSentAt, 0u) << "forgotten after 4000 ms";
         }
     }
 }
@@ -836,16 +836,16 @@ TEST_F(GridDrawing, ExpansionPanelWithoutAnOfferClosesItself) {
     for (StorageSize size : {storage(48, 1200, -1, true), storage(1200, 1200, 5000, true)}) {
         white();
         boxes().clear();
-        game->bankSize = size;
-        game->expandPanelKind = 1;
+        game->items.bankSize = size;
+        game->items.expandPanelKind = 1;
         game->drawExpandPanel(kPanel);
-        EXPECT_EQ(game->expandPanelKind, 0);
+        EXPECT_EQ(game->items.expandPanelKind, 0);
         EXPECT_TRUE(boxes().empty());
         EXPECT_EQ(px(5, 5), kBack);
     }
-    game->expandPanelKind = 7;
+    game->items.expandPanelKind = 7;
     game->drawExpandPanel(kPanel);
-    EXPECT_EQ(game->expandPanelKind, 0);
+    EXPECT_EQ(game->items.expandPanelKind, 0);
 }
 
 }  // namespace

@@ -133,16 +133,16 @@ TEST_F(ItemSlots, OnlySelectedSlotsSetTheSlotAnchor) {
     game->drawItemSlot(Rect{0, 0, 40, 40}, -1, 0, false);
     ItemRecord record;
     game->drawWindowItemSlot(Rect{50, 0, 40, 40}, &record, false);
-    EXPECT_FALSE(game->itemTip.anchorShown);
+    EXPECT_FALSE(game->ui.itemTip.anchorShown);
 
     game->drawItemSlot(Rect{5, 6, 40, 41}, -1, 0, true);
-    EXPECT_TRUE(game->itemTip.anchorShown);
-    EXPECT_EQ(game->itemTip.anchorRect, (Rect{5, 6, 40, 41}));
+    EXPECT_TRUE(game->ui.itemTip.anchorShown);
+    EXPECT_EQ(game->ui.itemTip.anchorRect, (Rect{5, 6, 40, 41}));
 
-    game->itemTip.anchorShown = false;
+    game->ui.itemTip.anchorShown = false;
     game->drawWindowItemSlot(Rect{50, 60, 44, 44}, nullptr, true);
-    EXPECT_TRUE(game->itemTip.anchorShown);
-    EXPECT_EQ(game->itemTip.anchorRect, (Rect{50, 60, 44, 44}));
+    EXPECT_TRUE(game->ui.itemTip.anchorShown);
+    EXPECT_EQ(game->ui.itemTip.anchorRect, (Rect{50, 60, 44, 44}));
 }
 
 // Count texts: not for 1, sized by the look and the slot's width, right-aligned 6 inside the edge.
@@ -382,7 +382,7 @@ TEST_F(Durability, KitBarChoosesThePieceByRatioAndCutsItAtTheRatio) {
     };
     for (const Case& c : cases) {
         reset();
-        drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(c.durability));
+        drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(c.durability));
         EXPECT_EQ(px(6, 56), kTrack) << c.durability;
         EXPECT_EQ(px(57, 56), kTrack) << c.durability;
         EXPECT_EQ(px(20, 54), kTrack) << "the fill is drawn from row 55";
@@ -404,7 +404,7 @@ TEST_F(Durability, FillRespectsTheClipInForceAndRestoresIt) {
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     SDL_Rect clip{0, 0, 20, 64};
     SDL_RenderSetClipRect(sdl.renderer, &clip);
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(80));
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(80));
     EXPECT_EQ(px(19, 56), kGood);
     EXPECT_EQ(px(20, 56), kBlack);
     SDL_Rect after{};
@@ -416,7 +416,7 @@ TEST_F(Durability, FillRespectsTheClipInForceAndRestoresIt) {
     reset();
     SDL_Rect right{40, 0, 24, 64};
     SDL_RenderSetClipRect(sdl.renderer, &right);
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(50));
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(50));
     EXPECT_EQ(px(45, 56), kTrack);
     EXPECT_FALSE(anyPixel(Rect{0, 0, 64, 64}, kWorn));
     SDL_RenderGetClipRect(sdl.renderer, &after);
@@ -429,7 +429,7 @@ TEST_F(Durability, NoBarBelowMaximumTwoButTheGradeFrameStays) {
     for (int32_t maximum : {0, 1}) {
         reset();
         const ItemInfo& info = item(40, -1, "반지", maximum);
-        drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(1, 3));
+        drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(1, 3));
         EXPECT_EQ(px(4, 4), argb(255, 255, 0)) << maximum;
         EXPECT_EQ(px(59, 59), argb(255, 255, 0)) << maximum;
         EXPECT_EQ(px(5, 5), kBlack);
@@ -440,24 +440,24 @@ TEST_F(Durability, NoBarBelowMaximumTwoButTheGradeFrameStays) {
 TEST_F(Durability, NothingWithoutItemInfoOrForAnEmptyRecord) {
     duraKit();
     const ItemInfo& info = item(40, -1, "갑옷", 100);
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, nullptr, record(80, 3));
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, nullptr, record(80, 3));
     ItemRecord noCount = record(80, 3);
     noCount.count = 0;
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, noCount);
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, noCount);
     ItemRecord noItem = record(80, 3);
     noItem.itemId = -1;
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, noItem);
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, noItem);
     EXPECT_FALSE(anyPixel(Rect{0, 0, 64, 64}, kTrack));
     EXPECT_EQ(px(4, 4), kBlack);
 }
 
 TEST_F(Durability, PlainBarWithoutTheKitTrack) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     SDL_SetRenderDrawColor(sdl.renderer, 100, 100, 100, 255);
     SDL_RenderClear(sdl.renderer);
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(15));
-    drawDurabilityBar(game->kit, sdl.renderer, Rect{0, 64, 64, 64}, &info, record(80));
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(15));
+    drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 64, 64, 64}, &info, record(80));
     // r = 0.15: trunc(7.5) = 7 red pixels on rows 56..58.
     EXPECT_EQ(px(7, 56), argb(255, 80, 60));
     EXPECT_EQ(px(13, 58), argb(255, 80, 60));

@@ -54,8 +54,8 @@ struct KitFixture : ::testing::Test {
         game->renderer = sdl.renderer;
         game->assets.renderer = sdl.renderer;
         game->assets.syncLoadBudget = ~0ull;  // every picture loads in the call that asks for it
-        game->kit.assets = &game->assets;
-        game->kit.renderer = sdl.renderer;
+        game->ui.kit.assets = &game->assets;
+        game->ui.kit.renderer = sdl.renderer;
         clear();
     }
     void TearDown() override {
@@ -95,11 +95,11 @@ struct KitFixture : ::testing::Test {
     void loadKit() {
         kitName = chosenKitDefault;
         kitFile("ui_new/kitA2026/kit.json", pieces);
-        game->kit.load(game->assets, sdl.renderer);
+        game->ui.kit.load(game->assets, sdl.renderer);
     }
     std::string pieces;
 
-    std::vector<TapBox>& boxes() { return game->tapBoxes; }
+    std::vector<TapBox>& boxes() { return game->ui.tapBoxes; }
 };
 
 }  // namespace kovrane::test

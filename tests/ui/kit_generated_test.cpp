@@ -20,7 +20,7 @@ TEST_F(GeneratedKit, TheChosenKitIsWholeAndEveryAskedForPieceIsThere) {
     game->loadWindowAssets();
     EXPECT_EQ(kitName, "kitA2026");
     EXPECT_TRUE(sdlLog.empty()) << sdlLog.front();
-    EXPECT_EQ(game->kit.assets, &game->assets);
+    EXPECT_EQ(game->ui.kit.assets, &game->assets);
     const char* const own[] = {
         "win_panel", "win_panel_frame", "win_title", "win_btn_gold", "hud_more_item", "hud_more_panel", "win_tab_on",
         "win_tab_off", "win_radio_on", "win_radio_off", "hud_menu_btn", "hud_menu_btn_on", "win_check_on",
@@ -32,10 +32,10 @@ TEST_F(GeneratedKit, TheChosenKitIsWholeAndEveryAskedForPieceIsThere) {
         "win_page_pill", "hud_potion_slot", "win_slot_sel", "win_dura_track", "win_dura_low", "win_dura_worn",
         "win_dura_good", "btn_close"};
     for (const char* name : own) {
-        EXPECT_TRUE(kitHasPiece(game->kit, name)) << name;
-        EXPECT_NE(game->kit.texture(name), nullptr) << name;
+        EXPECT_TRUE(kitHasPiece(game->ui.kit, name)) << name;
+        EXPECT_NE(game->ui.kit.texture(name), nullptr) << name;
     }
-    const KitPiece* tip = game->kit.find("glow_bar_tip");
+    const KitPiece* tip = game->ui.kit.find("glow_bar_tip");
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->fromBase) << "bar tips are drawn only from base pieces";
     for (const char* mobile : {"panel", "field", "title", "btn_normal", "tab_on", "radio_on", "gauge_track",
@@ -48,7 +48,7 @@ TEST_F(GeneratedKit, TheChosenKitIsWholeAndEveryAskedForPieceIsThere) {
 }
 
 TEST_F(GeneratedKit, WidgetsDrawTheKitLookAndRegisterTheirBoxes) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     ASSERT_TRUE(game->hasWinPanel());
     // The generated pictures are frames: hud_more_item's edge is steel, win_tab_on's gold.
     game->button(Rect{10, 10, 120, 40}, "OK", false);

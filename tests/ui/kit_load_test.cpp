@@ -19,12 +19,12 @@ std::vector<std::string> linesStarting(const std::vector<std::string>& lines, co
 }
 
 TEST_F(KitLoad, WithoutKitFilesOnlyTheBuiltInTableAndTheFallbackKit) {
-    game->kit.load(game->assets, sdl.renderer);
-    EXPECT_EQ(game->kit.pieces.size(), 60u);
+    game->ui.kit.load(game->assets, sdl.renderer);
+    EXPECT_EQ(game->ui.kit.pieces.size(), 60u);
     EXPECT_EQ(kitName, "kit2026");
     ASSERT_EQ(sdlLog.size(), 1u);
     EXPECT_EQ(sdlLog[0], "[kit] kitA2026 is not whole here (0 pieces, 0 pictures missing, first ): kit2026 instead");
-    for (const auto& [name, piece] : game->kit.pieces) {
+    for (const auto& [name, piece] : game->ui.kit.pieces) {
         EXPECT_EQ(piece.fromBase, 0) << name;
         EXPECT_EQ(piece.fromKit, 0) << name;
     }
@@ -47,18 +47,18 @@ TEST_F(KitLoad, WithoutKitFilesOnlyTheBuiltInTableAndTheFallbackKit) {
         {"fill_ghost", "ui_new/mobile/gauge_fill.png", 6, {0, 0, 0, 0}, {242, 227, 196, 255}},
     };
     for (const Row& r : rows) {
-        const KitPiece* p = game->kit.find(r.name);
+        const KitPiece* p = game->ui.kit.find(r.name);
         ASSERT_NE(p, nullptr) << r.name;
         EXPECT_EQ(p->file, r.file) << r.name;
         EXPECT_EQ(p->slice, r.slice) << r.name;
         EXPECT_EQ(p->caps, r.caps) << r.name;
         EXPECT_EQ(p->tint, r.tint) << r.name;
     }
-    const KitPiece* track = game->kit.find("chan_target");
+    const KitPiece* track = game->ui.kit.find("chan_target");
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->anchors.at("inner"), (Rect{61, 28, 471, 40}));
-    EXPECT_TRUE(game->kit.find("tab_on")->anchors.empty());
-    std::vector<std::string> names = game->kit.pieceNames();
+    EXPECT_TRUE(game->ui.kit.find("tab_on")->anchors.empty());
+    std::vector<std::string> names = game->ui.kit.pieceNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
@@ -74,29 +74,29 @@ TEST_F(KitLoad, LayersReplacePiecesWholeAndRecordTheirOrigin) {
                "win_panel": {"file": "pa.png"})");
     kitFile("ui_new/kitA2026/kit_hud.json", R"("row": {"file": "rowA.png", "slice": "h3"})");
     for (const char* pic : {"pa.png", "rowA.png"}) solid(std::string("ui_new/kitA2026/") + pic, 4, 4, argb(1, 2, 3));
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
 
     EXPECT_EQ(kitName, "kitA2026");
     EXPECT_TRUE(sdlLog.empty());
-    EXPECT_EQ(game->kit.pieces.size(), 63u);  // 60 built in, hud_icon_shop, base_only and win_panel
-    const KitPiece* panel = game->kit.find("panel");
+    EXPECT_EQ(game->ui.kit.pieces.size(), 63u);  // 60 built in, hud_icon_shop, base_only and win_panel
+    const KitPiece* panel = game->ui.kit.find("panel");
     EXPECT_EQ(panel->file, "ui_new/kitA2026/pa.png");
     EXPECT_EQ(panel->fromKit, 1);
     EXPECT_EQ(panel->fromBase, 0);
     EXPECT_EQ(panel->slice, 0) << "no built-in slicing left over";
     EXPECT_EQ(panel->caps, (std::array<int32_t, 4>{}));
     EXPECT_EQ(panel->tint, (std::array<uint8_t, 4>{255, 255, 255, 255})) << "nor the base file's tint";
-    const KitPiece* row = game->kit.find("row");
+    const KitPiece* row = game->ui.kit.find("row");
     EXPECT_EQ(row->file, "ui_new/kitA2026/rowA.png");
     EXPECT_EQ(row->slice, 1);
-    const KitPiece* shop = game->kit.find("hud_icon_shop");
+    const KitPiece* shop = game->ui.kit.find("hud_icon_shop");
     EXPECT_EQ(shop->file, "ui_new/kit3/shop3.png") << "overlays may not redefine it";
     EXPECT_EQ(shop->fromBase, 1);
     EXPECT_EQ(shop->fromKit, 0);
-    EXPECT_TRUE(kitHasPiece(game->kit, "win_panel"));
-    EXPECT_FALSE(kitHasPiece(game->kit, "base_only"));
-    EXPECT_FALSE(kitHasPiece(game->kit, "tooltip"));
-    EXPECT_FALSE(kitHasPiece(game->kit, "nothing"));
+    EXPECT_TRUE(kitHasPiece(game->ui.kit, "win_panel"));
+    EXPECT_FALSE(kitHasPiece(game->ui.kit, "base_only"));
+    EXPECT_FALSE(kitHasPiece(game->ui.kit, "tooltip"));
+    EXPECT_FALSE(kitHasPiece(game->ui.kit, "nothing"));
 
     std::vector<std::string> kitLines = linesStarting(content.log(), "kit2026:");
     ASSERT_EQ(kitLines.size(), 2u) << "one per overlay file, none for the base file";
@@ -119,8 +119,8 @@ TEST_F(KitLoad, PieceMembersAreReadAsTheFormatSays) {
                "h5": {"file": "sub/a.png", "slice": "h5"},
                "v3": {"file": "a.png", "slice": "v3"},
                "anchors": {"file": "a.png", "anchors": {"inner": [1, 2, 3, 4], "short": [1, 2], "word": "x"}})");
-    game->kit.load(game->assets, sdl.renderer);
-    const UiKit& kit = game->kit;
+    game->ui.kit.load(game->assets, sdl.renderer);
+    const UiKit& kit = game->ui.kit;
     EXPECT_EQ(kit.find("clamped")->tint, (std::array<uint8_t, 4>{255, 0, 128, 255}));
     EXPECT_EQ(kit.find("two_tint")->tint, (std::array<uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(kit.find("caps5")->caps, (std::array<int32_t, 4>{4, 5, 6, 7}));
@@ -159,10 +159,10 @@ TEST_F(KitLoad, BadPiecesAreSkippedAndTheEarlierDefinitionStays) {
         kitName = chosenKitDefault;
         kitFile("ui_new/kitA2026/kit.json",
                 std::string("\"panel\": ") + value + ", \"row\": " + value + ", \"good\": {\"file\": \"g.png\"}");
-        game->kit.load(game->assets, sdl.renderer);
-        EXPECT_EQ(game->kit.find("panel")->file, "ui_new/mobile/panel.png");
-        EXPECT_EQ(game->kit.find("row")->file, "ui_new/kit3/row3.png");
-        EXPECT_EQ(game->kit.find("good")->file, "ui_new/kitA2026/g.png") << "reading went on";
+        game->ui.kit.load(game->assets, sdl.renderer);
+        EXPECT_EQ(game->ui.kit.find("panel")->file, "ui_new/mobile/panel.png");
+        EXPECT_EQ(game->ui.kit.find("row")->file, "ui_new/kit3/row3.png");
+        EXPECT_EQ(game->ui.kit.find("good")->file, "ui_new/kitA2026/g.png") << "reading went on";
     }
     EXPECT_TRUE(isSafeKitFile("ui/x.png"));
     EXPECT_TRUE(isSafeKitFile("a.b/c.png"));
@@ -174,8 +174,8 @@ TEST_F(KitLoad, FilesWithoutAPiecesObjectAddNothingAndLogNothing) {
         SCOPED_TRACE(doc);
         kitName = chosenKitDefault;
         file("ui_new/kitA2026/kit.json", doc);
-        game->kit.load(game->assets, sdl.renderer);
-        EXPECT_EQ(game->kit.pieces.size(), 60u);
+        game->ui.kit.load(game->assets, sdl.renderer);
+        EXPECT_EQ(game->ui.kit.pieces.size(), 60u);
     }
     for (const std::string& line : content.log()) EXPECT_NE(line.rfind("kit2026:", 0), 0u) << line;
 }
@@ -185,17 +185,17 @@ TEST_F(KitLoad, AKitWithAMissingPictureFallsBackToKit2026) {
             R"("a_here": {"file": "here.png"}, "b_gone": {"file": "gone.png"}, "c_gone": {"file": "gone2.png"})");
     solid("ui_new/kitA2026/here.png", 4, 4, argb(9, 9, 9));
     kitFile("ui_new/kit2026/kit.json", R"("win_panel": {"file": "missing_too.png"})");
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     EXPECT_EQ(kitName, "kit2026");
     ASSERT_EQ(sdlLog.size(), 1u) << "the second kit is not tested";
     EXPECT_EQ(sdlLog[0],
               "[kit] kitA2026 is not whole here (3 pieces, 2 pictures missing, first ui_new/kitA2026/gone.png): "
               "kit2026 instead");
-    EXPECT_EQ(game->kit.find("a_here"), nullptr);
-    ASSERT_NE(game->kit.find("win_panel"), nullptr);
-    EXPECT_EQ(game->kit.find("win_panel")->file, "ui_new/kit2026/missing_too.png");
-    EXPECT_TRUE(game->kit.find("win_panel")->fromKit);
-    EXPECT_EQ(game->kit.texture("win_panel"), nullptr);
+    EXPECT_EQ(game->ui.kit.find("a_here"), nullptr);
+    ASSERT_NE(game->ui.kit.find("win_panel"), nullptr);
+    EXPECT_EQ(game->ui.kit.find("win_panel")->file, "ui_new/kit2026/missing_too.png");
+    EXPECT_TRUE(game->ui.kit.find("win_panel")->fromKit);
+    EXPECT_EQ(game->ui.kit.texture("win_panel"), nullptr);
 }
 
 TEST_F(KitLoad, LightPiecesStandInForTheirBaseExceptTheWindowPanels) {
@@ -206,21 +206,21 @@ TEST_F(KitLoad, LightPiecesStandInForTheirBaseExceptTheWindowPanels) {
     kitPiece("_light", argb(5, 0, 0));
     loadKit();
     ASSERT_EQ(kitName, "kitA2026");
-    const KitPiece* row = game->kit.find("row");
+    const KitPiece* row = game->ui.kit.find("row");
     EXPECT_EQ(row->file, "ui_new/kitA2026/row_light.png");
     EXPECT_EQ(row->slice, 0);
     EXPECT_EQ(row->caps, (std::array<int32_t, 4>{5, 6, 0, 0}));
     EXPECT_EQ(row->tint, (std::array<uint8_t, 4>{1, 2, 3, 255}));
-    EXPECT_NE(game->kit.find("row_light"), nullptr) << "the light piece stays";
-    EXPECT_EQ(game->kit.find("win_panel")->file, "ui_new/kitA2026/win_panel.png");
-    EXPECT_EQ(game->kit.find(""), nullptr) << "a name of six bytes has no base";
+    EXPECT_NE(game->ui.kit.find("row_light"), nullptr) << "the light piece stays";
+    EXPECT_EQ(game->ui.kit.find("win_panel")->file, "ui_new/kitA2026/win_panel.png");
+    EXPECT_EQ(game->ui.kit.find(""), nullptr) << "a name of six bytes has no base";
 }
 
 TEST_F(KitLoad, TheServerSelectFileCountsAsBase) {
     kitFile("ui_new/server/kit_server.json", R"("srv_plate": {"file": "plate.png", "slice": "9"})");
-    game->kit.load(game->assets, sdl.renderer);
-    EXPECT_EQ(game->kit.readFile("ui_new/server/", "kit_server.json", false), 1);
-    const KitPiece* p = game->kit.find("srv_plate");
+    game->ui.kit.load(game->assets, sdl.renderer);
+    EXPECT_EQ(game->ui.kit.readFile("ui_new/server/", "kit_server.json", false), 1);
+    const KitPiece* p = game->ui.kit.find("srv_plate");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->file, "ui_new/server/plate.png");
     EXPECT_EQ(p->fromBase, 1);

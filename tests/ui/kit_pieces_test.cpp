@@ -23,9 +23,9 @@ struct KitPieces : KitFixture {
     void load() {
         kitFile("ui_new/kit3/kit3.json", base);
         if (!pieces.empty()) kitFile("ui_new/kitA2026/kit.json", pieces);
-        game->kit.load(game->assets, sdl.renderer);
+        game->ui.kit.load(game->assets, sdl.renderer);
     }
-    UiKit& kit() { return game->kit; }
+    UiKit& kit() { return game->ui.kit; }
 };
 
 // Region of a coordinate of a picture sliced with caps a (start) and b (end): 0, 1 middle, 2.

@@ -23,8 +23,8 @@ struct GlassFixture : ::testing::Test {
         KitPiece glass;
         glass.file = "ui_new/test/glass.png";
         glass.fromKit = 1;
-        g->kit.pieces["win_panel_glass"] = glass;
-        g->uiPresent.loaded = 1;  // no file: the defaults
+        g->ui.kit.pieces["win_panel_glass"] = glass;
+        g->ui.uiPresent.loaded = 1;  // no file: the defaults
     }
 };
 
@@ -34,19 +34,19 @@ TEST_F(GlassFixture, GlassRectsKeepTheirFirstSeenAcrossPassesAndIgnoreRepeatsAnd
     g->registerGlassRect({10, 10, 100, 100});
     g->registerGlassRect({10, 10, 100, 100});
     g->registerGlassRect({0, 0, 0, 50});
-    EXPECT_EQ(g->glassRects.size(), 1u);
+    EXPECT_EQ(g->ui.glassRects.size(), 1u);
     g->presentPass(1);
     g->now = 1.5f;
     g->presentPass(0);
     g->registerGlassRect({10, 10, 100, 100});
     for (int i = 0; i < 20; ++i) g->registerGlassRect({200 + i, 0, 10, 10});
-    EXPECT_EQ(g->glassRects.size(), 16u);
-    EXPECT_FLOAT_EQ(g->glassRects[0].firstSeen, 1.0f);
-    EXPECT_FLOAT_EQ(g->glassRects[1].firstSeen, 1.5f);
+    EXPECT_EQ(g->ui.glassRects.size(), 16u);
+    EXPECT_FLOAT_EQ(g->ui.glassRects[0].firstSeen, 1.0f);
+    EXPECT_FLOAT_EQ(g->ui.glassRects[1].firstSeen, 1.5f);
     g->presentPass(1);
-    EXPECT_EQ(g->lastGlassRects.size(), 16u);
+    EXPECT_EQ(g->ui.lastGlassRects.size(), 16u);
     g->registerGlassRect({500, 500, 10, 10});
-    EXPECT_EQ(g->glassRects.size(), 16u) << "outside the windows pass";
+    EXPECT_EQ(g->ui.glassRects.size(), 16u) << "outside the windows pass";
 }
 
 TEST_F(GlassFixture, AWindowDrawnInConsecutivePassesKeepsItsOpenTime) {
@@ -59,12 +59,12 @@ TEST_F(GlassFixture, AWindowDrawnInConsecutivePassesKeepsItsOpenTime) {
     {
         PresentScope s(*g, 1);
         EXPECT_NEAR(s.ageMs, 100, 0.01);
-        EXPECT_NEAR(g->appearFactor, 1 - (1 - 100.0f / 350) * (1 - 100.0f / 350), 1e-5);
-        EXPECT_EQ(g->presentTop, &s);
+        EXPECT_NEAR(g->ui.appearFactor, 1 - (1 - 100.0f / 350) * (1 - 100.0f / 350), 1e-5);
+        EXPECT_EQ(g->ui.presentTop, &s);
         EXPECT_EQ(g->assets.outlineRing, 1);
     }
-    EXPECT_EQ(g->presentTop, nullptr);
-    EXPECT_FLOAT_EQ(g->appearFactor, 1);
+    EXPECT_EQ(g->ui.presentTop, nullptr);
+    EXPECT_FLOAT_EQ(g->ui.appearFactor, 1);
     g->presentPass(1);
     // Closed for one pass, then drawn again: it animates again.
     g->now = 2.2f;
@@ -87,27 +87,27 @@ TEST_F(GlassFixture, MotionOffShowsWindowsAtOnce) {
     EXPECT_TRUE(s.isActive);
     EXPECT_FALSE(s.applied);
     EXPECT_FLOAT_EQ(s.ageMs, 1e9f);
-    EXPECT_FLOAT_EQ(g->appearFactor, 1);
+    EXPECT_FLOAT_EQ(g->ui.appearFactor, 1);
 }
 
 TEST_F(GlassFixture, WithoutTheGlassLookTheScopeDoesNothing) {
-    g->kit.pieces.clear();
+    g->ui.kit.pieces.clear();
     PresentScope s(*g, 1);
     EXPECT_FALSE(s.isActive);
-    EXPECT_EQ(g->presentTop, nullptr);
+    EXPECT_EQ(g->ui.presentTop, nullptr);
 }
 
 TEST_F(GlassFixture, AppearScaledCountsUp) {
-    g->appearFactor = 0.5f;
+    g->ui.appearFactor = 0.5f;
     EXPECT_EQ(appearScaled(*g, 101), 51);
-    g->appearFactor = 1;
+    g->ui.appearFactor = 1;
     EXPECT_EQ(appearScaled(*g, 101), 101);
 }
 
 TEST_F(GlassFixture, HudElementsUnderAGlassWindowFadeOutAndComeBack) {
     float savedFade = drawFade;
     g->now = 5.0f;
-    g->lastGlassRects.push_back(GlassRect{{100, 100, 200, 200}, 5.0f - 0.08f});
+    g->ui.lastGlassRects.push_back(GlassRect{{100, 100, 200, 200}, 5.0f - 0.08f});
     {
         UiFadeScope fade(*g, Rect{150, 150, 20, 20});
         EXPECT_TRUE(fade.isActive);
@@ -119,7 +119,7 @@ TEST_F(GlassFixture, HudElementsUnderAGlassWindowFadeOutAndComeBack) {
         EXPECT_FALSE(fade.isActive) << "not covered";
     }
     // The window closes: the element comes back from 0.5 over closeMs.
-    g->lastGlassRects.clear();
+    g->ui.lastGlassRects.clear();
     g->now = 5.055f;
     {
         UiFadeScope fade(*g, Rect{150, 150, 20, 20});
@@ -130,22 +130,22 @@ TEST_F(GlassFixture, HudElementsUnderAGlassWindowFadeOutAndComeBack) {
         UiFadeScope fade(*g, Rect{150, 150, 20, 20});
         EXPECT_FALSE(fade.isActive);
     }
-    EXPECT_TRUE(g->hudFades.empty());
+    EXPECT_TRUE(g->ui.hudFades.empty());
 }
 
 TEST_F(GlassFixture, HudFadesAreEmptiedPastFourHundredEntries) {
     g->now = 1.0f;
-    g->lastGlassRects.push_back(GlassRect{{0, 0, 2000, 2000}, 0.0f});
+    g->ui.lastGlassRects.push_back(GlassRect{{0, 0, 2000, 2000}, 0.0f});
     for (int i = 0; i < 401; ++i) UiFadeScope fade(*g, Rect{i, 0, 5, 5});
-    EXPECT_EQ(g->hudFades.size(), 401u);
+    EXPECT_EQ(g->ui.hudFades.size(), 401u);
     UiFadeScope last(*g, Rect{0, 500, 5, 5});
-    EXPECT_EQ(g->hudFades.size(), 1u);
+    EXPECT_EQ(g->ui.hudFades.size(), 1u);
 }
 
 TEST_F(GlassFixture, BackdropDimsTheScreenOnTheSoftwareRenderer) {
     HeadlessSdl sdl(960, 640);
     g->renderer = sdl.renderer;
-    g->uiPresent.backdropDim = 0.5f;
+    g->ui.uiPresent.backdropDim = 0.5f;
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
     SDL_RenderClear(sdl.renderer);
     g->now = 10.0f;
@@ -161,7 +161,7 @@ TEST_F(GlassFixture, BackdropDimsTheScreenOnTheSoftwareRenderer) {
     g->presentPass(1);
 
     // Without the glass look the plain black fill at the given alpha.
-    g->kit.pieces.clear();
+    g->ui.kit.pieces.clear();
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
     SDL_RenderClear(sdl.renderer);
     g->drawBackdrop(128);
@@ -173,7 +173,7 @@ TEST_F(GlassFixture, BackdropDimsTheScreenOnTheSoftwareRenderer) {
 TEST_F(GlassFixture, BackdropFadesOutAfterTheLastModalWindow) {
     HeadlessSdl sdl(960, 640);
     g->renderer = sdl.renderer;
-    g->uiPresent.backdropDim = 0.8f;
+    g->ui.uiPresent.backdropDim = 0.8f;
     g->now = 20.0f;
     g->presentPass(0);
     g->drawGlassBackdrop();

@@ -12,7 +12,7 @@ struct GlassPanel : KitFixture {
         KitFixture::SetUp();
         ScreenMetrics::width = 320;
         ScreenMetrics::height = 240;
-        game->uiPresent.loaded = 1;
+        game->ui.uiPresent.loaded = 1;
     }
     int red(int x, int y) const { return static_cast<int>((px(x, y) >> 16) & 0xFF); }
     int blue(int x, int y) const { return static_cast<int>(px(x, y) & 0xFF); }
@@ -39,8 +39,8 @@ TEST_F(GlassPanel, GlassIsTranslucentAndTheShadowStaysOutside) {
     EXPECT_EQ(px(80, 110), argb(0, 0, 255)) << "left";
     EXPECT_EQ(px(240, 110), argb(0, 0, 255)) << "right";
     EXPECT_EQ(px(20, 20), argb(0, 0, 0)) << "beyond the shadow";
-    ASSERT_EQ(game->lastGlassRects.size(), 1u);
-    EXPECT_EQ(game->lastGlassRects[0].rect, (Rect{100, 60, 120, 100}));
+    ASSERT_EQ(game->ui.lastGlassRects.size(), 1u);
+    EXPECT_EQ(game->ui.lastGlassRects[0].rect, (Rect{100, 60, 120, 100}));
 }
 
 TEST_F(GlassPanel, OpacityAndTintComeFromTheSettings) {
@@ -48,9 +48,9 @@ TEST_F(GlassPanel, OpacityAndTintComeFromTheSettings) {
     kitPiece("win_panel_glass", argb(255, 255, 255));
     kitPiece("win_panel_frame", 0x00000000u);
     loadKit();
-    game->uiPresent.glassOpacity = 1.0f;
-    game->uiPresent.glassTint = 0.5f;
-    game->uiPresent.shadow = false;
+    game->ui.uiPresent.glassOpacity = 1.0f;
+    game->ui.uiPresent.glassTint = 0.5f;
+    game->ui.uiPresent.shadow = false;
     game->drawGlassPanel({100, 60, 120, 100}, true);
     EXPECT_NEAR(red(160, 110), 128, 2);
 }
@@ -61,7 +61,7 @@ TEST_F(GlassPanel, WithoutTheGlassLookThePlainPanel) {
     ASSERT_FALSE(game->hasGlassPanel());
     game->drawGlassPanel({100, 60, 120, 100}, true);
     EXPECT_EQ(px(160, 110), argb(255, 0, 0));
-    EXPECT_TRUE(game->glassRects.empty());
+    EXPECT_TRUE(game->ui.glassRects.empty());
 }
 
 TEST_F(GlassPanel, MainPanelsMakeTheWindowRect) {
@@ -77,7 +77,7 @@ TEST_F(GlassPanel, MainPanelsMakeTheWindowRect) {
         EXPECT_EQ(scope.panelCount, 2);
     }
     game->presentPass(1);
-    EXPECT_EQ(game->windowRects[7], (Rect{10, 20, 180, 50}));
+    EXPECT_EQ(game->ui.windowRects[7], (Rect{10, 20, 180, 50}));
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ struct PressLookFixture : ::testing::Test {
 TEST_F(PressLookFixture, PressedButtonShrinksMovesDownAndDims) {
     Rect wide{0, 0, 200, 40}, small{0, 0, 40, 40};
     for (Rect r : {wide, small}) {
-        g.press.captured = g.press.stillOver = 1;
-        g.press.box.rect = r;
+        g.ui.press.captured = g.ui.press.stillOver = 1;
+        g.ui.press.box.rect = r;
         PressLook look = pressLook(g, r, 0, 0);
         EXPECT_NEAR(look.scale, r.w == 200 ? 0.95f : 0.94f, 1e-6);
         EXPECT_NEAR(look.dy, 1.5f, 1e-6);
@@ -97,8 +97,8 @@ TEST_F(PressLookFixture, PressedButtonShrinksMovesDownAndDims) {
 
 TEST_F(PressLookFixture, ReleasedButtonEasesBackOverNinetyMilliseconds) {
     Rect r{0, 0, 200, 40};
-    g.press.releasedRect = r;
-    g.press.releasedTime = 1.0f;
+    g.ui.press.releasedRect = r;
+    g.ui.press.releasedTime = 1.0f;
     g.now = 1.0f;
     EXPECT_NEAR(pressLook(g, r, 0, 0).dy, 1.5f, 1e-5);
     g.now = 1.045f;  // u = 0.5: p = 0.5
@@ -109,8 +109,8 @@ TEST_F(PressLookFixture, ReleasedButtonEasesBackOverNinetyMilliseconds) {
 
 TEST_F(PressLookFixture, RefusedButtonShakesForAThirdOfASecond) {
     Rect r{0, 0, 100, 40};
-    g.press.shakeRect = r;
-    g.press.shakeTime = 2.0f;
+    g.ui.press.shakeRect = r;
+    g.ui.press.shakeTime = 2.0f;
     g.now = 2.0f + 0.3f / 12;  // a quarter of the first oscillation
     PressLook look = pressLook(g, r, Passive, 0);
     EXPECT_GT(look.dx, 3.0f);
@@ -145,17 +145,17 @@ TEST(PressScopeRegistration, OutermostScopeRegistersWithTheMinimumTapSize) {
         g.blockTaps({0, 0, 50, 50});
     }
     EXPECT_EQ(pressNesting, 0);
-    ASSERT_EQ(g.tapBoxes.size(), 1u) << "neither the inner widget nor the blocker registered";
-    EXPECT_EQ(g.tapBoxes[0].inUnits, 1);
+    ASSERT_EQ(g.ui.tapBoxes.size(), 1u) << "neither the inner widget nor the blocker registered";
+    EXPECT_EQ(g.ui.tapBoxes[0].inUnits, 1);
 
     Rect given{0, 0, 300, 300};
     { PressScope withHit(g, {10, 10, 5, 5}, Circular, given); }
-    EXPECT_EQ(g.tapBoxes.back().hitRect, (Rect{0, 0, 300, 300}));
-    EXPECT_EQ(g.tapBoxes.back().flags, Circular);
+    EXPECT_EQ(g.ui.tapBoxes.back().hitRect, (Rect{0, 0, 300, 300}));
+    EXPECT_EQ(g.ui.tapBoxes.back().flags, Circular);
     { PressScope pixels(g, {10, 10, 5, 5}); }
-    EXPECT_EQ(g.tapBoxes.back().hitRect, (Rect{10, 10, 5, 5})) << "pixel boxes are not grown";
+    EXPECT_EQ(g.ui.tapBoxes.back().hitRect, (Rect{10, 10, 5, 5})) << "pixel boxes are not grown";
     { PressScope empty(g, {10, 10, 0, 5}); }
-    EXPECT_EQ(g.tapBoxes.size(), 3u);
+    EXPECT_EQ(g.ui.tapBoxes.size(), 3u);
 }
 
 TEST(PressScopeRegistration, SubViewportWidgetsAreLeftToTheirContainer) {
@@ -167,11 +167,11 @@ TEST(PressScopeRegistration, SubViewportWidgetsAreLeftToTheirContainer) {
     SDL_Rect sub{2, 0, 100, 100};
     SDL_RenderSetViewport(sdl.renderer, &sub);
     { PressScope w(g, {0, 0, 10, 10}); }
-    EXPECT_TRUE(g.tapBoxes.empty());
+    EXPECT_TRUE(g.ui.tapBoxes.empty());
     sub.x = 1;
     SDL_RenderSetViewport(sdl.renderer, &sub);
     { PressScope w(g, {0, 0, 10, 10}); }
-    EXPECT_EQ(g.tapBoxes.size(), 1u);
+    EXPECT_EQ(g.ui.tapBoxes.size(), 1u);
 }
 
 TEST(PressScopeRegistration, PressedWidgetDrawsScaledDimmedAndRestoresEverything) {
@@ -182,8 +182,8 @@ TEST(PressScopeRegistration, PressedWidgetDrawsScaledDimmedAndRestoresEverything
     g.worldViewport = {0, 0, 400, 300};
     SDL_Rect vp{0, 0, 400, 300};
     SDL_RenderSetViewport(sdl.renderer, &vp);
-    g.press.captured = g.press.stillOver = 1;
-    g.press.box.rect = {100, 100, 200, 40};
+    g.ui.press.captured = g.ui.press.stillOver = 1;
+    g.ui.press.box.rect = {100, 100, 200, 40};
     float dimBefore = drawDim;
     {
         PressScope w(g, {100, 100, 200, 40});

@@ -77,9 +77,9 @@ struct Screenshots : ::testing::Test {
         game->renderer = sdl.renderer;
         game->assets.renderer = sdl.renderer;
         game->assets.syncLoadBudget = ~0ull;
-        game->kit.assets = &game->assets;
-        game->kit.renderer = sdl.renderer;
-        game->kit.load(game->assets, sdl.renderer);
+        game->ui.kit.assets = &game->assets;
+        game->ui.kit.renderer = sdl.renderer;
+        game->ui.kit.load(game->assets, sdl.renderer);
         SDL_SetRenderDrawColor(sdl.renderer, 70, 90, 120, 255);
         SDL_RenderClear(sdl.renderer);
     }
@@ -139,9 +139,9 @@ TEST_F(Screenshots, ScrolledGridOfCells) {
     size.limit = 1200;
     size.money = 3000;
     size.flag = true;
-    game->slotFlash = Game::SlotFlash{1, 12, clock.ticks()};
+    game->items.slotFlash = ItemsState::SlotFlash{1, 12, clock.ticks()};
     clock.advanceMs(300);
-    ItemGrid& grid = game->bankGrid;
+    ItemGrid& grid = game->items.bankGrid;
     grid.scroll = 81;
     ItemGridLayout l;
     game->beginItemGrid(l, grid, size, 48, first, second, last, 6);
@@ -191,8 +191,8 @@ TEST_F(Screenshots, ScrollingTextList) {
     int offset = 95;
     game->scrollTextList(list, lines, 18, 30, &offset, 0xFFFFFFFFu);
     EXPECT_EQ(offset, 95);
-    ASSERT_FALSE(game->scrollRegions.empty());
-    EXPECT_EQ(game->scrollRegions.back().maxOffset, 40 * 30 - 434);
+    ASSERT_FALSE(game->ui.scrollRegions.empty());
+    EXPECT_EQ(game->ui.scrollRegions.back().maxOffset, 40 * 30 - 434);
 
     // Text stays inside the clip (y + 4 .. y + h - 4) and fills the lines between.
     const uint32_t panelFill = px(list.x + 300, list.y + 2);

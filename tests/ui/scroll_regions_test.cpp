@@ -102,7 +102,7 @@ struct RegionFixture : ::testing::Test {
     int offset = 0;
     Rect rect{100, 100, 200, 300};
     void frame(int32_t max, int32_t slop = 10, bool fling = true, int32_t direction = 1) {
-        g->scrollRegions.clear();
+        g->ui.scrollRegions.clear();
         g->scrollRegion(rect, &offset, max, direction, slop, fling);
     }
 };
@@ -111,22 +111,22 @@ TEST_F(RegionFixture, DragWithSlopThenReleaseFlings) {
     g->now = 1.0f;
     frame(1000);
     g->pressScrollRegion({150, 300});
-    EXPECT_EQ(g->scrollPressIndex, 0);
+    EXPECT_EQ(g->ui.scrollPressIndex, 0);
     g->now = 1.01f;
     g->dragScrollRegion({150, 292});  // 8 px: within the slop
     EXPECT_EQ(offset, 0);
-    EXPECT_FALSE(g->scrollMoved);
+    EXPECT_FALSE(g->ui.scrollMoved);
     g->now = 1.02f;
     g->dragScrollRegion({150, 286});  // 14 px: scrolls by 4
     EXPECT_EQ(offset, 4);
     g->now = 1.05f;
     g->dragScrollRegion({150, 246});
     EXPECT_EQ(offset, 44);
-    EXPECT_GT(g->scrollVelocity, 150);
-    g->scrollPressIndex = -1;  // the release
+    EXPECT_GT(g->ui.scrollVelocity, 150);
+    g->ui.scrollPressIndex = -1;  // the release
     g->now = 1.06f;
     frame(1000);
-    EXPECT_EQ(g->flingTarget, &offset);
+    EXPECT_EQ(g->ui.flingTarget, &offset);
     int32_t before = offset;
     for (int i = 0; i < 10; ++i) {
         g->now += 1.0f / 60;
@@ -141,45 +141,45 @@ TEST_F(RegionFixture, ReleaseAfterAStaleSampleDoesNotFling) {
     g->pressScrollRegion({150, 300});
     g->now = 1.01f;
     g->dragScrollRegion({150, 200});
-    g->scrollPressIndex = -1;
+    g->ui.scrollPressIndex = -1;
     g->now = 1.16f;  // 0.15 s after the last sample
     frame(1000, 0);
-    EXPECT_EQ(g->flingTarget, nullptr);
-    EXPECT_EQ(g->scrollDragTarget, nullptr);
+    EXPECT_EQ(g->ui.flingTarget, nullptr);
+    EXPECT_EQ(g->ui.scrollDragTarget, nullptr);
 }
 
 TEST_F(RegionFixture, AFlingOfARegionNotDrawnForHalfASecondStops) {
     offset = 200;
     g->now = 2.0f;
     frame(1000);
-    g->flingTarget = &offset;
-    g->flingPos = 200;
-    g->flingVelocity = 2000;
-    g->flingTime = 2.0f;
+    g->ui.flingTarget = &offset;
+    g->ui.flingPos = 200;
+    g->ui.flingVelocity = 2000;
+    g->ui.flingTime = 2.0f;
     g->now = 2.5f;
     frame(1000);
-    EXPECT_EQ(g->flingTarget, nullptr);
+    EXPECT_EQ(g->ui.flingTarget, nullptr);
     EXPECT_EQ(offset, 200);
 }
 
 TEST_F(RegionFixture, PressOnAFastFlingStopsItAndSaysSo) {
     g->now = 1.0f;
     frame(1000);
-    g->flingTarget = &offset;
-    g->flingVelocity = 500;
+    g->ui.flingTarget = &offset;
+    g->ui.flingVelocity = 500;
     g->pressScrollRegion({150, 150});
-    EXPECT_TRUE(g->pressStoppedFling);
-    EXPECT_EQ(g->flingTarget, nullptr);
-    g->flingTarget = &offset;
-    g->flingVelocity = 100;
+    EXPECT_TRUE(g->ui.pressStoppedFling);
+    EXPECT_EQ(g->ui.flingTarget, nullptr);
+    g->ui.flingTarget = &offset;
+    g->ui.flingVelocity = 100;
     g->pressScrollRegion({150, 150});
-    EXPECT_FALSE(g->pressStoppedFling);
-    EXPECT_EQ(g->flingTarget, nullptr) << "a slow fling stops too";
+    EXPECT_FALSE(g->ui.pressStoppedFling);
+    EXPECT_EQ(g->ui.flingTarget, nullptr) << "a slow fling stops too";
 }
 
 TEST_F(RegionFixture, WheelStepsByFiftyInTheRegionsDirection) {
-    g->pointerPos[0] = 150;
-    g->pointerPos[1] = 150;
+    g->control.pointerPos[0] = 150;
+    g->control.pointerPos[1] = 150;
     offset = 100;
     frame(1000, 0, false, -1);
     g->wheelScroll(1);
@@ -189,7 +189,7 @@ TEST_F(RegionFixture, WheelStepsByFiftyInTheRegionsDirection) {
     EXPECT_EQ(offset, 100);
     g->wheelScroll(-30);
     EXPECT_EQ(offset, 1000) << "clamped to the max";
-    g->pointerPos[0] = 10;
+    g->control.pointerPos[0] = 10;
     g->wheelScroll(1);
     EXPECT_EQ(offset, 1000) << "outside every region";
 }
@@ -198,13 +198,13 @@ TEST_F(RegionFixture, TheLastRegisteredOfOverlappingRegionsTakesPressesAndTheWhe
     int other = 0;
     g->scrollRegion(rect, &offset, 500, 1, 0, false);
     g->scrollRegion(rect, &other, 500, 1, 0, false);
-    g->pointerPos[0] = 150;
-    g->pointerPos[1] = 150;
+    g->control.pointerPos[0] = 150;
+    g->control.pointerPos[1] = 150;
     g->wheelScroll(-1);
     EXPECT_EQ(other, 50);
     EXPECT_EQ(offset, 0);
     g->pressScrollRegion({150, 150});
-    EXPECT_EQ(g->scrollPressIndex, 1);
+    EXPECT_EQ(g->ui.scrollPressIndex, 1);
 }
 
 TEST_F(RegionFixture, AnOffsetBeyondTheContentIsClampedAtTheNextRegistration) {
@@ -214,7 +214,7 @@ TEST_F(RegionFixture, AnOffsetBeyondTheContentIsClampedAtTheNextRegistration) {
     offset = -5;
     frame(-10);
     EXPECT_EQ(offset, 0);
-    EXPECT_EQ(g->scrollRegions.back().maxOffset, 0);
+    EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 0);
 }
 
 TEST_F(RegionFixture, TextListArrowsPageAndEmptyListsHaveNoRange) {
@@ -222,7 +222,7 @@ TEST_F(RegionFixture, TextListArrowsPageAndEmptyListsHaveNoRange) {
     std::vector<std::string> lines(40, "line");
     int listOffset = 0;
     g->scrollTextList(list, lines, 16, 24, &listOffset, 0xFFFFFFFFu);
-    EXPECT_EQ(g->scrollRegions.back().maxOffset, 40 * 24 - 284);
+    EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 40 * 24 - 284);
     EXPECT_FALSE(g->clickScrollArrows({280, 20}, list, &listOffset, 24)) << "up arrow at offset 0";
     EXPECT_TRUE(g->clickScrollArrows({280, 280}, list, &listOffset, 24));
     EXPECT_EQ(listOffset, 240);
@@ -234,7 +234,7 @@ TEST_F(RegionFixture, TextListArrowsPageAndEmptyListsHaveNoRange) {
     std::vector<std::string> none;
     int emptyOffset = 50;
     g->scrollTextList(list, none, 16, 24, &emptyOffset, 0xFFFFFFFFu);
-    EXPECT_EQ(g->scrollRegions.back().maxOffset, 0);
+    EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 0);
     EXPECT_EQ(emptyOffset, 0);
 }
 

@@ -21,22 +21,22 @@ struct CaptureFixture : ::testing::Test {
 
     void SetUp() override {
         ScreenMetrics::uiScale = 1.0f;
-        g->mouseInUse = true;
-        g->pointerRouteHook = [this](const SDL_Event& e) {
+        g->control.mouseInUse = true;
+        g->control.pointerRouteHook = [this](const SDL_Event& e) {
             if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
                 e.type == SDL_FINGERUP) {
                 int x = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ? static_cast<int>(e.tfinger.x * 1000)
                                                                              : e.button.x;
                 int y = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ? static_cast<int>(e.tfinger.y * 1000)
                                                                              : e.button.y;
-                seen.push_back({e.type, g->press.replaying, x, y});
+                seen.push_back({e.type, g->ui.press.replaying, x, y});
             }
             return false;
         };
     }
     // One frame that draws the given boxes.
     void frame(const std::vector<TapBox>& boxes) {
-        g->tapBoxes = boxes;
+        g->ui.tapBoxes = boxes;
         g->swapTapBoxes();
     }
     static TapBox button(Rect r, int32_t flags = 0) { return TapBox{r, r, 0, flags, 0}; }
@@ -50,7 +50,7 @@ struct CaptureFixture : ::testing::Test {
 TEST_F(CaptureFixture, PressAndReleaseOverTheBoxGiveExactlyOneReplayedClick) {
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
-    EXPECT_TRUE(g->press.captured);
+    EXPECT_TRUE(g->ui.press.captured);
     EXPECT_TRUE(seen.empty()) << "the live press is consumed by the capture";
     g->handleEvent(mouseMotion(125, 112));
     frame({button({100, 100, 80, 40})});
@@ -62,8 +62,8 @@ TEST_F(CaptureFixture, PressAndReleaseOverTheBoxGiveExactlyOneReplayedClick) {
     EXPECT_EQ(seen[0].x, 120) << "the replay is the saved press, at the press point";
     EXPECT_EQ(seen[1].type, SDL_MOUSEBUTTONUP);
     EXPECT_EQ(seen[1].replaying, 0);
-    EXPECT_FALSE(g->press.captured);
-    EXPECT_FALSE(g->press.replaying);
+    EXPECT_FALSE(g->ui.press.captured);
+    EXPECT_FALSE(g->ui.press.replaying);
 }
 
 TEST_F(CaptureFixture, MovingMoreThanTwelveUnitsAwayDisarmsForGood) {
@@ -71,22 +71,22 @@ TEST_F(CaptureFixture, MovingMoreThanTwelveUnitsAwayDisarmsForGood) {
     g->now = 3.0f;
     g->handleEvent(mouseButton(true, 120, 110));
     g->handleEvent(mouseMotion(180 + 12, 110));  // 13 units right of the last column
-    EXPECT_FALSE(g->press.stillOver);
-    EXPECT_TRUE(g->press.captured);
-    EXPECT_EQ(g->press.releasedRect, (Rect{100, 100, 80, 40}));
-    EXPECT_FLOAT_EQ(g->press.releasedTime, 3.0f);
+    EXPECT_FALSE(g->ui.press.stillOver);
+    EXPECT_TRUE(g->ui.press.captured);
+    EXPECT_EQ(g->ui.press.releasedRect, (Rect{100, 100, 80, 40}));
+    EXPECT_FLOAT_EQ(g->ui.press.releasedTime, 3.0f);
     g->handleEvent(mouseMotion(120, 110));  // coming back does not re-arm
     g->handleEvent(mouseButton(false, 120, 110));
     EXPECT_EQ(presses(1), 0);
     EXPECT_EQ(presses(0), 0);
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
 }
 
 TEST_F(CaptureFixture, TwelveUnitsOutsideStillCounts) {
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
     g->handleEvent(mouseMotion(180 + 11, 100 - 12));
-    EXPECT_TRUE(g->press.stillOver);
+    EXPECT_TRUE(g->ui.press.stillOver);
     g->handleEvent(mouseButton(false, 180 + 11, 100 - 12));
     EXPECT_EQ(presses(1), 1);
 }
@@ -101,8 +101,8 @@ TEST_F(CaptureFixture, ReleaseFarAwayWithoutMotionGivesNoClick) {
 TEST_F(CaptureFixture, ActOnPressBoxGetsItsPressAtOnceAndNoClick) {
     frame({button({10, 10, 60, 60}, ActOnPress)});
     g->handleEvent(mouseButton(true, 20, 20));
-    EXPECT_TRUE(g->press.captured) << "the pressed look still shows";
-    EXPECT_FALSE(g->press.clickOnRelease);
+    EXPECT_TRUE(g->ui.press.captured) << "the pressed look still shows";
+    EXPECT_FALSE(g->ui.press.clickOnRelease);
     g->handleEvent(mouseButton(false, 20, 20));
     EXPECT_EQ(presses(0), 1);
     EXPECT_EQ(presses(1), 0);
@@ -111,9 +111,9 @@ TEST_F(CaptureFixture, ActOnPressBoxGetsItsPressAtOnceAndNoClick) {
 TEST_F(CaptureFixture, PassiveBoxAndEmptySpaceAreNotCaptured) {
     frame({button({10, 10, 60, 60}, Passive)});
     g->handleEvent(mouseButton(true, 20, 20));
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
     g->handleEvent(mouseButton(true, 500, 500));
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
     EXPECT_EQ(presses(0), 2);
 }
 
@@ -121,7 +121,7 @@ TEST_F(CaptureFixture, BoxGoneFromTheFrameEndsTheCapture) {
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
     frame({});  // its window closed
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
     g->handleEvent(mouseButton(false, 120, 110));
     EXPECT_EQ(presses(1), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(CaptureFixture, BoxGoneFromTheFrameEndsTheCapture) {
 TEST_F(CaptureFixture, LongPressFiredGivesNoClick) {
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
-    g->press.longPressFired = 1;
+    g->ui.press.longPressFired = 1;
     g->handleEvent(mouseButton(false, 120, 110));
     EXPECT_EQ(presses(1), 0);
 }
@@ -139,13 +139,13 @@ TEST_F(CaptureFixture, InTheWorldFingersDriveTheCaptureAndTouchMadeMouseEventsAr
     g->windowH = 1000;
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110, SDL_TOUCH_MOUSEID));
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
     g->handleEvent(finger(SDL_FINGERDOWN, 7, 0.12f, 0.11f));
-    EXPECT_TRUE(g->press.captured);
-    EXPECT_FALSE(g->press.isMouse);
+    EXPECT_TRUE(g->ui.press.captured);
+    EXPECT_FALSE(g->ui.press.isMouse);
     // Another finger's release does not touch the capture.
     g->handleEvent(finger(SDL_FINGERUP, 8, 0.12f, 0.11f));
-    EXPECT_TRUE(g->press.captured);
+    EXPECT_TRUE(g->ui.press.captured);
     g->handleEvent(finger(SDL_FINGERUP, 7, 0.12f, 0.11f));
     EXPECT_EQ(presses(1), 1);
 }
@@ -156,15 +156,15 @@ TEST_F(CaptureFixture, SecondPointerIsNotCapturedWhileOneHoldsABox) {
     frame({button({100, 100, 80, 40}), button({300, 300, 80, 40})});
     g->handleEvent(finger(SDL_FINGERDOWN, 1, 0.12f, 0.11f));
     g->handleEvent(finger(SDL_FINGERDOWN, 2, 0.31f, 0.31f));
-    EXPECT_EQ(g->press.fingerId, 1);
+    EXPECT_EQ(g->ui.press.fingerId, 1);
     EXPECT_EQ(presses(0), 1) << "the second finger's press flows on uncaptured";
 }
 
 TEST_F(CaptureFixture, NoCaptureWhileTheEntryGateCoversTheWorld) {
     frame({button({100, 100, 80, 40})});
-    g->worldGate.fade = 0.5f;
+    g->world.worldGate.fade = 0.5f;
     EXPECT_FALSE(g->handlePointer(mouseButton(true, 120, 110)));
-    EXPECT_FALSE(g->press.captured);
+    EXPECT_FALSE(g->ui.press.captured);
 }
 
 TEST_F(CaptureFixture, PreGameScreensTakeTouchMadeMouseEvents) {
@@ -179,18 +179,18 @@ TEST_F(CaptureFixture, BackgroundEndsTheCaptureAndStartsTheFade) {
     g->now = 1.5f;
     g->handleEvent(mouseButton(true, 120, 110));
     g->handleEvent(simpleEvent(SDL_APP_DIDENTERBACKGROUND));
-    EXPECT_TRUE(g->inBackground);
-    EXPECT_FALSE(g->press.captured);
-    EXPECT_FLOAT_EQ(g->press.releasedTime, 1.5f);
+    EXPECT_TRUE(g->net.inBackground);
+    EXPECT_FALSE(g->ui.press.captured);
+    EXPECT_FLOAT_EQ(g->ui.press.releasedTime, 1.5f);
 }
 
 TEST_F(CaptureFixture, UnitsBoxesAreHitWithTheUnitPoint) {
     ScreenMetrics::uiScale = 2.0f;
     frame({TapBox{{50, 50, 40, 20}, {50, 50, 40, 20}, 1, 0, 0}});
     g->handleEvent(mouseButton(true, 110, 110));  // 55, 55 in units
-    ASSERT_TRUE(g->press.captured);
+    ASSERT_TRUE(g->ui.press.captured);
     g->handleEvent(mouseMotion(2 * (90 + 12), 110));  // 13 units right: out
-    EXPECT_FALSE(g->press.stillOver);
+    EXPECT_FALSE(g->ui.press.stillOver);
 }
 
 }  // namespace

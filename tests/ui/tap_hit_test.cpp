@@ -52,7 +52,7 @@ struct HitFixture : ::testing::Test {
 };
 
 TEST_F(HitFixture, BlockerHidesWhatWasRegisteredBeforeIt) {
-    g.lastTapBoxes = {box({0, 0, 100, 100}, {0, 0, 100, 100}), blocker({0, 0, 200, 200}),
+    g.ui.lastTapBoxes = {box({0, 0, 100, 100}, {0, 0, 100, 100}), blocker({0, 0, 200, 200}),
                       box({150, 150, 20, 20}, {150, 150, 20, 20})};
     TapBox out;
     EXPECT_FALSE(hit({50, 50}, out)) << "under the panel";
@@ -62,14 +62,14 @@ TEST_F(HitFixture, BlockerHidesWhatWasRegisteredBeforeIt) {
 }
 
 TEST_F(HitFixture, BlockerIsTestedWithItsRectOnly) {
-    g.lastTapBoxes = {box({0, 0, 100, 100}, {0, 0, 100, 100}), TapBox{{200, 0, 10, 10}, {0, 0, 300, 300}, 0, 0, 1}};
+    g.ui.lastTapBoxes = {box({0, 0, 100, 100}, {0, 0, 100, 100}), TapBox{{200, 0, 10, 10}, {0, 0, 300, 300}, 0, 0, 1}};
     TapBox out;
     EXPECT_TRUE(hit({50, 50}, out));
 }
 
 TEST_F(HitFixture, DrawnRectWinsOverANeighboursGrownHitRect) {
     // Two small buttons side by side; the later one's grown hit rect covers part of the first.
-    g.lastTapBoxes = {box({100, 100, 20, 20}, {84, 84, 53, 53}), box({122, 100, 20, 20}, {106, 84, 53, 53})};
+    g.ui.lastTapBoxes = {box({100, 100, 20, 20}, {84, 84, 53, 53}), box({122, 100, 20, 20}, {106, 84, 53, 53})};
     TapBox out;
     ASSERT_TRUE(hit({115, 110}, out));
     EXPECT_EQ(out.rect.x, 100) << "inside the first button's drawn area";
@@ -81,7 +81,7 @@ TEST_F(HitFixture, DrawnRectWinsOverANeighboursGrownHitRect) {
 
 TEST_F(HitFixture, TopMostBoxWinsAndUnitsBoxesUseTheUnitPoint) {
     ScreenMetrics::uiScale = 2.0f;
-    g.lastTapBoxes = {box({0, 0, 500, 500}, {0, 0, 500, 500}), box({10, 10, 10, 10}, {10, 10, 10, 10}, 0, 1)};
+    g.ui.lastTapBoxes = {box({0, 0, 500, 500}, {0, 0, 500, 500}), box({10, 10, 10, 10}, {10, 10, 10, 10}, 0, 1)};
     TapBox out;
     ASSERT_TRUE(hit({30, 30}, out));  // 15, 15 in units
     EXPECT_EQ(out.inUnits, 1);
@@ -91,23 +91,23 @@ TEST_F(HitFixture, TopMostBoxWinsAndUnitsBoxesUseTheUnitPoint) {
 
 TEST_F(HitFixture, BlockTapsRegistersOnlyOutsidePressScopesAndWithASize) {
     g.blockTaps({0, 0, 10, 0});
-    EXPECT_TRUE(g.tapBoxes.empty());
+    EXPECT_TRUE(g.ui.tapBoxes.empty());
     pressNesting = 1;
     g.blockTaps({0, 0, 10, 10});
-    EXPECT_TRUE(g.tapBoxes.empty());
+    EXPECT_TRUE(g.ui.tapBoxes.empty());
     pressNesting = 0;
     g.blockTaps({0, 0, 10, 10});
-    ASSERT_EQ(g.tapBoxes.size(), 1u);
-    EXPECT_EQ(g.tapBoxes[0].blocker, 1);
+    ASSERT_EQ(g.ui.tapBoxes.size(), 1u);
+    EXPECT_EQ(g.ui.tapBoxes[0].blocker, 1);
 }
 
 TEST_F(HitFixture, SwapKeepsStorageAndEmptiesThisFrame) {
-    g.tapBoxes = {box({1, 1, 1, 1}, {1, 1, 1, 1})};
-    g.lastTapBoxes.reserve(64);
+    g.ui.tapBoxes = {box({1, 1, 1, 1}, {1, 1, 1, 1})};
+    g.ui.lastTapBoxes.reserve(64);
     g.swapTapBoxes();
-    EXPECT_EQ(g.lastTapBoxes.size(), 1u);
-    EXPECT_TRUE(g.tapBoxes.empty());
-    EXPECT_GE(g.tapBoxes.capacity(), 64u);
+    EXPECT_EQ(g.ui.lastTapBoxes.size(), 1u);
+    EXPECT_TRUE(g.ui.tapBoxes.empty());
+    EXPECT_GE(g.ui.tapBoxes.capacity(), 64u);
 }
 
 }  // namespace

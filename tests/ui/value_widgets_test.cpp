@@ -105,20 +105,20 @@ TEST(QuantityStepper, StepsAndClamps) {
 TEST(QuantityStepper, ClicksHitButtonsAndTheRowTakesEveryClickInside) {
     auto g = std::make_unique<Game>();
     Rect row{100, 20, 240, 40};
-    g->quantity = 5;
+    g->items.quantity = 5;
     EXPECT_FALSE(g->clickQuantityStepper({99, 30}, row, 50, false));
     EXPECT_FALSE(g->clickQuantityStepper({150, 60}, row, 50, false));
-    EXPECT_EQ(g->quantity, 5);
+    EXPECT_EQ(g->items.quantity, 5);
     EXPECT_TRUE(g->clickQuantityStepper({300, 30}, row, 50, false));  // +10 (292..335)
-    EXPECT_EQ(g->quantity, 15);
+    EXPECT_EQ(g->items.quantity, 15);
     EXPECT_TRUE(g->clickQuantityStepper({145, 30}, row, 50, false));  // the gap after -10
-    EXPECT_EQ(g->quantity, 15);
+    EXPECT_EQ(g->items.quantity, 15);
     EXPECT_TRUE(g->clickQuantityStepper({220, 30}, row, 50, false));  // the middle
-    EXPECT_EQ(g->quantity, 15);
+    EXPECT_EQ(g->items.quantity, 15);
     EXPECT_TRUE(g->clickQuantityStepper({148, 30}, row, 50, false));  // -1
-    EXPECT_EQ(g->quantity, 14);
+    EXPECT_EQ(g->items.quantity, 14);
     EXPECT_TRUE(g->clickQuantityStepper({335, 59}, row, 40, true));   // 100, clamped to 40
-    EXPECT_EQ(g->quantity, 40);
+    EXPECT_EQ(g->items.quantity, 40);
 }
 
 TEST(DoubleTap, SameIndexWithin300MsAndAThirdTapStartsAgain) {
@@ -153,32 +153,32 @@ TEST(MoneyShown, FirstValueAtOnceThenCountUpFromWhatIsShown) {
     EXPECT_FLOAT_EQ(pulse, 0.75f);
     // A second change in the middle continues from the value on screen.
     g->setShownMoney(500);
-    EXPECT_EQ(g->moneyFrom, 1875);
-    EXPECT_EQ(g->moneyTo, 500);
+    EXPECT_EQ(g->ui.moneyFrom, 1875);
+    EXPECT_EQ(g->ui.moneyTo, 500);
     g->moneyShown(nullptr, &direction);
     EXPECT_EQ(direction, -1);
     g->now = 51.0f;
     EXPECT_EQ(g->moneyShown(), 500);
-    EXPECT_EQ(g->money, 500);
+    EXPECT_EQ(g->items.money, 500);
     // The same value again starts nothing.
     g->setShownMoney(500);
-    EXPECT_FLOAT_EQ(g->moneyChangedAt, 50.3125f);
+    EXPECT_FLOAT_EQ(g->ui.moneyChangedAt, 50.3125f);
 }
 
 TEST(PagePill, CountsOccupiedUsableCells) {
     auto g = std::make_unique<Game>();
-    g->bagRows = 4;
+    g->items.bagRows = 4;
     for (int i = 0; i < 24; ++i) {
-        g->bag[static_cast<size_t>(i)].itemId = 5;
-        g->bag[static_cast<size_t>(i)].count = 1;
+        g->items.bag[static_cast<size_t>(i)].itemId = 5;
+        g->items.bag[static_cast<size_t>(i)].count = 1;
     }
-    g->bag[30].itemId = 5;  // beyond the usable cells
-    g->bag[30].count = 1;
+    g->items.bag[30].itemId = 5;  // beyond the usable cells
+    g->items.bag[30].count = 1;
     EXPECT_EQ(g->occupiedBagCells(), 24);
-    g->bag[3].count = 0;
-    g->bag[4].itemId = -1;
+    g->items.bag[3].count = 0;
+    g->items.bag[4].itemId = -1;
     EXPECT_EQ(g->occupiedBagCells(), 22);
-    g->bagRows = 1;  // clamped to 4 rows
+    g->items.bagRows = 1;  // clamped to 4 rows
     EXPECT_EQ(g->occupiedBagCells(), 22);
 }
 

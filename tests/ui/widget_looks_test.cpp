@@ -25,7 +25,7 @@ struct WidgetLooks : KitFixture {
 
 TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
     // Plain: no kit, no pictures: the panel fill and its outlines.
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->button(Rect{20, 20, 120, 40}, "", false);
     EXPECT_EQ(px(20, 20), argb(120, 130, 140));
     EXPECT_EQ(px(21, 21), argb(120, 130, 140));
@@ -77,7 +77,7 @@ TEST_F(WidgetLooks, GoldButtonsInTheWindowLook) {
 
 TEST_F(WidgetLooks, ButtonTextIsDrawnInsideTheButton) {
     mobile("btn_normal", kBlack, 96, 48);
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->button(Rect{20, 20, 200, 40}, "OK OK OK", false);
     int text = 0, outside = 0;
     for (int y = 0; y < 100; ++y)
@@ -90,7 +90,7 @@ TEST_F(WidgetLooks, ButtonTextIsDrawnInsideTheButton) {
 }
 
 TEST_F(WidgetLooks, TouchLayoutsGrowSmallHitRectsAndMouseLayoutsKeepThem) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     ScreenMetrics::uiScale = 1.0f;
     {
         UiScaleScope units;
@@ -112,7 +112,7 @@ TEST_F(WidgetLooks, TouchLayoutsGrowSmallHitRectsAndMouseLayoutsKeepThem) {
 }
 
 TEST_F(WidgetLooks, TabsInTheirThreeLooks) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->tabButton(Rect{0, 0, 60, 30}, "", true);
     game->tabButton(Rect{70, 0, 60, 30}, "", false);
     EXPECT_EQ(px(0, 0), kGold);
@@ -138,7 +138,7 @@ TEST_F(WidgetLooks, TabsInTheirThreeLooks) {
 }
 
 TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->radioButton(Rect{100, 100, 30, 30}, true);
     EXPECT_EQ(px(115, 115), kGold);
     EXPECT_EQ(px(115, 102), argb(70, 70, 76)) << "ring of the outer disc";
@@ -195,7 +195,7 @@ TEST_F(WidgetLooks, TogglesTakeNoTapInTheKitLookButDoInTheRadioLook) {
 }
 
 TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->arrowButton(Rect{50, 50, 20, 20}, true, Rect{}, Passive);
     EXPECT_EQ(px(52, 60), kGold);
     EXPECT_EQ(px(68, 52), kBlack);
@@ -232,7 +232,7 @@ TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
 }
 
 TEST_F(WidgetLooks, PanelsBlockTapsAndUseTheMobilePicture) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     mobile("panel", argb(20, 40, 60), 64, 64);
     game->panel(Rect{10, 10, 100, 80});
     EXPECT_EQ(px(10, 10), argb(20, 40, 60));

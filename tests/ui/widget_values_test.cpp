@@ -50,7 +50,7 @@ TEST_F(WidgetValues, ProgressBarPicksItsFillPieceFromTheColour) {
 }
 
 TEST_F(WidgetValues, PlainProgressBarClampsItsFraction) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     struct Case {
         float fraction;
         int filled;
@@ -70,7 +70,7 @@ TEST_F(WidgetValues, GaugesAndStatBarsFromTheMobilePictures) {
     // The designed 593 x 96 track: caps 61 wide; the fill is white so the colour shows as is.
     png("ui_new/mobile/gauge_track.png", 593, 96, [](int x, int) { return x < 61 || x >= 532 ? kRed : kBlue; });
     solid("ui_new/mobile/gauge_fill.png", 8, 8, kWhite);
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     // h 48: cap c = min(100, lround(30.5)) = 31 (halves away from zero); band rows 14..33.
     game->drawGauge(Rect{0, 0, 200, 48}, 2.0f, packTextColor(10, 200, 30));
     EXPECT_EQ(px(30, 5), kRed);
@@ -132,7 +132,7 @@ TEST_F(WidgetValues, SliderCutsItsFillAtTheValueAndCentresTheKnob) {
 }
 
 TEST_F(WidgetValues, TextFieldCaretBlinksAndThePlaceholderShowsOnlyWhenEmptyAndUnfocused) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     TextField field;
     const uint32_t placeholder = argb(150, 170, 190);
     const Rect rect{10, 10, 200, 40}, inside{11, 11, 198, 38};
@@ -184,7 +184,7 @@ TEST_F(WidgetValues, TextFieldKitLookPicksTheInputPiece) {
 }
 
 TEST_F(WidgetValues, TitleBarPlainPlateAndWindowTitle) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->titleBar(Rect{0, 40, 300, 200}, "");
     EXPECT_EQ(px(60, 30), kGold) << "plate (60, 30, 180, 44) outlined";
     EXPECT_EQ(px(239, 73), kGold);
@@ -266,7 +266,7 @@ TEST_F(WidgetValues, PiecesByOriginMobilePicturesAndTheMorePanelFallback) {
     solid("ui_new/kit3/well.png", 4, 4, kGreen);
     solid("ui_new/mobile/item_slot.png", 8, 8, kBlue);
     solid("ui_new/mobile/panel.png", 64, 64, kWhite);
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->drawKitPiece("base_wide", Rect{0, 0, 40, 40});  // a base piece is fitted: 40 x 20 centred
     EXPECT_EQ(px(20, 9), kBlack);
     EXPECT_EQ(px(20, 10), kRed);
@@ -291,7 +291,7 @@ TEST_F(WidgetValues, PiecesByOriginMobilePicturesAndTheMorePanelFallback) {
 }
 
 TEST_F(WidgetValues, SectionPanelsFallBackToADarkFill) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
     SDL_RenderClear(sdl.renderer);
     game->drawSectionPanel(Rect{0, 0, 20, 20}, false);
@@ -308,18 +308,18 @@ TEST_F(WidgetValues, FitTextShrinksToElevenAndCachesByStartSizeWidthAndText) {
     ASSERT_GT(full, 0) << "a font is needed";
     EXPECT_EQ(game->fitText(text, 24, 1), 11) << "too wide even at 11";
     EXPECT_EQ(game->fitText(text, 9, 1), 9);
-    EXPECT_EQ(game->fitTextCache.count(fitTextKey(text, 9, 1)), 0u) << "small sizes are not measured or kept";
+    EXPECT_EQ(game->ui.fitTextCache.count(fitTextKey(text, 9, 1)), 0u) << "small sizes are not measured or kept";
     EXPECT_EQ(game->fitText(text, 24, full), 24);
     int32_t half = game->fitText(text, 24, full / 2);
     EXPECT_LT(half, 24);
     EXPECT_GT(half, 11);
     EXPECT_LE(game->assets.measureText(text, half), full / 2);
     EXPECT_GT(game->assets.measureText(text, half + 1), full / 2);
-    game->fitTextCache[fitTextKey(text, 24, full)] = 13;
+    game->ui.fitTextCache[fitTextKey(text, 24, full)] = 13;
     EXPECT_EQ(game->fitText(text, 24, full), 13) << "a kept size is returned without measuring";
-    for (int i = 0; i < 2001; ++i) game->fitTextCache[fitTextKey("x", 30, i)] = 30;
+    for (int i = 0; i < 2001; ++i) game->ui.fitTextCache[fitTextKey("x", 30, i)] = 30;
     game->fitText("new", 30, 5);
-    EXPECT_EQ(game->fitTextCache.size(), 1u) << "emptied whole past 2000 entries";
+    EXPECT_EQ(game->ui.fitTextCache.size(), 1u) << "emptied whole past 2000 entries";
 }
 
 TEST_F(WidgetValues, FittedTextsShrinkThenEndWithAnEllipsis) {

@@ -69,7 +69,7 @@ TEST(WindowChromeRules, TitleStyleAndCloseRect) {
 }
 
 TEST_F(WindowChrome, PlainFrameHangsTheTitlePlateAndOnlyTheSquareOfTheTextCloseButtonReacts) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     fillWhite();
     game->drawWindowFrame(kWindow, "");
     EXPECT_TRUE(near(px(5, 5), 105, 105, 105)) << "backdrop at alpha 150";
@@ -135,7 +135,7 @@ TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
 }
 
 TEST_F(WindowChrome, PlainModalWindowDarkensAndUsesTheTitlePlate) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     fillWhite();
     game->drawModalWindow(kWindow, "", 80);
     EXPECT_TRUE(near(px(5, 5), 115, 115, 115)) << "black at alpha 140";
@@ -164,8 +164,8 @@ TEST_F(WindowChrome, CloseButtonInTheWindowLookDrawsTheSquareAtTheTopRight) {
 TEST_F(WindowChrome, CloseButtonFromTheBaseFileIsASquareAtTheRightEnd) {
     solid("ui_new/kit3/btn_close.png", 16, 16, kRed);
     kitFile("ui_new/kit3/kit3.json", R"("btn_close": {"file": "btn_close.png"})");
-    game->kit.load(game->assets, sdl.renderer);
-    const KitPiece* piece = game->kit.find("btn_close");
+    game->ui.kit.load(game->assets, sdl.renderer);
+    const KitPiece* piece = game->ui.kit.find("btn_close");
     ASSERT_TRUE(piece && piece->fromBase);
     game->closeButton(Rect{100, 100, 118, 50});
     EXPECT_EQ(px(166, 100), kRed);
@@ -230,14 +230,14 @@ TEST_F(WindowChrome, DisabledWindowButtonTextIsGreyAndItsPressIsNotCaptured) {
         down.button.x = x;
         down.button.y = y;
         game->handlePointer(down);
-        return game->press.captured;
+        return game->ui.press.captured;
     };
     EXPECT_EQ(pressAt(100, 40), 0) << "disabled";
     EXPECT_EQ(pressAt(100, 140), 1) << "enabled";
 }
 
 TEST_F(WindowChrome, WindowButtonWithoutPiecesIsAPlainButton) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->windowButton(Rect{20, 20, 120, 40}, "", true, true);
     EXPECT_EQ(px(20, 20), argb(120, 130, 140));
     ASSERT_EQ(boxes().size(), 1u) << "the inner button registers nothing more";
@@ -269,7 +269,7 @@ TEST_F(WindowChrome, TextFieldTakesTheKitLookFromTheChatBarAlone) {
 }
 
 TEST_F(WindowChrome, TextFieldWithoutTheChatBarIsThePlainTextField) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     TextField field;
     game->drawWindowTextField(field, Rect{10, 10, 200, 40}, 16, nullptr);
     EXPECT_EQ(px(10, 10), argb(110, 116, 124));
@@ -306,7 +306,7 @@ TEST_F(WindowChrome, TextFieldTextAndPlaceholderStartAtTheLeftInset) {
 }
 
 TEST_F(WindowChrome, ListRowsHighlightAndRegisterNoTapBox) {
-    game->kit.load(game->assets, sdl.renderer);
+    game->ui.kit.load(game->assets, sdl.renderer);
     fillWhite();
     game->drawListRow(Rect{0, 0, 100, 30}, false);
     game->drawListRow(Rect{0, 40, 100, 30}, true);

@@ -15,96 +15,96 @@ std::set<std::string> openThings(const Game& g) {
     auto add = [&](bool on, const char* name) {
         if (on) s.insert(name);
     };
-    add(g.quitPromptOpen, "quit prompt");
-    add(g.chatInputActive, "chat input");
-    add(g.mail.fields[0].focused, "mail field");
-    add(g.guildNameField.focused, "guild name field");
-    add(g.trade.requestFrom != 0, "trade request");
-    add(g.invitationKind != 0, "invitation");
-    add(g.moreMenuOpen, "more menu");
-    add(g.usedUpListOpen, "used-up list");
-    add(g.bagToolSelecting, "bag tool selecting");
-    add(g.rankingsOpen, "rankings");
-    add(g.daily.window, "daily");
-    add(g.supportChat.open, "support");
-    add(g.invite.open, "invite");
-    add(g.chatLogOpen, "chat log");
-    add(g.autoHuntPanelOpen, "auto-hunt");
-    add(g.savedPlacesOpen, "saved places");
-    add(!g.gacha.results.empty(), "gacha results");
-    add(g.gacha.secondPage, "gacha page");
-    add(g.gacha.open, "gacha");
-    add(g.fortress.windowState != 0, "fortress");
-    add(g.exchange.open, "exchange");
-    add(g.trade.giveDnPlayer != 0, "give-DN");
-    add(g.guildHouseOpen, "guild house");
-    add(g.board.open, "board");
-    add(g.mail.open, "mail");
-    add(g.sharedStorage.open, "shared storage");
-    add(g.equipView.selected >= 0, "equip view pick");
-    add(g.equipView.open, "equip view");
-    add(g.guildMarkPicker != 0, "mark picker");
-    add(g.guildFormOpen, "guild form");
-    add(g.playerMenuTarget != 0, "player menu");
-    add(g.partyMemberMenu != -1, "party menu");
-    add(g.guildWindowOpen, "guild window");
-    add(g.psiWindow.learnOpen, "learn list");
-    add(g.psiWindow.ownOpen, "own psionics");
-    add(g.classicStatusWindow.open, "status");
-    add(g.questWindow.open, "quest");
-    add(g.helpWindow.open, "help");
-    add(g.menuWindow.open, "menu");
-    add(g.mapWindow.open, "map");
-    add(g.npcTalkWindow.open, "npc talk");
-    add(g.shopWindow.open, "shop");
-    add(g.bankMode != 0, "bank entry");
-    add(g.bankWindow.open, "bank");
-    add(g.dropArmed, "drop armed");
-    add(g.inventoryWindow.open, "inventory");
+    add(g.net.quitPromptOpen, "quit prompt");
+    add(g.social.chatInputActive, "chat input");
+    add(g.trade.mail.fields[0].focused, "mail field");
+    add(g.social.guildNameField.focused, "guild name field");
+    add(g.trade.deal.requestFrom != 0, "trade request");
+    add(g.social.invitationKind != 0, "invitation");
+    add(g.hud.moreMenuOpen, "more menu");
+    add(g.hud.usedUpListOpen, "used-up list");
+    add(g.items.bagToolSelecting, "bag tool selecting");
+    add(g.travel.rankingsState.open, "rankings");
+    add(g.travel.daily.window, "daily");
+    add(g.social.supportChat.open, "support");
+    add(g.social.invite.open, "invite");
+    add(g.social.chatLogOpen, "chat log");
+    add(g.control.autoHuntPanelOpen, "auto-hunt");
+    add(g.travel.savedPlacesOpen, "saved places");
+    add(!g.improve.gacha.results.empty(), "gacha results");
+    add(g.improve.gacha.secondPage, "gacha page");
+    add(g.improve.gacha.open, "gacha");
+    add(g.trade.fortress.windowState != 0, "fortress");
+    add(g.trade.exchange.open, "exchange");
+    add(g.trade.deal.giveDnPlayer != 0, "give-DN");
+    add(g.social.guildHouseOpen, "guild house");
+    add(g.social.board.open, "board");
+    add(g.trade.mail.open, "mail");
+    add(g.trade.sharedStorage.open, "shared storage");
+    add(g.items.equipView.selected >= 0, "equip view pick");
+    add(g.items.equipView.open, "equip view");
+    add(g.social.guildMarkPicker != 0, "mark picker");
+    add(g.social.guildFormOpen, "guild form");
+    add(g.social.playerMenuTarget != 0, "player menu");
+    add(g.social.partyMemberMenu != -1, "party menu");
+    add(g.social.guildWindowOpen, "guild window");
+    add(g.combat.psiWindow.learnOpen, "learn list");
+    add(g.combat.psiWindow.ownOpen, "own psionics");
+    add(g.items.classicStatusWindow.open, "status");
+    add(g.travel.questWindow.open, "quest");
+    add(g.travel.helpWindow.open, "help");
+    add(g.travel.menuWindow.open, "menu");
+    add(g.travel.mapWindow.open, "map");
+    add(g.travel.npcTalkWindow.open, "npc talk");
+    add(g.items.shopWindow.open, "shop");
+    add(g.items.bankMode != 0, "bank entry");
+    add(g.items.bankWindow.open, "bank");
+    add(g.items.dropArmed, "drop armed");
+    add(g.items.inventoryWindow.open, "inventory");
     return s;
 }
 
 void openEverything(Game& g) {
-    g.chatInputActive = true;
-    g.mail.fields[0].focused = true;
-    g.guildNameField.focused = true;
-    g.guildEntryMode = 2;
-    g.trade.requestFrom = 77;
-    g.invitationKind = 1;
-    g.invitationFrom = 0x01020304;
-    g.moreMenuOpen = g.usedUpListOpen = g.bagToolSelecting = true;
-    g.rankingsOpen = 1;
-    g.daily.window = 1;
-    g.supportChat.open = 1;
-    g.invite.open = 1;
-    g.chatLogOpen = g.autoHuntPanelOpen = g.savedPlacesOpen = true;
-    g.savedPlaceDeleteArmed = true;
-    g.gacha.open = 1;
-    g.gacha.results = {5};
-    g.gacha.secondPage = true;
-    g.fortress.windowState = 2;
-    g.exchange.open = 1;
-    g.trade.giveDnPlayer = 5;
-    g.trade.giveDnBefore = 6;
-    g.guildHouseOpen = g.board.open = g.mail.open = g.sharedStorage.open = true;
-    g.sharedStorage.pickedCell = 3;
-    g.equipView.open = true;
-    g.equipView.selected = 2;
-    g.guildMarkPicker = 1;
-    g.guildFormOpen = true;
-    g.playerMenuTarget = 9;
-    g.partyMemberMenu = 2;
-    g.guildWindowOpen = true;
-    g.guildView = 3;
-    g.psiWindow.learnOpen = g.psiWindow.ownOpen = true;
-    g.classicStatusWindow.open = true;
-    g.questWindow.open = g.helpWindow.open = g.menuWindow.open = g.mapWindow.open = true;
-    g.npcTalkWindow.open = g.shopWindow.open = g.bankWindow.open = g.inventoryWindow.open = true;
-    g.shopGoods = {1, 2};
-    g.bankMode = 3;
-    g.bankSession = true;
-    g.dropArmed = true;
-    g.selectedBagCell = 4;
+    g.social.chatInputActive = true;
+    g.trade.mail.fields[0].focused = true;
+    g.social.guildNameField.focused = true;
+    g.social.guildEntryMode = 2;
+    g.trade.deal.requestFrom = 77;
+    g.social.invitationKind = 1;
+    g.social.invitationFrom = 0x01020304;
+    g.hud.moreMenuOpen = g.hud.usedUpListOpen = g.items.bagToolSelecting = true;
+    g.travel.rankingsState.open = 1;
+    g.travel.daily.window = 1;
+    g.social.supportChat.open = 1;
+    g.social.invite.open = 1;
+    g.social.chatLogOpen = g.control.autoHuntPanelOpen = g.travel.savedPlacesOpen = true;
+    g.travel.savedPlaceDeleteArmed = true;
+    g.improve.gacha.open = 1;
+    g.improve.gacha.results = {5};
+    g.improve.gacha.secondPage = true;
+    g.trade.fortress.windowState = 2;
+    g.trade.exchange.open = 1;
+    g.trade.deal.giveDnPlayer = 5;
+    g.trade.deal.giveDnBefore = 6;
+    g.social.guildHouseOpen = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
+    g.trade.sharedStorage.pickedCell = 3;
+    g.items.equipView.open = true;
+    g.items.equipView.selected = 2;
+    g.social.guildMarkPicker = 1;
+    g.social.guildFormOpen = true;
+    g.social.playerMenuTarget = 9;
+    g.social.partyMemberMenu = 2;
+    g.social.guildWindowOpen = true;
+    g.social.guildView = 3;
+    g.combat.psiWindow.learnOpen = g.combat.psiWindow.ownOpen = true;
+    g.items.classicStatusWindow.open = true;
+    g.travel.questWindow.open = g.travel.helpWindow.open = g.travel.menuWindow.open = g.travel.mapWindow.open = true;
+    g.travel.npcTalkWindow.open = g.items.shopWindow.open = g.items.bankWindow.open = g.items.inventoryWindow.open = true;
+    g.items.shopGoods = {1, 2};
+    g.items.bankMode = 3;
+    g.items.bankSession = true;
+    g.items.dropArmed = true;
+    g.items.selectedBagCell = 4;
 }
 
 struct BackStep {
@@ -176,18 +176,18 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         EXPECT_EQ(sentSince(sent), step.sent) << "step closing " << step.closes;
         EXPECT_FALSE(after.count("quit prompt")) << "step closing " << step.closes;
     }
-    EXPECT_EQ(g->guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
-    EXPECT_FALSE(g->savedPlaceDeleteArmed);
-    EXPECT_EQ(g->sharedStorage.pickedCell, -1);
-    EXPECT_TRUE(g->shopGoods.empty());
-    EXPECT_FALSE(g->bankSession);
-    EXPECT_EQ(g->selectedBagCell, -1);
+    EXPECT_EQ(g->social.guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
+    EXPECT_FALSE(g->travel.savedPlaceDeleteArmed);
+    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_TRUE(g->items.shopGoods.empty());
+    EXPECT_FALSE(g->items.bankSession);
+    EXPECT_EQ(g->items.selectedBagCell, -1);
     // Only the exchange is left, and its back step did not handle it: the quit prompt comes up.
     EXPECT_EQ(openThings(*g), (std::set<std::string>{"exchange"}));
     g->onBackKey();
-    EXPECT_TRUE(g->quitPromptOpen);
+    EXPECT_TRUE(g->net.quitPromptOpen);
     g->onBackKey();
-    EXPECT_FALSE(g->quitPromptOpen);
+    EXPECT_FALSE(g->net.quitPromptOpen);
 }
 
 TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
@@ -200,59 +200,59 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
     const std::vector<Case> cases = {
         {"guild invitation refused",
          [](Game& g) {
-             g.invitationKind = 2;
-             g.invitationFrom = 0x0A0B0C0D;
-             g.inventoryWindow.open = true;
+             g.social.invitationKind = 2;
+             g.social.invitationFrom = 0x0A0B0C0D;
+             g.items.inventoryWindow.open = true;
          },
-         [](const Game& g) { return g.invitationKind == 0 && g.inventoryWindow.open; },
+         [](const Game& g) { return g.social.invitationKind == 0 && g.items.inventoryWindow.open; },
          {frameOf(41, {4, 0x0D, 0x0C, 0x0B, 0x0A})}},
         {"trade window is only asked to cancel",
          [](Game& g) {
-             g.trade.windowOpen = true;
-             g.sharedStorage.open = true;
+             g.trade.deal.windowOpen = true;
+             g.trade.sharedStorage.open = true;
          },
-         [](const Game& g) { return g.trade.windowOpen && g.sharedStorage.open; },
+         [](const Game& g) { return g.trade.deal.windowOpen && g.trade.sharedStorage.open; },
          {frameOf(42, {10})}},
         {"shared storage closes first while the trade window itself is shut",
          [](Game& g) {
-             g.sharedStorage.open = true;
-             g.inventoryWindow.open = true;
+             g.trade.sharedStorage.open = true;
+             g.items.inventoryWindow.open = true;
          },
-         [](const Game& g) { return !g.sharedStorage.open && g.inventoryWindow.open; },
+         [](const Game& g) { return !g.trade.sharedStorage.open && g.items.inventoryWindow.open; },
          {frameOf(43, {0})}},
         {"bank without money entry closes with its request",
          [](Game& g) {
-             g.bankWindow.open = g.bankOpen = true;
-             g.bankSelection = 100003;
+             g.items.bankWindow.open = true;
+             g.items.bankSelection = 100003;
          },
-         [](const Game& g) { return !g.bankWindow.open && !g.bankOpen && g.bankSelection == -1; },
+         [](const Game& g) { return !g.items.bankWindow.open && g.items.bankSelection == -1; },
          {frameOf(14, {0, 0, 0, 0, 0})}},
         {"inventory with an armed upgrade only disarms",
          [](Game& g) {
-             g.inventoryWindow.open = true;
-             g.upgradeArmed = true;
+             g.items.inventoryWindow.open = true;
+             g.improve.upgradeArmed = true;
          },
-         [](const Game& g) { return g.inventoryWindow.open && !g.upgradeArmed; },
+         [](const Game& g) { return g.items.inventoryWindow.open && !g.improve.upgradeArmed; },
          {}},
         {"inventory closes its modes and bars",
          [](Game& g) {
-             g.inventoryWindow.open = true;
-             g.bagToolKind = -1;
-             g.identifyBar = g.stoneBar = true;
-             g.boardPick = 7;
+             g.items.inventoryWindow.open = true;
+             g.items.bagToolKind = -1;
+             g.items.identifyBar = g.items.stoneBar = true;
+             g.improve.boardPick = 7;
          },
          [](const Game& g) {
-             return !g.inventoryWindow.open && g.bagToolKind == 0 && !g.identifyBar && !g.stoneBar && g.boardPick == -1;
+             return !g.items.inventoryWindow.open && g.items.bagToolKind == 0 && !g.items.identifyBar && !g.items.stoneBar && g.improve.boardPick == -1;
          },
          {}},
         {"own psionics closes when no learn list shows",
          [](Game& g) {
-             g.psiWindow.ownOpen = true;
-             g.psiWindow.ownSelection = 4;
+             g.combat.psiWindow.ownOpen = true;
+             g.combat.psiWindow.ownSelection = 4;
          },
-         [](const Game& g) { return !g.psiWindow.ownOpen && g.psiWindow.ownSelection == -1; },
+         [](const Game& g) { return !g.combat.psiWindow.ownOpen && g.combat.psiWindow.ownSelection == -1; },
          {}},
-        {"nothing open raises the quit prompt", [](Game&) {}, [](const Game& g) { return g.quitPromptOpen; }, {}},
+        {"nothing open raises the quit prompt", [](Game&) {}, [](const Game& g) { return g.net.quitPromptOpen; }, {}},
         {"new character screen goes back to character select",
          [](Game& g) {
              g.screen = 2;
@@ -263,15 +263,15 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
         {"a focused login field loses its focus first",
          [](Game& g) {
              g.screen = 0;
-             g.loginFields[1].focused = true;
-             g.loginFields[1].composition = "ㅎ";
+             g.net.loginFields[1].focused = true;
+             g.net.loginFields[1].composition = "ㅎ";
          },
          [](const Game& g) {
-             return !g.loginFields[1].focused && g.loginFields[1].composition.empty() && !g.quitPromptOpen;
+             return !g.net.loginFields[1].focused && g.net.loginFields[1].composition.empty() && !g.net.quitPromptOpen;
          },
          {}},
         {"login screen raises the quit prompt", [](Game& g) { g.screen = 0; },
-         [](const Game& g) { return g.quitPromptOpen && g.screen == 0; }, {}},
+         [](const Game& g) { return g.net.quitPromptOpen && g.screen == 0; }, {}},
     };
     for (const Case& c : cases) {
         auto game = worldGame();
@@ -286,7 +286,7 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
 
 TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown) {
     link.connected = false;
-    g->fortress.windowState = 1;
+    g->trade.fortress.windowState = 1;
     g->onBackKey();
     EXPECT_FALSE(g->fortressWindowOpen()) << "the window closes locally all the same";
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(46, {0})}));
@@ -296,9 +296,9 @@ TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown
 // deactivates it, the next closes the topmost window.
 TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     HeadlessSdl sdl;
-    g->chatInputActive = true;
-    g->chatInput.focused = true;
-    g->questWindow.open = g->mapWindow.open = true;
+    g->social.chatInputActive = true;
+    g->social.chatInput.focused = true;
+    g->travel.questWindow.open = g->travel.mapWindow.open = true;
     auto pressEscape = [&] {
         sdl.pushEvent(keyDown(SDLK_ESCAPE));
         SDL_Event e;
@@ -311,42 +311,42 @@ TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
         EXPECT_EQ(handled, 1);
     };
     pressEscape();
-    EXPECT_FALSE(g->chatInputActive);
-    EXPECT_TRUE(g->questWindow.open && g->mapWindow.open);
+    EXPECT_FALSE(g->social.chatInputActive);
+    EXPECT_TRUE(g->travel.questWindow.open && g->travel.mapWindow.open);
     pressEscape();
-    EXPECT_FALSE(g->questWindow.open);
-    EXPECT_TRUE(g->mapWindow.open);
+    EXPECT_FALSE(g->travel.questWindow.open);
+    EXPECT_TRUE(g->travel.mapWindow.open);
     EXPECT_FALSE(g->onEscape(SDLK_a)) << "other keys are not the back key";
-    g->chatInputActive = true;
+    g->social.chatInputActive = true;
     EXPECT_FALSE(g->onEscape(SDLK_ESCAPE)) << "with the chat input active the router handles Escape itself";
 }
 
 TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
     const std::vector<std::pair<const char*, std::function<void(Game&)>>> openers = {
-        {"chat log", [](Game& g) { g.chatLogOpen = true; }},
-        {"auto-hunt", [](Game& g) { g.autoHuntPanelOpen = true; }},
-        {"quest", [](Game& g) { g.questWindow.open = true; }},
-        {"help", [](Game& g) { g.helpWindow.open = true; }},
-        {"npc", [](Game& g) { g.npcTalkWindow.open = true; }},
-        {"shop", [](Game& g) { g.shopWindow.open = true; }},
-        {"inventory", [](Game& g) { g.inventoryWindow.open = true; }},
-        {"bank", [](Game& g) { g.bankWindow.open = true; }},
-        {"map", [](Game& g) { g.mapWindow.open = true; }},
-        {"menu", [](Game& g) { g.menuWindow.open = true; }},
-        {"psionics", [](Game& g) { g.psiWindow.learnOpen = true; }},
-        {"status", [](Game& g) { g.classicStatusWindow.open = true; }},
-        {"guild", [](Game& g) { g.partyMemberMenu = 0; }},
-        {"fortress", [](Game& g) { g.fortress.windowState = 1; }},
-        {"saved places", [](Game& g) { g.savedPlacesOpen = true; }},
-        {"trade family", [](Game& g) { g.mail.open = true; }},
-        {"exchange", [](Game& g) { g.exchange.open = 1; }},
-        {"legion storage", [](Game& g) { g.legionStorage.open = 1; }},
-        {"gacha", [](Game& g) { g.gacha.open = 1; }},
-        {"invite", [](Game& g) { g.invite.open = 1; }},
-        {"support", [](Game& g) { g.supportChat.open = 1; }},
-        {"daily", [](Game& g) { g.daily.window = 1; }},
-        {"rankings", [](Game& g) { g.rankingsOpen = 1; }},
-        {"equip view", [](Game& g) { g.equipView.open = true; }},
+        {"chat log", [](Game& g) { g.social.chatLogOpen = true; }},
+        {"auto-hunt", [](Game& g) { g.control.autoHuntPanelOpen = true; }},
+        {"quest", [](Game& g) { g.travel.questWindow.open = true; }},
+        {"help", [](Game& g) { g.travel.helpWindow.open = true; }},
+        {"npc", [](Game& g) { g.travel.npcTalkWindow.open = true; }},
+        {"shop", [](Game& g) { g.items.shopWindow.open = true; }},
+        {"inventory", [](Game& g) { g.items.inventoryWindow.open = true; }},
+        {"bank", [](Game& g) { g.items.bankWindow.open = true; }},
+        {"map", [](Game& g) { g.travel.mapWindow.open = true; }},
+        {"menu", [](Game& g) { g.travel.menuWindow.open = true; }},
+        {"psionics", [](Game& g) { g.combat.psiWindow.learnOpen = true; }},
+        {"status", [](Game& g) { g.items.classicStatusWindow.open = true; }},
+        {"guild", [](Game& g) { g.social.partyMemberMenu = 0; }},
+        {"fortress", [](Game& g) { g.trade.fortress.windowState = 1; }},
+        {"saved places", [](Game& g) { g.travel.savedPlacesOpen = true; }},
+        {"trade family", [](Game& g) { g.trade.mail.open = true; }},
+        {"exchange", [](Game& g) { g.trade.exchange.open = 1; }},
+        {"legion storage", [](Game& g) { g.trade.legionStorage.open = 1; }},
+        {"gacha", [](Game& g) { g.improve.gacha.open = 1; }},
+        {"invite", [](Game& g) { g.social.invite.open = 1; }},
+        {"support", [](Game& g) { g.social.supportChat.open = 1; }},
+        {"daily", [](Game& g) { g.travel.daily.window = 1; }},
+        {"rankings", [](Game& g) { g.travel.rankingsState.open = 1; }},
+        {"equip view", [](Game& g) { g.items.equipView.open = true; }},
     };
     EXPECT_FALSE(g->anyWindowOpen());
     for (const auto& [name, open] : openers) {
@@ -359,37 +359,37 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
 
 TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     openEverything(*g);
-    g->npcCloseAt.time = 4.0f;
-    g->bankOpen = true;
-    g->bagToolKind = -1;
-    g->identifyBar = g->stoneBar = true;
+    g->travel.npcCloseAt.time = 4.0f;
+    g->items.bankWindow.open = true;
+    g->items.bagToolKind = -1;
+    g->items.identifyBar = g->items.stoneBar = true;
     g->closeAllWindows();
-    EXPECT_FALSE(g->npcTalkWindow.open);
-    EXPECT_FLOAT_EQ(g->npcCloseAt.time, -1.0f);
-    EXPECT_FALSE(g->shopWindow.open);
-    EXPECT_TRUE(g->shopGoods.empty());
-    EXPECT_FALSE(g->bankWindow.open || g->bankOpen || g->bankSession);
-    EXPECT_EQ(g->bankMode, 0);
-    EXPECT_FALSE(g->psiWindow.learnOpen);
-    EXPECT_TRUE(g->psiWindow.ownOpen);
-    EXPECT_FALSE(g->sharedStorage.open);
-    EXPECT_FALSE(g->exchange.open);
-    EXPECT_EQ(g->bagToolKind, 0);
-    EXPECT_FALSE(g->identifyBar || g->stoneBar);
-    EXPECT_EQ(g->fortress.windowState, 0);
-    EXPECT_FALSE(g->guildFormOpen);
+    EXPECT_FALSE(g->travel.npcTalkWindow.open);
+    EXPECT_FLOAT_EQ(g->travel.npcCloseAt.time, -1.0f);
+    EXPECT_FALSE(g->items.shopWindow.open);
+    EXPECT_TRUE(g->items.shopGoods.empty());
+    EXPECT_FALSE(g->items.bankWindow.open || g->items.bankSession);
+    EXPECT_EQ(g->items.bankMode, 0);
+    EXPECT_FALSE(g->combat.psiWindow.learnOpen);
+    EXPECT_TRUE(g->combat.psiWindow.ownOpen);
+    EXPECT_FALSE(g->trade.sharedStorage.open);
+    EXPECT_FALSE(g->trade.exchange.open);
+    EXPECT_EQ(g->items.bagToolKind, 0);
+    EXPECT_FALSE(g->items.identifyBar || g->items.stoneBar);
+    EXPECT_EQ(g->trade.fortress.windowState, 0);
+    EXPECT_FALSE(g->social.guildFormOpen);
     // Not touched: the inventory, status, map, menu, guide, help, trade, mail and gacha.
-    EXPECT_TRUE(g->inventoryWindow.open && g->classicStatusWindow.open && g->mapWindow.open && g->menuWindow.open);
-    EXPECT_TRUE(g->questWindow.open && g->helpWindow.open && g->mail.open && g->gacha.open);
+    EXPECT_TRUE(g->items.inventoryWindow.open && g->items.classicStatusWindow.open && g->travel.mapWindow.open && g->travel.menuWindow.open);
+    EXPECT_TRUE(g->travel.questWindow.open && g->travel.helpWindow.open && g->trade.mail.open && g->improve.gacha.open);
     EXPECT_TRUE(link.sent.empty()) << "no request is sent on a map entry";
 }
 
 TEST_F(WindowManagerTest, TheEnterWorldMessageClosesTheMapBoundWindows) {
-    g->shopWindow.open = g->npcTalkWindow.open = g->inventoryWindow.open = true;
-    g->sharedStorage.open = true;
+    g->items.shopWindow.open = g->travel.npcTalkWindow.open = g->items.inventoryWindow.open = true;
+    g->trade.sharedStorage.open = true;
     g->onPacket({static_cast<uint8_t>(msg::EnterWorldNotice)});
-    EXPECT_FALSE(g->shopWindow.open || g->npcTalkWindow.open || g->sharedStorage.open);
-    EXPECT_TRUE(g->inventoryWindow.open);
+    EXPECT_FALSE(g->items.shopWindow.open || g->travel.npcTalkWindow.open || g->trade.sharedStorage.open);
+    EXPECT_TRUE(g->items.inventoryWindow.open);
 }
 
 // --- Draw order ---
@@ -397,11 +397,11 @@ TEST_F(WindowManagerTest, TheEnterWorldMessageClosesTheMapBoundWindows) {
 struct DrawRecorder {
     std::vector<std::string> calls;
     void install(Game& g) {
-        g.presentPassHook = [this](int32_t phase) { calls.push_back("pass" + std::to_string(phase)); };
-        g.presentScopeHook = [this](int32_t id, bool begin) {
+        g.ui.presentPassHook = [this](int32_t phase) { calls.push_back("pass" + std::to_string(phase)); };
+        g.ui.presentScopeHook = [this](int32_t id, bool begin) {
             calls.push_back((begin ? "+" : "-") + std::to_string(id));
         };
-        g.windowDrawHook = [this](const char* name) { calls.push_back(name); };
+        g.ui.windowDrawHook = [this](const char* name) { calls.push_back(name); };
     }
 };
 
@@ -409,10 +409,10 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     DrawRecorder rec;
     rec.install(*g);
     openEverything(*g);
-    g->bankWindow.open = false;
-    g->bagExpansionOpen = true;
-    g->trade.windowOpen = true;
-    g->itemTip.shown = g->itemTip.anchorShown = true;
+    g->items.bankWindow.open = false;
+    g->items.bagExpansionOpen = true;
+    g->trade.deal.windowOpen = true;
+    g->ui.itemTip.shown = g->ui.itemTip.anchorShown = true;
     g->drawWindows();
     const std::vector<std::string> expected = {
         "pass0", "+10", "npcTalk", "-10", "+11", "shop", "-11", "+1", "inventory", "-1", "bagExpansion",
@@ -422,8 +422,8 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
         "+23", "savedPlaces", "-23", "+24", "autoHunt", "-24", "+25", "chatLog", "-25", "+26", "invite", "-26",
         "+27", "support", "-27", "+28", "daily", "-28", "rankings", "itemDetail", "pass1"};
     EXPECT_EQ(rec.calls, expected);
-    EXPECT_FALSE(g->itemTip.shown) << "the windows set the tip again while drawing";
-    EXPECT_FALSE(g->itemTip.anchorShown);
+    EXPECT_FALSE(g->ui.itemTip.shown) << "the windows set the tip again while drawing";
+    EXPECT_FALSE(g->ui.itemTip.anchorShown);
 }
 
 // In the world every rendered frame runs the window pass once, after the world.
@@ -435,7 +435,7 @@ TEST_F(WindowManagerTest, AWorldFrameDrawsTheOpenWindowsOnce) {
     g->renderer = sdl.renderer;
     g->windowW = 960;
     g->windowH = 640;
-    g->inventoryWindow.open = true;
+    g->items.inventoryWindow.open = true;
     g->render();
     g->screen = 0;  // the login screen has no window pass
     g->render();
@@ -457,7 +457,7 @@ TEST_F(WindowManagerTest, DrawOrderWithNothingOpenCallsTheSelfDecidingDrawersWit
 TEST_F(WindowManagerTest, TheBankHidesTheInventoryAndItsExpansionDialog) {
     DrawRecorder rec;
     rec.install(*g);
-    g->bankWindow.open = g->inventoryWindow.open = g->bagExpansionOpen = true;
+    g->items.bankWindow.open = g->items.inventoryWindow.open = g->items.bagExpansionOpen = true;
     g->drawWindows();
     EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "bank"), 1);
     EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "inventory"), 0);
@@ -468,11 +468,11 @@ TEST_F(WindowManagerTest, TheBankHidesTheInventoryAndItsExpansionDialog) {
 TEST_F(WindowManagerTest, AFailingDrawerStillEndsItsScopeAndThePass) {
     DrawRecorder rec;
     rec.install(*g);
-    g->windowDrawHook = [&](const char* name) {
+    g->ui.windowDrawHook = [&](const char* name) {
         rec.calls.push_back(name);
         if (std::string(name) == "shop") throw std::runtime_error("draw failed");
     };
-    g->shopWindow.open = true;
+    g->items.shopWindow.open = true;
     EXPECT_THROW(g->drawWindows(), std::runtime_error);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"pass0", "+11", "shop", "-11", "pass1"}));
 }
@@ -492,12 +492,12 @@ struct SidePanelTest : WindowFixture {
     std::vector<std::string> scopes;
     void SetUp() override {
         WindowFixture::SetUp();
-        g->sidePanelsWanted = true;
+        g->control.sidePanelsWanted = true;
         g->assets.textScaleBase = g->assets.textScale = 1.0f;
-        g->windowDrawHook = [this](const char* name) {
-            draws.push_back({name, g->statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
+        g->ui.windowDrawHook = [this](const char* name) {
+            draws.push_back({name, g->items.statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
         };
-        g->presentScopeHook = [this](int32_t id, bool begin) {
+        g->ui.presentScopeHook = [this](int32_t id, bool begin) {
             if (begin) scopes.push_back(std::to_string(id));
         };
     }
@@ -509,7 +509,7 @@ struct SidePanelTest : WindowFixture {
 };
 
 TEST_F(SidePanelTest, InventoryAndStatusTogetherGoToPanelsOneAndTwo) {
-    g->inventoryWindow.open = g->classicStatusWindow.open = true;
+    g->items.inventoryWindow.open = g->items.classicStatusWindow.open = true;
     g->worldViewport = Rect{0, 0, 1136, 640};
     g->drawWindows();
     EXPECT_EQ(std::count(scopes.begin(), scopes.end(), "1"), 0) << "neither is drawn in the centre";
@@ -520,24 +520,24 @@ TEST_F(SidePanelTest, InventoryAndStatusTogetherGoToPanelsOneAndTwo) {
     int inventories = 0;
     for (const PanelDraw& d : draws) inventories += d.name == "inventory";
     EXPECT_EQ(inventories, 1) << "only page 1 of the inventory";
-    EXPECT_FALSE(g->statusInPanel);
+    EXPECT_FALSE(g->items.statusInPanel);
     EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1136, 640})) << "the viewport record is restored";
     EXPECT_EQ(g->assets.minTextSize, 0);
     EXPECT_FLOAT_EQ(g->assets.textScale, 1.0f);
 }
 
 TEST_F(SidePanelTest, InventoryAloneShowsBothPagesUnlessOnItsBagOnlyView) {
-    g->inventoryWindow.open = true;
+    g->items.inventoryWindow.open = true;
     g->drawWindows();
     EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const PanelDraw& d) { return d.name == "inventory"; }), 2);
     draws.clear();
-    g->inventorySecondPage = true;
+    g->items.inventorySecondPage = true;
     g->drawWindows();
     EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const PanelDraw& d) { return d.name == "inventory"; }), 1);
 }
 
 TEST_F(SidePanelTest, NoPanelsWhileAnotherWindowIsOpen) {
-    g->inventoryWindow.open = g->mapWindow.open = true;
+    g->items.inventoryWindow.open = g->travel.mapWindow.open = true;
     g->drawWindows();
     EXPECT_EQ(std::count(scopes.begin(), scopes.end(), "1"), 1);
 }
@@ -547,7 +547,7 @@ TEST_F(SidePanelTest, NoPanelsWhileAnotherWindowIsOpen) {
 TEST_F(SidePanelTest, ScaledDrawingSetsTextFloorAndViewport) {
     Rect viewport{0, 0, 1136, 640};
     PanelDraw seen{};
-    g->windowDrawHook = [&](const char* name) {
+    g->ui.windowDrawHook = [&](const char* name) {
         seen = {name, false, g->assets.minTextSize, g->assets.textScale, viewport};
     };
     Game::drawInventoryScaled(nullptr, viewport, g->assets, 1.0f, 0, 0, 0, Rect{8, 8, 352, 506},
@@ -567,7 +567,7 @@ TEST_F(SidePanelTest, ScaledDrawingSetsTextFloorAndViewport) {
 }
 
 TEST_F(SidePanelTest, StatusPanelScalesATallWindowToTheScreenButNeverAboveEightTenths) {
-    g->classicStatusWindow.open = true;
+    g->items.classicStatusWindow.open = true;
     ScreenMetrics::height = 500;  // (500 - 16) / 632 = 0.766
     g->drawWindows();
     const PanelDraw* status = find("status");

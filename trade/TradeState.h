@@ -1,0 +1,26 @@
+#pragma once
+// Trade and economy: person-to-person trade, shared storage, mail, the exchange, legion storage and the
+// fortress with its taxes.
+
+#include "items/ItemTypes.h"
+#include "trade/TradeWindows.h"
+
+#include <string>
+
+namespace kovrane {
+
+struct TradeState {
+    DealState deal;  // person-to-person trade
+    SharedStorageState sharedStorage;
+    MailState mail;
+    ExchangeState exchange;
+    LegionStorageState legionStorage;
+    struct LegionStorageMessage {
+        std::string text;
+        float time = -100;
+    } legionStorageMessage;
+    FortressState fortress;
+    FortressTax localFortressTax;
+};
+
+}  // namespace kovrane

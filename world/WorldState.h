@@ -1,0 +1,28 @@
+#pragma once
+// The world's state: the loaded map, the looks registry, the frame's draw list and figures, the world gate,
+// the guardians' looks and the other characters' appearance records.
+
+#include "world/DrawList.h"
+#include "world/Guardian.h"
+#include "world/Looks.h"
+#include "world/World.h"
+#include "world/WorldGate.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kovrane {
+
+struct WorldState {
+    World map;
+    Looks looks;
+    WorldDrawStats worldStats;
+    std::vector<DrawItem> drawItems;  // the one world draw list, emptied at the start of every world frame
+    WorldGate worldGate;
+    std::map<std::string, GuardianLook> guardianLooks;       // by folder, kept for the run
+    std::map<int32_t, AppearanceOptions> appearanceOptions;  // by entity id, from the gear messages
+};
+
+}  // namespace kovrane
