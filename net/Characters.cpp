@@ -130,9 +130,18 @@ void Game::pressNewCharacter() {
         statusText = pick(*this, "캐릭터는 3개까지예요", "最多3个角色");
 }
 
+void takeBackDelete(Game& g) {
+    if (g.deleteArmed < 0) return;
+    g.deleteArmed = -1;
+    if (g.statusText == pick(g, "정말 지울까요?", "确定删除？")) g.statusText.clear();
+}
+
 void Game::pressDeleteCharacter() {
     if (selectedCharacter < 0 || selectedCharacter >= static_cast<int32_t>(characters.size())) return;
-    if (deleteArmed == selectedCharacter) {
+    const char* question = pick(*this, "정말 지울까요?", "确定删除？");
+    // The second press confirms only while the question still stands on this screen;
+    // whatever replaced it (another screen, another message) took the question back.
+    if (deleteArmed == selectedCharacter && screen == 1 && statusText == question) {
         deleteArmed = -1;
         std::vector<uint8_t> payload;
         packetPutString(payload, characters[selectedCharacter].name);
@@ -140,7 +149,7 @@ void Game::pressDeleteCharacter() {
         return;
     }
     deleteArmed = selectedCharacter;
-    statusText = pick(*this, "정말 지울까요?", "确定删除？");
+    statusText = question;
 }
 
 void Game::sendRollAbilities() {

@@ -33,6 +33,7 @@ bool focusable(int32_t screen, size_t field) {
 void Game::onLoginSceneKey(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat &&
         (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+        takeBackDelete(*this);
         onBackKey();
         return;
     }
@@ -49,6 +50,7 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
             loginFields[0].composition.clear();
             loginFields[1].composition.clear();
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            takeBackDelete(*this);
             if (screen == 0) connectAndLogin();
             else if (screen == 4) enterSelectedServer();
             else if (screen == 1) sendEnterGame();
@@ -107,6 +109,8 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
         return;
     }
     if (screen == 1) {
+        // Only the delete button's own second press confirms: any other press takes the question back.
+        if (!(inside(x, 0, 213) && inside(y, 431, 484))) takeBackDelete(*this);
         const int32_t n = static_cast<int32_t>(characters.size());
         if (n > 1 && inside(y, 486, 549)) {
             if (within(x, c - 170, c - 114)) {

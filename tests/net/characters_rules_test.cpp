@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The name rule, the look rows, the character list of the login reply and the
 // character screens' requests, byte for byte through the scripted link.
 namespace kovrane {
@@ -176,20 +178,80 @@ TEST_F(CharacterScreens, DeleteNeedsTwoPressesOnTheSameCharacter) {
     EXPECT_EQ(g.deleteArmed, 0);
     EXPECT_EQ(g.statusText, "정말 지울까요?");
     EXPECT_TRUE(link.sent.empty());
-
-    const int32_t c = (960 - 137) / 2;
-    g.onLoginSceneTap(c + 120, 500);  // next character: selection leaves the armed delete alone
-    EXPECT_EQ(g.selectedCharacter, 1);
-    EXPECT_EQ(g.deleteArmed, 0);
-    g.statusText.clear();
-    g.onLoginSceneTap(100, 450);  // beta: asks again
-    EXPECT_EQ(g.deleteArmed, 1);
-    EXPECT_EQ(g.statusText, "정말 지울까요?");
-    EXPECT_TRUE(link.sent.empty());
-    g.onLoginSceneTap(100, 450);  // second press on beta
+    g.onLoginSceneTap(100, 450);  // second press on alpha
     EXPECT_EQ(g.deleteArmed, -1);
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0], framed(msg::DeleteCharacterRequest, str("beta")));
+    EXPECT_EQ(link.sent[0], framed(msg::DeleteCharacterRequest, str("alpha")));
+}
+
+// Any other press between the two takes the question back: the next delete press
+// asks again, and only the press right after a shown question sends.
+TEST_F(CharacterScreens, EveryOtherPressTakesTheArmedDeleteBack) {
+    const int32_t c = (960 - 137) / 2;
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> between;
+        int32_t selectedAfter;  // the character the later presses are about
+    } cases[] = {
+        {"next character", [&](Game& g) { g.onLoginSceneTap(c + 120, 500); }, 1},
+        {"previous character", [&](Game& g) { g.onLoginSceneTap(c - 150, 500); }, 1},
+        {"next and back to the same row",
+         [&](Game& g) {
+             g.onLoginSceneTap(c + 120, 500);
+             g.onLoginSceneTap(c - 150, 500);
+         },
+         0},
+        {"new character, then back",
+         [&](Game& g) {
+             g.onLoginSceneTap(100, 350);
+             g.onLoginSceneTap((960 - 1136) / 2 + 560, 550);
+         },
+         0},
+        {"back to the server list, then the list again",
+         [&](Game& g) {
+             g.onLoginSceneTap(100, 250);
+             g.enterSelectedServer();
+         },
+         0},
+        {"start", [&](Game& g) { g.onLoginSceneTap(100, 150); }, 0},
+        {"Enter", [&](Game& g) { g.onLoginSceneKey(test::keyDown(SDLK_RETURN)); }, 0},
+        {"a tap beside the buttons", [&](Game& g) { g.onLoginSceneTap(600, 100); }, 0},
+        {"a new list from the server",
+         [&](Game& g) {
+             PacketReader r = PacketReader::ofMessage(replyOf(1, {"alpha", "beta"}).bytes);
+             g.onLoginReply(r);
+         },
+         0},
+        {"a screen change that replaced the question",
+         [&](Game& g) {
+             g.screen = 0;
+             g.statusText = "다른 말";
+             g.screen = 1;
+         },
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        setList({"alpha", "beta"});
+        g.screen = 1;
+        g.selectedCharacter = 0;
+        g.statusText.clear();
+        link.connected = true;
+        g.connectedServer = g.serverIndex = 0;
+        g.onLoginSceneTap(100, 450);  // delete on alpha: the question
+        ASSERT_EQ(g.statusText, "정말 지울까요?");
+        k.between(g);
+        g.screen = 1;
+        link.sent.clear();
+        EXPECT_NE(g.statusText, "정말 지울까요?") << "the question is not left standing";
+        ASSERT_EQ(g.selectedCharacter, k.selectedAfter);
+        g.onLoginSceneTap(100, 450);  // asks again
+        EXPECT_TRUE(link.sent.empty());
+        EXPECT_EQ(g.statusText, "정말 지울까요?");
+        g.onLoginSceneTap(100, 450);  // and sends after its own question
+        ASSERT_EQ(link.sent.size(), 1u);
+        EXPECT_EQ(link.sent[0], framed(msg::DeleteCharacterRequest, str(k.selectedAfter == 0 ? "alpha" : "beta")));
+    }
 }
 
 TEST_F(CharacterScreens, EnterSendsTheSelectedNameAndResetsTheStay) {
