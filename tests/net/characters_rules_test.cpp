@@ -218,7 +218,8 @@ TEST_F(CharacterScreens, EveryOtherPressTakesTheArmedDeleteBack) {
         {"a tap beside the buttons", [&](Game& g) { g.onLoginSceneTap(600, 100); }, 0},
         {"a new list from the server",
          [&](Game& g) {
-             PacketReader r = PacketReader::ofMessage(replyOf(1, {"alpha", "beta"}).bytes);
+             const Bytes reply = replyOf(1, {"alpha", "beta"}).bytes;
+             PacketReader r = PacketReader::ofMessage(reply);
              g.onLoginReply(r);
          },
          0},

@@ -1,13 +1,16 @@
 #include "content/ContentFixture.h"
+#include "content/Module.h"
 #include "content/Progress.h"
 #include "core/Game.h"
 #include "core/Prefs.h"
 #include "net/FakeGameProcess.h"
 #include "net/ServerList.h"
+#include "net/ServerListScreen.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The local test world as the README's run command starts it: the generated content
@@ -25,7 +28,9 @@ struct LocalWorld : ::testing::Test {
     test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
     test::ScopedCwd cwd{store.path};
     Game g;
-    static constexpr int32_t m = -88;  // the layout margin at 960 wide
+    // The screens' layout follows the view width, which the first drawn frame sets.
+    int32_t width() const { return std::max(960, g.logicalW); }
+    int32_t m() const { return serverLayoutMargin(width()); }
 
     LocalWorld() { resetPrefsFolderForTest(); }
     ~LocalWorld() override {
@@ -85,39 +90,43 @@ TEST_F(LocalWorld, TheReadmeAccountLogsInOnThePreselectedServerAndEntersANewChar
 
     // The login screen: the README's account and password, then the login button.
     g.screen = 0;
-    tap(m + 500, 240);
+    tap(m() + 500, 240);
     ASSERT_TRUE(g.loginFields[0].focused);
     type("tester");
-    tap(m + 500, 310);
+    tap(m() + 500, 310);
     ASSERT_TRUE(g.loginFields[1].focused);
     type("test1234");
-    tap(m + 560, 460);
+    tap(m() + 560, 460);
     ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.serverLoggedIn; })) << g.statusText;
     EXPECT_EQ(g.connectedServer, 0) << "logged in on the preselected server";
     EXPECT_EQ(fake.waitFor("event login tester", 1).size(), 1u);
 
     // The server select: start on the preselected server, straight to its character list.
-    tap(m + 600, 470);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }));
+    tap(m() + 600, 470);
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }))
+        << g.statusText << " connected " << g.connectedServer << " index " << g.serverIndex << " link "
+        << g.linkConnected();
     ASSERT_EQ(g.characters.size(), 2u) << "the account's sample characters";
 
     // A new character: its screen rolls the abilities; a name, then create.
     tap(100, 350);
     ASSERT_EQ(g.screen, 2);
     ASSERT_TRUE(framesUntil([&] { return g.abilitiesRolled; }));
-    tap(m + 500, 375);
+    tap(m() + 500, 375);
     ASSERT_TRUE(g.loginFields[3].focused);
     type("새별");
-    tap(960 - 200, 500);
+    tap(width() - 200, 500);
     ASSERT_TRUE(framesUntil([&] { return g.screen == 1 && g.characters.size() == 3; })) << g.statusText;
     EXPECT_EQ(g.characters[2].name, "새별");
 
     // Enter the world with it.
-    const int32_t c = (960 - 137) / 2;
-    while (g.selectedCharacter != 2) tap(c + 120, 500);
+    while (g.selectedCharacter != 2) tap((width() - 137) / 2 + 120, 500);
     tap(100, 150);
     EXPECT_EQ(g.ownName, "새별");
     EXPECT_EQ(fake.waitFor("event enter known", 1).size(), 1u);
+    // The world entry is answered; the client does not handle it yet and stays where it is, as the README says.
+    framesUntil([] { return false; }, 500);
+    EXPECT_EQ(g.screen, 1);
     EXPECT_EQ(prefs.read("last_login.txt"), "tester\n127.0.0.1\nz1\n");
 }
 

@@ -136,9 +136,10 @@ TEST_F(GeneratedKitScreens, CharacterScreensWidgetsAreFilled) {
     saveShot(sdl, "generated_kit_creation.png");
     expectFilled(Rect{133, 425, 169, 55}, argb(0x2A, 0x34, 0x42), "reroll button");
     expectFilled(Rect{960 - 300, 483, 166, 46}, argb(0xF0, 0xC0, 0x60), "create button");
-    expectFilled(Rect{m + 460, 357, 230, 39}, argb(0x14, 0x1A, 0x22), "name field");
+    // The character panel on the right covers the field's right end.
+    expectFilled(Rect{m + 460, 357, 537 - (m + 460), 39}, argb(0x14, 0x1A, 0x22), "name field");
     expectFilled(Rect{22, 522, 93, 39}, argb(0x3A, 0x46, 0x56), "chosen class tab");
-    expectFilled(Rect{122, 522, 93, 39}, argb(0x14, 0x1A, 0x22), "other class tab");
+    expectFilled(Rect{222, 522, 93, 39}, argb(0x14, 0x1A, 0x22), "another class tab");
 }
 
 }  // namespace

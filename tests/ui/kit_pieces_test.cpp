@@ -116,7 +116,7 @@ TEST_F(KitPieces, ThreeSliceCapsKeepTheirScaleAndShrinkInNarrowRects) {
 TEST_F(KitPieces, CapsWithoutAMiddleMeetWithoutAHole) {
     auto halves = [](int v, int cut) { return v < cut ? kRed : kBlue; };
     basePiece("h3full", R"(, "slice": "h3", "caps": [20, 20])", 40, 20, [&](int x, int) { return halves(x, 20); });
-    basePiece("h3over", R"(, "slice": "h3", "caps": [30, 30])", 40, 20, [&](int x, int) { return halves(x, 30); });
+    basePiece("h3huge", R"(, "slice": "h3", "caps": [1000, 0])", 40, 20, [&](int x, int) { return halves(x, 20); });
     basePiece("v3full", R"(, "slice": "v3", "caps": [10, 10])", 20, 20, [&](int, int y) { return halves(y, 10); });
     basePiece("nine", R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [24, 24])", 24, 24,
               [](int x, int y) { return x < 12 ? (y < 12 ? kRed : kGreen) : (y < 12 ? kBlue : kWhite); });
@@ -129,7 +129,7 @@ TEST_F(KitPieces, CapsWithoutAMiddleMeetWithoutAHole) {
     } cases[] = {
         {"h3full", Rect{0, 0, 100, 20}, 50, true},   // 20 + 20 scaled 1: 40 of 100, stretched to meet
         {"h3full", Rect{0, 30, 30, 20}, 15, true},   // shrunk to share a narrow rect, as before
-        {"h3over", Rect{0, 60, 80, 20}, 60, true},   // caps 30 + 10 after holding: three quarters red
+        {"h3huge", Rect{0, 60, 80, 20}, 40, true},   // a cap held to the whole picture, stretched over the rect
         {"v3full", Rect{120, 0, 20, 60}, 30, false}, // scale 1: 10 + 10 of 60
     };
     for (const Case& c : cases) {
