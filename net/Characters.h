@@ -9,7 +9,12 @@
 
 namespace kovrane {
 
+struct Game;
 struct PacketReader;
+
+// Takes back an armed character delete, and its question when that is shown, so a
+// later delete press asks again.
+void takeBackDelete(Game& g);
 
 struct CharacterEntry {
     std::string name;

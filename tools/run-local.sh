@@ -14,11 +14,18 @@ build/tools/kovrane_contentgen "$world"
 ln -sfn "$world/_assets" build/assets  # fonts and loading pictures beside the program
 build/tools/kovrane_contentserver --root "$world" --port 8780 --log "$top/out/contentserver.log" >"$top/out/contentserver.port" &
 server=$!
-# The fake game server answers on the game port the build points the client at (7777 unless set otherwise).
+# The fake game server answers on the game port the build points the client at (7777 unless set otherwise)
+# and on the other ports of the client's server list (7787 for the first server), so every listed server
+# answers; it takes the README's account (tester / test1234) and lists its characters.
 build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" >"$top/out/fakegame.port" &
 game=$!
 trap 'kill $server $game 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q '^port ' "$top/out/contentserver.port" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 50); do grep -q '^k2 ' "$top/out/fakegame.port" 2>/dev/null && break; sleep 0.1; done
+if ! kill -0 $game 2>/dev/null; then
+  echo "the fake game server did not start (is a game port taken?): see $top/out/fakegame.log" >&2
+  exit 1
+fi
 store=${TORVANEX_STORE:-$top/out/store}
 export TORVANEX_STORE="$store"
 export KOVRANE_PREFS=${KOVRANE_PREFS:-$top/out/prefs/}

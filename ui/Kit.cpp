@@ -42,9 +42,10 @@ int64_t readInt64(const json& v) {
 int32_t readInt(const json& v) { return static_cast<int32_t>(std::clamp<int64_t>(readInt64(v), INT32_MIN, INT32_MAX)); }
 
 // Up to four integers of a JSON list into caps; anything but integers throws a type error.
+// A negative cap is 0; drawing holds the caps inside the picture once its size is known.
 void readCaps(const json& list, std::array<int32_t, 4>& caps) {
     size_t n = std::min<size_t>(list.size(), 4);
-    for (size_t i = 0; i < n; ++i) caps[i] = readInt(list[i]);
+    for (size_t i = 0; i < n; ++i) caps[i] = std::max(readInt(list[i]), 0);
 }
 
 }  // namespace

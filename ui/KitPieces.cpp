@@ -65,6 +65,23 @@ SDL_BlendMode blendMode(int32_t blend) {
 
 float clamp01(float f) { return f > 0 ? std::min(f, 1.0f) : 0.0f; }  // NaN gives 0
 
+// A cap of the file held to 0..the picture's length along its axis, and the second
+// cap to what the first leaves, so no source part reaches outside the picture.
+void clampCaps(int32_t length, int& first, int& second) {
+    first = std::clamp(first, 0, length);
+    second = std::clamp(second, 0, length - first);
+}
+
+// Screen sizes of two caps: shrunk to fit d, and when the picture has no middle
+// between them (0 pixels) stretched to meet, so no hole is left where it would be.
+void fitCaps(double d, bool noMiddle, double& first, double& second) {
+    double sum = first + second;
+    if (sum > 0 && (sum > d || noMiddle)) {
+        double k = d / sum;
+        first *= k, second *= k;
+    }
+}
+
 // The cap scale of the nine-slice modes.
 double nineScale(const KitPiece& piece, const Picture& pic) {
     return piece.screen[1] > 0 ? static_cast<double>(piece.screen[1]) / pic.height : 0.25;
@@ -144,6 +161,18 @@ void UiKit::drawHorizontalSlices(const KitPiece& piece, const Picture& pic, Rect
     const double x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     double s = h / texH;
     int L = piece.caps[0], M = five ? piece.caps[1] : 0, R = five ? piece.caps[2] : piece.caps[1];
+    if (!five) {
+        clampCaps(texW, L, R);
+        double Ld = L * s, Rd = R * s;
+        fitCaps(w, texW - L - R == 0, Ld, Rd);
+        copyPart(renderer, pic, 0, 0, L, texH, x, y, Ld, h);
+        copyPart(renderer, pic, texW - R, 0, R, texH, x + w - Rd, y, Rd, h);
+        copyPart(renderer, pic, L, 0, texW - R - L, texH, x + Ld, y, w - Ld - Rd, h);
+        return;
+    }
+    L = std::clamp(L, 0, texW);
+    M = std::clamp(M, 0, texW - L);
+    R = std::clamp(R, 0, texW - L - M);
     double Ld = L * s, Md = M * s, Rd = R * s;
     if (Ld + Md + Rd > w) {
         double k = w / (Ld + Md + Rd);
@@ -151,10 +180,6 @@ void UiKit::drawHorizontalSlices(const KitPiece& piece, const Picture& pic, Rect
     }
     copyPart(renderer, pic, 0, 0, L, texH, x, y, Ld, h);
     copyPart(renderer, pic, texW - R, 0, R, texH, x + w - Rd, y, Rd, h);
-    if (!five) {
-        copyPart(renderer, pic, L, 0, texW - R - L, texH, x + Ld, y, w - Ld - Rd, h);
-        return;
-    }
     int half = (texW - M) / 2;
     double c = x + (w - Md) * 0.5;
     copyPart(renderer, pic, L, 0, half - L, texH, x + Ld, y, c - x - Ld, h);
@@ -168,11 +193,9 @@ void UiKit::drawVerticalSlices(const KitPiece& piece, const Picture& pic, Rect r
     const double x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     double s = w / texW;
     int T = piece.caps[0], B = piece.caps[1];
+    clampCaps(texH, T, B);
     double Td = T * s, Bd = B * s;
-    if (Td + Bd > h) {
-        double k = h / (Td + Bd);
-        Td *= k, Bd *= k;
-    }
+    fitCaps(h, texH - T - B == 0, Td, Bd);
     copyPart(renderer, pic, 0, 0, texW, T, x, y, w, Td);
     copyPart(renderer, pic, 0, T, texW, texH - B - T, x, y + Td, w, h - Td - Bd);
     copyPart(renderer, pic, 0, texH - B, texW, B, x, y + h - Bd, w, Bd);
@@ -184,15 +207,11 @@ void UiKit::drawNinePatch(const KitPiece& piece, const Picture& pic, Rect rect, 
     const double x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     double s = nineScale(piece, pic);
     int L = piece.caps[0], T = piece.caps[1], R = piece.caps[2], B = piece.caps[3];
+    clampCaps(texW, L, R);
+    clampCaps(texH, T, B);
     double Ld = L * s, Td = T * s, Rd = R * s, Bd = B * s;
-    if (Ld + Rd > w) {
-        double k = w / (Ld + Rd);
-        Ld *= k, Rd *= k;
-    }
-    if (Td + Bd > h) {
-        double k = h / (Td + Bd);
-        Td *= k, Bd *= k;
-    }
+    fitCaps(w, texW - L - R == 0, Ld, Rd);
+    fitCaps(h, texH - T - B == 0, Td, Bd);
     const int sx[4] = {0, L, texW - R, texW}, sy[4] = {0, T, texH - B, texH};
     const double dx[4] = {x, x + Ld, x + w - Rd, x + w}, dy[4] = {y, y + Td, y + h - Bd, y + h};
     for (int row = 0; row < 3; ++row) {

@@ -1,5 +1,6 @@
 #include "content/ContentFixture.h"
 #include "content/Content.h"
+#include "content/Http.h"
 #include "content/Index.h"
 #include "content/Listing.h"
 #include "content/Module.h"
@@ -210,6 +211,92 @@ TEST_F(WorkerCase, BusyServerAtTheFirstStartIsAskedSixtyTimes) {
     ASSERT_EQ(test::runWorker(), stateDone);
     EXPECT_EQ(server.count("/index"), 60u);
     EXPECT_TRUE(logged("index: none from the server (503): folder listings instead"));
+}
+
+// The content server's start-up switches, each where the start-up shows what it did.
+TEST_F(WorkerCase, StartUpAgainstTheServersSwitches) {
+    auto fresh = [&] {
+        for (const char* name : {"content", "content_index.z", "content_index.etag", "client.log"})
+            fs::remove_all(store.file(name));
+    };
+    // Connection ids of the request log, one per request line.
+    auto connections = [](const test::ContentServerProcess& server) {
+        std::vector<std::string> ids;
+        for (const std::string& line : server.requests()) ids.push_back(line.substr(0, line.find(' ')));
+        return ids;
+    };
+    {
+        SCOPED_TRACE("Connection: close: every request on a connection of its own");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--fault", "connclose"});
+        test::setUpContent(store.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        EXPECT_EQ(checkNoWrongFile(), static_cast<int>(expected().size()));
+        std::vector<std::string> ids = connections(server);
+        ASSERT_GT(ids.size(), 1u);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "a closed connection was used again";
+    }
+    {
+        SCOPED_TRACE("the kept connection without it");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path);
+        test::setUpContent(store.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        std::vector<std::string> ids = connections(server);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_NE(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    }
+    {
+        SCOPED_TRACE("503 for the first three index requests, then the index");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--unavailable", "3:/index"});
+        test::setUpContent(store.path, server.port);
+        test::DrivenClock clock;  // the one-second waits pass at once
+        ASSERT_EQ(test::runWorker(), stateDone);
+        EXPECT_EQ(server.count("/index"), 4u);
+        EXPECT_EQ(trimSpace(store.read("content_index.etag")), server.etag);
+        EXPECT_TRUE(logged(" (new, "));
+        EXPECT_EQ(checkNoWrongFile(), static_cast<int>(expected().size()));
+        EXPECT_EQ(server.count("/ls/"), 0u) << "the listings came out of the index";
+    }
+    {
+        SCOPED_TRACE("a pack dropped right after its head");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--fault", "headonly:/pack/"});
+        test::setUpContent(store.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        EXPECT_TRUE(logged("pack failed: ui"));
+        EXPECT_LT(checkNoWrongFile(), static_cast<int>(expected().size()));
+    }
+    {
+        SCOPED_TRACE("the index dropped right after its head");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--fault", "headonly:/index"});
+        test::setUpContent(store.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        EXPECT_TRUE(logged("folder listings instead"));
+        EXPECT_FALSE(fs::exists(store.file("content_index.etag")));
+        EXPECT_EQ(checkNoWrongFile(), static_cast<int>(expected().size()));
+    }
+    {
+        SCOPED_TRACE("no server line: taken from the only address");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--fault", "noserver"});
+        test::setUpContent(store.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        EXPECT_EQ(checkNoWrongFile(), static_cast<int>(expected().size()));
+    }
+    {
+        SCOPED_TRACE("no server line: not the content server where there are several to choose from");
+        fresh();
+        test::ContentServerProcess server(tree.dir.path, {"--fault", "noserver"});
+        test::setUpContent(store.path, server.port);
+        setContentServer({"127.0.0.1", "localhost"}, server.port, "");
+        EXPECT_EQ(test::runWorker(), stateFailed);
+        EXPECT_TRUE(logged("can't reach the content server at 127.0.0.1:" + std::to_string(server.port)));
+        EXPECT_FALSE(fs::exists(store.file("content_index.z")));
+    }
 }
 
 TEST_F(WorkerCase, PictureServersCopyOfTheIndexAndTheStalePin) {

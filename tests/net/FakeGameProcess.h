@@ -14,6 +14,7 @@ struct FakeGameProcess {
     std::string logPath;
     ChildProcess process;
     uint16_t port = 0;
+    std::vector<uint16_t> alsoPorts;  // the other ports of the client's server list it answers on
     std::string k1, k2;  // the public keys it answers with, in hex
 
     // Starts kovrane_fakegame with the given switches on a free port.

@@ -38,6 +38,9 @@ struct KitFixture : ::testing::Test {
     void* savedLogData = nullptr;
     std::vector<std::string> sdlLog;
 
+    KitFixture() = default;
+    KitFixture(int width, int height) : sdl(width, height) {}
+
     static void captureLog(void* data, int, SDL_LogPriority, const char* message) {
         static_cast<KitFixture*>(data)->sdlLog.emplace_back(message);
     }

@@ -1,8 +1,11 @@
 // The test world's kit, as the content generator writes it: whole, loaded by
 // the window set-up, and drawn by the widgets and helpers in the kit look.
 
+#include "net/ServerList.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/Widgets.h"
+
+#include <filesystem>
 
 namespace kovrane::test {
 namespace {
@@ -60,6 +63,83 @@ TEST_F(GeneratedKit, WidgetsDrawTheKitLookAndRegisterTheirBoxes) {
     game->drawStatBar(Rect{10, 90, 200, 20}, 1.0f, 0);
     EXPECT_EQ(px(109, 100), argb(0xD0, 0x28, 0x3A)) << "the HP fill";
     EXPECT_EQ(boxes().size(), 2u);
+}
+
+// For review, beside the other screenshots in the build tree's artefacts folder.
+void saveShot(const HeadlessSdl& sdl, const std::string& name) {
+    std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
+    std::filesystem::create_directories(folder);
+    sdl.savePng((folder / name).string());
+}
+
+// The pre-game screens at their full size with the generated kit: every button,
+// field and tab is drawn whole (its middle filled, not the backdrop showing through),
+// and the close button and the arrows carry their marks.
+struct GeneratedKitScreens : KitFixture {
+    GeneratedKitScreens() : KitFixture(960, 640) {}
+    static constexpr int32_t m = -88;  // the layout margin at 960 wide
+    static constexpr uint32_t backdrop = argb(18, 24, 38);
+    void SetUp() override {
+        KitFixture::SetUp();
+        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        game->assets.forgetMissing();
+        game->loadWindowAssets();
+        ASSERT_TRUE(game->hasWinPanel());
+        buildServerList("127.0.0.1", 7000, {});
+    }
+    void draw(int32_t screen) {
+        game->screen = screen;
+        clear();
+        game->tapBoxes.clear();
+        game->drawLoginScene();
+    }
+    // Pixels across the middle row of a widget, away from its centred label.
+    void expectFilled(Rect r, uint32_t fill, const char* what) {
+        const int32_t y = r.y + r.h / 2;
+        for (int32_t x : {r.x + r.w / 8, r.x + r.w / 6, r.x + r.w - r.w / 6}) EXPECT_EQ(px(x, y), fill) << what << " at " << x;
+        for (int32_t dy : {-r.h / 4, r.h / 4}) EXPECT_EQ(px(r.x + r.w / 8, y + dy), fill) << what << " at dy " << dy;
+    }
+};
+
+TEST_F(GeneratedKitScreens, LoginScreenWidgetsAreFilled) {
+    draw(0);
+    saveShot(sdl, "generated_kit_login.png");
+    expectFilled(Rect{m + 432, 430, 262, 68}, argb(0xF0, 0xC0, 0x60), "login button (win_btn_gold)");
+    expectFilled(Rect{m + 455, 356, 226, 50}, argb(0x2A, 0x34, 0x42), "language button (hud_more_item)");
+    expectFilled(Rect{m + 412, 210, 318, 60}, argb(0x14, 0x1A, 0x22), "account field (win_input)");
+    expectFilled(Rect{m + 412, 282, 318, 60}, argb(0x14, 0x1A, 0x22), "password field (win_input)");
+    // The close button: red with a light cross through its centre.
+    const Rect close{m + 808, 108, 54, 54};
+    EXPECT_EQ(px(close.x + 27, close.y + 27), argb(255, 255, 255)) << "the cross";
+    EXPECT_EQ(px(close.x + 27, close.y + 14), argb(0xD0, 0x28, 0x3A)) << "red between the arms";
+}
+
+TEST_F(GeneratedKitScreens, CharacterScreensWidgetsAreFilled) {
+    game->characters.resize(2);
+    game->characters[0].name = "alpha";
+    game->characters[1].name = "beta";
+    game->selectedCharacter = 0;
+    draw(1);
+    saveShot(sdl, "generated_kit_characters.png");
+    expectFilled(Rect{0, 120, 214, 54}, argb(0x3A, 0x46, 0x56), "start tab (win_tab_on)");
+    for (int32_t y : {224, 328, 431}) expectFilled(Rect{0, y, 214, 54}, argb(0x14, 0x1A, 0x22), "side tab (win_tab_off)");
+    // The arrows: pale with a dark triangle; the left one is the right one mirrored.
+    const int32_t c = (960 - 137) / 2;
+    const Rect next{c + 114, 486, 56, 64}, previous{c - 170, 486, 56, 64};
+    EXPECT_EQ(px(next.x + 24, next.y + 32), argb(0x14, 0x1A, 0x22)) << "triangle of the next arrow";
+    EXPECT_EQ(px(next.x + 40, next.y + 32), argb(0xBE, 0xE6, 0xFF)) << "pale past its tip";
+    EXPECT_EQ(px(previous.x + 31, previous.y + 32), argb(0x14, 0x1A, 0x22)) << "triangle of the previous arrow";
+    EXPECT_EQ(px(previous.x + 15, previous.y + 32), argb(0xBE, 0xE6, 0xFF)) << "pale past its tip";
+
+    draw(2);
+    saveShot(sdl, "generated_kit_creation.png");
+    expectFilled(Rect{133, 425, 169, 55}, argb(0x2A, 0x34, 0x42), "reroll button");
+    expectFilled(Rect{960 - 300, 483, 166, 46}, argb(0xF0, 0xC0, 0x60), "create button");
+    // The character panel on the right covers the field's right end.
+    expectFilled(Rect{m + 460, 357, 537 - (m + 460), 39}, argb(0x14, 0x1A, 0x22), "name field");
+    expectFilled(Rect{22, 522, 93, 39}, argb(0x3A, 0x46, 0x56), "chosen class tab");
+    expectFilled(Rect{222, 522, 93, 39}, argb(0x14, 0x1A, 0x22), "another class tab");
 }
 
 }  // namespace

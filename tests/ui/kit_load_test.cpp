@@ -110,6 +110,7 @@ TEST_F(KitLoad, PieceMembersAreReadAsTheFormatSays) {
                "two_tint": {"file": "a.png", "tint": [1, 2]},
                "caps5": {"file": "a.png", "caps": [4, 5, 6, 7, 8], "insets": [1, 1]},
                "insets": {"file": "a.png", "insets": [3, 3]},
+               "negative": {"file": "a.png", "caps": [-5, 3, -2147483648]},
                "caps_word": {"file": "a.png", "caps": "wide", "insets": [9]},
                "screen": {"file": "a.png", "screen": [120, 48]},
                "screen3": {"file": "a.png", "screen": [1, 2, 3]},
@@ -125,6 +126,7 @@ TEST_F(KitLoad, PieceMembersAreReadAsTheFormatSays) {
     EXPECT_EQ(kit.find("two_tint")->tint, (std::array<uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(kit.find("caps5")->caps, (std::array<int32_t, 4>{4, 5, 6, 7}));
     EXPECT_EQ(kit.find("insets")->caps, (std::array<int32_t, 4>{3, 3, 0, 0}));
+    EXPECT_EQ(kit.find("negative")->caps, (std::array<int32_t, 4>{0, 3, 0, 0})) << "no cap below 0";
     EXPECT_EQ(kit.find("caps_word")->caps, (std::array<int32_t, 4>{})) << "insets only when caps is absent";
     EXPECT_EQ(kit.find("screen")->screen, (std::array<int32_t, 2>{120, 48}));
     EXPECT_EQ(kit.find("screen3")->screen, (std::array<int32_t, 2>{}));

@@ -110,6 +110,45 @@ TEST_F(KitPieces, ThreeSliceCapsKeepTheirScaleAndShrinkInNarrowRects) {
     EXPECT_EQ(px(255, 90), kBlue);
 }
 
+// Caps that take the whole picture leave no middle to stretch: the caps meet, in
+// the proportion of their sizes, instead of leaving a hole between them. Caps
+// beyond the picture are held inside it first.
+TEST_F(KitPieces, CapsWithoutAMiddleMeetWithoutAHole) {
+    auto halves = [](int v, int cut) { return v < cut ? kRed : kBlue; };
+    basePiece("h3full", R"(, "slice": "h3", "caps": [20, 20])", 40, 20, [&](int x, int) { return halves(x, 20); });
+    basePiece("h3huge", R"(, "slice": "h3", "caps": [1000, 0])", 40, 20, [&](int x, int) { return halves(x, 20); });
+    basePiece("v3full", R"(, "slice": "v3", "caps": [10, 10])", 20, 20, [&](int, int y) { return halves(y, 10); });
+    basePiece("nine", R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [24, 24])", 24, 24,
+              [](int x, int y) { return x < 12 ? (y < 12 ? kRed : kGreen) : (y < 12 ? kBlue : kWhite); });
+    load();
+    struct Case {
+        const char* piece;
+        Rect rect;
+        int cut;      // first pixel of the second cap, along the sliced axis
+        bool across;  // sliced along x
+    } cases[] = {
+        {"h3full", Rect{0, 0, 100, 20}, 50, true},   // 20 + 20 scaled 1: 40 of 100, stretched to meet
+        {"h3full", Rect{0, 30, 30, 20}, 15, true},   // shrunk to share a narrow rect, as before
+        {"h3huge", Rect{0, 60, 80, 20}, 40, true},   // a cap held to the whole picture, stretched over the rect
+        {"v3full", Rect{120, 0, 20, 60}, 30, false}, // scale 1: 10 + 10 of 60
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(kit().draw(c.piece, c.rect)) << c.piece;
+        const int length = c.across ? c.rect.w : c.rect.h;
+        for (int i = 0; i < length; ++i) {
+            const int x = c.across ? c.rect.x + i : c.rect.x + c.rect.w / 2;
+            const int y = c.across ? c.rect.y + c.rect.h / 2 : c.rect.y + i;
+            EXPECT_EQ(px(x, y), i < c.cut ? kRed : kBlue) << c.piece << " at " << i;
+        }
+    }
+    ASSERT_TRUE(kit().draw("nine", Rect{160, 100, 60, 80}));
+    for (int y = 100; y < 180; ++y)
+        for (int x = 160; x < 220; ++x) {
+            const uint32_t want = x < 190 ? (y < 140 ? kRed : kGreen) : (y < 140 ? kBlue : kWhite);
+            ASSERT_EQ(px(x, y), want) << x << "," << y;
+        }
+}
+
 TEST_F(KitPieces, AnchorsFollowTheSlicing) {
     auto grey = [](int, int) { return argb(90, 90, 90); };
     basePiece("nine", R"(, "slice": "9", "caps": [10, 10, 10, 10], "screen": [80, 20],

@@ -5,7 +5,9 @@
 //   <root>/ui_new/kit2026/kit.json          the fallback kit (a few pieces)
 //   <root>/ui_new/mobile/<name>.png         the older pictures
 // Every picture is a frame of one colour around a fill of another, so the
-// slicing shows on screen. Pictures another generator wrote are kept.
+// slicing shows on screen; the caps stay inside the frame plus a little of the
+// fill, so every sliced middle is filled. The close buttons carry a cross and the
+// arrows a triangle. Pictures another generator wrote are kept.
 
 #include "platform/Files.h"
 
@@ -13,27 +15,45 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
+// What is drawn over a picture's fill.
+enum class Mark { none, cross, arrow };
+constexpr uint32_t kMarkLight = 0xFFFFFFFFu, kMarkDark = 0xFF141A22u;
+
 struct KitPicture {
     const char* name;
     int w, h;
     uint32_t border, fill;  // ARGB
     const char* json;       // members after "file", may be empty
+    Mark mark = Mark::none;
 };
 
-bool writeFramed(const std::string& path, int w, int h, int edge, uint32_t border, uint32_t fill) {
+// Inside the mark: a cross of two bars, or a triangle pointing right, within the frame.
+bool inMark(Mark mark, int x, int y, int w, int h, int edge) {
+    const double u = (x + 0.5 - edge) / (w - 2.0 * edge), v = (y + 0.5 - edge) / (h - 2.0 * edge);
+    if (u < 0.2 || u > 0.8 || v < 0.2 || v > 0.8) return false;
+    if (mark == Mark::cross) return std::abs(u - v) < 0.1 || std::abs(u + v - 1) < 0.1;
+    if (mark == Mark::arrow) return std::abs(v - 0.5) <= (0.8 - u) * 0.5 / 0.6 * 0.9;
+    return false;
+}
+
+bool writeFramed(const std::string& path, int w, int h, int edge, uint32_t border, uint32_t fill,
+                 Mark mark = Mark::none, uint32_t markColour = kMarkLight) {
     if (kovrane::platform::fileExists(path)) return true;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < w; ++x)
-            row[x] = (x < edge || y < edge || x >= w - edge || y >= h - edge) ? border : fill;
+            row[x] = (x < edge || y < edge || x >= w - edge || y >= h - edge) ? border
+                     : inMark(mark, x, y, w, h, edge)                          ? markColour
+                                                                               : fill;
     }
     kovrane::platform::makeDirectories(path.substr(0, path.rfind('/')));
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
@@ -50,7 +70,8 @@ bool writeKitFile(const std::string& root, const std::string& folder, const std:
         const KitPicture& p = list[i];
         std::string picture = std::string(p.name) + ".png";
         int edge = std::max(1, std::min(p.w, p.h) / 6);
-        ok = writeFramed(root + "/" + folder + picture, p.w, p.h, edge, p.border, p.fill) && ok;
+        uint32_t markColour = p.mark == Mark::arrow ? kMarkDark : kMarkLight;
+        ok = writeFramed(root + "/" + folder + picture, p.w, p.h, edge, p.border, p.fill, p.mark, markColour) && ok;
         json += "    \"" + std::string(p.name) + "\": {\"file\": \"" + picture + "\"" + p.json + "}";
         json += i + 1 < list.size() ? ",\n" : "\n";
     }
@@ -62,7 +83,9 @@ bool writeKitFile(const std::string& root, const std::string& folder, const std:
 constexpr uint32_t kGoldEdge = 0xFFE0A030u, kSteel = 0xFF3A4656u, kInk = 0xFF141A22u, kGlass = 0xC0202838u;
 constexpr uint32_t kBlue = 0xFF3070C0u, kRed = 0xFFD0283Au, kGreen = 0xFF2EBE6Cu, kPale = 0xFFBEE6FFu;
 
-const char* const kNine = R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [48, 24])";
+// Caps of 8 leave a filled middle on the 24-pixel pictures (whose frame is 4 wide) and
+// are the whole frame of the 48-pixel ones.
+const char* const kNine = R"(, "slice": "9", "caps": [8, 8, 8, 8], "screen": [48, 24])";
 const char* const kBar = R"(, "slice": "h3", "caps": [10, 10], "anchors": {"inner": [10, 4, 44, 8]})";
 
 }  // namespace
@@ -76,7 +99,7 @@ int writeKitContent(const std::string& root) {
         {"win_panel", 48, 48, kGoldEdge, kSteel, kNine},
         {"win_panel_frame", 48, 48, kGoldEdge, 0x00000000u, kNine},
         {"win_title", 64, 24, kGoldEdge, kInk, R"(, "slice": "h3", "caps": [12, 12])"},
-        {"win_close", 24, 24, kGoldEdge, kRed, ""},
+        {"win_close", 24, 24, kGoldEdge, kRed, "", Mark::cross},
         {"win_btn_gold", 64, 24, kGoldEdge, 0xFFF0C060u, kNine},
         {"win_btn_gold_off", 64, 24, kSteel, 0xFF807050u, kNine},
         {"win_btn_off", 64, 24, kSteel, 0xFF505860u, kNine},
@@ -88,8 +111,8 @@ int writeKitContent(const std::string& root) {
         {"win_check_off", 24, 24, kSteel, kInk, ""},
         {"win_toggle_on", 48, 24, kGoldEdge, kGreen, R"(, "screen": [56, 28])"},
         {"win_toggle_off", 48, 24, kSteel, kInk, R"(, "screen": [56, 28])"},
-        {"win_arrow", 24, 24, kGoldEdge, kPale, ""},
-        {"win_arrow_off", 24, 24, kSteel, 0xFF606870u, ""},
+        {"win_arrow", 24, 24, kGoldEdge, kPale, "", Mark::arrow},
+        {"win_arrow_off", 24, 24, kSteel, 0xFF606870u, "", Mark::arrow},
         {"win_input", 64, 24, kSteel, kInk, kNine},
         {"win_input_focus", 64, 24, kGoldEdge, kInk, kNine},
         {"win_progress_track", 64, 16, kSteel, kInk, kBar},
@@ -112,7 +135,7 @@ int writeKitContent(const std::string& root) {
         {"fx_shadow_round", 48, 48, 0x00000000u, 0x80000000u, ""},
         {"fx_sweep", 32, 32, 0x00FFFFFFu, 0x60FFFFFFu, R"(, "blend": "add")"},
         {"fx_vignette", 64, 48, 0xA0000000u, 0x00000000u, ""},
-        {"btn_close", 24, 24, kGoldEdge, kRed, ""},
+        {"btn_close", 24, 24, kGoldEdge, kRed, "", Mark::cross},
     };
     const std::vector<KitPicture> hud = {
         {"hud_more_item", 64, 24, kSteel, 0xFF2A3442u, kNine},
@@ -139,6 +162,7 @@ int writeKitContent(const std::string& root) {
         const char* name;
         int w, h;
         uint32_t border, fill;
+        Mark mark = Mark::none;
     };
     const Mobile mobile[] = {
         {"field", 96, 48, kSteel, kInk},          {"title", 120, 48, kGoldEdge, kInk},
@@ -146,11 +170,11 @@ int writeKitContent(const std::string& root) {
         {"tab_off", 96, 48, kSteel, kInk},        {"btn_pressed", 96, 48, kGoldEdge, 0xFF205090u},
         {"btn_disabled", 96, 48, kSteel, 0xFF404850u}, {"skill_slot", 64, 64, kGoldEdge, kInk},
         {"item_slot", 64, 64, kSteel, kInk},      {"slot_square", 64, 64, kGoldEdge, 0x00000000u},
-        {"btn_close", 48, 48, kGoldEdge, kRed},   {"stick_base", 128, 128, kSteel, kGlass},
+        {"btn_close", 48, 48, kGoldEdge, kRed, Mark::cross},   {"stick_base", 128, 128, kSteel, kGlass},
         {"stick_knob", 64, 64, kGoldEdge, kPale}, {"attack", 128, 128, kGoldEdge, kRed},
         {"radio_on", 32, 32, kSteel, kGoldEdge},  {"radio_off", 32, 32, kSteel, kInk},
         {"gauge_track", 593, 96, kSteel, kInk},   {"gauge_fill", 64, 40, 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {"arrow_right", 32, 32, kInk, kGoldEdge},
+        {"arrow_right", 32, 32, kInk, kGoldEdge, Mark::arrow},
     };
     bool ok = writeKitFile(root, "ui_new/kit3/", "kit3.json", base) &&
               writeKitFile(root, "ui_new/kitA2026/", "kit.json", window) &&
@@ -158,7 +182,7 @@ int writeKitContent(const std::string& root) {
               writeKitFile(root, "ui_new/kit2026/", "kit.json", fallback);
     for (const Mobile& m : mobile)
         ok = writeFramed(root + "/ui_new/mobile/" + m.name + ".png", m.w, m.h, std::max(2, m.h / 8), m.border,
-                         m.fill) &&
+                         m.fill, m.mark, m.mark == Mark::arrow ? kMarkDark : kMarkLight) &&
              ok;
     if (!ok) std::fprintf(stderr, "kit pictures could not be written: %s\n", SDL_GetError());
     return ok ? 0 : 1;

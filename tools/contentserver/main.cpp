@@ -4,6 +4,7 @@
 //
 //   kovrane_contentserver --root DIR [--port N] [--log FILE] [--key-file FILE]
 //                         [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]... [--slow-ms N]
+//                         [--unavailable N[:PATH-PREFIX]]
 //
 // It prints "port N" once it listens. Top-level names beginning with '_' are
 // the server's own: _server/startlist and _server/cdnpin.txt are served as
@@ -20,6 +21,12 @@
 //   http10       answers as HTTP/1.0 and closes
 //   closeafter   closes the connection after each answer without saying so
 //   nolength     no Content-Length; the close ends the body
+//   noserver     no "Server: content" line in the head
+//   connclose    says "Connection: close" in the head and closes after the answer
+//   headonly     sends the head (with the body's Content-Length), then closes at once
+//
+// --unavailable N answers 503 to the first N requests whose path begins with the
+// prefix (every request without one), then serves them as usual.
 
 #include "Tree.h"
 
@@ -57,10 +64,21 @@ struct Config {
     std::vector<Fault> faults;
     std::vector<std::pair<int, std::string>> statuses;
     int slowMs = 30;
+    int unavailable = 0;  // requests still to be answered 503
+    std::string unavailablePrefix;
 } g;
 
 std::mutex g_logLock;
 std::atomic<int> g_connections{0};
+std::mutex g_unavailableLock;
+
+// Counts one request against --unavailable; true while it is to be refused.
+bool stillUnavailable(const std::string& target) {
+    std::lock_guard<std::mutex> lock(g_unavailableLock);
+    if (g.unavailable <= 0 || target.compare(0, g.unavailablePrefix.size(), g.unavailablePrefix) != 0) return false;
+    --g.unavailable;
+    return true;
+}
 
 bool hasFault(const std::string& name, const std::string& target) {
     for (const Fault& f : g.faults)
@@ -224,7 +242,7 @@ void connection(int fd) {
 
         std::string fault = "-";
         for (const char* name : {"refuse", "short", "badchunk", "nolen304", "slow", "wronglength", "grow", "http10",
-                                 "closeafter", "nolength"})
+                                 "closeafter", "nolength", "noserver", "connclose", "headonly"})
             if (hasFault(name, tgt)) {
                 fault = name;
                 break;
@@ -244,25 +262,29 @@ void connection(int fd) {
         else a = serve(tgt, headers);
         for (const auto& [code, prefix] : g.statuses)
             if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}};
+        if (stillUnavailable(tgt)) a = Answer{503, {}, {}};
         if (fault == "grow" && a.status == 200 && tgt.rfind("/f/", 0) == 0) a.body += "GROWN";
         bool bodiless = a.status == 304 || a.status == 204;
         if (bodiless) a.body.clear();
 
         std::string h = std::string(fault == "http10" ? "HTTP/1.0 " : "HTTP/1.1 ") + std::to_string(a.status) + " " +
-                        reason(a.status) + "\r\nServer: content\r\n";
+                        reason(a.status) + "\r\n";
+        if (fault != "noserver") h += "Server: content\r\n";
+        if (fault == "connclose") h += "Connection: close\r\n";
         if (!a.etag.empty()) h += "ETag: " + a.etag + "\r\n";
         bool closeAfter = fault == "short" || fault == "badchunk" || fault == "http10" || fault == "closeafter" ||
-                          fault == "nolength";
+                          fault == "nolength" || fault == "connclose" || fault == "headonly";
         if (fault == "badchunk") h += "Transfer-Encoding: chunked\r\n";
         else if (fault == "nolength" || (fault == "nolen304" && bodiless)) {
         } else h += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
         h += "\r\n";
         logIt(a.status, a.body.size());
         bool plain = fault == "-" || fault == "grow" || fault == "http10" || fault == "closeafter" || fault == "nolength" ||
-                     fault == "nolen304";
+                     fault == "nolen304" || fault == "noserver" || fault == "connclose";
         bool sent = plain ? sendAll(fd, h + a.body) : sendAll(fd, h);
         if (sent && !plain) {
-            if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
+            if (fault == "headonly") sent = true;  // the body never follows
+            else if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
             else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
             else if (fault == "slow") {
                 for (size_t at = 0; sent && at < a.body.size(); at += 4096) {
@@ -281,7 +303,7 @@ void connection(int fd) {
 void usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s --root DIR [--port N] [--log FILE] [--key-file FILE] [--fault NAME[:PREFIX]]... "
-                 "[--status CODE:PREFIX]... [--slow-ms N]\n",
+                 "[--status CODE:PREFIX]... [--slow-ms N] [--unavailable N[:PREFIX]]\n",
                  self);
 }
 
@@ -310,6 +332,11 @@ int main(int argc, char** argv) {
             size_t colon = s.find(':');
             g.statuses.emplace_back(std::atoi(s.substr(0, colon).c_str()),
                                     colon == std::string::npos ? "" : s.substr(colon + 1));
+        } else if (a == "--unavailable") {
+            std::string u = next();
+            size_t colon = u.find(':');
+            g.unavailable = std::atoi(u.substr(0, colon).c_str());
+            g.unavailablePrefix = colon == std::string::npos ? "" : u.substr(colon + 1);
         } else if (a == "--slow-ms") {
             g.slowMs = std::atoi(next().c_str());
         } else {

@@ -33,17 +33,29 @@ struct FakeCharacter {
     bool underInspection = false;
 };
 
+// The account of the local test world, named in the README.
+inline constexpr const char* testAccount = "tester";
+inline constexpr const char* testPassword = "test1234";
+// The characters the test world's account starts with.
+inline constexpr const char* sampleCharacters = "하늘:0:12,Rowan:2:30";
+
+inline constexpr int loginByAccount = -2;
+inline constexpr int loginNone = -1;
+
 struct Options {
     uint16_t port = 0;
+    bool serverList = true;  // also answer on every other port of the client's built-in server list
     std::string logPath;  // empty: standard output
     Fault fault = Fault::none;
     KeyChoice key = KeyChoice::main;
     int greet = 0;        // sealed EventNotice messages sent right behind the reply
-    // The login scenario: the result LoginRequest gets (-1: no answer), the account's
+    // The login scenario: the result LoginRequest gets (loginByAccount: 1 for the test
+    // world's account and password, else 0; loginNone: no answer at all), the account's
     // characters, a VersionNotice sent before the reply (state -1: none), the result a
     // creation gets (-1: the usual checks).
-    int loginResult = -1;
+    int loginResult = loginByAccount;
     std::vector<FakeCharacter> characters;
+    bool charactersGiven = false;  // --characters was given: no sample characters
     int versionState = -1;
     int createResult = -1;
     bool busyAfterLogin = false;  // a sealed ServerBusyNotice instead of the reply

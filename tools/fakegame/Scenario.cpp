@@ -83,21 +83,30 @@ std::vector<FakeCharacter> parseCharacters(const std::string& text) {
 
 void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
                    std::vector<uint8_t>& out) {
-    if (o.loginResult < 0) return;  // no scenario: requests are only logged
+    if (o.loginResult == loginNone) return;  // no scenario: requests are only logged
     namespace msg = kovrane::msg;
     kovrane::PacketReader r(payload.data(), payload.size());
     try {
         switch (opcode) {
         case msg::LoginRequest: {
             std::string account = r.readString();
-            r.readString();  // the password: checked by nobody here, and never logged apart from the request line
+            // The password is never logged apart from the request line.
+            std::string password = r.readString();
             logLine("event login " + account);
             if (o.busyAfterLogin) {
                 peer.seal(msg::ServerBusyNotice, {}, out);
                 break;
             }
             if (o.versionState >= 0) peer.seal(msg::VersionNotice, versionNotice(o.versionState), out);
-            peer.seal(msg::LoginReply, loginReply(static_cast<uint8_t>(o.loginResult), session.characters), out);
+            int result = o.loginResult;
+            bool refused = false;
+            if (result == loginByAccount) {
+                refused = account != testAccount || password != testPassword;
+                result = refused ? 0 : 1;  // 0: a wrong password
+            }
+            static const std::vector<FakeCharacter> none;
+            peer.seal(msg::LoginReply, loginReply(static_cast<uint8_t>(result), refused ? none : session.characters),
+                      out);
             break;
         }
         case msg::RollAbilitiesRequest: {

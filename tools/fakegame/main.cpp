@@ -1,18 +1,23 @@
 // The fake game server of the test world.
 //
-//   kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] [--greet N]
-//                    [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup]
-//                    [--login RESULT] [--characters LIST] [--version STATE] [--create-result N]
+//   kovrane_fakegame [--port N] [--server-list 0|1] [--log FILE] [--key main|spare|changed|low-order]
+//                    [--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup]
+//                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
-// keys it answers with, then serves every connection on a thread of its own. Every
-// request it opens is logged as "request OPCODE HEX-PAYLOAD"; what happens to a
-// connection is logged as "event ...".
+// keys it answers with, then serves every connection on a thread of its own. It also
+// answers on every other port of the client's built-in server list for base port N,
+// so every server the client lists answers (--server-list 0: port N only), and prints
+// one "also N" line for each. Every request it opens is logged as "request OPCODE
+// HEX-PAYLOAD"; what happens to a connection is logged as "event ...".
 //
-// Login scenario (--login): LoginRequest is answered with a LoginReply of that result
-// and the account's characters (--characters "name[:class[:level]][!],...", "!" = under
-// inspection), after a VersionNotice of the given state when --version is set.
+// Login scenario: by default LoginRequest is answered with a LoginReply of result 1 for
+// the test world's account ("tester", password "test1234") and 0 (wrong password) for any
+// other, and the account starts with two sample characters. --login RESULT answers every
+// account with that result instead, --login none answers no request at all. The characters
+// are given with --characters "name[:class[:level]][!],..." ("!" = under inspection). A
+// VersionNotice of the given state goes before the reply when --version is set.
 // RollAbilitiesRequest gets an AbilityRollReply of 10 + class, 11, 12, 13, 14;
 // CreateCharacterRequest and DeleteCharacterRequest change the list and get a LoginReply
 // (creation: 2 for a name in use, 3 for a fourth character, else 1, or --create-result);
@@ -31,6 +36,7 @@
 #include "net/Crypto.h"
 #include "net/Messages.h"
 #include "net/Packet.h"
+#include "net/ServerList.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,6 +44,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,12 +193,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
         std::string v = argv[++i];
         if (a == "--port") {
             o.port = static_cast<uint16_t>(std::atoi(v.c_str()));
+        } else if (a == "--server-list") {
+            o.serverList = v == "1";
         } else if (a == "--log") {
             o.logPath = v;
         } else if (a == "--login") {
-            o.loginResult = std::atoi(v.c_str());
+            o.loginResult = v == "none" ? loginNone : std::atoi(v.c_str());
         } else if (a == "--characters") {
             o.characters = parseCharacters(v);
+            o.charactersGiven = true;
         } else if (a == "--version") {
             o.versionState = std::atoi(v.c_str());
         } else if (a == "--create-result") {
@@ -221,7 +231,72 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return false;
         }
     }
+    if (!o.charactersGiven && o.loginResult == loginByAccount) o.characters = parseCharacters(sampleCharacters);
     return true;
+}
+
+// A listening socket on 127.0.0.1 and the port it got; -1 when the port is taken.
+int listenOn(uint16_t port, uint16_t& got) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    got = ntohs(addr.sin_port);
+    return fd;
+}
+
+// The other ports of the client's server list for this base port.
+std::vector<uint16_t> otherListPorts(uint16_t base) {
+    kovrane::buildServerList("127.0.0.1", base, {});
+    std::vector<uint16_t> ports;
+    for (const kovrane::ServerEntry& e : kovrane::serverList())
+        if (e.port != 0 && e.port != base && std::find(ports.begin(), ports.end(), e.port) == ports.end())
+            ports.push_back(e.port);
+    return ports;
+}
+
+// Listens on the base port and, when asked, the list's other ports; a free base port
+// (port 0) is chosen so that all of them are free.
+bool listenAll(const Options& o, std::vector<int>& listeners, uint16_t& base) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        listeners.clear();
+        int fd = listenOn(o.port, base);
+        if (fd < 0) return false;
+        listeners.push_back(fd);
+        if (!o.serverList) return true;
+        bool all = true;
+        for (uint16_t p : otherListPorts(base)) {
+            uint16_t got = 0;
+            int other = p > base ? listenOn(p, got) : -1;  // a port past 65535 wrapped
+            if (other < 0) {
+                all = false;
+                break;
+            }
+            listeners.push_back(other);
+        }
+        if (all) return true;
+        for (int l : listeners) ::close(l);
+        if (o.port != 0) return false;
+    }
+    return false;
+}
+
+void acceptLoop(int listener) {
+    for (;;) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::thread(serve, fd).detach();
+    }
 }
 
 }  // namespace
@@ -239,8 +314,8 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, g_options)) {
         std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
-                             "hangup] [--login RESULT] [--characters LIST] [--version STATE] [--create-result N] "
-                             "[--busy-after-login 1]\n");
+                             "hangup] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
+                             "[--busy-after-login 1] [--server-list 0|1]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
@@ -251,26 +326,23 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(g_options.port);
-    socklen_t len = sizeof addr;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    std::vector<int> listeners;
+    uint16_t base = 0;
+    if (!listenAll(g_options, listeners, base)) {
         std::perror("listen");
         return 1;
     }
     KeyPair k1 = firstKey(), k2 = secondKey(g_options.key);
-    std::printf("port %u\nk1 %s\nk2 %s\n", ntohs(addr.sin_port), kovrane::toHex(k1.publicKey, 32).c_str(),
-                kovrane::toHex(k2.publicKey, 32).c_str());
-    std::fflush(stdout);
-    for (;;) {
-        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        std::thread(serve, fd).detach();
+    std::printf("port %u\n", base);
+    for (size_t i = 1; i < listeners.size(); ++i) {
+        uint16_t p = 0;
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(listeners[i], reinterpret_cast<sockaddr*>(&addr), &len) == 0) p = ntohs(addr.sin_port);
+        std::printf("also %u\n", p);
     }
+    std::printf("k1 %s\nk2 %s\n", kovrane::toHex(k1.publicKey, 32).c_str(), kovrane::toHex(k2.publicKey, 32).c_str());
+    std::fflush(stdout);
+    for (size_t i = 1; i < listeners.size(); ++i) std::thread(acceptLoop, listeners[i]).detach();
+    acceptLoop(listeners[0]);
 }
