@@ -149,6 +149,12 @@ TEST_F(WorldLoad, WorldJsonRules) {
         {"rows missing", R"({"ox": 0, "oy": 0, "cols": 3, "chunk": 1024})", false, true, {}},
         {"ox not a number", R"({"ox": "a", "oy": 0, "cols": 3, "rows": 1, "chunk": 1024})", false, true, {}},
         {"cols beyond i32", R"({"ox": 0, "oy": 0, "cols": 1e12, "rows": 1, "chunk": 1024})", false, true, {}},
+        {"largest grid of the largest chunks", R"({"ox": 0, "oy": 0, "cols": 4096, "rows": 4096, "chunk": 16384})", true, false,
+         {0, 0, 67108864, 67108864}},
+        {"chunk below 64", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2, "chunk": 63})", false, true, {}},
+        {"chunk above 16384", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2, "chunk": 16385})", false, true, {}},
+        {"cols above 4096", R"({"ox": 0, "oy": 0, "cols": 4097, "rows": 2, "chunk": 1024})", false, true, {}},
+        {"rows above 4096", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2147483647, "chunk": 1024})", false, true, {}},
         {"syntax error", R"({"ox": 0, "cols": )", false, true, {}},
         {"control bytes in the error", "{\"ox\": 0, \"cols\": \x01\n\x1b[2J}", false, true, {}},
     };
