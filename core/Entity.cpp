@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "net/Records.h"
+#include "world/Appearance.h"
 #include "world/LookQueries.h"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
         e.deadShownAfter = -1;
     }
 
+    const bool renamed = !created && e.name != r.name;
     e.copyRecord(r);
     e.variant = 0;
     if ((r.kind == KindMonster || r.kind == KindNpc) && r.look >= 0) {
@@ -122,6 +124,24 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
     if (e.path.size() > maxPathPoints) e.path.erase(e.path.begin());
 
     if (id == targetId && r.kind == KindMonster && static_cast<int32_t>(r.hp) <= 0) targetId = 0;
+
+    // Side work: names are drawn as the server wrote them, never converted to Traditional
+    // script; a changed appearance gets its parts made again; a new monster's frames are
+    // asked for before they are drawn.
+    if (r.kind == KindPlayer) {
+        if (created || renamed) {
+            assets.protectName(e.name);
+            if (const size_t bar = e.name.find('|'); bar != std::string::npos) {
+                assets.protectName(e.name.substr(0, bar));
+                assets.protectName(e.name.substr(bar + 1));
+            }
+        }
+        if (e.partsLook != static_cast<int64_t>(e.lookId)) {
+            e.partKeys = playerPartKeys(e.lookId, e.partsFolder);
+            e.partsLook = e.lookId;
+        }
+    }
+    if (created && r.kind == KindMonster && !noPrefetch) looks.prefetchLook(assets, static_cast<int32_t>(e.lookId));
 }
 
 void Game::removeEntity(int32_t id) {
