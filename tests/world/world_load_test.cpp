@@ -259,6 +259,21 @@ TEST_F(WorldLoad, ANewLoadReplacesTheMap) {
     EXPECT_EQ(world.cols, 0);
 }
 
+TEST_F(WorldLoad, AChunkListKeepsAtMostItsBoundOfObjects) {
+    writeWorldJson(R"({"ox": 0, "oy": 0, "cols": 4, "rows": 4, "chunk": 1024})");
+    std::string entries = "[";
+    for (size_t i = 0; i < maxObjectsPerChunk + 10; ++i) entries += (i ? ",[0," : "[0,") + std::to_string(i) + ",1]";
+    content.write(map + "objects/chunk_0_0.json", entries + "]");
+    load();
+    const std::vector<PlacedObject>* list = world.loadChunk(assets, 0, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), maxObjectsPerChunk);
+    EXPECT_EQ(list->back().x, static_cast<int32_t>(maxObjectsPerChunk) - 1);
+    const std::vector<std::string> lines = content.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[world] world/MAP0007/objects/chunk_0_0.json: objects past the first 65536 (left out)");
+}
+
 TEST_F(WorldLoad, ChunkListsAreReadOnceAndWaitForRemoteFiles) {
     writeWorldJson(R"({"ox": 0, "oy": 0, "cols": 4, "rows": 4, "chunk": 1024})");
     content.write(map + "objects/sprites.json", R"([
