@@ -3,6 +3,7 @@
 #include "content/Content.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "platform/Files.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -57,6 +58,10 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
             }
         }
     }
+    if (r && SDL_GetRendererInfo(r, &info) == 0) {
+        maxTextureWidth = info.max_texture_width;
+        maxTextureHeight = info.max_texture_height;
+    }
     syncLoadBudget = clock::frequency() * 4 / 1000;
     // The loaders initialise themselves lazily; do it once here, before several threads decode.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -109,17 +114,50 @@ static std::string errorWithoutPath(std::string error, const std::string& path, 
     return cleanForLog(error);
 }
 
+SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name, bool decoderThread) {
+    auto failed = [&](const std::string& why) -> SDL_Surface* {
+        if (!decoderThread) {
+            logf("IMG_Load failed %s: %s", cleanForLog(name).c_str(), errorWithoutPath(why, path, name).c_str());
+            return nullptr;
+        }
+        int32_t leftOut = 0;
+        if (!texLines.allow(clock::ticks(), leftOut)) return nullptr;
+        logf("[tex] %s could not be decoded: %s%s", cleanForLog(name).c_str(), errorWithoutPath(why, path, name).c_str(),
+             leftOut ? (" (" + std::to_string(leftOut) + " such lines left out)").c_str() : "");
+        return nullptr;
+    };
+    const long long size = platform::fileSize(path);
+    if (size < 0) return failed("the file cannot be read");
+    if (size > maxPictureFileBytes) return failed("the file is too large for a picture");
+    const std::string bytes = platform::readWholeFile(path);
+    if (bytes.size() != static_cast<size_t>(size)) return failed("the file cannot be read");
+    const PictureHeader header = readPictureHeader(bytes);
+    if (header.kind == PictureHeader::Unknown) return failed("not a PNG or JPEG picture");
+    const int32_t maxW = maxTextureWidth.load(), maxH = maxTextureHeight.load();
+    if (!pictureSizeAllowed(header.width, header.height, maxW, maxH)) {
+        int32_t leftOut = 0;
+        if (texLines.allow(clock::ticks(), leftOut))
+            logf("[tex] %s: %lldx%lld is larger than a texture may be (%dx%d, %lld MiB of pixels), left out%s",
+                 cleanForLog(name).c_str(), static_cast<long long>(header.width), static_cast<long long>(header.height),
+                 maxW, maxH, static_cast<long long>(maxPictureBytes >> 20),
+                 leftOut ? (" (" + std::to_string(leftOut) + " such lines left out)").c_str() : "");
+        return nullptr;
+    }
+    if (!header.complete) return failed("the picture data is cut short");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return failed(SDL_GetError());
+    SDL_Surface* surface = header.kind == PictureHeader::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (!surface) return failed(SDL_GetError());
+    return surface;
+}
+
 Picture* Assets::loadNow(const std::string& name) {
     AddElapsedTicks timer(syncLoadTicks);
     Picture picture;
     std::string path = resolvePath(name);
-    if (!path.empty()) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str()))
-            picture = makePicture(preparePicture(loaded, name));
-        else
-            logf("IMG_Load failed %s: %s", cleanForLog(name).c_str(),
-                 errorWithoutPath(SDL_GetError(), path, name).c_str());
-    }
+    if (!path.empty())
+        if (SDL_Surface* loaded = decodeFile(path, name, false)) picture = makePicture(preparePicture(loaded, name));
     Picture* p = put(name, picture, 1);
     return p->texture ? p : nullptr;
 }

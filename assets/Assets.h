@@ -120,6 +120,9 @@ struct Assets {
     uint64_t syncLoadBudget = 0;  // 4 ms, set by start
     int64_t pendingDecodedBytes = 0;  // under lock
     uint32_t textureFormat = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888 until start picks one
+    // The renderer's largest texture (0: no limit known); read by the decoder threads.
+    std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
+    LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
 
     // Decoder threads: four ordinary, then one that takes the map's own pictures first.
     std::vector<std::thread> decoders;
@@ -192,9 +195,14 @@ struct Assets {
     Picture finishPicture(SDL_Surface* surface, SDL_Texture* texture);
     Picture* loadNow(const std::string& name);
 
+    // Reads and decodes one PNG or JPEG file, its size checked from the header first;
+    // null when it cannot be read, is too large or does not decode. Safe on any thread:
+    // a refused size writes a "[tex]" line, a failed decode the main thread's
+    // "IMG_Load failed" line or, on a decoder thread, a "[tex]" line.
+    SDL_Surface* decodeFile(const std::string& path, const std::string& name, bool decoderThread);
     // Preparation of decoded pixels; safe on any thread.
     SDL_Surface* preparePicture(SDL_Surface* surface, const std::string& name) const;
-    SDL_Surface* loadTinted(const std::string& source, const Recolour& recolour, int arg);
+    SDL_Surface* loadTinted(const std::string& source, const Recolour& recolour, int arg, bool decoderThread = false);
 
     // Decoder queues and the upload pump.
     void queueDecode(const std::string& name, bool urgent);

@@ -7,7 +7,6 @@
 #include "content/Content.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -180,10 +179,10 @@ void Assets::decodeLoop(bool worldFirst) {
         if (hasVariant && (variant.stepX || variant.stepY || variant.cellW)) {
             surface = makeFit(variant);
         } else if (hasVariant && variant.recolour) {
-            surface = loadTinted(variant.source, variant.recolour, variant.recolourArg);
+            surface = loadTinted(variant.source, variant.recolour, variant.recolourArg, true);
         } else {
             std::string path = resolvePath(name);
-            if (!path.empty()) surface = preparePicture(IMG_Load(path.c_str()), name);
+            if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
 
         std::lock_guard<std::mutex> held(lock);

@@ -145,7 +145,7 @@ SDL_Surface* Assets::makeFit(const Variant& variant) {
     if (!source) {
         std::string path = resolvePath(variant.source);
         if (path.empty()) return nullptr;
-        SDL_Surface* prepared = preparePicture(IMG_Load(path.c_str()), variant.source);
+        SDL_Surface* prepared = preparePicture(decodeFile(path, variant.source, true), variant.source);
         if (!prepared) return nullptr;
         // Trimmed, halved or measured pictures get no variants.
         if (surfaceInfo(prepared)) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,40 @@ struct Variant {
 
 // Interface pictures: never postponed, and the only ones with fitted variants.
 bool isUiPicture(std::string_view name);
+
+// Size as a PNG's or a JPEG's header gives it, read without decoding.
+struct PictureHeader {
+    enum Kind { Unknown, Png, Jpeg } kind = Unknown;
+    int64_t width = 0, height = 0;
+    bool complete = true;  // a JPEG whose end-of-image marker is missing was cut short
+};
+// Unknown when the bytes are neither a PNG nor a JPEG, or the header is cut short
+// before the size.
+PictureHeader readPictureHeader(std::string_view bytes);
+
+// Pictures whose decoded pixels would take more than this are refused, whatever
+// the renderer could take.
+inline constexpr int64_t maxPictureBytes = 64ll << 20;
+// Files larger than this are not read as pictures.
+inline constexpr int64_t maxPictureFileBytes = 128ll << 20;
+
+// Whether a picture of that size may be decoded: within the renderer's texture
+// limit (0: none known) and within maxPictureBytes.
+bool pictureSizeAllowed(int64_t width, int64_t height, int32_t maxWidth, int32_t maxHeight);
+
+// A log line budget shared by threads: at most `perWindow` lines in each window of
+// `windowMs`; the first line after a full window says how many were left out.
+struct LineLimiter {
+    int32_t perWindow = 8;
+    uint32_t windowMs = 10000;
+    std::mutex lock;
+    uint32_t windowStart = 0;
+    int32_t written = 0;
+    int32_t leftOut = 0;
+    bool started = false;
+    // True when a line may be written now; leftOutBefore gets the count to report with it.
+    bool allow(uint32_t now, int32_t& leftOutBefore);
+};
 
 // Set by the frame render while the world is drawn small: "world_hd/" pictures are prepared at half size.
 extern std::atomic<bool> worldHdHalf;

@@ -6,7 +6,6 @@
 #include "core/Entry.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -157,10 +156,10 @@ SDL_Surface* halvePicture(SDL_Surface* surface) {
     return half;
 }
 
-SDL_Surface* Assets::loadTinted(const std::string& source, const Recolour& recolour, int arg) {
+SDL_Surface* Assets::loadTinted(const std::string& source, const Recolour& recolour, int arg, bool decoderThread) {
     std::string path = resolvePath(source);
     if (path.empty()) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = decodeFile(path, source, decoderThread);
     if (!loaded) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);

@@ -46,10 +46,18 @@ struct PathDistanceTable {
 constexpr PathDistanceTable pathDistanceTable;
 
 inline int32_t distanceOf(int32_t du, int32_t dv) {
-    int64_t a = du < 0 ? -static_cast<int64_t>(du) : du;
-    int64_t b = dv < 0 ? -static_cast<int64_t>(dv) : dv;
+    const uint64_t a = du < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(du)) : static_cast<uint64_t>(du);
+    const uint64_t b = dv < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(dv)) : static_cast<uint64_t>(dv);
     if (a < kTableSide && b < kTableSide) return pathDistanceTable.d[a * kTableSide + b];
-    return static_cast<int32_t>(std::sqrt(static_cast<double>(a * a + b * b)));
+    // Each magnitude is at most 2^31, so the sum of squares fits 64 unsigned bits.
+    const double d = std::sqrt(static_cast<double>(a * a + b * b));
+    return d >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
+}
+
+// A walkability test that takes sums of cells without wrapping.
+bool walkableAt(const WalkMap& walk, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x > INT32_MAX || y > INT32_MAX) return false;
+    return walk.isWalkable(static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
 struct PathNode {
@@ -192,6 +200,10 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
         accountElapsedMs(stamp);
         return true;
     }
+    fromX = clampCell(fromX);
+    fromY = clampCell(fromY);
+    toX = clampCell(toX);
+    toY = clampCell(toY);
     const int32_t su = fromX - fromY, sv = fromX + fromY;
     const int32_t gu = toX - toY, gv = toX + toY;
     const int32_t uLo = std::min(su, gu) - kBoxMarginU, uHi = std::max(su, gu) + kBoxMarginU;
@@ -260,8 +272,9 @@ bool findPath(const Game& game, int32_t fromX, int32_t fromY, int32_t toX, int32
 }
 
 bool canStep(const WalkMap& walk, int32_t x, int32_t y, int32_t dx, int32_t dy) {
-    if (!walk.isWalkable(x + dx, y + dy)) return false;
-    if (dx != 0 && dy != 0) return walk.isWalkable(x + dx, y) && walk.isWalkable(x, y + dy);
+    const int64_t tx = int64_t{x} + dx, ty = int64_t{y} + dy;
+    if (!walkableAt(walk, tx, ty)) return false;
+    if (dx != 0 && dy != 0) return walkableAt(walk, tx, y) && walkableAt(walk, x, ty);
     return true;
 }
 
@@ -290,7 +303,9 @@ bool isReachableWithinBox(const WalkMap& walk, int32_t ax, int32_t ay, int32_t b
     for (size_t head = 0; head < queue.size(); ++head) {
         const Cell c = queue[head];
         for (const auto& d : order) {
-            const int32_t x = c.x + d[0], y = c.y + d[1];
+            const int64_t wideX = int64_t{c.x} + d[0], wideY = int64_t{c.y} + d[1];
+            if (wideX < INT32_MIN || wideX > INT32_MAX || wideY < INT32_MIN || wideY > INT32_MAX) continue;
+            const int32_t x = static_cast<int32_t>(wideX), y = static_cast<int32_t>(wideY);
             const int64_t u = static_cast<int64_t>(x) - y, v = static_cast<int64_t>(x) + y;
             if (u < uLo || u > uHi || v < vLo || v > vHi) continue;
             const bool isB = x == bx && y == by;
@@ -366,7 +381,12 @@ void rebuildOccupiedCells(const std::vector<Occupant>& others, const std::vector
 
 Cell destinationCell(const std::vector<Cell>& queuedSteps, float cellX, float cellY) {
     if (!queuedSteps.empty()) return queuedSteps.back();
-    return {static_cast<int32_t>(std::round(cellX)), static_cast<int32_t>(std::round(cellY))};
+    auto held = [](float v) {
+        if (!(v == v)) return 0;
+        const double limit = cellLimit;
+        return static_cast<int32_t>(std::round(std::clamp(static_cast<double>(v), -limit, limit)));
+    };
+    return {held(cellX), held(cellY)};
 }
 
 // --- Game's walkability over its own map and occupied cells ---

@@ -18,13 +18,18 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Cells beyond this distance from the origin lie outside any walk grid; positions
+// from the server are held within it, so the diamond arithmetic cannot overflow.
+inline constexpr int32_t cellLimit = 1 << 24;
+inline int32_t clampCell(int32_t v) { return v < -cellLimit ? -cellLimit : v > cellLimit ? cellLimit : v; }
+
 // x + y x 100000, wrapping like the i32 arithmetic it stands for.
 inline int32_t cellKey(int32_t x, int32_t y) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * 100000u);
 }
 using CellKeySet = std::unordered_set<int32_t>;
 
-// floor(sqrt(du^2 + dv^2)) of the magnitudes; a table for the small ones.
+// floor(sqrt(du^2 + dv^2)) of the magnitudes, at most INT32_MAX; a table for the small ones.
 int32_t pathDistance(int32_t du, int32_t dv);
 
 // Adds the ms since a clock::counter() stamp to pathFinderMs.
@@ -34,7 +39,7 @@ void accountElapsedMs(uint64_t stamp);
 // after the start up to the goal, or up to the closest cell found when the goal
 // cannot be reached. True when path is not empty, and true with an empty path
 // when start and goal are the same cell. Occupied cells are never entered,
-// except the goal.
+// except the goal. Any cells may be given: they are held within cellLimit.
 bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, int32_t fromY, int32_t toX,
               int32_t toY, std::vector<Cell>& path);
 // The same over the game's walk grid and occupied cells.
@@ -68,7 +73,8 @@ void rebuildOccupiedCells(const std::vector<Occupant>& others, const std::vector
                           CellKeySet& occupied);
 
 // The cell where the own walk ends: the last queued step, else the position
-// (cell units) rounded to the nearest cell, halves away from zero.
+// (cell units) rounded to the nearest cell, halves away from zero, held within
+// cellLimit (0 for a position that is not a number).
 Cell destinationCell(const std::vector<Cell>& queuedSteps, float cellX, float cellY);
 
 }  // namespace kovrane

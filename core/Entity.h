@@ -56,6 +56,10 @@ struct Entity {
     uint8_t hitWhileMoving = 0;
     uint8_t hitFlag = 0;
     float deadShownAfter = -1;
+    // A player's look parts, made from the look id they were made for (-1: none yet).
+    int64_t partsLook = -1;
+    int32_t partsFolder = 0;  // player folder index of that look id
+    std::vector<std::string> partKeys;
 
     void copyRecord(const EntityRecord& r);
 };

@@ -180,7 +180,8 @@ std::string decidedFramePath(const std::string& folder, int32_t frame, bool hd) 
 }
 
 void Looks::warmLayerFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t tint,
-                            int32_t direction, bool all) {
+                            int32_t direction, bool all, int32_t* budget) {
+    if (budget && *budget <= 0) return;
     frames = std::clamp(frames, 0, maxLookFrames);
     const int32_t run = std::max(frames / 8, 1);
     bool hd = false;
@@ -189,6 +190,10 @@ void Looks::warmLayerFrames(Assets& assets, const std::string& folder, int32_t f
     for (int32_t i = 0; i < 8; ++i) {
         if (!all && i != (direction & 7)) continue;
         for (int32_t k = i * run; k < std::min(i * run + run, frames); ++k) {
+            if (budget && (*budget)-- <= 0) {
+                *budget = 0;
+                return;
+            }
             const std::string path = decidedFramePath(folder, k, hd);
             if (tint < 1)
                 assets.warm(path);

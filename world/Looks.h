@@ -147,9 +147,11 @@ struct Looks {
     bool existsCached(Assets& assets, const std::string& name);
 
     // Warm-up and prefetch (Warmup.cpp, FramePictures.cpp): they only queue work for the picture cache.
-    void warmFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t direction);
+    // With a budget, each request is counted against it before it is added, and none is added at 0.
+    void warmFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t direction,
+                    int32_t* budget = nullptr);
     void warmLayerFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t tint, int32_t direction,
-                         bool all);
+                         bool all, int32_t* budget = nullptr);
     void warmLook(Assets& assets, int32_t id, const std::string& action, int32_t direction, bool all, int32_t tint);
     void warmLookLayers(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t tint,
                         bool all);

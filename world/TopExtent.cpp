@@ -40,9 +40,11 @@ int32_t Looks::visualTop(Assets& assets, const std::string& folder, int32_t fram
     for (int32_t i = dead ? n - 1 : 0; i < n; ++i) {
         const std::string name = folder + frameFileName(std::min(d * n + i, last));
         const std::string hd = hdLookName(name);
+        // An HD twin that is known missing or did not decode counts as absent.
+        const bool hdUsable = hdAllowed && !assets.isKnownMissing(hd);
         Picture* p = nullptr;
         int32_t scale = 1;
-        if (hdAllowed) {
+        if (hdUsable) {
             if (tint > 0) p = assets.peekTexture(hd + tag);
             if (!p) p = assets.peekTexture(hd);
             if (p) scale = 2;
@@ -58,10 +60,10 @@ int32_t Looks::visualTop(Assets& assets, const std::string& folder, int32_t fram
             const double v = std::floor(static_cast<double>(pivotY) - static_cast<double>(p->top) / scale + 0.5);
             const int32_t value = static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
             best = std::max(best, value);
-        } else if (hdAllowed && existsCached(assets, hd)) {
+        } else if (hdUsable && existsCached(assets, hd)) {
             assets.queueDecode(hd, false);
             complete = false;
-        } else if (existsCached(assets, name)) {
+        } else if (!assets.isKnownMissing(name) && existsCached(assets, name)) {
             assets.queueDecode(name, false);
             complete = false;
         }

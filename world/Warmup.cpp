@@ -43,15 +43,22 @@ void queueFolder(Assets& assets, const std::string& folder, int32_t frames, int3
 
 }  // namespace
 
-void Looks::warmFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t direction) {
+void Looks::warmFrames(Assets& assets, const std::string& folder, int32_t frames, int32_t direction,
+                       int32_t* budget) {
+    if (budget && *budget <= 0) return;
     frames = std::clamp(frames, 0, maxLookFrames);
     const int32_t block = std::max(1, frames / 8);
     bool hd = false;
     warmFramePath(assets, folder, 0, hd);
     for (int32_t i = 0; i < 8; ++i) {
         if (direction >= 0 && i != (direction & 7)) continue;
-        for (int32_t k = i * block; k < std::min(i * block + block, frames); ++k)
+        for (int32_t k = i * block; k < std::min(i * block + block, frames); ++k) {
+            if (budget && (*budget)-- <= 0) {
+                *budget = 0;
+                return;
+            }
             assets.warm(decidedFramePath(folder, k, hd));
+        }
     }
 }
 
@@ -64,12 +71,10 @@ void Looks::warmLook(Assets& assets, int32_t id, const std::string& action, int3
         if (!all && name != action && name != "idle" && name != "walk") continue;
         if (budget <= 0) break;
         const std::string folder = def->dir + "/" + name;
-        // One direction asks for an eighth of the frames, all directions for all of them.
-        budget -= all ? entry.frames : std::max(1, entry.frames / 8);
         if (tint > 0)
-            warmLayerFrames(assets, folder, entry.frames, tint, direction, all);
+            warmLayerFrames(assets, folder, entry.frames, tint, direction, all, &budget);
         else
-            warmFrames(assets, folder, entry.frames, all ? -1 : direction);
+            warmFrames(assets, folder, entry.frames, all ? -1 : direction, &budget);
     }
 }
 
@@ -82,12 +87,11 @@ void Looks::warmLookLayers(Assets& assets, int32_t id, const std::string& action
     for (const auto& [name, entry] : def->actions) {
         if (!all && name != action && name != "idle") continue;
         if (budget <= 0) break;
-        budget -= all ? entry.frames : std::max(1, entry.frames / 8);
-        warmLayerFrames(assets, def->dir + "/" + name, entry.frames, tint, direction, all);
+        warmLayerFrames(assets, def->dir + "/" + name, entry.frames, tint, direction, all, &budget);
         if (auto s = layers->shadow.find(name); s != layers->shadow.end())
-            warmLayerFrames(assets, def->dir + "/_shadow/" + name, s->second, 0, direction, all);
+            warmLayerFrames(assets, def->dir + "/_shadow/" + name, s->second, 0, direction, all, &budget);
         if (auto l = layers->light.find(name); l != layers->light.end())
-            warmLayerFrames(assets, def->dir + "/_light/" + name, l->second, tint, direction, all);
+            warmLayerFrames(assets, def->dir + "/_light/" + name, l->second, tint, direction, all, &budget);
     }
 }
 
@@ -97,19 +101,21 @@ void Looks::warmPlayer(Assets& assets, int32_t index, const std::vector<std::str
     const PlayerLookDef* def = nullptr;
     if (auto found = playerCache.find(index); found != playerCache.end()) def = &found->second;
     const std::string base = playerLookFolder(index) + "/";
+    int32_t budget = maxLookRequests;
     for (const std::string& part : keys) {
+        if (budget <= 0) break;
         const std::string folder = base + part + "/";
         if (all) {
             for (const char* name : kPlayerActions) {
                 if (std::string(name) == "attack2" && def && def->loaded && !def->actions.count("attack2")) continue;
-                warmFrames(assets, folder + name, playerFrames(def, name), -1);
+                warmFrames(assets, folder + name, playerFrames(def, name), -1, &budget);
             }
         } else {
-            warmFrames(assets, folder + action, playerFrames(def, action), direction);
-            if (action != "idle") warmFrames(assets, folder + "idle", 32, direction);
+            warmFrames(assets, folder + action, playerFrames(def, action), direction, &budget);
+            if (action != "idle") warmFrames(assets, folder + "idle", 32, direction, &budget);
         }
         if (action != "suit" && !isPlayerAction(action))
-            warmFrames(assets, folder + action, playerFrames(def, action), all ? -1 : direction);
+            warmFrames(assets, folder + action, playerFrames(def, action), all ? -1 : direction, &budget);
     }
 }
 

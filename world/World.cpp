@@ -179,6 +179,12 @@ static void readWorldJson(Assets& assets, World& w) {
         int32_t rows = worldfiles::toI32(doc.at("rows"));
         int32_t chunk = worldfiles::toI32(doc.at("chunk"));
         if (chunk < 1 || cols < 1 || rows < 1) return;
+        // Tiny chunks or a huge grid would have a frame visit and remember chunks without end.
+        if (chunk < minChunkPx || chunk > maxChunkPx)
+            throw std::invalid_argument("\"chunk\" " + std::to_string(chunk) + " is outside " +
+                                        std::to_string(minChunkPx) + ".." + std::to_string(maxChunkPx));
+        if (cols > maxChunksPerSide || rows > maxChunksPerSide)
+            throw std::invalid_argument("more than " + std::to_string(maxChunksPerSide) + " chunk columns or rows");
         float box[4] = {0, 0, static_cast<float>(static_cast<int64_t>(cols) * chunk),
                         static_cast<float>(static_cast<int64_t>(rows) * chunk)};
         if (doc.contains("pxW")) box[2] = worldfiles::toF32(doc["pxW"]);
@@ -292,11 +298,17 @@ const std::vector<PlacedObject>* World::loadChunk(Assets& assets, int32_t col, i
     try {
         std::string path = worldfiles::resolvePath(assets, name);
         ordered_json doc = path.empty() ? ordered_json() : ordered_json::parse(platform::readWholeFile(path), nullptr, true, true);
+        bool full = false;
         forEachEntry(doc, [&](const ordered_json& e) {
             if (!e.is_array() || e.size() <= 2) return;
             if (!worldfiles::isI32(e[0]) || !worldfiles::isI32(e[1]) || !worldfiles::isI32(e[2])) return;
+            if (list.size() >= maxObjectsPerChunk) {
+                full = true;
+                return;
+            }
             list.push_back({e[0].get<int32_t>(), e[1].get<int32_t>(), e[2].get<int32_t>()});
         });
+        if (full) logSkipped(name, "objects past the first " + std::to_string(maxObjectsPerChunk));
     } catch (const std::exception& e) {
         logSkipped(name, e.what());
         list.clear();
@@ -332,6 +344,15 @@ ChunkRange chunksVisited(const World& w, const WorldView& v, const ChunkRange& i
     r.c1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.cols} - 1, int64_t{in.c1} + right));
     r.r0 = static_cast<int32_t>(std::max<int64_t>(0, int64_t{in.r0} - up));
     r.r1 = static_cast<int32_t>(std::min<int64_t>(int64_t{w.rows} - 1, int64_t{in.r1} + down));
+    // A view wider than maxVisitedSide chunks keeps the ones around its centre.
+    auto hold = [](int32_t& lo, int32_t& hi, int64_t centre) {
+        if (int64_t{hi} - lo + 1 <= maxVisitedSide) return;
+        const int64_t first = std::clamp<int64_t>(centre - maxVisitedSide / 2, lo, int64_t{hi} - maxVisitedSide + 1);
+        lo = static_cast<int32_t>(first);
+        hi = static_cast<int32_t>(first + maxVisitedSide - 1);
+    };
+    hold(r.c0, r.c1, (int64_t{in.c0} + in.c1) / 2);
+    hold(r.r0, r.r1, (int64_t{in.r0} + in.r1) / 2);
     return r;
 }
 
@@ -349,6 +370,15 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
     missingGround.clear();
     missingObjects.clear();
     if (!loaded) return;
+
+    // Only here, between frames, is nothing pointing into the caches.
+    if (chunkObjects.size() + chunksWithoutFile.size() > chunkCacheMax) {
+        chunkObjects.clear();
+        chunksWithoutFile.clear();
+        framesQueued.clear();
+    }
+    if (hdExists.size() > pathCacheMax) hdExists.clear();
+    if (pictureCache.size() > pathCacheMax) pictureCache.clear();
 
     const int64_t animStep = truncClamped(static_cast<double>(view.clock) * animFps);
     animFrame = static_cast<int32_t>(animStep);

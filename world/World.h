@@ -87,6 +87,17 @@ struct WorldView {
     float velocityX = 0, velocityY = 0;  // look-ahead, world units per second
 };
 
+// Bounds of a map description: a map outside them is not loaded.
+inline constexpr int32_t minChunkPx = 64, maxChunkPx = 16384;
+inline constexpr int32_t maxChunksPerSide = 4096;
+// A frame visits at most this many chunk columns and rows, around the view's centre.
+inline constexpr int32_t maxVisitedSide = 48;
+// The per-map caches are emptied before a frame when they hold more than this; what
+// they held is read or asked again as it comes near the view.
+inline constexpr size_t chunkCacheMax = 8192;  // chunk object lists and chunks without a file
+inline constexpr size_t pathCacheMax = 65536;  // HD existence answers and resolved sprite pictures
+inline constexpr size_t maxObjectsPerChunk = 65536;
+
 // Chunk ranges of one frame: in view, and visited (in view plus the prefetch ring).
 struct ChunkRange {
     int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
@@ -139,7 +150,7 @@ struct World {
     const HdPath& spriteFrame(Assets& assets, int32_t sprite, int32_t frame);
     const HdPath& currentPicture(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
     // Pushes ground, animated cells and objects of the chunks in view; streams and
-    // prefetches the chunks around them.
+    // prefetches the chunks around them. The per-map caches are brought within their bounds first.
     void draw(Assets& assets, const WorldPictures& pictures, const WorldView& view, std::vector<DrawItem>& items);
     // "[world] <path>: <message> (left out)" in client.log.
     static void logSkipped(const std::string& path, const std::string& message);
@@ -152,7 +163,8 @@ struct World {
     std::string chunkFilePath(int32_t col, int32_t row) const;
 };
 
-// Chunks in view of a camera (not clamped), and the chunks visited around them.
+// Chunks in view of a camera (not clamped), and the chunks visited around them
+// (inside the map, at most maxVisitedSide on each side).
 ChunkRange chunksInView(const World& world, const WorldView& view);
 ChunkRange chunksVisited(const World& world, const WorldView& view, const ChunkRange& inView);
 

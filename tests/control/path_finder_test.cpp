@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,69 @@ TEST(DestinationCell, QueueOrRoundedPosition) {
     EXPECT_TRUE(destinationCell({{1, 2}, {3, 4}}, 0, 0) == (Cell{3, 4}));
     EXPECT_TRUE(destinationCell({}, 2.5f, -2.5f) == (Cell{3, -3}));
     EXPECT_TRUE(destinationCell({}, 2.49f, 7.51f) == (Cell{2, 8}));
+}
+
+// Cells from the server may be anything an i32 or f32 holds: nothing overflows,
+// and what comes back is sound (an UBSan build halts on any wrap or bad conversion).
+TEST(PathFinderExtremes, AnyCellIsTakenWithoutOverflow) {
+    const WalkMap m = openMap(12, 12);
+    constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const struct {
+        Cell from, to;
+    } cases[] = {
+        {{lo, lo}, {hi, hi}}, {{hi, hi}, {lo, lo}}, {{hi, lo}, {lo, hi}}, {{lo, hi}, {3, 3}},
+        {{3, 3}, {hi, hi}},   {{3, 3}, {lo, lo}},   {{3, 3}, {hi, lo}},   {{5, 5}, {lo, 5}},
+        {{hi, 0}, {hi - 1, 0}}, {{lo, 0}, {lo + 1, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Cell> path{{1, 1}};
+        const bool found = findPath(m, {}, c.from.x, c.from.y, c.to.x, c.to.y, path);
+        EXPECT_EQ(found, !path.empty()) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+        const bool startInside = c.from.x >= 0 && c.from.x < 12 && c.from.y >= 0 && c.from.y < 12;
+        if (startInside)
+            expectWalkable(m, c.from, path);
+        else
+            EXPECT_TRUE(path.empty()) << "no step leads from outside the grid";
+    }
+    // Toward a goal far off the grid the walk still ends at the closest cell it can reach.
+    std::vector<Cell> path;
+    EXPECT_TRUE(findPath(m, {}, 3, 3, hi, hi, path));
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(path.back() == (Cell{11, 11}));
+
+    const struct {
+        int32_t x, y, dx, dy;
+    } steps[] = {{hi, hi, 1, 1}, {lo, lo, -1, -1}, {hi, 0, 1, 0}, {0, lo, 0, -1}, {11, 11, hi, hi}, {0, 0, lo, lo}};
+    for (const auto& s : steps) EXPECT_FALSE(canStep(m, s.x, s.y, s.dx, s.dy)) << s.x << "," << s.y;
+    EXPECT_TRUE(canStep(m, 10, 10, 1, 1));
+    // The box search steps round its start: beside the i32 edge too.
+    EXPECT_TRUE(isReachableWithinBox(m, hi, hi, hi - 1, hi - 1));
+    EXPECT_FALSE(isReachableWithinBox(m, hi, hi, hi - 3, hi - 3));
+    EXPECT_FALSE(isReachableWithinBox(m, lo, lo, lo + 2, lo));
+
+    const struct {
+        int32_t du, dv, want;
+    } distances[] = {
+        {lo, lo, hi}, {hi, hi, hi}, {lo, 0, hi}, {hi, 0, hi}, {-hi, 0, hi}, {0, lo, hi},
+        {1000000000, 1000000000, 1414213562}, {46341, 46341, 65536},
+    };
+    for (const auto& d : distances) EXPECT_EQ(pathDistance(d.du, d.dv), d.want) << d.du << "," << d.dv;
+}
+
+TEST(PathFinderExtremes, DestinationOfAnyPosition) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int32_t limit = cellLimit;
+    const struct {
+        float x, y;
+        Cell want;
+    } cases[] = {
+        {1e30f, -1e30f, {limit, -limit}}, {inf, -inf, {limit, -limit}}, {nan, nan, {0, 0}},
+        {3e9f, 2.4f, {limit, 2}},         {-2.5f, 16777216.0f, {-3, limit}}, {-16777216.0f, 7.5f, {-limit, 8}},
+    };
+    for (const auto& c : cases) {
+        const Cell got = destinationCell({}, c.x, c.y);
+        EXPECT_TRUE(got == c.want) << c.x << "," << c.y << " gave " << got.x << "," << got.y;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "tests/ui/frame_support.h"
+#include "tests/world/FakeContent.h"
+#include "world/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,83 @@ TEST_F(EntityFixture, SnapshotMessagesApplyWholeOrNotAtAll) {
     g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(6).bytes);
     EXPECT_EQ(g->entities.count(6), 0u);
     EXPECT_EQ(g->control.targetId, 0);
+}
+
+}  // namespace
+}  // namespace kovrane::test
+
+// Snapshot side work: player names kept out of the Traditional conversion, player
+// parts made again when the look changes, the frames of a new monster asked for.
+namespace kovrane::test {
+namespace {
+
+struct SnapshotSideWork : EntityFixture {
+    FakeContent content{false};
+    EntityRecord named(uint32_t id, uint8_t kind, const std::string& name, int32_t look = 0) {
+        EntityRecord r = entityAt(id, kind, 10, 10);
+        r.name = name;
+        r.look = look;
+        return r;
+    }
+    bool kept(const std::string& name) const { return g->assets.traditionalState.protectedSet.count(name) != 0; }
+};
+
+TEST_F(SnapshotSideWork, NewAndRenamedPlayersKeepTheirNames) {
+    apply(named(1, KindPlayer, "龙王"));
+    EXPECT_TRUE(kept("龙王"));
+    apply(named(1, KindPlayer, "龙王"));
+    apply(named(1, KindPlayer, "凤凰|鳳凰"));  // renamed; a name of two halves keeps both
+    EXPECT_TRUE(kept("凤凰|鳳凰"));
+    EXPECT_TRUE(kept("凤凰"));
+    EXPECT_TRUE(kept("鳳凰"));
+    apply(named(2, KindMonster, "龟仙人"));
+    apply(named(3, KindNpc, "药师"));
+    EXPECT_FALSE(kept("龟仙人"));
+    EXPECT_FALSE(kept("药师"));
+    // What that means on screen: the name is drawn as written while other text converts.
+    g->assets.traditionalOn = 1;
+    std::string scratch;
+    EXPECT_EQ(g->assets.toTraditional("龙王", scratch), "龙王");
+    EXPECT_EQ(g->assets.toTraditional("龙", scratch), "龍");
+}
+
+TEST_F(SnapshotSideWork, AChangedLookMakesThePartsAgain) {
+    const uint32_t first = 0x000FF0F0u, second = 0x0021F312u;
+    Entity& e = apply(named(4, KindPlayer, "a", static_cast<int32_t>(first)));
+    int32_t folder = -1;
+    EXPECT_EQ(e.partKeys, playerPartKeys(first, folder));
+    EXPECT_EQ(e.partsFolder, folder);
+    EXPECT_EQ(e.partsLook, first);
+    e.partKeys = {"kept"};  // the same look again: nothing is made
+    apply(named(4, KindPlayer, "a", static_cast<int32_t>(first)));
+    EXPECT_EQ(e.partKeys, std::vector<std::string>{"kept"});
+    apply(named(4, KindPlayer, "a", static_cast<int32_t>(second)));
+    EXPECT_EQ(e.partKeys, playerPartKeys(second, folder));
+    EXPECT_EQ(e.partsFolder, folder);
+    EXPECT_EQ(e.partsLook, second);
+    // Monsters have no player parts.
+    EXPECT_TRUE(apply(named(5, KindMonster, "m", 7)).partKeys.empty());
+}
+
+TEST_F(SnapshotSideWork, NewMonstersHaveTheirFramesAskedFor) {
+    content.write("looks/looks.json", R"([{"id": 7, "dir": "orc"}])");
+    content.write("looks/orc/look.json", R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4,
+        "actions": {"idle": {"frames": 8, "perDir": 1}, "walk": {"frames": 16, "perDir": 2}}})");
+    g->looks.loadIndex(g->assets);
+    auto queued = [&] { return std::vector<std::string>(g->assets.lowQueue.begin(), g->assets.lowQueue.end()); };
+
+    apply(named(6, KindMonster, "", 7 | (2 << 28)));  // a variant in the top bits: the look is still 7
+    std::vector<std::string> all = queued();
+    ASSERT_EQ(all.size(), 24u);
+    EXPECT_EQ(all.front(), "looks/orc/idle/f000.png");
+    EXPECT_EQ(all.back(), "looks/orc/walk/f015.png");
+    apply(named(6, KindMonster, "", 7));  // seen again: nothing more
+    apply(named(8, KindNpc, "", 7));      // not a monster
+    EXPECT_EQ(queued().size(), 24u);
+
+    g->noPrefetch = true;
+    apply(named(9, KindMonster, "", 7));
+    EXPECT_EQ(queued().size(), 24u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kovrane {
@@ -31,6 +32,28 @@ TEST(DrawOrder, LayerAscendingKeyDescendingStable) {
     // Ground in append order, animated cells over it, shadows, then layer 0 from the top
     // of the map down, equal keys in append order (the layers of one body).
     EXPECT_EQ(tags(items), (std::vector<int32_t>{3, 5, 9, 6, 4, 2, 10, 1, 7, 8}));
+}
+
+TEST(DrawOrder, EveryBodysLayersKeepTheirOrderInALongList) {
+    // Small lists are sorted by insertion whatever the sort; past 16 items only a
+    // stable sort keeps the layers of one body (equal keys) in the order they came.
+    constexpr int bodies = 24, layers = 6;
+    const float keyOf[bodies] = {3, -7, 12, 0.5f, 9, -2, 15, 4, -11, 8, 1, 6, -4, 13, 2, -9, 10, 5, -1, 7, 14, -6, 11, 3.5f};
+    std::vector<DrawItem> items;
+    for (int b = 0; b < bodies; ++b) {
+        for (int l = 0; l < layers; ++l) items.push_back(item(0, keyOf[b], b * 100 + l));
+        items.push_back(item(groundLayer, 0, -1 - b));  // a ground tile between bodies
+    }
+    sortDrawItems(items);
+
+    std::vector<int> byKey(bodies);
+    for (int b = 0; b < bodies; ++b) byKey[b] = b;
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keyOf[a] > keyOf[b]; });
+    std::vector<int32_t> want;
+    for (int b = 0; b < bodies; ++b) want.push_back(-1 - b);
+    for (int b : byKey)
+        for (int l = 0; l < layers; ++l) want.push_back(b * 100 + l);
+    EXPECT_EQ(tags(items), want);
 }
 
 TEST(WorldCamera, TransformAndScale) {

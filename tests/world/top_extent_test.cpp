@@ -57,6 +57,38 @@ TEST_F(TopExtent, ProvisionalUntilEveryFrameIsMeasured) {
     EXPECT_EQ(top("looks/orc/idle", 16, 2, 0, 100), 98);
 }
 
+TEST_F(TopExtent, AnHdTwinThatCannotBeMadeCountsAsAbsent) {
+    // Frame 0's HD twin is in the content but does not decode; frame 1's was made
+    // known missing by an earlier lookup. The plain pictures are asked for and measured.
+    png("looks/orc/idle/f000.png", 20, 40, 10);
+    png("looks/orc/idle/f001.png", 20, 40, 6);
+    content.write("looks_hd/orc/idle/f000.png", "not a picture");
+    png("looks_hd/orc/idle/f001.png", 40, 80, 2);
+    make("looks_hd/orc/idle/f000.png");
+    assets.put("looks_hd/orc/idle/f001.png", Picture{}, 0);
+    ASSERT_TRUE(assets.isKnownMissing("looks_hd/orc/idle/f000.png"));
+    ASSERT_TRUE(assets.isKnownMissing("looks_hd/orc/idle/f001.png"));
+    EXPECT_EQ(top("looks/orc/idle", 16, 2, 0, 100), -100000);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(queue(assets.lowQueue), (std::vector<std::string>{"looks/orc/idle/f000.png", "looks/orc/idle/f001.png"}));
+
+    make("looks/orc/idle/f000.png");
+    make("looks/orc/idle/f001.png");
+    EXPECT_EQ(top("looks/orc/idle", 16, 2, 0, 100), 94);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(looks.topCache.at("looks/orc/idle|0|0|0"), 94);
+
+    // A plain picture known missing along with its HD twin: the frame has no picture and is left out.
+    png("looks/elf/idle/f000.png", 20, 40, 10);
+    make("looks/elf/idle/f000.png");
+    content.write("looks/elf/idle/f001.png", "broken");
+    content.write("looks_hd/elf/idle/f001.png", "broken");
+    make("looks/elf/idle/f001.png");
+    make("looks_hd/elf/idle/f001.png");
+    EXPECT_EQ(top("looks/elf/idle", 16, 2, 0, 100), 90);
+    EXPECT_TRUE(done);
+}
+
 TEST_F(TopExtent, DeadFiguresTintsAndFramesWithoutPictures) {
     // Dead, perDir 6, direction 3: only frame 23 is measured.
     png("looks/orc/dead/f023.png", 20, 40, 30);

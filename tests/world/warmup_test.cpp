@@ -172,10 +172,32 @@ TEST_F(Warmup, BadDefinitionsCannotQueueWithoutBound) {
                   "{\"pivotX\": 1, \"pivotY\": 2, \"w\": 3, \"h\": 4, \"actions\": {" + actions + "}}");
     looks.prefetchLook(assets, 3);
     EXPECT_EQ(low().size(), static_cast<size_t>(maxLookRequests));
+    // Warm-ups count each request before adding it: the budget is never passed.
     Assets warm;
     looks.warmLook(warm, 3, "a0", 0, true, 0);
-    EXPECT_LE(warm.warmQueue.size(), static_cast<size_t>(maxLookRequests) + static_cast<size_t>(maxLookFrames));
-    EXPECT_GE(warm.warmQueue.size(), static_cast<size_t>(maxLookRequests));
+    EXPECT_EQ(warm.warmQueue.size(), static_cast<size_t>(maxLookRequests));
+    Assets tinted;
+    looks.warmLook(tinted, 3, "a0", 0, true, 2);
+    EXPECT_EQ(tinted.warmQueue.size(), static_cast<size_t>(maxLookRequests));
+    // Shadow and light frames count too.
+    std::string small, table;
+    for (int i = 0; i < 60; ++i) {
+        small += std::string(i ? ", " : "") + "\"a" + std::to_string(i) + "\": {\"frames\": 8, \"perDir\": 1}";
+        table += std::string(i ? ", " : "") + "\"a" + std::to_string(i) + "\": 99999999";
+    }
+    content.write("looks/huge/look.json", "{\"pivotX\": 1, \"pivotY\": 2, \"w\": 3, \"h\": 4, \"actions\": {" + small +
+                  "}, \"shadow\": {" + table + "}, \"light\": {" + table + "}}");
+    Looks fresh;
+    fresh.loadIndex(assets);
+    Assets layered;
+    fresh.warmLookLayers(layered, 3, "a0", 0, 0, true);
+    EXPECT_EQ(layered.warmQueue.size(), static_cast<size_t>(maxLookRequests));
+    // A player with many part keys in every direction.
+    std::vector<std::string> manyKeys;
+    for (int i = 0; i < 20; ++i) manyKeys.push_back(std::to_string(100 + i));
+    Assets player;
+    looks.warmPlayer(player, 0, manyKeys, "idle", 0, true);
+    EXPECT_EQ(player.warmQueue.size(), static_cast<size_t>(maxLookRequests));
     content.write("looks/_player11/player.json", R"({"actions": {"cast": {"frames": 1e9}, "attack2": {"frames": -5}}})");
     png("looks/_player11/000/cast/f000.png", 2, 2);
     Assets cast;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -131,6 +132,58 @@ TEST_F(WorldDraw, LookAheadWidensTheRingTowardTheMotion) {
     view.cameraX = 120;
     view.velocityX = 1;
     EXPECT_EQ(chunksVisited(world, view, chunksInView(world, view)).c1, 7);
+}
+
+TEST_F(WorldDraw, AWideViewVisitsABoundedNumberOfChunks) {
+    content.write(map + "world.json", R"({"ox": 0, "oy": 0, "cols": 4096, "rows": 4096, "chunk": 64})");
+    load();
+    ASSERT_TRUE(world.loaded);
+    view.cameraX = 2000.5f;  // chunks of one unit: the camera in chunk (2000, 1000)
+    view.cameraY = -1000.5f;
+    view.halfW = 150;
+    view.halfH = 100;
+    view.velocityX = 1;
+    draw();
+    const size_t visited = pics.noWait.size() + pics.prefetches.size();
+    EXPECT_LE(visited, static_cast<size_t>(maxVisitedSide) * maxVisitedSide);
+    EXPECT_GE(visited, static_cast<size_t>(maxVisitedSide - 1) * (maxVisitedSide - 1));
+    // Those kept are the ones around the centre of the view.
+    EXPECT_EQ(std::count(pics.noWait.begin(), pics.noWait.end(), ground(2000, 1000)), 1);
+    const ChunkRange v = chunksVisited(world, view, chunksInView(world, view));
+    EXPECT_EQ(v.c1 - v.c0 + 1, maxVisitedSide);
+    EXPECT_EQ(v.r1 - v.r0 + 1, maxVisitedSide);
+    EXPECT_LE(v.c0, 2000);
+    EXPECT_GE(v.c1, 2000);
+}
+
+TEST_F(WorldDraw, ThePerMapCachesStayBoundedOnALongWalk) {
+    content.write(map + "world.json", R"({"ox": 0, "oy": 0, "cols": 4096, "rows": 4096, "chunk": 1024})");
+    content.write(map + "objects/chunk_5_5.json", "[[0, 10, 10], [2, 20, 20]]");
+    load();
+    view.halfW = 40;
+    view.halfH = 40;
+    size_t most = 0, mostPaths = 0;
+    // A walk across the map, five chunks further every frame, row after row.
+    for (int frame = 0; frame < 2400; ++frame) {
+        const int c = 10 + (frame * 5) % 4000, r = 10 + (frame / 800) * 10;
+        view.cameraX = c * 16.0f + 8;
+        view.cameraY = -(r * 16.0f + 8);
+        pics.noWait.clear();
+        pics.prefetches.clear();
+        draw();
+        most = std::max(most, world.chunkObjects.size() + world.chunksWithoutFile.size());
+        mostPaths = std::max({mostPaths, world.hdExists.size(), world.pictureCache.size()});
+    }
+    const size_t oneFrame = static_cast<size_t>(maxVisitedSide) * maxVisitedSide;
+    EXPECT_LE(most, chunkCacheMax + oneFrame);
+    EXPECT_LE(mostPaths, pathCacheMax + 4 * oneFrame);
+    // After the caches were emptied, the chunk's objects are read again and drawn.
+    view.cameraX = 5 * 16.0f + 8;
+    view.cameraY = -(5 * 16.0f + 8);
+    pics.add(map + "objects/0.png", 100, 100);
+    draw();
+    EXPECT_EQ(world.objectsInView, 2);
+    EXPECT_EQ(world.objectsReady, 1);
 }
 
 TEST_F(WorldDraw, MapNotLoadedPushesNothing) {

@@ -149,6 +149,12 @@ TEST_F(WorldLoad, WorldJsonRules) {
         {"rows missing", R"({"ox": 0, "oy": 0, "cols": 3, "chunk": 1024})", false, true, {}},
         {"ox not a number", R"({"ox": "a", "oy": 0, "cols": 3, "rows": 1, "chunk": 1024})", false, true, {}},
         {"cols beyond i32", R"({"ox": 0, "oy": 0, "cols": 1e12, "rows": 1, "chunk": 1024})", false, true, {}},
+        {"largest grid of the largest chunks", R"({"ox": 0, "oy": 0, "cols": 4096, "rows": 4096, "chunk": 16384})", true, false,
+         {0, 0, 67108864, 67108864}},
+        {"chunk below 64", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2, "chunk": 63})", false, true, {}},
+        {"chunk above 16384", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2, "chunk": 16385})", false, true, {}},
+        {"cols above 4096", R"({"ox": 0, "oy": 0, "cols": 4097, "rows": 2, "chunk": 1024})", false, true, {}},
+        {"rows above 4096", R"({"ox": 0, "oy": 0, "cols": 3, "rows": 2147483647, "chunk": 1024})", false, true, {}},
         {"syntax error", R"({"ox": 0, "cols": )", false, true, {}},
         {"control bytes in the error", "{\"ox\": 0, \"cols\": \x01\n\x1b[2J}", false, true, {}},
     };
@@ -251,6 +257,21 @@ TEST_F(WorldLoad, ANewLoadReplacesTheMap) {
     EXPECT_TRUE(world.chunksWithoutFile.empty());
     EXPECT_EQ(world.walk.width, 0);
     EXPECT_EQ(world.cols, 0);
+}
+
+TEST_F(WorldLoad, AChunkListKeepsAtMostItsBoundOfObjects) {
+    writeWorldJson(R"({"ox": 0, "oy": 0, "cols": 4, "rows": 4, "chunk": 1024})");
+    std::string entries = "[";
+    for (size_t i = 0; i < maxObjectsPerChunk + 10; ++i) entries += (i ? ",[0," : "[0,") + std::to_string(i) + ",1]";
+    content.write(map + "objects/chunk_0_0.json", entries + "]");
+    load();
+    const std::vector<PlacedObject>* list = world.loadChunk(assets, 0, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), maxObjectsPerChunk);
+    EXPECT_EQ(list->back().x, static_cast<int32_t>(maxObjectsPerChunk) - 1);
+    const std::vector<std::string> lines = content.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[world] world/MAP0007/objects/chunk_0_0.json: objects past the first 65536 (left out)");
 }
 
 TEST_F(WorldLoad, ChunkListsAreReadOnceAndWaitForRemoteFiles) {
