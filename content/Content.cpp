@@ -136,10 +136,13 @@ void startPc(std::string& host, uint16_t& port, std::string& contentFolderOut,
     }
     std::string folder = chooseStorageFolder();
     // Without a storage folder of its own the program would write under the
-    // root folder or wherever it was started: it refuses to start instead.
-    if (folder.empty() || !platform::makeDirectories(folder) || !platform::changeDirectory(folder)) {
+    // root folder or wherever it was started: it refuses to start instead. A
+    // folder that takes no files (read-only, or a full disk) is refused too,
+    // before anything is brought into it.
+    if (folder.empty() || !platform::makeDirectories(folder) || !platform::changeDirectory(folder) ||
+        !platform::canWriteIn(".")) {
         const char* why = folder.empty() ? "no storage folder could be found"
-                                         : "the storage folder cannot be made or entered";
+                                         : "the storage folder cannot be made, entered or written to";
         std::string text = std::string("Torvanex cannot start: ") + why + (folder.empty() ? "" : " (" + folder + ")") +
                            ". Set TORVANEX_STORE to a folder the program may write to.";
         std::fprintf(stderr, "%s\n", text.c_str());

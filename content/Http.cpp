@@ -49,16 +49,52 @@ bool isNearAddress(const std::string& host) {
     return (ip >> 24) == 10 || (ip >> 24) == 127 || (ip >> 20) == (172u << 4 | 1) || (ip >> 16) == (192u << 8 | 168);
 }
 
+// The whole answer, head and body, has a deadline on the client's clock: the head
+// within 20 s of the request, the body within that plus its length at the slowest
+// line a player may have, so a server that trickles bytes cannot hold a request
+// (and the loading screen) for hours.
+constexpr int64_t answerBaseMs = 20000;
+constexpr int64_t slowestBytesPerSecond = 32768;
+constexpr int64_t longestAnswerMs = 4LL * 3600 * 1000;
+
+struct Deadline {
+    uint32_t start = clock::ticks();
+    int64_t limitMs = answerBaseMs;
+    bool hit = false;
+    // The body's expected length (unknown: the most the caller takes) extends the limit.
+    void expect(int64_t bytes) {
+        int64_t extra = bytes > 0 ? bytes / slowestBytesPerSecond * 1000 + bytes % slowestBytesPerSecond * 1000 /
+                                                                               slowestBytesPerSecond
+                                  : 0;
+        limitMs = std::min(answerBaseMs + extra, longestAnswerMs);
+    }
+    bool passed() {
+        if (static_cast<int64_t>(static_cast<uint32_t>(clock::ticks() - start)) >= limitMs) hit = true;
+        return hit;
+    }
+};
+
 // Receives with the 20-second limit in short slices, so that a quit is seen
-// within a quarter of a second: >0 bytes, 0 the peer closed, -1 error, time-out or quit.
-long receiveSome(platform::Socket& socket, char* buffer, size_t n) {
+// within a quarter of a second and the answer's deadline is kept: >0 bytes,
+// 0 the peer closed, -1 error, time-out, deadline or quit.
+long receiveSome(platform::Socket& socket, char* buffer, size_t n, Deadline& deadline) {
     if (cancelRequested()) return -1;
     for (int waited = 0; waited < 20000; waited += ioSliceMs) {
+        if (deadline.passed()) return -1;
         long r = socket.receive(buffer, n, ioSliceMs);
         if (r != -2) return r;
         if (cancelRequested()) return -1;
     }
     return -1;
+}
+
+// The status code: three digits after "HTTP/x.y " and no more, else 0. Read as
+// a number of any length it could wrap round to a status it is not.
+int32_t statusOf(std::string_view head) {
+    if (head.size() <= 12) return 0;
+    auto digit = [&](size_t i) { return head[i] >= '0' && head[i] <= '9'; };
+    if (!digit(9) || !digit(10) || !digit(11) || digit(12)) return 0;
+    return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
 
 void dropConnection() {
@@ -71,7 +107,7 @@ void dropConnection() {
 AnswerHead parseHead(std::string_view head) {
     AnswerHead out;
     std::string low = lower(head);
-    if (head.size() > 12) out.status = static_cast<int32_t>(std::atol(std::string(head.substr(9, 12)).c_str()));
+    out.status = statusOf(head);
     auto valueAt = [&](const char* name) -> std::string_view {
         size_t at = low.find(name);
         if (at == std::string::npos) return {};
@@ -155,6 +191,12 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
             if (reused) continue;
             return 0;
         }
+        Deadline deadline;
+        auto tooSlow = [&] {
+            dropConnection();
+            log("answer too slow (%lld s): %s", static_cast<long long>(deadline.limitMs / 1000), path.c_str());
+            return 0;
+        };
         std::string buffer;
         size_t headEnd = std::string::npos;
         while (headEnd == std::string::npos) {
@@ -162,7 +204,9 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
                 dropConnection();
                 return 0;
             }
-            long r = receiveSome(t_kept.socket, piece.get(), pieceSize);
+            long r = receiveSome(t_kept.socket, piece.get(), pieceSize, deadline);
+            // Nothing at all within the time is handled as the silence it is, below.
+            if (deadline.hit && !buffer.empty()) return tooSlow();
             if (r <= 0) {
                 dropConnection();
                 if (!buffer.empty()) return 0;
@@ -201,11 +245,13 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
             log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
             return 0;
         }
+        deadline.expect(length >= 0 ? length : maxBytes);
         std::string body = buffer.substr(headEnd + 4);
         buffer.clear();
         while (length < 0 || static_cast<int64_t>(body.size()) < length) {
             if (static_cast<int64_t>(body.size()) > maxBytes) break;
-            long r = receiveSome(t_kept.socket, piece.get(), pieceSize);
+            long r = receiveSome(t_kept.socket, piece.get(), pieceSize, deadline);
+            if (deadline.hit) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {
                 // Cut short (or broken off): never a whole answer.
                 dropConnection();

@@ -75,11 +75,16 @@ void setFileTimes(const std::string& path, int64_t accessTime, int64_t modificat
 bool writeFileAtomic(const std::string& path, const void* bytes, size_t length, int64_t modificationTime) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) platform::makeDirectories(path.substr(0, slash));
-    // Each write has a ".part" file of its own, so two threads bringing the same
-    // file never write into one temporary file.
-    static std::atomic<uint64_t> writes{0};
-    std::string part = path + "." + std::to_string(writes.fetch_add(1)) + ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Each write has a ".part" file of its own, so two threads (or two programs)
+    // bringing the same file never write into one temporary file; a name in the
+    // way is skipped, never written through.
+    std::string part;
+    int fd = -1;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        part = platform::temporaryName(path, ".part");
+        fd = platform::createNewFile(part, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     const char* p = static_cast<const char*>(bytes);
     size_t left = length;

@@ -106,6 +106,21 @@ void batchWorker(std::atomic<int64_t>& claim, const std::vector<DownloadJob>& jo
     }
 }
 
+StoredBytes storedBytes(const std::vector<DownloadJob>& jobs) {
+    StoredBytes out;
+    for (const DownloadJob& job : jobs) {
+        for (const std::string& file : job.names) {
+            const ListingEntry* entry = job.listing ? job.listing->find(file) : nullptr;
+            if (!entry) continue;
+            std::string path = contentPath(joinName(job.folder, file));
+            FileInfo info;
+            if (isCurrent(path, *entry) && fileInfo(path, info)) out.stored += info.size;
+            else out.missing += entry->size;
+        }
+    }
+    return out;
+}
+
 bool fetchOne(const std::string& name, const ListingEntry& entry) {
     if (!isSafePath(name)) return false;
     if (fetchPictureFile(name, entry)) return true;

@@ -38,6 +38,14 @@ bool planFolder(PlanContext& context, const std::string& folder, const std::vect
 std::vector<size_t> chunkEnds(const DownloadJob& job);
 void batchWorker(std::atomic<int64_t>& claim, const std::vector<DownloadJob>& jobs, Progress& progress);
 
+// What the jobs left on disk: the bytes of their files now stored and current,
+// and the listed bytes of those that did not come.
+struct StoredBytes {
+    int64_t stored = 0;
+    int64_t missing = 0;
+};
+StoredBytes storedBytes(const std::vector<DownloadJob>& jobs);
+
 bool fetchOne(const std::string& name, const ListingEntry& entry);
 bool fetchPack(const std::string& folder, const Listing& listing);
 bool fetchSome(const std::string& folder, const Listing& listing, const std::vector<std::string>& names);

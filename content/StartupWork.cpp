@@ -58,7 +58,7 @@ int32_t ask(Progress& progress, int32_t question) {
 
 // Plans each folder of the names, by folder in byte order.
 void planNames(PlanContext& context, const std::vector<std::string>& names, bool packsAllowed, bool mustList,
-               bool& failed) {
+               bool& failed, std::string& unlisted) {
     std::map<std::string, std::vector<std::string>> byFolder;
     for (const std::string& name : names) {
         auto [folder, file] = splitName(name);
@@ -68,6 +68,7 @@ void planNames(PlanContext& context, const std::vector<std::string>& names, bool
         if (cancelRequested()) return;
         if (!planFolder(context, folder, &files, packsAllowed) && mustList) {
             failed = true;
+            unlisted = folder;
             return;
         }
     }
@@ -175,14 +176,17 @@ void startupWork(Progress& progress) {
             return;
         }
         if (!planFolder(context, folder, nullptr, true)) {
+            log("start failed: no listing of the folder \"%s\"", folder);
             progress.state = stateFailed;
             return;
         }
     }
     bool failed = false;
+    std::string unlisted;
     planNames(context, std::vector<std::string>(std::begin(startDataFiles), std::end(startDataFiles)), false, true,
-              failed);
+              failed, unlisted);
     if (failed) {
+        log("start failed: no listing of the folder \"%s\"", unlisted.c_str());
         progress.state = stateFailed;
         return;
     }
@@ -198,7 +202,7 @@ void startupWork(Progress& progress) {
     }
     std::vector<std::string> warm = warmListNames(text);
     int64_t before = progress.bytesTotal.load();
-    planNames(context, warm, true, false, failed);
+    planNames(context, warm, true, false, failed, unlisted);
     log("loading screen: %zu pictures from %s, %lld KB of them to bring", warm.size(), source,
         static_cast<long long>((progress.bytesTotal.load() - before) / 1024));
     if (cancelRequested()) {
@@ -223,8 +227,12 @@ void startupWork(Progress& progress) {
         progress.state = stateStopped;
         return;
     }
-    log("start set: %lld bytes in %zu jobs brought in", static_cast<long long>(progress.bytesTotal.load()),
-        context.jobs.size());
+    // The bar counts what was tried; the log says what is on disk now.
+    StoredBytes outcome = storedBytes(context.jobs);
+    log("start set: %lld bytes in %zu jobs brought in", static_cast<long long>(outcome.stored), context.jobs.size());
+    if (outcome.missing > 0)
+        log("start set: %lld bytes did not come; they are asked for when needed",
+            static_cast<long long>(outcome.missing));
     progress.state = stateDone;
 }
 

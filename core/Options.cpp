@@ -1,8 +1,10 @@
 #include "core/Options.h"
 
+#include "core/Log.h"
 #include "core/Prefs.h"
 #include "platform/Files.h"
 
+#include <atomic>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -81,6 +83,12 @@ void Options::load() {
     parseOptions(*this, platform::readWholeFile(path));
 }
 
-void Options::save() const { platform::writeFileAtomic(prefsPath("options.txt"), formatOptions(*this)); }
+void Options::save() const {
+    // Saves come with every slider step: a folder that refuses them logs once,
+    // and again only after a save has worked in between.
+    static std::atomic<bool> failing{false};
+    if (platform::writeFileAtomic(prefsPath("options.txt"), formatOptions(*this))) failing = false;
+    else if (!failing.exchange(true)) logLine("[options] options.txt could not be written");
+}
 
 }  // namespace kovrane

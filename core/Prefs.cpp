@@ -38,6 +38,8 @@ std::string prefsPath(const std::string& name) {
             g_folder = env;
             // A folder given without its trailing separator still means that folder.
             if (g_folder.back() != '/') g_folder.push_back('/');
+            // A folder named there but not made yet is made, so the files can land.
+            platform::makeDirectories(g_folder);
         }
     }
     if (g_folder.empty()) {

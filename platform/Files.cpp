@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -52,15 +54,46 @@ static bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+int createNewFile(const std::string& path, unsigned mode) {
+    for (;;) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+std::string temporaryName(const std::string& path, const char* suffix) {
+    static std::atomic<uint64_t> count{0};
+    return path + "." + std::to_string(::getpid()) + "-" + std::to_string(count.fetch_add(1)) + suffix;
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // A name in the way (left by a crash, or planted) is skipped, never written through.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        tmp = temporaryName(path, ".tmp");
+        fd = createNewFile(tmp, mode);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     bool ok = writeAll(fd, data);
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool canWriteIn(const std::string& folder) {
+    std::string probe = temporaryName(folder + "/.write-probe", ".tmp");
+    int fd = createNewFile(probe, 0600);
+    if (fd < 0) return false;
+    // A full disk may still give a name; it refuses the bytes or their flush.
+    std::string bytes(4096, '\0');
+    bool ok = writeAll(fd, bytes);
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    ok = (::unlink(probe.c_str()) == 0) && ok;
     return ok;
 }
 

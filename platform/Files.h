@@ -14,8 +14,19 @@ bool fileExists(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whole file as stored; empty when it cannot be opened.
 std::string readWholeFile(const std::string& path);
-// Writes data to path + ".tmp" and renames it over path. mode is the new file's permission bits.
+// Writes data to a temporary file of its own beside path ("<path>.<pid>-<n>.tmp")
+// and renames it over path, so two writers of one file each leave it whole.
+// mode is the new file's permission bits.
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
+// Opens a file that does not exist yet for writing: never an existing file and
+// never through a symbolic link planted at the name. The descriptor, or -1.
+int createNewFile(const std::string& path, unsigned mode = 0644);
+// A temporary name beside path that no other writer of this or another process
+// uses: path, ".", the process id, "-", a count of this process, then suffix.
+std::string temporaryName(const std::string& path, const char* suffix);
+// Whether files can be made and written in the folder: a small probe file is
+// written, flushed and removed.
+bool canWriteIn(const std::string& folder);
 // Appends to a file (creates it).
 bool appendFile(const std::string& path, std::string_view data);
 bool moveFile(const std::string& from, const std::string& to);

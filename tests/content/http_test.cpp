@@ -2,6 +2,8 @@
 #include "content/Content.h"
 #include "content/Http.h"
 #include "content/Module.h"
+#include "content/StartSet.h"
+#include "core/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 
 namespace kovrane::phone {
 namespace {
@@ -27,6 +32,49 @@ void onThread(F f) {
 
 std::string ok(const std::string& body, const std::string& more = {}) {
     return "HTTP/1.1 200 OK\r\n" + more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A listener on 127.0.0.1 whose connections the test's own code serves, one
+// after another, for answers the scripted server cannot give.
+struct Listener {
+    int fd = -1;
+    uint16_t port = 0;
+    std::thread thread;
+    explicit Listener(std::function<void(int)> serve) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        thread = std::thread([this, serve] {
+            for (;;) {
+                int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c < 0) return;
+                serve(c);
+            }
+        });
+    }
+    ~Listener() {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        thread.join();
+    }
+};
+
+// Reads a request head; false when the client went away first.
+bool readHead(int fd) {
+    std::string buffer;
+    char piece[1024];
+    while (buffer.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+        if (n <= 0) return false;
+        buffer.append(piece, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 struct HttpCase : ::testing::Test {
@@ -105,6 +153,14 @@ TEST_F(HttpCase, HeadValues) {
         {"HTTP/1.1 2", 0, -1, "", false},
         {"HTTP/1.1 200 OK\r\nETag: \"a\x01b\"", 200, -1, "", false},  // control bytes: no tag
         {"HTTP/1.1 200 OK\r\nX-ETag: \"no\"", 200, -1, "", false},
+        // The status is three digits: a longer number does not wrap round to one.
+        {"HTTP/1.1 4294967496 OK", 0, -1, "", false},
+        {"HTTP/1.1 2000 OK", 0, -1, "", false},
+        {"HTTP/1.1 -200 OK", 0, -1, "", false},
+        {"HTTP/1.1 +200 OK", 0, -1, "", false},
+        {"HTTP/1.1  200 OK", 0, -1, "", false},
+        {"HTTP/1.1 20 OK\r\n", 0, -1, "", false},
+        {"HTTP/1.1 404\r\nETag: \"n\"", 404, -1, "\"n\"", false},
     };
     for (const auto& c : cases) {
         AnswerHead h = parseHead(c.head);
@@ -143,6 +199,113 @@ TEST_F(HttpCase, AnswersThatAreFailures) {
             EXPECT_EQ(contentGet("/f/y", a, 1000), 200) << c.what;
         });
     }
+}
+
+TEST_F(HttpCase, AStatusThatWrapsRoundIsNoStatus) {
+    test::ScriptedServer server({{"HTTP/1.1 4294967496 OK\r\nContent-Length: 4\r\n\r\nfake"}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/index", a, 100), 0);
+        std::string body;
+        EXPECT_FALSE(contentBody("/index", body, 100));
+        EXPECT_TRUE(body.empty());
+    });
+}
+
+// Sends its answer in pieces and moves the driven clock on by stepMs with each:
+// a line as slow as the test likes, without the test waiting for it.
+struct SlowAnswer {
+    std::string answer;
+    size_t atOnce;     // bytes sent together before the slow part
+    size_t piece;      // then this many bytes a step
+    double stepMs;     // driven time a step takes
+    std::atomic<size_t> sent{0};
+    void serve(int fd) {
+        if (readHead(fd)) {
+            auto send = [&](size_t from, size_t n) {
+                return ::send(fd, answer.data() + from, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+            };
+            size_t at = std::min(atOnce, answer.size());
+            bool ok = send(0, at);
+            while (ok && at < answer.size()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                clock::driven()->advanceMs(stepMs);
+                size_t n = std::min(piece, answer.size() - at);
+                ok = send(at, n);
+                if (ok) at += n;
+            }
+            sent = at;
+        }
+        ::close(fd);  // a clean close: it ends a body of unknown length
+    }
+};
+
+TEST_F(HttpCase, EachAnswerHasADeadlineScaledToItsLength) {
+    const std::string head100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
+    const std::string big(4 << 20, 'b');
+    struct Case {
+        const char* what;
+        std::string answer;
+        size_t atOnce, piece;
+        double stepMs;
+        int64_t maxBytes;
+        int status;
+    } cases[] = {
+        {"the head a byte every 2 s", ok(std::string(10, 'x')), 0, 1, 2000, 1000, -1},
+        {"a body of 100 bytes, a byte every 2 s", head100 + std::string(100, 'x'), head100.size(), 1, 2000, 1000,
+         -1},
+        {"no length, a byte every 2 s", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'x'), 19, 1, 2000, 1000, -1},
+        // 64 s for the whole answer: more than the head's 20 s, within what 4 MiB may take.
+        {"4 MiB at 64 KiB a second", ok(big), 0, 65536, 1000, 8 << 20, 200},
+    };
+    for (auto& c : cases) {
+        test::DrivenClock clock;
+        SlowAnswer slow{c.answer, c.atOnce, c.piece, c.stepMs};
+        size_t slowLines = logged("answer too slow");
+        {
+            Listener listener([&](int fd) { slow.serve(fd); });
+            test::setUpContent(store.path, listener.port);
+            onThread([&] {
+                ContentAnswer a;
+                EXPECT_EQ(contentGet("/f/slow", a, c.maxBytes), c.status) << c.what;
+                if (c.status == 200) EXPECT_EQ(a.body.size(), big.size()) << c.what;
+                else EXPECT_TRUE(a.body.empty()) << c.what;
+            });
+        }
+        if (c.status == 200) {
+            EXPECT_EQ(slow.sent.load(), c.answer.size()) << c.what;
+            EXPECT_EQ(logged("answer too slow"), slowLines) << c.what;
+        } else {
+            // Given up after about 20 s of a line that would have taken over 200 s.
+            EXPECT_LT(slow.sent.load(), c.atOnce + 30) << c.what;
+            EXPECT_EQ(logged("answer too slow"), slowLines + 1) << c.what;
+        }
+    }
+}
+
+TEST_F(HttpCase, ABodyWithoutLengthCutByAConnectionErrorIsAFailure) {
+    // The answer has no length; the connection then breaks off with a reset
+    // instead of closing, so the body may be cut anywhere.
+    Listener listener([](int fd) {
+        if (readHead(fd)) {
+            std::string part = "HTTP/1.1 200 OK\r\n\r\nthe first half of a fi";
+            ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(fd);
+    });
+    test::setUpContent(store.path, listener.port);
+    onThread([&] {
+        ContentAnswer a;
+        EXPECT_EQ(contentGet("/f/ui/cut.png", a, 1000), -1);
+        EXPECT_TRUE(a.body.empty());
+        // Nor is it stored as the current copy.
+        EXPECT_FALSE(fetchOne("ui/cut.png", ListingEntry{22, 1600000000}));
+    });
+    EXPECT_FALSE(std::filesystem::exists(contentPath("ui/cut.png")));
 }
 
 TEST_F(HttpCase, BodilessAnswersEndAtOnce) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace kovrane {
 namespace {
@@ -28,9 +31,10 @@ struct ProgramCopy {
     }
 };
 
-// Runs a program with exactly the given environment (nothing inherited).
+// Runs a program with exactly the given environment (nothing inherited);
+// inChild runs in the child just before the program starts.
 test::ProgramRun runBare(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                         const std::string& workDir) {
+                         const std::string& workDir, const std::function<void()>& inChild = {}) {
     test::ProgramRun result;
     int fds[2];
     if (::pipe(fds) != 0) return result;
@@ -47,6 +51,7 @@ test::ProgramRun runBare(const std::vector<std::string>& args, const std::vector
         argv.push_back(nullptr);
         envp.push_back(nullptr);
         ::alarm(60);
+        if (inChild) inChild();
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -67,22 +72,35 @@ int countLines(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 TEST(ProgramStart, RefusesToStartWithoutAStorageFolder) {
-    test::TempDir cwd, file;
+    test::TempDir cwd, file, store;
     file.write("plain", "a file, not a folder");
+    // The tests run as root, for whom a read-only folder is writable: /proc is a
+    // folder nobody can make files in, and a file-size limit of 0 makes every
+    // write fail as on a full disk.
+    auto noRoom = [] {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    };
+    const char* unusable = "the storage folder cannot be made, entered or written to";
     struct Case {
         std::vector<std::string> env;
         const char* says;
+        std::function<void()> inChild;
     } cases[] = {
         // No TORVANEX_STORE, no LOCALAPPDATA, and SDL finds no preference path without HOME.
-        {{"SDL_VIDEODRIVER=dummy"}, "no storage folder could be found"},
-        {{"SDL_VIDEODRIVER=dummy", "TORVANEX_STORE=" + file.file("plain/store")}, "cannot be made or entered"},
+        {{"SDL_VIDEODRIVER=dummy"}, "no storage folder could be found", {}},
+        {{"SDL_VIDEODRIVER=dummy", "TORVANEX_STORE=" + file.file("plain/store")}, unusable, {}},
+        {{"SDL_VIDEODRIVER=dummy", "TORVANEX_STORE=/proc/self"}, unusable, {}},
+        {{"SDL_VIDEODRIVER=dummy", "TORVANEX_STORE=" + store.path}, unusable, noRoom},
     };
     for (const auto& c : cases) {
-        auto run = runBare({KOVRANE_PROGRAM}, c.env, cwd.path);
+        auto run = runBare({KOVRANE_PROGRAM}, c.env, cwd.path, c.inChild);
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("Torvanex cannot start"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_TRUE(fs::is_empty(cwd.path));  // nothing written where it was started
+        EXPECT_TRUE(fs::is_empty(store.path));  // nor a probe left behind
     }
 }
 

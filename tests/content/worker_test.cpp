@@ -108,7 +108,7 @@ TEST_F(WorkerCase, FaultsGiveTheirOutcomeAndNoWrongFile) {
         {{"--fault", "wronglength"}, stateDone, true, nullptr},
         {{"--fault", "slow", "--slow-ms", "1"}, stateDone, true, nullptr},
         {{"--fault", "refuse:/index"}, stateDone, true, "folder listings instead"},
-        {{"--fault", "refuse"}, stateFailed, false, nullptr},
+        {{"--fault", "refuse"}, stateFailed, false, "start failed: no listing of the folder \"Data\""},
         {{"--fault", "http10"}, stateDone, true, nullptr},
         {{"--fault", "closeafter"}, stateDone, true, nullptr},
         {{"--fault", "nolength"}, stateDone, true, nullptr},
@@ -131,6 +131,23 @@ TEST_F(WorkerCase, FaultsGiveTheirOutcomeAndNoWrongFile) {
             EXPECT_TRUE(logged(c.logLine)) << what << ": " << c.logLine;
         }
     }
+}
+
+TEST_F(WorkerCase, TheStartSetCountsOnlyWhatWasStored) {
+    test::ContentServerProcess server(tree.dir.path);
+    // A file where the folder "ui" should be: nothing of that folder can be stored.
+    store.write("content/ui", "in the way");
+    test::setUpContent(store.path, server.port);
+    ASSERT_EQ(test::runWorker(), stateDone);
+    int64_t stored = 0;
+    for (const auto& e : fs::recursive_directory_iterator(store.file("content")))
+        if (e.is_regular_file() && e.path().filename() != "ui") stored += static_cast<int64_t>(e.file_size());
+    int64_t uiBytes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tree.path("ui")))  // ui/hpbar and the others too
+        if (e.is_regular_file()) uiBytes += static_cast<int64_t>(e.file_size());
+    ASSERT_GT(uiBytes, 0);
+    EXPECT_TRUE(logged("[content] start set: " + std::to_string(stored) + " bytes in ")) << stored;
+    EXPECT_TRUE(logged("[content] start set: " + std::to_string(uiBytes) + " bytes did not come")) << uiBytes;
 }
 
 TEST_F(WorkerCase, ABodyLongerThanListedIsKeptAsItCame) {

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace kovrane {
 namespace {
 
@@ -95,6 +97,43 @@ TEST(Options, LoadAndSaveThroughThePreferencesFolder) {
     EXPECT_NE(saved.find("t4 0\n"), std::string::npos);
     EXPECT_NE(saved.find("arange 20\n"), std::string::npos);
     EXPECT_FALSE(platform::fileExists(prefs.dir.file("options.txt.tmp")));
+}
+
+TEST(Prefs, AMissingFolderIsMade) {
+    test::TempDir dir;
+    test::ScopedEnv env("KOVRANE_PREFS", (dir.path + "/not/made/yet/").c_str());
+    resetPrefsFolderForTest();
+    Options o;
+    o.autoRange = 20;
+    o.save();
+    EXPECT_NE(dir.read("not/made/yet/options.txt").find("arange 20\n"), std::string::npos);
+    resetPrefsFolderForTest();
+}
+
+TEST(Options, AFailedSaveLogsOneLineUntilASaveWorksAgain) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path);
+    PrefsFolder prefs;
+    auto lines = [&] {
+        int n = 0;
+        for (const std::string& l : test::readLines(dir.file("client.log")))
+            n += l == "[options] options.txt could not be written";
+        return n;
+    };
+    // A folder where the file should be: the write cannot land.
+    std::filesystem::create_directory(prefs.dir.file("options.txt"));
+    Options o;
+    o.save();
+    o.save();
+    EXPECT_EQ(lines(), 1);
+    std::filesystem::remove(prefs.dir.file("options.txt"));
+    o.save();
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(platform::fileExists(prefs.dir.file("options.txt")));
+    std::filesystem::remove(prefs.dir.file("options.txt"));
+    std::filesystem::create_directory(prefs.dir.file("options.txt"));
+    o.save();
+    EXPECT_EQ(lines(), 2);
 }
 
 TEST(Prefs, EnvironmentFolderWithOrWithoutSeparator) {

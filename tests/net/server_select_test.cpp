@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 // The server-select screen: layout, last_login.txt, taps, the per-frame tick and
 // its plain drawing, against the scripted link.
@@ -80,6 +81,22 @@ TEST_F(ServerSelectTest, InitPreselectsTheLastServer) {
     g.initServerSelect();
     EXPECT_EQ(g.net.lastLoginServer, -1);
     EXPECT_EQ(g.net.serverIndex, 0);
+}
+
+TEST_F(ServerSelectTest, TheLastLoginGoesIntoAMissingFolderAndAFailureLogsOneLine) {
+    test::ScopedCwd cwd(prefs.path);
+    test::ScopedEnv fresh("KOVRANE_PREFS", (prefs.path + "/new/").c_str());
+    resetPrefsFolderForTest();
+    g.initServerSelect();
+    g.loginFields[0].text = "me";
+    g.saveLastLogin();
+    EXPECT_EQ(prefs.read("new/last_login.txt").substr(0, 3), "me\n");
+
+    std::filesystem::remove(prefs.file("new/last_login.txt"));
+    std::filesystem::create_directory(prefs.file("new/last_login.txt"));  // in the way of the write
+    g.saveLastLogin();
+    auto log = test::readLines(prefs.file("client.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "[net] last_login.txt could not be written"), 1);
 }
 
 TEST_F(ServerSelectTest, OpeningTheScreenResetsItsState) {
