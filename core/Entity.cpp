@@ -111,7 +111,7 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
         const PathPoint& last = e.path.back();
         float dist = std::hypot(x - last.x, y - last.y);
         jump = dist > 2.5f;
-        if (id == ownId && screen == 3 && !worldGate.active && dist > 6) beginWorldGate("a jump", false);
+        if (id == ownId && screen == 3 && !world.worldGate.active && dist > 6) beginWorldGate("a jump", false);
     }
     if (created || jump) {
         e.path.clear();
@@ -123,7 +123,7 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
     e.path.push_back(PathPoint{streamClockMs, x, y, r.direction, r.action});
     if (e.path.size() > maxPathPoints) e.path.erase(e.path.begin());
 
-    if (id == targetId && r.kind == KindMonster && static_cast<int32_t>(r.hp) <= 0) targetId = 0;
+    if (id == control.targetId && r.kind == KindMonster && static_cast<int32_t>(r.hp) <= 0) control.targetId = 0;
 
     // Side work: names are drawn as the server wrote them, never converted to Traditional
     // script; a changed appearance gets its parts made again; a new monster's frames are
@@ -141,13 +141,13 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
             e.partsLook = e.lookId;
         }
     }
-    if (created && r.kind == KindMonster && !noPrefetch) looks.prefetchLook(assets, static_cast<int32_t>(e.lookId));
+    if (created && r.kind == KindMonster && !noPrefetch) world.looks.prefetchLook(assets, static_cast<int32_t>(e.lookId));
 }
 
 void Game::removeEntity(int32_t id) {
     entities.erase(id);
     pendingMonsterHp.erase(id);
-    if (targetId == id) targetId = 0;
+    if (control.targetId == id) control.targetId = 0;
 }
 
 void Game::advanceEntity(Entity& e, float dt) {
@@ -198,7 +198,7 @@ void Game::advanceEntity(Entity& e, float dt) {
     if (action == ActRun && e.kind == KindPlayer)
         e.animClock += std::max(std::fabs(cells.x), std::fabs(cells.y)) * 0.35f;
     else if (walksOrRuns(action) && e.kind == KindMonster)
-        e.animClock += mobStride(looks, e.lookId, std::hypot(cells.x, cells.y) * 45.2548f, dt);
+        e.animClock += mobStride(world.looks, e.lookId, std::hypot(cells.x, cells.y) * 45.2548f, dt);
     else
         e.animClock += dt;
 }
@@ -359,7 +359,7 @@ void Game::scheduleHitReaction(int32_t attackerId, int32_t targetId_) {
     if (a != entities.end()) {
         if (a->second.action == ActDead) return;
         if (a->second.kind != KindPlayer) {
-            int32_t code = looksCodeOf(looks, a->second);
+            int32_t code = looksCodeOf(world.looks, a->second);
             if (code == 100 || code == 108 || code == 109) return;
         }
     }
@@ -379,14 +379,14 @@ void Game::startHitReaction(int32_t targetId_, int32_t attackerId, uint8_t flag)
         if (facing < 0) facing = e.drawnDirection;
         int pose = e.secondAttackWanted && e.secondAttackAvailable ? 5 : 4;
         if (startTimedPose(targetId_, pose, facing)) {
-            TimedPose& tp = timedPoses[targetId_];
+            TimedPose& tp = combat.timedPoses[targetId_];
             tp.knockBack = 1;
-            tp.moving = walked || hitStopSeconds > 0;
-            tp.endTime = now + hitStopSeconds;
+            tp.moving = walked || combat.hitStopSeconds > 0;
+            tp.endTime = now + combat.hitStopSeconds;
             e.hitTime = tp.endTime;
         }
     } else if (e.kind == KindPlayer) {
-        e.hitTime = now + hitStopSeconds;
+        e.hitTime = now + combat.hitStopSeconds;
         e.hitFacing = facing;
         e.hitWhileMoving = walked;
         e.hitFlag = flag;
@@ -397,7 +397,7 @@ void Game::startAttackPose(int32_t monsterId, int32_t targetId_) {
     auto m = entities.find(monsterId);
     if (m == entities.end() || m->second.kind != KindMonster) return;
     Entity& e = m->second;
-    int32_t code = looksCodeOf(looks, e);
+    int32_t code = looksCodeOf(world.looks, e);
     bool wanted = false;
     switch (code) {
     case 201: case 207: case 210: case 212: case 213: case 214: {
@@ -418,7 +418,7 @@ void Game::startAttackPose(int32_t monsterId, int32_t targetId_) {
         break;
     }
     e.secondAttackWanted = wanted;
-    e.secondAttackAvailable = wanted && lookHasAction(looks, e.lookId, "attack2");
+    e.secondAttackAvailable = wanted && lookHasAction(world.looks, e.lookId, "attack2");
 }
 
 void Game::applyPendingFacing() {

@@ -46,18 +46,8 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // --- State: one record per subsystem; the core's own state follows below ---
-    UiState ui;            // ui/
-    NetState net;          // net/
-    WorldState world;      // world/
-    ControlState control;  // control/
-    HudState hud;          // hud/
-    CombatState combat;    // combat/
-    ItemsState items;      // items/
-    ImproveState improve;  // improve/
-    TradeState trade;      // trade/
-    SocialState social;    // social/
-    TravelState travel;    // travel/
+    // ======== Program core (core/): start-up, frame loop, render, entities, notices ========
+    // The core keeps its own state here; every other subsystem keeps its state in one record below.
 
     // --- Program core: start-up, frame loop (core/) ---
     bool init(const std::string& contentFolder, const std::vector<std::string>& assetRoots, int width,
@@ -86,146 +76,15 @@ public:
     bool noShadow = false;
     int32_t stallMs = 100;
 
-    // Link progress (net/)
+    // Warm list deadline
     float warmListDue = 0;            // game time; 0 none
 
-    // The game-server link as the update and the windows use it. Tests install
-    // a scripted double through these hooks; an empty hook uses `link`.
-    bool pollMessage(std::vector<uint8_t>& message);
-    void send(const Packet& packet);
-    bool linkConnected();
-    void closeLink();
-    uint32_t linkLastReceiveTicks();
+    // Saved options
+    Options options;
 
-    // Server link and login (net/)
-    void onPacket(const std::vector<uint8_t>& message);
-    bool onLinkLost(const std::string& text, bool allowReconnect);
-    void tickReconnect();
-    void tickServerSelect(float dt);
-    void onBackground();
-    void onResume();
-    bool onQuitPromptEvent(const SDL_Event& event);
-    void onLoginSceneKey(const SDL_Event& event);
-    void drawLoginScene();
-    void drawReconnectOverlay();
-    void drawQuitDialog();
-
-    // Server select, login and characters (net/ServerSelect.cpp, net/Login*.cpp, net/Characters.cpp)
-    std::array<int32_t, 6> ownLooks{};         // of the character in the world; [0] is the gender
-    int32_t effectiveServerStatus(int32_t index);
-    void saveLastLogin();
-    void resetServerSelect();
-    void openServerSelect();
-    void enterSelectedServer();
-    void returnToLogin();
-    void onServerSelectTap(int32_t x, int32_t y);
-    void drawServerSelect();
-    void drawServerChip();
-    void connectAndLogin();
-    bool connectToServer();
-    void showConnectFailure();
-    void onLoginReply(PacketReader& r);
-    void onWrongServerPassword(int32_t result, int32_t screenOnArrival, bool reconnectOnArrival);
-    void onVersionNotice(PacketReader& r);
-    void onServerBusy();
-    void onAbilityRollReply(PacketReader& r);
-    void onLoginSceneTap(int32_t x, int32_t y);
-    void sendEnterGame();
-    void openNewCharacter();
-    void sendRollAbilities();
-    void sendCreateCharacter();
-    void checkCharacterName();
-    void pressDeleteCharacter();
-    void pressNewCharacter();
-
-    // Reconnect and background (net/Reconnect.cpp)
-    // The login flow's connect and login request; the reconnect runs it once per attempt.
-
-    // Message dispatcher (net/Dispatch.cpp); each route reads the payload from the reader.
-    using MessageRoute = void (*)(Game&, uint8_t opcode, PacketReader&);
-    static MessageRoute messageRoute(uint8_t opcode);
-    bool routeLoginMessage(uint8_t opcode, PacketReader& reader);  // net/DispatchLogin.cpp
-
-    // Character, event and table messages (net/HandlersCharacter.cpp)
-    // The target lock is released through this until it is built (reason 1: cancelled).
-    void onCharacterStatusNotice(PacketReader& r);
-    void onEventNotice(PacketReader& r);
-    void onStatsNotice(PacketReader& r);
-    void onQuestFlagsNotice(PacketReader& r);
-    void onCombatValuesNotice(PacketReader& r);
-    void onSavedPlacesNotice(PacketReader& r);
-    void onBuffListNotice(PacketReader& r);
-    void onItemTableNotice(PacketReader& r);
-    void onItemOptionTableNotice(PacketReader& r);
-
-    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
-    void onInventoryNotice(PacketReader& r);
-    void onBankContentsNotice(PacketReader& r);
-    void onShopListNotice(PacketReader& r);
-    void onPriceListNotice(uint8_t opcode, PacketReader& r);
-    void onBagSizeNotice(PacketReader& r);
-    void onNpcTalkNotice(PacketReader& r);
-    void onUpgradeWindowNotice(PacketReader& r);
-
-    // Handlers and services of other subsystems that the message routes call. Until
-    // their subsystems define them, least stand-ins live in net/DispatchStandIns.cpp.
-    // World entry, entities and movement (later issues)
-    void onEnterWorld(PacketReader& r);
-    void onAttackNotice(PacketReader& r);
-    void onMoveRefused(PacketReader& r);
-    void onTalkableMonsters(PacketReader& r);
-    void onBlockedCells(PacketReader& r);
-    void onPositionNotice(PacketReader& r);
-    void onMoveAnswer(PacketReader& r);
-    void onPkMessage(uint8_t opcode, PacketReader& r);
-    void onHuntCheck(PacketReader& r);
-    void autoHuntOnEvent(int32_t code, uint32_t value);
-    void stopAutoHuntForBackground();
-    void reRequestAutoHunt(const std::string& reason);
-    // Program core, UI and HUD
-    void notify(const std::string& text, float seconds);
-    void showEventMessage(uint32_t code, int32_t value);
-    void closeNpcTalk();
-    void setShownMoney(int64_t amount);
-    void onItemVisuals(PacketReader& r);
-    void updateUsedUp(const std::array<ItemRecord, wornSlots>& oldWorn);
-    // Combat and psionics
-    void onPsionicMessage(uint8_t opcode, PacketReader& r);
-    void onEffectMessage(PacketReader& r);
-    // Items and improvement
-    void onCharacterStatus(PacketReader& r);
-    void onEquipView(PacketReader& r);
-    void readBagExtras(PacketReader& r);
-    void readStorageSlotBytes(PacketReader& r);
-    bool onBagToolValue(int32_t code, uint32_t value);
-    void endItemOperation();
-    void onItemStateMessage(uint8_t opcode, PacketReader& r);
-    void onGachaReply(PacketReader& r);
-    void onRuneReply(PacketReader& r);
-    void validateUpgradeSelection();
-    void pickAccessoryCell(int32_t cell);
-    int32_t findBagCellByItem(int32_t itemId) const;
-    // Trade and economy
-    void onFortressMessage(PacketReader& r);
-    void onMailList(PacketReader& r);
-    void onExchangeMessage(PacketReader& r);
-    void onLegionStorage(PacketReader& r);
-    void onTradeMessage(uint8_t opcode, PacketReader& r);
-    // Social
-    void onChat(PacketReader& r);
-    void onInvite(PacketReader& r);
-    void onSupportEntry(PacketReader& r);
-    void onSupportMessages(PacketReader& r);
-    void onBoardList(PacketReader& r);
-    void onGuildHouse(PacketReader& r);
-    void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
-    // Travel, quests and other windows
-    void onQuestReply(PacketReader& r);
-    void onMapTravel(PacketReader& r);
-    void onDailyReply(PacketReader& r);
-    void onRankingsReply(PacketReader& r);
-    void refreshRankings();
-    void fixSavedPlacePage();
+    // SDL handles
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
 
     // Camera and frame render (core/Render.cpp, core/Camera.cpp)
     float viewBaseScale = 1.0f;
@@ -241,38 +100,6 @@ public:
     float uiFactorMin = 0.8f, uiFactorMax = 1.3f;
     void destroyFrameTarget();
 
-    // Saved options
-    Options options;
-
-    // SDL handles
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-
-    // Assets, looks, map and link
-    Assets assets;
-
-    // --- Text drawing (assets/Text.cpp): the calls are Assets::drawText, drawStyledText,
-    // styledTextTexture, measureText, measureStyledText, fontAscent (assets/Assets.h) ---
-    int32_t cachedTextWidth(const std::string& text, int32_t size);
-
-    // --- World (world/): the one world draw list, emptied at the start of every world frame ---
-
-    // --- Player control: walkability (control/PathFinder.cpp) ---
-    bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
-    bool isCellFree(int32_t x, int32_t y) const;
-    bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
-
-    // --- Game data tables and text choice (assets/GameData.cpp, assets/Traditional.cpp) ---
-    GameData data;
-    std::string textByLanguage(const std::string& korean, const std::string& simplified,
-                               const std::string& traditionalText) const;
-    std::string itemName(int32_t id) const;
-    std::string psionicName(const PsiRow& row) const;
-    bool questDone(const QuestInfo& quest) const;
-    bool questAvailable(const QuestInfo& quest) const;
-    Picture* itemPicture(const std::string& name);  // "items_hd/" preferred for "items/"
-    void drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
-
     // Screen and language: screen 0 login, 1 character select, 2 new character, 3 world, 4 server select
     int32_t screen = 0;
     std::string statusText;
@@ -280,7 +107,34 @@ public:
     bool traditional = false;
     int32_t langOption = -1;  // "-lang": 0, 1, 2; -1 not given
 
-    // Login text fields: account, password, server address, new character name
+    // Frame timing and statistics
+    double renderDoneAt = 0;
+    double frameDeadline = 0;
+    float worldAnimTime = 0;
+    float now = 0;
+    int32_t windowW = 1200;
+    int32_t windowH = 700;
+    bool vsyncOn = true;
+    struct FpsStats {
+        float renderSumMs = 0;
+        float renderMaxMs = 0;
+        int32_t frames = 0;
+    } fpsStats;
+    double loopMaxMs = 0;
+    double runMaxMs = 0;
+    int32_t stallCount = 0;
+    double shotMs = 0;
+    // Slots 0..8: ms per phase (update, pump, ground, chars, draw, names, fx, hud, present); slot 9: last mark.
+    struct FrameProfile {
+        double ms[9] = {};
+        uint64_t mark = 0;
+        void lap(int slot);
+    } frameProfile;
+
+    // Screen metrics
+    float uiScale = 1.0f;  // window pixels per logical unit
+    int32_t viewOffsetX = 0, viewOffsetY = 0;
+    int32_t logicalW = 960, logicalH = 640;
 
     // Entities and own values (core/Entity.cpp)
     std::map<int32_t, Entity> entities;
@@ -319,35 +173,51 @@ public:
     float noticeSeconds = 0;
     bool noticeCentred = false, noticeWorldOnly = false;
 
-    // Frame timing and statistics
-    double renderDoneAt = 0;
-    double frameDeadline = 0;
-    float worldAnimTime = 0;
-    float now = 0;
-    int32_t windowW = 1200;
-    int32_t windowH = 700;
-    bool vsyncOn = true;
-    struct FpsStats {
-        float renderSumMs = 0;
-        float renderMaxMs = 0;
-        int32_t frames = 0;
-    } fpsStats;
-    double loopMaxMs = 0;
-    double runMaxMs = 0;
-    int32_t stallCount = 0;
-    double shotMs = 0;
-    // Slots 0..8: ms per phase (update, pump, ground, chars, draw, names, fx, hud, present); slot 9: last mark.
-    struct FrameProfile {
-        double ms[9] = {};
-        uint64_t mark = 0;
-        void lap(int slot);
-    } frameProfile;
-    // The aura layer's figures for the "[fps]" line.
+    // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
+    std::string lastNoticeText;
+    float lastNoticeTime = -100;
+    void addChatLine(const std::string& sender, const std::string& text, int32_t kind, const std::string& sourceText);
+    void addChatNotice(const std::string& text, int32_t kind);
+    void setNoticeText(const std::string& text, float seconds);
+    void setWorldOnlyNotice(const std::string& text, float seconds);
+    void eventNoticeInt(const char* korean, const char* chinese, int32_t value);
+    void eventNoticeText(const char* korean, const char* chinese, const std::string& text);
+    void eventNoticeMoney(const char* korean, const char* chinese, int64_t value);
+    void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);
+    void showLevelUp();
 
-    // Screen metrics
-    float uiScale = 1.0f;  // window pixels per logical unit
-    int32_t viewOffsetX = 0, viewOffsetY = 0;
-    int32_t logicalW = 960, logicalH = 640;
+    // Program core, UI and HUD
+    void notify(const std::string& text, float seconds);
+    void showEventMessage(uint32_t code, int32_t value);
+    void closeNpcTalk();
+    void setShownMoney(int64_t amount);
+    void onItemVisuals(PacketReader& r);
+    void updateUsedUp(const std::array<ItemRecord, wornSlots>& oldWorn);
+
+    bool quitRequested = false;
+
+    // ======== Assets, text and game data (assets/) ========
+    // The picture, texture and text cache, and the data tables.
+
+    Assets assets;
+
+    // --- Text drawing (assets/Text.cpp): the calls are Assets::drawText, drawStyledText,
+    // styledTextTexture, measureText, measureStyledText, fontAscent (assets/Assets.h) ---
+    int32_t cachedTextWidth(const std::string& text, int32_t size);
+
+    // --- Game data tables and text choice (assets/GameData.cpp, assets/Traditional.cpp) ---
+    GameData data;
+    std::string textByLanguage(const std::string& korean, const std::string& simplified,
+                               const std::string& traditionalText) const;
+    std::string itemName(int32_t id) const;
+    std::string psionicName(const PsiRow& row) const;
+    bool questDone(const QuestInfo& quest) const;
+    bool questAvailable(const QuestInfo& quest) const;
+    Picture* itemPicture(const std::string& name);  // "items_hd/" preferred for "items/"
+    void drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h);
+
+    // ======== UI toolkit and windows (ui/) ========
+    UiState ui;
 
     // --- UI toolkit: tap boxes, pointer capture, windows (ui/) ---
     void blockTaps(Rect rect);
@@ -412,144 +282,6 @@ public:
                                      Game& g);
     bool onWindowClick(uint64_t packed);
     bool onInventoryClick(Point p);  // the inventory's clicks, inline in the router's order
-
-    // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
-    void drawShop();
-    void drawBank();
-    void drawInventory();
-    void drawBagExpansion();
-    void drawStatusWindow();
-    void drawEquipView();
-    void drawItemDetail();
-    bool onStatusClick(uint64_t packed);
-    bool onEquipViewClick(uint64_t packed);
-    void closeEquipView();
-    Rect equipPanelRect(int32_t page) const;
-    Rect statusWindowRect() const;
-    bool onBagToolClick(uint64_t packed, bool firstPass);
-    bool bagToolsUsable() const;
-    bool onBagExpansionClick(uint64_t packed);
-    Rect bagCellRect(int32_t visible) const;
-    bool useItem(int32_t cell);
-    bool isUsableItem(int32_t itemId) const;
-    bool onWornSlotDoubleClick(int32_t slot, bool empty);
-    void clearItemSelection();
-    std::vector<int32_t> sellableCells() const;
-    std::vector<int32_t> shopItemsForClass(int32_t tab) const;
-    int64_t shopPrice(int32_t itemId) const;
-    bool buysByHundred(int32_t itemId) const;
-    void sendBankRequest(uint64_t packed);
-    bool sortEnabled() const;
-    bool sortPending(int32_t window) const;
-    void sendSortRequest(int32_t window);
-    void sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to);
-    void sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count);
-    void sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells);
-    void sendTakeOffRequest(int32_t slot);
-    void sendUseCellRequest(int32_t cell);
-    void sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys);
-    void toggleEquipVisibility();
-    int32_t usableBagCells() const;
-    int32_t bagGridCells() const;
-    bool bagOnlyView() const;
-    int32_t bagItemCount(int32_t itemId) const;
-
-    // Item improvement windows (improve/ImproveWindows.cpp)
-    void drawGachaWindow();
-    bool onGachaWindowClick(uint64_t packed);
-    bool runePageShown() const;
-    void onRuneWindowClick(uint64_t packed, Rect rect);
-    bool onRuneSlotClick(uint64_t packed, Rect rect);
-    void pickUpgradeCell(int32_t cell);
-    bool onUpgradeBoardClick(uint64_t packed);
-    void clearUpgradePicks();
-    bool upgradePickReady() const;
-    bool remodelMaterialPicked() const;
-    const ItemRecord* pickedUpgradeMaterial() const;
-    bool guardianBoardHint(std::string& line1, std::string& line2, bool& refused) const;
-    bool armourBoardHint(std::string& line1, std::string& line2, bool& refused) const;
-    void sendUpgradeSlotOp(int32_t cell, int32_t operation);
-    void sendUpgradeSlotOpSlot(int32_t cell, int32_t operation, int32_t materialCell);
-
-    // Psionics window (combat/CombatWindows.cpp)
-    bool isPsionicWindowOpen() const;
-    void drawPsionicWindow();
-    bool onPsionicWindowClick(uint64_t packed);
-
-    // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
-    // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---
-    // One frame picture of an effect (additive) with its anchor in pixels; null when not there (yet).
-    Picture* effectFrame(int32_t effect, int32_t frame, float& pivotX, float& pivotY, bool noWait);
-    const PsiFx* psiFx(int32_t number);
-    bool psiFxPreviewFrames(int32_t number, float t, std::vector<PreviewFrame>& frames, float& length,
-                            bool prefetch);
-
-    // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
-    bool tradeWindowOpen() const;
-    bool fortressWindowOpen() const;
-    void drawTradeWindows();
-    void drawExchangeWindow();
-    void drawFortressWindow();
-    bool onTradeWindowsClick(uint64_t packed);
-    bool onExchangeClick(uint64_t packed);
-    bool onFortressClick(uint64_t packed);
-    bool exchangeBack();
-    void closeExchange(int32_t tellServer);
-    bool storageMoveReady() const;
-
-    // Social windows (social/SocialWindows.cpp)
-    bool socialPanelOpen() const;
-    void drawGuildWindow();
-    void drawChatLog();
-    void drawInvite();
-    void drawSupportWindow();
-    bool onSocialClick(uint64_t packed);
-    bool onChatLogClick(uint64_t packed);
-    bool onInviteClick(uint64_t packed);
-    bool onSupportClick(uint64_t packed);
-    void closeSupportWindow();
-    void endInviteCodeEntry();
-    void closeBoard();
-    void closeGuildHouse();
-    void requestSupport();
-    void openInvite();
-
-    // Travel, quests and other windows (travel/TravelWindows.cpp)
-    void drawNpcTalk();
-    void drawMapWindow();
-    void drawGameMenu();
-    void drawQuestGuide();
-    void drawHelp();
-    void drawSavedPlaces();
-    void drawDaily();
-    void drawRankings();
-    bool onQuestGuideClick(uint64_t packed);
-    bool onHelpClick(uint64_t packed);
-    bool onSavedPlacesClick(uint64_t packed);
-    bool onDailyClick(uint64_t packed);
-    bool onRankingsClick(uint64_t packed);
-    bool goToGround(uint64_t packed);
-    void closeDaily();
-    void stepUiScale(float step);
-    void requestSavedPlaces();
-    void setLanguage(int32_t code, bool apply);
-    std::vector<NpcMenuRow> npcMenuItems() const;
-
-    // Player control's windows (control/ControlWindows.cpp)
-    void drawAutoHuntPanel();
-    bool onAutoHuntPanelClick(uint64_t packed);
-    void setAutoHuntPanelPage(int32_t page);
-    bool showAutoHuntIntroOnce();
-    void toggleAutoHunt();
-    void setViewZoom(int32_t level);
-    bool sidePanelsAllowed() const;
-    Rect sidePanelRect(int32_t index) const;
-    int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
-    int32_t cancelTargetedUse();
-    bool targetedUseGone() const;
-
-    // HUD panels the back step closes (hud/HudWindows.cpp)
-    void syncQuickSlotFile(bool save);
 
     // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/KitHelpers.cpp, ui/Widgets*.cpp) ---
     // Tints and colours are packed red-lowest; -1 is white. Widgets keep no state between frames.
@@ -644,24 +376,135 @@ public:
                         std::map<std::string, HeldFrame>& layers);
     void drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_t layer, float x, float y, float scale);
 
-    // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
-    std::string lastNoticeText;
-    float lastNoticeTime = -100;
-    void addChatLine(const std::string& sender, const std::string& text, int32_t kind, const std::string& sourceText);
-    void addChatNotice(const std::string& text, int32_t kind);
-    void setNoticeText(const std::string& text, float seconds);
-    void setWorldOnlyNotice(const std::string& text, float seconds);
-    void eventNoticeInt(const char* korean, const char* chinese, int32_t value);
-    void eventNoticeText(const char* korean, const char* chinese, const std::string& text);
-    void eventNoticeMoney(const char* korean, const char* chinese, int64_t value);
-    void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);
-    void showLevelUp();
+    // ======== Server link and login (net/) ========
+    NetState net;
 
-    bool quitRequested = false;
+    // The game-server link as the update and the windows use it. Tests install
+    // a scripted double through these hooks; an empty hook uses `link`.
+    bool pollMessage(std::vector<uint8_t>& message);
+    void send(const Packet& packet);
+    bool linkConnected();
+    void closeLink();
+    uint32_t linkLastReceiveTicks();
 
-    // --- Neighbouring services that the core calls ---
-    // Player control (control/)
-    // Until the world's pointer router is built, the events it would get go here (tests, tools).
+    // Server link and login (net/)
+    void onPacket(const std::vector<uint8_t>& message);
+    bool onLinkLost(const std::string& text, bool allowReconnect);
+    void tickReconnect();
+    void tickServerSelect(float dt);
+    void onBackground();
+    void onResume();
+    bool onQuitPromptEvent(const SDL_Event& event);
+    void onLoginSceneKey(const SDL_Event& event);
+    void drawLoginScene();
+    void drawReconnectOverlay();
+    void drawQuitDialog();
+
+    // Server select, login and characters (net/ServerSelect.cpp, net/Login*.cpp, net/Characters.cpp)
+    std::array<int32_t, 6> ownLooks{};         // of the character in the world; [0] is the gender
+    int32_t effectiveServerStatus(int32_t index);
+    void saveLastLogin();
+    void resetServerSelect();
+    void openServerSelect();
+    void enterSelectedServer();
+    void returnToLogin();
+    void onServerSelectTap(int32_t x, int32_t y);
+    void drawServerSelect();
+    void drawServerChip();
+    void connectAndLogin();
+    bool connectToServer();
+    void showConnectFailure();
+    void onLoginReply(PacketReader& r);
+    void onWrongServerPassword(int32_t result, int32_t screenOnArrival, bool reconnectOnArrival);
+    void onVersionNotice(PacketReader& r);
+    void onServerBusy();
+    void onAbilityRollReply(PacketReader& r);
+    void onLoginSceneTap(int32_t x, int32_t y);
+    void sendEnterGame();
+    void openNewCharacter();
+    void sendRollAbilities();
+    void sendCreateCharacter();
+    void checkCharacterName();
+    void pressDeleteCharacter();
+    void pressNewCharacter();
+
+    // Message dispatcher (net/Dispatch.cpp); each route reads the payload from the reader.
+    using MessageRoute = void (*)(Game&, uint8_t opcode, PacketReader&);
+    static MessageRoute messageRoute(uint8_t opcode);
+    bool routeLoginMessage(uint8_t opcode, PacketReader& reader);  // net/DispatchLogin.cpp
+
+    // Character, event and table messages (net/HandlersCharacter.cpp)
+    void onCharacterStatusNotice(PacketReader& r);
+    void onEventNotice(PacketReader& r);
+    void onStatsNotice(PacketReader& r);
+    void onQuestFlagsNotice(PacketReader& r);
+    void onCombatValuesNotice(PacketReader& r);
+    void onSavedPlacesNotice(PacketReader& r);
+    void onBuffListNotice(PacketReader& r);
+    void onItemTableNotice(PacketReader& r);
+    void onItemOptionTableNotice(PacketReader& r);
+
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
+    void onInventoryNotice(PacketReader& r);
+    void onBankContentsNotice(PacketReader& r);
+    void onShopListNotice(PacketReader& r);
+    void onPriceListNotice(uint8_t opcode, PacketReader& r);
+    void onBagSizeNotice(PacketReader& r);
+    void onNpcTalkNotice(PacketReader& r);
+    void onUpgradeWindowNotice(PacketReader& r);
+
+    // World, control and other subsystems' handlers the routes call; least stand-ins of the ones not built
+    // yet live in net/DispatchStandIns.cpp.
+    // World entry, entities and movement (later issues)
+    void onEnterWorld(PacketReader& r);
+    void onAttackNotice(PacketReader& r);
+    void onMoveRefused(PacketReader& r);
+    void onTalkableMonsters(PacketReader& r);
+    void onBlockedCells(PacketReader& r);
+    void onPositionNotice(PacketReader& r);
+    void onMoveAnswer(PacketReader& r);
+    void onPkMessage(uint8_t opcode, PacketReader& r);
+    void onHuntCheck(PacketReader& r);
+    void autoHuntOnEvent(int32_t code, uint32_t value);
+    void stopAutoHuntForBackground();
+    void reRequestAutoHunt(const std::string& reason);
+
+    void initServerSelect();          // net/
+
+    // ======== World and looks (world/) ========
+    WorldState world;
+
+    // --- World (world/): the one world draw list, emptied at the start of every world frame ---
+
+    // World and looks (world/)
+    void drawWorld();
+    void runWorldGate();
+    void drawLoadingOverlay();
+    void beginWorldGate(const std::string& reason, bool cover);
+    void warmLooks();
+    const GuardianLook* guardianLook(const std::string& folder);
+
+    // ======== Player control and auto-hunt (control/) ========
+    ControlState control;
+
+    // --- Player control: walkability (control/PathFinder.cpp) ---
+    bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
+    bool isCellFree(int32_t x, int32_t y) const;
+    bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
+
+    // Player control's windows (control/ControlWindows.cpp)
+    void drawAutoHuntPanel();
+    bool onAutoHuntPanelClick(uint64_t packed);
+    void setAutoHuntPanelPage(int32_t page);
+    bool showAutoHuntIntroOnce();
+    void toggleAutoHunt();
+    void setViewZoom(int32_t level);
+    bool sidePanelsAllowed() const;
+    Rect sidePanelRect(int32_t index) const;
+    int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
+    int32_t cancelTargetedUse();
+    bool targetedUseGone() const;
+
     Point toViewPoint(int32_t x, int32_t y) const;
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
@@ -681,32 +524,191 @@ public:
     void findTalkTarget();
     float walkTimeLeft() const;
     void drawSaverScreen();
-    // World and looks (world/)
-    void drawWorld();
-    void runWorldGate();
-    void drawLoadingOverlay();
-    void beginWorldGate(const std::string& reason, bool cover);
-    void warmLooks();
-    const GuardianLook* guardianLook(const std::string& folder);
+
+    bool saverDue() const;            // control/
+
+    // ======== HUD (hud/) ========
+    HudState hud;
+
+    // HUD panels the back step closes (hud/HudWindows.cpp)
+    void syncQuickSlotFile(bool save);
+
     // HUD (hud/)
     void autoUiScale();
     void drawGameUi();
     void openChatInput();
     void closeChatInput();
+
+    void loadWindowAssets();          // hud/
+    void loadPublishedHudLayout();    // hud/
+
+    // ======== Combat and psionics (combat/) ========
+    CombatState combat;
+
+    // Psionics window (combat/CombatWindows.cpp)
+    bool isPsionicWindowOpen() const;
+    void drawPsionicWindow();
+    bool onPsionicWindowClick(uint64_t packed);
+
+    // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
+    // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---
+    // One frame picture of an effect (additive) with its anchor in pixels; null when not there (yet).
+    Picture* effectFrame(int32_t effect, int32_t frame, float& pivotX, float& pivotY, bool noWait);
+    const PsiFx* psiFx(int32_t number);
+    bool psiFxPreviewFrames(int32_t number, float t, std::vector<PreviewFrame>& frames, float& length,
+                            bool prefetch);
+
+    // Combat and psionics
+    void onPsionicMessage(uint8_t opcode, PacketReader& r);
+    void onEffectMessage(PacketReader& r);
+
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
     void destroyAuraSheets();
+
+    // ======== Items and equipment (items/) ========
+    ItemsState items;
+
+    // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
+    void drawShop();
+    void drawBank();
+    void drawInventory();
+    void drawBagExpansion();
+    void drawStatusWindow();
+    void drawEquipView();
+    void drawItemDetail();
+    bool onStatusClick(uint64_t packed);
+    bool onEquipViewClick(uint64_t packed);
+    void closeEquipView();
+    Rect equipPanelRect(int32_t page) const;
+    Rect statusWindowRect() const;
+    bool onBagToolClick(uint64_t packed, bool firstPass);
+    bool bagToolsUsable() const;
+    bool onBagExpansionClick(uint64_t packed);
+    Rect bagCellRect(int32_t visible) const;
+    bool useItem(int32_t cell);
+    bool isUsableItem(int32_t itemId) const;
+    bool onWornSlotDoubleClick(int32_t slot, bool empty);
+    void clearItemSelection();
+    std::vector<int32_t> sellableCells() const;
+    std::vector<int32_t> shopItemsForClass(int32_t tab) const;
+    int64_t shopPrice(int32_t itemId) const;
+    bool buysByHundred(int32_t itemId) const;
+    void sendBankRequest(uint64_t packed);
+    bool sortEnabled() const;
+    bool sortPending(int32_t window) const;
+    void sendSortRequest(int32_t window);
+    void sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to);
+    void sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count);
+    void sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells);
+    void sendTakeOffRequest(int32_t slot);
+    void sendUseCellRequest(int32_t cell);
+    void sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys);
+    void toggleEquipVisibility();
+    int32_t usableBagCells() const;
+    int32_t bagGridCells() const;
+    bool bagOnlyView() const;
+    int32_t bagItemCount(int32_t itemId) const;
+
+    // Items and improvement
+    void onCharacterStatus(PacketReader& r);
+    void onEquipView(PacketReader& r);
+    void readBagExtras(PacketReader& r);
+    void readStorageSlotBytes(PacketReader& r);
+    bool onBagToolValue(int32_t code, uint32_t value);
+    void endItemOperation();
+    void onItemStateMessage(uint8_t opcode, PacketReader& r);
+    void onGachaReply(PacketReader& r);
+    void onRuneReply(PacketReader& r);
+    void validateUpgradeSelection();
+    void pickAccessoryCell(int32_t cell);
+    int32_t findBagCellByItem(int32_t itemId) const;
+
     // Items and improvement (items/, improve/)
     void expireItemOperation();
     void tickEquipView();
     void tickRuneAuto();
+
+    // ======== Item improvement (improve/) ========
+    ImproveState improve;
+
+    // Item improvement windows (improve/ImproveWindows.cpp)
+    void drawGachaWindow();
+    bool onGachaWindowClick(uint64_t packed);
+    bool runePageShown() const;
+    void onRuneWindowClick(uint64_t packed, Rect rect);
+    bool onRuneSlotClick(uint64_t packed, Rect rect);
+    void pickUpgradeCell(int32_t cell);
+    bool onUpgradeBoardClick(uint64_t packed);
+    void clearUpgradePicks();
+    bool upgradePickReady() const;
+    bool remodelMaterialPicked() const;
+    const ItemRecord* pickedUpgradeMaterial() const;
+    bool guardianBoardHint(std::string& line1, std::string& line2, bool& refused) const;
+    bool armourBoardHint(std::string& line1, std::string& line2, bool& refused) const;
+    void sendUpgradeSlotOp(int32_t cell, int32_t operation);
+    void sendUpgradeSlotOpSlot(int32_t cell, int32_t operation, int32_t materialCell);
+
+    // ======== Trade and economy (trade/) ========
+    TradeState trade;
+
+    // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
+    bool tradeWindowOpen() const;
+    bool fortressWindowOpen() const;
+    void drawTradeWindows();
+    void drawExchangeWindow();
+    void drawFortressWindow();
+    bool onTradeWindowsClick(uint64_t packed);
+    bool onExchangeClick(uint64_t packed);
+    bool onFortressClick(uint64_t packed);
+    bool exchangeBack();
+    void closeExchange(int32_t tellServer);
+    bool storageMoveReady() const;
+
+    // Trade and economy
+    void onFortressMessage(PacketReader& r);
+    void onMailList(PacketReader& r);
+    void onExchangeMessage(PacketReader& r);
+    void onLegionStorage(PacketReader& r);
+    void onTradeMessage(uint8_t opcode, PacketReader& r);
+
     // Trade (trade/)
     void tickTradeRequest(float dt);
     void tickFortress(float dt);
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
+
+    // ======== Social (social/) ========
+    SocialState social;
+
+    // Social windows (social/SocialWindows.cpp)
+    bool socialPanelOpen() const;
+    void drawGuildWindow();
+    void drawChatLog();
+    void drawInvite();
+    void drawSupportWindow();
+    bool onSocialClick(uint64_t packed);
+    bool onChatLogClick(uint64_t packed);
+    bool onInviteClick(uint64_t packed);
+    bool onSupportClick(uint64_t packed);
+    void closeSupportWindow();
+    void endInviteCodeEntry();
+    void closeBoard();
+    void closeGuildHouse();
+    void requestSupport();
+    void openInvite();
+
+    // Social
+    void onChat(PacketReader& r);
+    void onInvite(PacketReader& r);
+    void onSupportEntry(PacketReader& r);
+    void onSupportMessages(PacketReader& r);
+    void onBoardList(PacketReader& r);
+    void onGuildHouse(PacketReader& r);
+    void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
+
     // Social (social/)
     void tickSocial(float dt);
     void tickInvite();
@@ -715,6 +717,39 @@ public:
     bool onBoardTextEvent(const SDL_Event& event);
     bool onInviteTextEvent(const SDL_Event& event);
     bool onSupportTextEvent(const SDL_Event& event);
+
+    // ======== Travel, quests and other windows (travel/) ========
+    TravelState travel;
+
+    // Travel, quests and other windows (travel/TravelWindows.cpp)
+    void drawNpcTalk();
+    void drawMapWindow();
+    void drawGameMenu();
+    void drawQuestGuide();
+    void drawHelp();
+    void drawSavedPlaces();
+    void drawDaily();
+    void drawRankings();
+    bool onQuestGuideClick(uint64_t packed);
+    bool onHelpClick(uint64_t packed);
+    bool onSavedPlacesClick(uint64_t packed);
+    bool onDailyClick(uint64_t packed);
+    bool onRankingsClick(uint64_t packed);
+    bool goToGround(uint64_t packed);
+    void closeDaily();
+    void stepUiScale(float step);
+    void requestSavedPlaces();
+    void setLanguage(int32_t code, bool apply);
+    std::vector<NpcMenuRow> npcMenuItems() const;
+
+    // Travel, quests and other windows
+    void onQuestReply(PacketReader& r);
+    void onMapTravel(PacketReader& r);
+    void onDailyReply(PacketReader& r);
+    void onRankingsReply(PacketReader& r);
+    void refreshRankings();
+    void fixSavedPlacePage();
+
     // Travel, quests and other windows (travel/)
     void tickDeath();
     void tickNpcTalkClose();
@@ -724,15 +759,16 @@ public:
     void sendTranslateOption();
     bool onSavedPlaceText(const SDL_Event& event);
     bool onRankingsKey(int32_t key);
+
+    void chooseLanguage();            // travel/
+
+    // ======== Sound (sound/) and developer tools (devtools/) ========
+
     // Sound (sound/)
     void updateAudio(float dt);
     void playUiSound(const std::string& name);
     int32_t hitDelayMs(int32_t attackerId) const;
-    void loadWindowAssets();          // hud/
-    void loadPublishedHudLayout();    // hud/
-    void chooseLanguage();            // travel/
-    void initServerSelect();          // net/
-    bool saverDue() const;            // control/
+
     void spawnCrowd();                // devtools/
 };
 

@@ -91,8 +91,8 @@ const char* pick(const Game& g, const char* korean, const char* chinese) { retur
 }  // namespace
 
 void Game::sendEnterGame() {
-    if (selectedCharacter < 0 || selectedCharacter >= static_cast<int32_t>(characters.size())) return;
-    const CharacterEntry& c = characters[selectedCharacter];
+    if (net.selectedCharacter < 0 || net.selectedCharacter >= static_cast<int32_t>(net.characters.size())) return;
+    const CharacterEntry& c = net.characters[net.selectedCharacter];
     if (c.underInspection) {
         statusText = pick(*this, "캐릭터 자료를 점검 중이에요. 운영자에게 알려 주세요", "角色资料检查中，请联系管理员");
         return;
@@ -105,73 +105,73 @@ void Game::sendEnterGame() {
     putU8(payload, 0);
     putU8(payload, 63);
     // A new stay starts narrow and unlocked until the server says otherwise.
-    link.wideProtocol = false;
-    backgroundAllowance = 0;
-    runCreditMode = false;
-    rankingsState = RankingsState{};
-    bagTools = BagTools{};
-    equipView = EquipView{};
-    link.itemOpLock = false;
+    net.link.wideProtocol = false;
+    net.backgroundAllowance = 0;
+    control.runCreditMode = false;
+    travel.rankingsState = RankingsState{};
+    items.bagTools = BagTools{};
+    items.equipView = EquipView{};
+    net.link.itemOpLock = false;
     send(makePacket(msg::EnterGameRequest, payload));
 }
 
 void Game::openNewCharacter() {
-    loginFields[3].text.clear();
-    loginFields[3].composition.clear();
+    net.loginFields[3].text.clear();
+    net.loginFields[3].composition.clear();
     screen = 2;
     statusText.clear();
     sendRollAbilities();
 }
 
 void Game::pressNewCharacter() {
-    if (characters.size() < 3)
+    if (net.characters.size() < 3)
         openNewCharacter();
     else
         statusText = pick(*this, "캐릭터는 3개까지예요", "最多3个角色");
 }
 
 void takeBackDelete(Game& g) {
-    if (g.deleteArmed < 0) return;
-    g.deleteArmed = -1;
+    if (g.net.deleteArmed < 0) return;
+    g.net.deleteArmed = -1;
     if (g.statusText == pick(g, "정말 지울까요?", "确定删除？")) g.statusText.clear();
 }
 
 void Game::pressDeleteCharacter() {
-    if (selectedCharacter < 0 || selectedCharacter >= static_cast<int32_t>(characters.size())) return;
+    if (net.selectedCharacter < 0 || net.selectedCharacter >= static_cast<int32_t>(net.characters.size())) return;
     const char* question = pick(*this, "정말 지울까요?", "确定删除？");
     // The second press confirms only while the question still stands on this screen;
     // whatever replaced it (another screen, another message) took the question back.
-    if (deleteArmed == selectedCharacter && screen == 1 && statusText == question) {
-        deleteArmed = -1;
+    if (net.deleteArmed == net.selectedCharacter && screen == 1 && statusText == question) {
+        net.deleteArmed = -1;
         std::vector<uint8_t> payload;
-        packetPutString(payload, characters[selectedCharacter].name);
+        packetPutString(payload, net.characters[net.selectedCharacter].name);
         send(makePacket(msg::DeleteCharacterRequest, payload));
         return;
     }
-    deleteArmed = selectedCharacter;
+    net.deleteArmed = net.selectedCharacter;
     statusText = question;
 }
 
 void Game::sendRollAbilities() {
-    abilitiesRolled = false;
-    send(makePacket(msg::RollAbilitiesRequest, std::vector<uint8_t>{static_cast<uint8_t>(createClass & 0xFF)}));
+    net.abilitiesRolled = false;
+    send(makePacket(msg::RollAbilitiesRequest, std::vector<uint8_t>{static_cast<uint8_t>(net.createClass & 0xFF)}));
 }
 
 void Game::sendCreateCharacter() {
-    if (!abilitiesRolled) {
+    if (!net.abilitiesRolled) {
         statusText = pick(*this, "능력치를 받는 중이에요", "正在生成能力值");
         return;
     }
     // The name goes as typed: the server's result codes say what it refuses.
     std::vector<uint8_t> payload;
-    packetPutString(payload, loginFields[3].text);
-    putU8(payload, static_cast<uint8_t>(createClass & 0xFF));
-    for (int32_t v : createLooks) putU8(payload, static_cast<uint8_t>(v & 0xFF));
+    packetPutString(payload, net.loginFields[3].text);
+    putU8(payload, static_cast<uint8_t>(net.createClass & 0xFF));
+    for (int32_t v : net.createLooks) putU8(payload, static_cast<uint8_t>(v & 0xFF));
     send(makePacket(msg::CreateCharacterRequest, payload));
 }
 
 void Game::checkCharacterName() {
-    if (isValidCharacterName(loginFields[3].text))
+    if (isValidCharacterName(net.loginFields[3].text))
         statusText = pick(*this, "쓸 수 있는 이름 형식이에요", "名字格式可以使用");
     else
         statusText = pick(*this, "이름은 2~12글자, 한글·한자·영문·숫자만 돼요", "名字2~12个字，只能用韩文、汉字、英文、数字");
@@ -179,8 +179,8 @@ void Game::checkCharacterName() {
 
 void Game::onAbilityRollReply(PacketReader& r) {
     // Values read before a cut stay; the flag is set only for a whole reply.
-    for (int32_t& v : rolledAbilities) v = r.readU8();
-    abilitiesRolled = true;
+    for (int32_t& v : net.rolledAbilities) v = r.readU8();
+    net.abilitiesRolled = true;
 }
 
 }  // namespace kovrane

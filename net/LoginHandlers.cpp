@@ -14,7 +14,7 @@ void Game::onLoginReply(PacketReader& r) {
     const bool zh = language == 1;
     // Every reply replaces the list; a cut inside the names keeps what was read and stops here.
     // An armed delete named a place in the old list: it goes with it.
-    deleteArmed = -1;
+    net.deleteArmed = -1;
     int32_t result = -1;
     try {
         result = readLoginReply(r, net.characters);

@@ -37,18 +37,18 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
         onBackKey();
         return;
     }
-    for (TextField& field : loginFields) field.handleEvent(event);
+    for (TextField& field : net.loginFields) field.handleEvent(event);
     if (event.type == SDL_TEXTINPUT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE))
         playUiSound("LoginPressKey");
 
     if (event.type == SDL_KEYDOWN) {
         SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_TAB && screen == 0) {
-            const bool toPassword = loginFields[0].focused;
-            loginFields[0].focused = !toPassword;
-            loginFields[1].focused = toPassword;
-            loginFields[0].composition.clear();
-            loginFields[1].composition.clear();
+            const bool toPassword = net.loginFields[0].focused;
+            net.loginFields[0].focused = !toPassword;
+            net.loginFields[1].focused = toPassword;
+            net.loginFields[0].composition.clear();
+            net.loginFields[1].composition.clear();
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
             takeBackDelete(*this);
             if (screen == 0) connectAndLogin();
@@ -68,8 +68,8 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
 
 void Game::onLoginSceneTap(int32_t x, int32_t y) {
     bool anyFocused = false;
-    for (size_t i = 0; i < loginFields.size(); ++i) {
-        TextField& f = loginFields[i];
+    for (size_t i = 0; i < net.loginFields.size(); ++i) {
+        TextField& f = net.loginFields[i];
         const bool hit = focusable(screen, i) && Rect{f.x, f.y, f.w, f.h}.contains(x, y);
         if (!hit) f.composition.clear();
         f.focused = hit;
@@ -111,14 +111,14 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
     if (screen == 1) {
         // Only the delete button's own second press confirms: any other press takes the question back.
         if (!(inside(x, 0, 213) && inside(y, 431, 484))) takeBackDelete(*this);
-        const int32_t n = static_cast<int32_t>(characters.size());
+        const int32_t n = static_cast<int32_t>(net.characters.size());
         if (n > 1 && inside(y, 486, 549)) {
             if (within(x, c - 170, c - 114)) {
-                selectedCharacter = (std::clamp(selectedCharacter, 0, n - 1) + n - 1) % n;
+                net.selectedCharacter = (std::clamp(net.selectedCharacter, 0, n - 1) + n - 1) % n;
                 return;
             }
             if (within(x, c + 114, c + 170)) {
-                selectedCharacter = (std::clamp(selectedCharacter, 0, n - 1) + 1) % n;
+                net.selectedCharacter = (std::clamp(net.selectedCharacter, 0, n - 1) + 1) % n;
                 return;
             }
         }
@@ -139,8 +139,8 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
         if (inside(y, 522, 560)) {
             for (int32_t k = 0; k < 4; ++k) {
                 if (inside(x, 22 + 100 * k, 114 + 100 * k)) {
-                    if (createClass != k) {
-                        createClass = k;
+                    if (net.createClass != k) {
+                        net.createClass = k;
                         sendRollAbilities();
                     }
                     return;
@@ -152,13 +152,13 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
             return;
         }
         if (inside(y, 118, 173)) {
-            if (within(x, W - 292, W - 176)) createLooks[0] = 0;
-            else if (within(x, W - 162, W - 46)) createLooks[0] = 1;
+            if (within(x, W - 292, W - 176)) net.createLooks[0] = 0;
+            else if (within(x, W - 162, W - 46)) net.createLooks[0] = 1;
         }
         for (int32_t k = 0; k < 5; ++k) {
             if (!within(y, 222 + 52 * k, 274 + 52 * k)) continue;
-            if (within(x, W - 404, W - 348)) createLooks[k + 1] = stepLook(k + 1, createLooks[k + 1], -1);
-            else if (within(x, W - 99, W - 43)) createLooks[k + 1] = stepLook(k + 1, createLooks[k + 1], 1);
+            if (within(x, W - 404, W - 348)) net.createLooks[k + 1] = stepLook(k + 1, net.createLooks[k + 1], -1);
+            else if (within(x, W - 99, W - 43)) net.createLooks[k + 1] = stepLook(k + 1, net.createLooks[k + 1], 1);
         }
         if (within(x, m + 490, m + 655) && inside(y, 441, 498)) {
             checkCharacterName();
@@ -194,13 +194,13 @@ void Game::drawLoginScene() {
         const char* labels[2] = {zh ? "账号" : "아이디", zh ? "密码" : "비밀번호"};
         for (int k = 0; k < 2; ++k)
             assets.drawText(labels[k], m + 404 - assets.measureText(labels[k], 24), k == 0 ? 224 : 296, pale, 24, false, true);
-        drawTextField(loginFields[0], Rect{m + 412, 210, 318, 60}, 28, "");
-        drawTextField(loginFields[1], Rect{m + 412, 282, 318, 60}, 28, "");
+        drawTextField(net.loginFields[0], Rect{m + 412, 210, 318, 60}, 28, "");
+        drawTextField(net.loginFields[1], Rect{m + 412, 282, 318, 60}, 28, "");
         button(Rect{m + 455, 356, 226, 50}, language != 1 ? "简体中文" : !traditional ? "繁體中文" : "한국어", false);
         button(Rect{m + 432, 430, 262, 68}, zh ? "登录" : "로그인", true);
-        if (hasWinPanel() && kit.find("win_close") && kit.texture("win_close")) {
+        if (hasWinPanel() && ui.kit.find("win_close") && ui.kit.texture("win_close")) {
             PressScope feedback(*this, Rect{m + 800, 100, 70, 70});
-            kit.draw("win_close", Rect{m + 808, 108, 54, 54});
+            ui.kit.draw("win_close", Rect{m + 808, 108, 54, 54});
         } else {
             button(Rect{m + 800, 100, 70, 70}, "X", false);
         }
@@ -208,8 +208,8 @@ void Game::drawLoginScene() {
         static const char* const side[4][2] = {{"게임 시작", "开始游戏"}, {"뒤로", "后退"}, {"새 캐릭터", "新建角色"}, {"캐릭터 삭제", "删除角色"}};
         static const int32_t sideY[4] = {120, 224, 328, 431};
         for (int k = 0; k < 4; ++k) tabButton(Rect{0, sideY[k], 214, 54}, side[k][zh ? 1 : 0], k == 0);
-        const int32_t n = static_cast<int32_t>(characters.size());
-        const CharacterEntry* e = selectedCharacter >= 0 && selectedCharacter < n ? &characters[selectedCharacter] : nullptr;
+        const int32_t n = static_cast<int32_t>(net.characters.size());
+        const CharacterEntry* e = net.selectedCharacter >= 0 && net.selectedCharacter < n ? &net.characters[net.selectedCharacter] : nullptr;
         if (e) {
             assets.drawText(e->name, c, 486, gold, 22, true, true);
             if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, rgb(255, 120, 110), 30, true, false);
@@ -219,7 +219,7 @@ void Game::drawLoginScene() {
             arrowButton(Rect{c + 114, 486, 56, 64}, true);
             for (int32_t k = 0; k < n; ++k)
                 fillRectBlended(renderer, Rect{c + (2 * k - n) * 10 + 4, 522, 12, 12},
-                                k == selectedCharacter ? rgb(255, 170, 0) : rgb(90, 96, 104));
+                                k == net.selectedCharacter ? rgb(255, 170, 0) : rgb(90, 96, 104));
         }
         panel(Rect{W - 351, 123, 337, 402});
         fillRectBlended(renderer, Rect{W - 327, 193, 289, 100}, rgb(0, 0, 0));
@@ -247,7 +247,7 @@ void Game::drawLoginScene() {
         panel(Rect{13, 49, 418, 528});
         titleBar(Rect{13, 49, 418, 50}, zh ? "职业" : "직업");
         fillRectBlended(renderer, Rect{78, 139, 259, 91}, rgb(0, 0, 0));
-        const std::string text = classDescription(createClass, zh);
+        const std::string text = classDescription(net.createClass, zh);
         const std::string cut = zh ? "，" : ". ";
         const size_t at = text.find(cut);
         const std::string first = at == std::string::npos ? text : text.substr(0, zh ? at : at + 1);
@@ -257,13 +257,13 @@ void Game::drawLoginScene() {
         for (int k = 0; k < 5; ++k) {
             const int32_t y = 263 + 28 * k;
             drawProgressBar(Rect{91, y + 6, 188, 13},
-                            abilitiesRolled ? std::clamp(rolledAbilities[k] / 25.0f, 0.0f, 1.0f) : 0, abilityColours[k]);
-            assets.drawText(std::string(abilityNames[k][zh ? 1 : 0]) + ":" + (abilitiesRolled ? std::to_string(rolledAbilities[k]) : "-"),
+                            net.abilitiesRolled ? std::clamp(net.rolledAbilities[k] / 25.0f, 0.0f, 1.0f) : 0, abilityColours[k]);
+            assets.drawText(std::string(abilityNames[k][zh ? 1 : 0]) + ":" + (net.abilitiesRolled ? std::to_string(net.rolledAbilities[k]) : "-"),
                             309, y, rgb(255, 255, 255), 18, false, false);
         }
         button(Rect{133, 425, 169, 55}, zh ? "重设" : "다시", false);
-        for (int k = 0; k < 4; ++k) tabButton(Rect{22 + 100 * k, 522, 93, 39}, className(k, zh), k == createClass);
-        drawTextField(loginFields[3], Rect{m + 460, 357, 230, 39}, 20, "");
+        for (int k = 0; k < 4; ++k) tabButton(Rect{22 + 100 * k, 522, 93, 39}, className(k, zh), k == net.createClass);
+        drawTextField(net.loginFields[3], Rect{m + 460, 357, 230, 39}, 20, "");
         assets.drawText(zh ? "输入昵称" : "닉네임 입력", m + 575, 402, gold, 15, true, false);
         button(Rect{m + 490, 441, 165, 58}, zh ? "检查昵称" : "닉네임 확인", false);
         button(Rect{m + 490, 522, 165, 55}, zh ? "返回" : "뒤로", false);
@@ -273,7 +273,7 @@ void Game::drawLoginScene() {
         for (int k = 0; k < 2; ++k) {
             const int32_t x = k == 0 ? W - 282 : W - 152;
             PressScope feedback(*this, Rect{x - 10, 118, 116, 56});
-            radioButton(Rect{x, 128, 36, 36}, createLooks[0] == k);
+            radioButton(Rect{x, 128, 36, 36}, net.createLooks[0] == k);
             assets.drawText(k == 0 ? (zh ? "男" : "남") : (zh ? "女" : "여"), x + 48, 128, gold, 28, false, false);
         }
         fillRectBlended(renderer, Rect{W - 423 + 20, 178, 372, 1}, frame);

@@ -418,7 +418,7 @@ TEST_F(SnapshotSideWork, NewMonstersHaveTheirFramesAskedFor) {
     content.write("looks/looks.json", R"([{"id": 7, "dir": "orc"}])");
     content.write("looks/orc/look.json", R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4,
         "actions": {"idle": {"frames": 8, "perDir": 1}, "walk": {"frames": 16, "perDir": 2}}})");
-    g->looks.loadIndex(g->assets);
+    g->world.looks.loadIndex(g->assets);
     auto queued = [&] { return std::vector<std::string>(g->assets.lowQueue.begin(), g->assets.lowQueue.end()); };
 
     apply(named(6, KindMonster, "", 7 | (2 << 28)));  // a variant in the top bits: the look is still 7

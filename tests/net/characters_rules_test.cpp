@@ -155,12 +155,12 @@ struct CharacterScreens : ::testing::Test {
         g.screen = 1;
     }
     void setList(const std::vector<std::string>& names) {
-        g.characters.clear();
+        g.net.characters.clear();
         for (const std::string& n : names) {
             CharacterEntry e;
             e.name = n;
             e.looks = {1, 2, 3, 4, 0, 1};
-            g.characters.push_back(e);
+            g.net.characters.push_back(e);
         }
     }
     static Packet framed(uint8_t op, const Bytes& payload) { return makePacket(op, payload); }
@@ -173,13 +173,13 @@ struct CharacterScreens : ::testing::Test {
 
 TEST_F(CharacterScreens, DeleteNeedsTwoPressesOnTheSameCharacter) {
     setList({"alpha", "beta"});
-    g.selectedCharacter = 0;
+    g.net.selectedCharacter = 0;
     g.onLoginSceneTap(100, 450);  // delete on alpha
-    EXPECT_EQ(g.deleteArmed, 0);
+    EXPECT_EQ(g.net.deleteArmed, 0);
     EXPECT_EQ(g.statusText, "정말 지울까요?");
     EXPECT_TRUE(link.sent.empty());
     g.onLoginSceneTap(100, 450);  // second press on alpha
-    EXPECT_EQ(g.deleteArmed, -1);
+    EXPECT_EQ(g.net.deleteArmed, -1);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], framed(msg::DeleteCharacterRequest, str("alpha")));
 }
@@ -235,17 +235,17 @@ TEST_F(CharacterScreens, EveryOtherPressTakesTheArmedDeleteBack) {
         SCOPED_TRACE(k.what);
         setList({"alpha", "beta"});
         g.screen = 1;
-        g.selectedCharacter = 0;
+        g.net.selectedCharacter = 0;
         g.statusText.clear();
         link.connected = true;
-        g.connectedServer = g.serverIndex = 0;
+        g.net.connectedServer = g.net.serverIndex = 0;
         g.onLoginSceneTap(100, 450);  // delete on alpha: the question
         ASSERT_EQ(g.statusText, "정말 지울까요?");
         k.between(g);
         g.screen = 1;
         link.sent.clear();
         EXPECT_NE(g.statusText, "정말 지울까요?") << "the question is not left standing";
-        ASSERT_EQ(g.selectedCharacter, k.selectedAfter);
+        ASSERT_EQ(g.net.selectedCharacter, k.selectedAfter);
         g.onLoginSceneTap(100, 450);  // asks again
         EXPECT_TRUE(link.sent.empty());
         EXPECT_EQ(g.statusText, "정말 지울까요?");
@@ -257,12 +257,12 @@ TEST_F(CharacterScreens, EveryOtherPressTakesTheArmedDeleteBack) {
 
 TEST_F(CharacterScreens, EnterSendsTheSelectedNameAndResetsTheStay) {
     setList({"alpha", "베타"});
-    g.selectedCharacter = 1;
+    g.net.selectedCharacter = 1;
     g.language = 1;
-    g.link.wideProtocol = true;
-    g.link.itemOpLock = true;
-    g.runCreditMode = true;
-    g.backgroundAllowance = 3;
+    g.net.link.wideProtocol = true;
+    g.net.link.itemOpLock = true;
+    g.control.runCreditMode = true;
+    g.net.backgroundAllowance = 3;
     g.onLoginSceneTap(10, 130);
     Bytes payload = str("베타");
     payload.insert(payload.end(), {1, 0, 63});
@@ -270,18 +270,18 @@ TEST_F(CharacterScreens, EnterSendsTheSelectedNameAndResetsTheStay) {
     EXPECT_EQ(link.sent[0], framed(msg::EnterGameRequest, payload));
     EXPECT_EQ(g.ownName, "베타");
     EXPECT_EQ(g.ownLooks, (std::array<int32_t, 6>{1, 2, 3, 4, 0, 1}));
-    EXPECT_FALSE(g.link.wideProtocol);
-    EXPECT_FALSE(g.link.itemOpLock);
-    EXPECT_FALSE(g.runCreditMode);
-    EXPECT_EQ(g.backgroundAllowance, 0);
+    EXPECT_FALSE(g.net.link.wideProtocol);
+    EXPECT_FALSE(g.net.link.itemOpLock);
+    EXPECT_FALSE(g.control.runCreditMode);
+    EXPECT_EQ(g.net.backgroundAllowance, 0);
 }
 
 TEST_F(CharacterScreens, UnderInspectionOrNoSelectionSendsNothing) {
     setList({"alpha"});
-    g.characters[0].underInspection = true;
+    g.net.characters[0].underInspection = true;
     g.sendEnterGame();
     EXPECT_EQ(g.statusText, "캐릭터 자료를 점검 중이에요. 운영자에게 알려 주세요");
-    g.characters.clear();
+    g.net.characters.clear();
     g.sendEnterGame();
     EXPECT_TRUE(link.sent.empty());
 }
@@ -291,10 +291,10 @@ TEST_F(CharacterScreens, OneCharacterHasNoArrows) {
     const int32_t c = (960 - 137) / 2;
     g.onLoginSceneTap(c + 120, 500);
     g.onLoginSceneTap(c - 160, 500);
-    EXPECT_EQ(g.selectedCharacter, 0);
+    EXPECT_EQ(g.net.selectedCharacter, 0);
     setList({"a", "b", "c"});
     g.onLoginSceneTap(c - 160, 500);
-    EXPECT_EQ(g.selectedCharacter, 2) << "wraps";
+    EXPECT_EQ(g.net.selectedCharacter, 2) << "wraps";
 }
 
 TEST_F(CharacterScreens, NewCharacterOpensWithARollOrRefusesAFourth) {
@@ -305,25 +305,25 @@ TEST_F(CharacterScreens, NewCharacterOpensWithARollOrRefusesAFourth) {
     EXPECT_TRUE(link.sent.empty());
 
     setList({"a"});
-    g.loginFields[3].text = "old";
-    g.createClass = 2;
-    g.abilitiesRolled = true;
+    g.net.loginFields[3].text = "old";
+    g.net.createClass = 2;
+    g.net.abilitiesRolled = true;
     g.onLoginSceneTap(100, 350);
     EXPECT_EQ(g.screen, 2);
     EXPECT_TRUE(g.statusText.empty());
-    EXPECT_TRUE(g.loginFields[3].text.empty());
-    EXPECT_FALSE(g.abilitiesRolled);
+    EXPECT_TRUE(g.net.loginFields[3].text.empty());
+    EXPECT_FALSE(g.net.abilitiesRolled);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0], framed(msg::RollAbilitiesRequest, Bytes{2}));
 }
 
 TEST_F(CharacterScreens, ClassChoiceRollsOnlyForAnotherClass) {
     g.screen = 2;
-    g.createClass = 1;
+    g.net.createClass = 1;
     g.onLoginSceneTap(130, 540);  // class 1 again
     EXPECT_TRUE(link.sent.empty());
     g.onLoginSceneTap(330, 540);  // class 3
-    EXPECT_EQ(g.createClass, 3);
+    EXPECT_EQ(g.net.createClass, 3);
     g.onLoginSceneTap(200, 450);  // reroll
     g.onLoginSceneTap(200, 450);
     EXPECT_EQ(link.sent, (std::vector<Packet>{framed(msg::RollAbilitiesRequest, Bytes{3}),
@@ -333,8 +333,8 @@ TEST_F(CharacterScreens, ClassChoiceRollsOnlyForAnotherClass) {
 
 TEST_F(CharacterScreens, CreationWaitsForTheRollAndSendsTheChoices) {
     g.screen = 2;
-    g.loginFields[3].text = "가 나";  // sent as typed: the server judges
-    g.createClass = 2;
+    g.net.loginFields[3].text = "가 나";  // sent as typed: the server judges
+    g.net.createClass = 2;
     const int32_t W = 960;
     g.onLoginSceneTap(W - 200, 500);  // create
     EXPECT_EQ(g.statusText, "능력치를 받는 중이에요");
@@ -343,13 +343,13 @@ TEST_F(CharacterScreens, CreationWaitsForTheRollAndSendsTheChoices) {
     const Bytes rollReply{msg::AbilityRollReply, 9, 8, 7, 6, 5};
     PacketReader roll = PacketReader::ofMessage(rollReply);
     g.onAbilityRollReply(roll);
-    EXPECT_TRUE(g.abilitiesRolled);
-    EXPECT_EQ(g.rolledAbilities, (std::array<int32_t, 5>{9, 8, 7, 6, 5}));
+    EXPECT_TRUE(g.net.abilitiesRolled);
+    EXPECT_EQ(g.net.rolledAbilities, (std::array<int32_t, 5>{9, 8, 7, 6, 5}));
 
     g.onLoginSceneTap(W - 150, 130);        // female
     g.onLoginSceneTap(W - 70, 222 + 52 * 4);  // mouth: next
     g.onLoginSceneTap(W - 380, 222 + 52);     // hair: previous
-    EXPECT_EQ(g.createLooks, (std::array<int32_t, 6>{1, 0, 5, 0, 0, 1}));
+    EXPECT_EQ(g.net.createLooks, (std::array<int32_t, 6>{1, 0, 5, 0, 0, 1}));
     g.onLoginSceneTap(W - 200, 500);
     Bytes payload = str("가 나");
     payload.insert(payload.end(), {2, 1, 0, 5, 0, 0, 1});
@@ -361,18 +361,18 @@ TEST_F(CharacterScreens, AShortRollReplyKeepsTheFlagClear) {
     const Bytes shortReply{msg::AbilityRollReply, 9, 8};
     PacketReader roll = PacketReader::ofMessage(shortReply);
     EXPECT_THROW(g.onAbilityRollReply(roll), PacketError);
-    EXPECT_FALSE(g.abilitiesRolled);
-    EXPECT_EQ(g.rolledAbilities[1], 8);
+    EXPECT_FALSE(g.net.abilitiesRolled);
+    EXPECT_EQ(g.net.rolledAbilities[1], 8);
 }
 
 TEST_F(CharacterScreens, NameCheckAndBack) {
     g.screen = 2;
     g.language = 1;
     const int32_t m = (960 - 1136) / 2;
-    g.loginFields[3].text = "Sigma";
+    g.net.loginFields[3].text = "Sigma";
     g.onLoginSceneTap(m + 500, 460);
     EXPECT_EQ(g.statusText, "名字格式可以使用");
-    g.loginFields[3].text = "S";
+    g.net.loginFields[3].text = "S";
     g.onLoginSceneTap(m + 500, 460);
     EXPECT_EQ(g.statusText, "名字2~12个字，只能用韩文、汉字、英文、数字");
     g.onLoginSceneTap(m + 560, 550);  // clear of the class buttons, which come first

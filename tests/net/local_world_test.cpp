@@ -34,7 +34,7 @@ struct LocalWorld : ::testing::Test {
 
     LocalWorld() { resetPrefsFolderForTest(); }
     ~LocalWorld() override {
-        g.link.close();
+        g.net.link.close();
         g.renderer = nullptr;
         phone::resetRun();
         resetPrefsFolderForTest();
@@ -44,7 +44,7 @@ struct LocalWorld : ::testing::Test {
     void frame() {
         std::vector<uint8_t> message;
         while (g.pollMessage(message)) g.onPacket(message);
-        g.tapBoxes.clear();
+        g.ui.tapBoxes.clear();
         g.drawLoginScene();
     }
     bool framesUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
@@ -86,41 +86,41 @@ TEST_F(LocalWorld, TheReadmeAccountLogsInOnThePreselectedServerAndEntersANewChar
     ASSERT_GE(serverCount(), 2);
     for (int32_t i = 0; i < serverCount(); ++i)
         EXPECT_EQ(probeHost("127.0.0.1", serverAt(i).port, 2000), serverSmooth) << serverAt(i).key;
-    EXPECT_EQ(g.serverIndex, 0) << "the first server is preselected";
+    EXPECT_EQ(g.net.serverIndex, 0) << "the first server is preselected";
 
     // The login screen: the README's account and password, then the login button.
     g.screen = 0;
     tap(m() + 500, 240);
-    ASSERT_TRUE(g.loginFields[0].focused);
+    ASSERT_TRUE(g.net.loginFields[0].focused);
     type("tester");
     tap(m() + 500, 310);
-    ASSERT_TRUE(g.loginFields[1].focused);
+    ASSERT_TRUE(g.net.loginFields[1].focused);
     type("test1234");
     tap(m() + 560, 460);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.serverLoggedIn; })) << g.statusText;
-    EXPECT_EQ(g.connectedServer, 0) << "logged in on the preselected server";
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
+    EXPECT_EQ(g.net.connectedServer, 0) << "logged in on the preselected server";
     EXPECT_EQ(fake.waitFor("event login tester", 1).size(), 1u);
 
     // The server select: start on the preselected server, straight to its character list.
     tap(m() + 600, 470);
     ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }))
-        << g.statusText << " connected " << g.connectedServer << " index " << g.serverIndex << " link "
+        << g.statusText << " connected " << g.net.connectedServer << " index " << g.net.serverIndex << " link "
         << g.linkConnected();
-    ASSERT_EQ(g.characters.size(), 2u) << "the account's sample characters";
+    ASSERT_EQ(g.net.characters.size(), 2u) << "the account's sample characters";
 
     // A new character: its screen rolls the abilities; a name, then create.
     tap(100, 350);
     ASSERT_EQ(g.screen, 2);
-    ASSERT_TRUE(framesUntil([&] { return g.abilitiesRolled; }));
+    ASSERT_TRUE(framesUntil([&] { return g.net.abilitiesRolled; }));
     tap(m() + 500, 375);
-    ASSERT_TRUE(g.loginFields[3].focused);
+    ASSERT_TRUE(g.net.loginFields[3].focused);
     type("새별");
     tap(width() - 200, 500);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 1 && g.characters.size() == 3; })) << g.statusText;
-    EXPECT_EQ(g.characters[2].name, "새별");
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 1 && g.net.characters.size() == 3; })) << g.statusText;
+    EXPECT_EQ(g.net.characters[2].name, "새별");
 
     // Enter the world with it.
-    while (g.selectedCharacter != 2) tap((width() - 137) / 2 + 120, 500);
+    while (g.net.selectedCharacter != 2) tap((width() - 137) / 2 + 120, 500);
     tap(100, 150);
     EXPECT_EQ(g.ownName, "새별");
     EXPECT_EQ(fake.waitFor("event enter known", 1).size(), 1u);

@@ -88,7 +88,7 @@ TEST_F(ServerSelectTest, TheLastLoginGoesIntoAMissingFolderAndAFailureLogsOneLin
     test::ScopedEnv fresh("KOVRANE_PREFS", (prefs.path + "/new/").c_str());
     resetPrefsFolderForTest();
     g.initServerSelect();
-    g.loginFields[0].text = "me";
+    g.net.loginFields[0].text = "me";
     g.saveLastLogin();
     EXPECT_EQ(prefs.read("new/last_login.txt").substr(0, 3), "me\n");
 

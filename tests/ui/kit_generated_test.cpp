@@ -91,7 +91,7 @@ struct GeneratedKitScreens : KitFixture {
     void draw(int32_t screen) {
         game->screen = screen;
         clear();
-        game->tapBoxes.clear();
+        game->ui.tapBoxes.clear();
         game->drawLoginScene();
     }
     // Pixels across the middle row of a widget, away from its centred label.
@@ -116,10 +116,10 @@ TEST_F(GeneratedKitScreens, LoginScreenWidgetsAreFilled) {
 }
 
 TEST_F(GeneratedKitScreens, CharacterScreensWidgetsAreFilled) {
-    game->characters.resize(2);
-    game->characters[0].name = "alpha";
-    game->characters[1].name = "beta";
-    game->selectedCharacter = 0;
+    game->net.characters.resize(2);
+    game->net.characters[0].name = "alpha";
+    game->net.characters[1].name = "beta";
+    game->net.selectedCharacter = 0;
     draw(1);
     saveShot(sdl, "generated_kit_characters.png");
     expectFilled(Rect{0, 120, 214, 54}, argb(0x3A, 0x46, 0x56), "start tab (win_tab_on)");
