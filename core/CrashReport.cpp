@@ -252,6 +252,8 @@ std::string buildReport(std::string_view crash, std::string_view hang, std::stri
         text += "--- the end of that run's client.log ---\n";
         text.append(tail.size() > room ? tail.substr(tail.size() - room) : tail);
     }
+    // A log from an older build, or a library's message, may still name a folder in the home folder.
+    text = withoutHomeFolder(text, homeFolder());
     if (text.size() > reportLimit) text.resize(reportLimit);
     return text;
 }
