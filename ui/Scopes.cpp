@@ -1,6 +1,7 @@
 #include "ui/Scopes.h"
 
 #include "assets/Draw.h"
+#include "assets/TextFit.h"
 #include "core/Entry.h"
 #include "core/Game.h"
 
@@ -140,6 +141,7 @@ PressScope::PressScope(Game& g, Rect rect, int32_t flags, Rect& hitRect) : game(
 
 void PressScope::open(Rect rect, int32_t flags, Rect& hitRect) {
     Game& g = *game;
+    fitProbeNoteText(g.renderer, 'B', "btn", rect.x, rect.y, rect.w, rect.h, 0);
     if (pressNesting != 0 || rect.w <= 0 || rect.h <= 0) return;
     SDL_Renderer* r = g.renderer;
     if (r) {
