@@ -25,6 +25,13 @@ void Game::render() {
     if (!renderer) return;
     scrollRegions.clear();  // windows register theirs again while they draw
     frameGrids.clear();     // and so do the item grids
+    if (windowW <= 0 || windowH <= 0) {
+        // No pixels to draw into: nothing is drawn or tappable, and the view numbers of the
+        // last real frame stay for the pointer code. The present keeps the vsync pacing.
+        swapTapBoxes();
+        SDL_RenderPresent(renderer);
+        return;
+    }
 
     // Per-frame text resets: probe records, font lists for the language, the script.
     if (fitProbeOn()) fitProbeRecords().clear();
