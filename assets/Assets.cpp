@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "platform/Files.h"
+#include "platform/Thread.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -66,8 +67,8 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
     // The loaders initialise themselves lazily; do it once here, before several threads decode.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (decoders.empty()) {
-        for (int i = 0; i < 4; ++i) decoders.emplace_back(&Assets::decodeLoop, this, false);
-        decoders.emplace_back(&Assets::decodeLoop, this, true);
+        for (int i = 0; i < 4; ++i) decoders.push_back(platform::startThread(&Assets::decodeLoop, this, false));
+        decoders.push_back(platform::startThread(&Assets::decodeLoop, this, true));
     }
     setCurrent();
 }

@@ -103,7 +103,7 @@ struct Assets {
     uint8_t& traditionalOn = traditionalState.traditionalOn;
     uint8_t& rawText = traditionalState.rawText;  // only RawTextScope changes it
     std::vector<std::string> fontFiles;           // plain text, in fallback order
-    std::unordered_map<std::string, TTF_Font*, NameHash> openFonts;  // "path|size|outline"; null: failed
+    std::unordered_map<std::string, TTF_Font*, NameHash> openFonts;  // "path|plain", "path|outlined"; null: failed
     std::array<std::vector<std::string>, 6> kindFontFiles;           // per TextStyle::fontKind
     std::unordered_map<std::string, TextTexture, NameHash> textTextures;
     std::unordered_map<int32_t, int32_t> ascents;  // textLanguage + 4 x pixel size -> pixels
@@ -232,7 +232,7 @@ struct Assets {
     SDL_Surface* makeFit(const Variant& variant);
     void sweepFits();
 
-    // Fonts: opened once per (path, pixel size, outline) for the run.
+    // Fonts: each file opened once plain and once outlined for the run; a request sets size and outline.
     TTF_Font* openFont(const std::string& path, int32_t size, int32_t outline);
     TTF_Font* font(int32_t size);  // plain text at a pixel size
     const std::vector<std::string>& fontsForKind(int32_t kind);

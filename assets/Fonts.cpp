@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <unordered_map>
 
 namespace kovrane {
 
@@ -52,18 +53,59 @@ std::string openFontKey(const std::string& path, int32_t size, int32_t outline) 
     return path + "|" + std::to_string(size) + "|" + std::to_string(outline);
 }
 
+std::string fontHandleKey(const std::string& path, int32_t outline) {
+    return path + (outline > 0 ? "|outlined" : "|plain");
+}
+
+namespace {
+// The pixel size and outline width each open handle is set to now. Changing either
+// empties the handle's glyph cache, so it is changed only when a request differs.
+struct FontSetting {
+    int32_t size = 0, outline = 0;
+};
+std::unordered_map<const TTF_Font*, FontSetting>& fontSettings() {
+    static std::unordered_map<const TTF_Font*, FontSetting> settings;
+    return settings;
+}
+}  // namespace
+
 int32_t Assets::pixelSize(int32_t size) const { return textPixelSize(textScale, minTextSize, size); }
 
 int32_t Assets::logicalLength(int32_t pixels) const { return textLogicalLength(textScale, pixels); }
 
+// A file has one plain and one outlined handle, set to the asked size and outline on each
+// request: a handle opened per size would hold a descriptor for every size a window drag
+// passes through. A failure is remembered per size and outline, as none.
 TTF_Font* Assets::openFont(const std::string& path, int32_t size, int32_t outline) {
-    std::string key = openFontKey(path, size, outline);
-    if (auto it = openFonts.find(key); it != openFonts.end()) return it->second;
-    TTF_Font* f = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
-    if (f) {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        if (outline > 0) TTF_SetFontOutline(f, outline);
+    std::string failKey = openFontKey(path, size, outline);
+    if (openFonts.count(failKey)) return nullptr;
+    const int32_t width = outline > 0 ? outline : 0;
+    std::string key = fontHandleKey(path, outline);
+    if (auto it = openFonts.find(key); it != openFonts.end() && size > 0) {
+        TTF_Font* f = it->second;
+        FontSetting& now = fontSettings()[f];
+        if (now.size != size) {
+            if (TTF_SetFontSize(f, size) != 0) {
+                TTF_SetFontSize(f, now.size);
+                openFonts.emplace(std::move(failKey), nullptr);
+                return nullptr;
+            }
+            now.size = size;
+        }
+        if (now.outline != width) {
+            TTF_SetFontOutline(f, width);
+            now.outline = width;
+        }
+        return f;
     }
+    TTF_Font* f = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
+    if (!f) {
+        openFonts.emplace(std::move(failKey), nullptr);
+        return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (width > 0) TTF_SetFontOutline(f, width);
+    fontSettings()[f] = FontSetting{size, width};
     openFonts.emplace(std::move(key), f);
     return f;
 }
@@ -114,9 +156,11 @@ void Assets::setTextLanguage(int32_t language) {
 }
 
 void Assets::closeFonts() {
-    if (TTF_WasInit())
-        for (auto& [key, f] : openFonts)
-            if (f) TTF_CloseFont(f);
+    for (auto& [key, f] : openFonts) {
+        if (!f) continue;
+        fontSettings().erase(f);
+        if (TTF_WasInit()) TTF_CloseFont(f);
+    }
     openFonts.clear();
 }
 

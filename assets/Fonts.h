@@ -33,7 +33,9 @@ int32_t textPixelSize(float scale, int32_t minSize, int32_t size);
 // lround(pixels / scale).
 int32_t textLogicalLength(float scale, int32_t pixels);
 
-// "path|size|outline"
+// "path|size|outline": a file that failed at that size and outline.
 std::string openFontKey(const std::string& path, int32_t size, int32_t outline);
+// "path|plain" or "path|outlined": the one handle of a file, whatever its size and outline width.
+std::string fontHandleKey(const std::string& path, int32_t outline);
 
 }  // namespace kovrane

@@ -113,7 +113,8 @@ std::string setUp(const StartSettings& settings) {
     setContentServer({settings.host}, settings.contentPort, settings.appKey);
     setLoadingBackground(settings.assetsFolder + "/loading/loading_bg.jpg");
     log("-remote: content from %s:%d%s, storage %s", settings.host.c_str(), settings.contentPort,
-        settings.appKey.empty() ? "" : " with the app key", settings.storageFolder.c_str());
+        settings.appKey.empty() ? "" : " with the app key",
+        folderForLog(settings.storageFolder, homeFolder(), "<storage folder>").c_str());
     return m.contentFolder;
 }
 
@@ -167,9 +168,11 @@ void startPc(std::string& host, uint16_t& port, std::string& contentFolderOut,
     port = build::gamePort;
 
     start(settings, contentFolderOut, assetRoots);
+    const std::string home = homeFolder();
     log("the PC build for players: game port %d, content port %d%s, program %s, storage %s", port,
-        settings.contentPort, settings.appKey.empty() ? "" : " with the app key", programFolder.c_str(),
-        settings.storageFolder.c_str());
+        settings.contentPort, settings.appKey.empty() ? "" : " with the app key",
+        folderForLog(programFolder, home, "<program folder>").c_str(),
+        folderForLog(settings.storageFolder, home, "<storage folder>").c_str());
 }
 
 }  // namespace kovrane::phone

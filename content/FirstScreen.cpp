@@ -9,6 +9,7 @@
 #include "content/Startup.h"
 #include "content/Update.h"
 #include "core/Clock.h"
+#include "platform/Thread.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -31,7 +32,7 @@ struct ScreenRun {
     bool playerQuit = false;
     int lastState = -1, lastQuestion = -1;
 
-    void startWorker() { worker = std::thread(startupWork, std::ref(*progress)); }
+    void startWorker() { worker = platform::startThread(startupWork, std::ref(*progress)); }
 
     void answer(int index) {
         int q = view.question;

@@ -12,6 +12,7 @@
 #include "content/StoreTrim.h"
 #include "content/Update.h"
 #include "core/Clock.h"
+#include "platform/Thread.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,7 +82,7 @@ void runDownloads(std::vector<DownloadJob>& jobs, Progress& progress) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         try {
-            threads.emplace_back(batchWorker, std::ref(claim), std::cref(jobs), std::ref(progress));
+            threads.push_back(platform::startThread(batchWorker, std::ref(claim), std::cref(jobs), std::ref(progress)));
         } catch (const std::system_error&) {
             break;  // fewer threads share the work; this one takes part below
         }

@@ -8,6 +8,7 @@
 #include "net/ServerLink.h"
 #include "platform/CrashHandler.h"
 #include "platform/Files.h"
+#include "platform/Thread.h"
 
 #include <SDL.h>
 
@@ -138,7 +139,7 @@ void install() {
     platform::installCrashHandler(onException, 3);
     SDL_AddEventWatch(onAppEvent, nullptr);
     try {
-        std::thread(watchdogLoop, Watchdog{}).detach();
+        platform::startThread(watchdogLoop, Watchdog{}).detach();
     } catch (const std::system_error&) {
         SDL_Log("[crash] the hang watchdog could not be started");
     }
@@ -252,6 +253,8 @@ std::string buildReport(std::string_view crash, std::string_view hang, std::stri
         text += "--- the end of that run's client.log ---\n";
         text.append(tail.size() > room ? tail.substr(tail.size() - room) : tail);
     }
+    // A log from an older build, or a library's message, may still name a folder in the home folder.
+    text = withoutHomeFolder(text, homeFolder());
     if (text.size() > reportLimit) text.resize(reportLimit);
     return text;
 }
@@ -345,7 +348,7 @@ void send(const std::string& host, uint16_t port, const std::vector<std::string>
     job->done = std::make_shared<UploadDone>();
     std::shared_ptr<UploadDone> done = job->done;
     try {
-        std::thread(uploadThread, std::move(job)).detach();
+        platform::startThread(uploadThread, std::move(job)).detach();
         g_upload = std::move(done);
     } catch (const std::system_error&) {
         SDL_Log("[crash] the report upload could not be started: kept for the next start");

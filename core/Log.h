@@ -15,6 +15,15 @@ void logfCut(size_t bufferSize, const char* format, ...) __attribute__((format(p
 // Control characters removed, so outside text cannot forge or break log lines.
 std::string cleanForLog(std::string_view text);
 
+// Local folders leave the machine with the log's tail, so the log names them by
+// their place in the user's home folder ("~/...") or by what they are.
+// The home folder: $HOME when it is absolute and not the root, without a final "/"; else empty.
+std::string homeFolder();
+// "~" for home itself, "~/rest" for a folder inside it, else the placeholder.
+std::string folderForLog(const std::string& path, std::string_view home, const char* placeholder);
+// The text with every whole occurrence of the home folder replaced by "~".
+std::string withoutHomeFolder(std::string_view text, std::string_view home);
+
 // Moves client.log over 4 MiB aside to client.old.log.
 void rotateLog();
 inline constexpr long long logRotateBytes = 4194304;

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "net/Crypto.h"
+#include "platform/Thread.h"
 
 #include <chrono>
 #include <cstring>
@@ -68,7 +69,7 @@ bool ServerLink::connect(const std::string& host, uint16_t port) {
     maxFrameLength = sealedFrameLimit;
     connected = true;
     try {
-        receiver_ = std::thread([this] { receiveLoop(); });
+        receiver_ = platform::startThread([this] { receiveLoop(); });
     } catch (const std::system_error&) {
         // No thread, no link: nothing could ever be received.
         endLink();

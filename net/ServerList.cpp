@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "net/Messages.h"
 #include "platform/Socket.h"
+#include "platform/Thread.h"
 
 #include <algorithm>
 #include <system_error>
@@ -131,7 +132,7 @@ void startServerProbes(int32_t index) {
     if (slot.probing.exchange(true)) return;
     auto* job = new ProbeJob{&slot, entry.hosts, entry.port};
     try {
-        std::thread(probeServer, job).detach();
+        platform::startThread(probeServer, job).detach();
     } catch (const std::system_error& e) {
         // Left set, the flag would keep this server from ever being probed again.
         delete job;

@@ -8,20 +8,26 @@ Rules of the table:
   Simplified texts) from U+4E07 to U+9F9F;
 - the value is OpenCC's first Traditional candidate, in its Taiwan form
   (TWVariants), a single BMP character different from the key;
-- 后, 里 and 干 stay out: they change only inside the phrase table;
+- a character with several Traditional candidates (after TWVariants) takes
+  its form from the word it is in, so it stays out unless the phrase table
+  (traditionalPhrases in assets/Traditional.cpp) carries every candidate
+  but the first; 后, 里, 干, 游, 钟, 复 and 台 are such characters, and
+  they change only inside the phrase table. The rows of EXPECTED stay;
 - no value is also a key, so converting twice changes nothing more;
 - rows sorted by the Simplified code point.
 
 Usage: tools/gen_traditional_table.py [output]   (default assets/TraditionalTable.cpp)
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 OPENCC_DIR = "/usr/share/opencc"
 FIRST, LAST = 0x4E07, 0x9F9F
-LEFT_OUT = "后里干"
+LEFT_OUT = "后里干游钟复台"
+HERE = os.path.dirname(os.path.abspath(__file__))
 # Rows the client's texts rely on; the script stops when OpenCC disagrees.
 EXPECTED = {
     "万": "萬", "与": "與", "个": "個", "们": "們", "为": "為", "国": "國", "对": "對",
@@ -49,18 +55,47 @@ def in_gb2312(ch):
         return False
 
 
+def read_phrases():
+    """(Simplified, Traditional) pairs of the client's phrase table."""
+    with open(os.path.join(HERE, "..", "assets", "Traditional.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    block = text[text.index("traditionalPhrases"):]
+    block = block[:block.index("}};")]
+    return re.findall(r'\{"([^"]+)", "([^"]+)"\}', block)
+
+
+def phrase_forms(phrases):
+    """Simplified character -> the Traditional forms the phrase table gives it."""
+    forms = {}
+    for simplified, traditional in phrases:
+        if len(simplified) != len(traditional):
+            continue
+        for s, t in zip(simplified, traditional):
+            forms.setdefault(s, set()).add(t)
+    return forms
+
+
 def build():
     with tempfile.TemporaryDirectory() as tmp:
         chars = read_dict("STCharacters", tmp)
         variants = {k: v[0] for k, v in read_dict("TWVariants", tmp).items()}
+    carried = phrase_forms(read_phrases())
     pairs = {}
+    word_dependent = 0
     for key, values in chars.items():
-        if len(key) != 1 or not FIRST <= ord(key) <= LAST or not in_gb2312(key) or key in LEFT_OUT:
+        if len(key) != 1 or not FIRST <= ord(key) <= LAST or not in_gb2312(key):
             continue
-        value = values[0]
+        candidates = []
+        for v in values:
+            v = variants.get(v, v)
+            if v not in candidates:
+                candidates.append(v)
+        value = candidates[0]
+        if len(candidates) > 1 and key not in EXPECTED and not set(candidates[1:]) <= carried.get(key, set()):
+            word_dependent += 1
+            continue
         if len(value) != 1:
             continue
-        value = variants.get(value, value)
         if len(value) != 1 or ord(value) > 0xFFFF or value == key:
             continue
         pairs[key] = value
@@ -75,6 +110,7 @@ def build():
             sys.exit("gen_traditional_table: %s gives %s, expected %s" % (key, pairs.get(key), value))
     for ch in LEFT_OUT:
         assert ch not in pairs
+    print("%d characters left out: their form depends on the word" % word_dependent)
     return sorted((ord(k), ord(v)) for k, v in pairs.items())
 
 

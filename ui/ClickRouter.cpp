@@ -175,7 +175,7 @@ void mapClick(Game& g, uint64_t packed, Point p) {
 bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.travel.npcTalkTextRect, &g.travel.npcTalkScroll, 25); }
 
 void npcTalkClick(Game& g, Point p) {
-    if (inX(p.x, 356, 474) && inYOpen(p.y, 21, 70)) {
+    if (inX(p.x, 356, 474) && inY(p.y, 21, 70)) {
         g.closeNpcTalk();
         return;
     }
@@ -307,7 +307,7 @@ void shopClick(Game& g, Point p) {
 
 void bankClick(Game& g, uint64_t packed, Point p) {
     const int32_t R = rightColumnX(), x = p.x, y = p.y;
-    if (inX(x, 332, 450) && inYOpen(y, 18, 67)) {
+    if (inX(x, 332, 450) && inY(y, 18, 67)) {
         std::vector<uint8_t> close;
         putU8(close, 0);
         putU32(close, 0);
@@ -320,7 +320,7 @@ void bankClick(Game& g, uint64_t packed, Point p) {
         g.items.bankAmountText.clear();
         return;
     }
-    if (inYOpen(y, 564, 619) && (inX(x, 63, 245) || inX(x, 259, 441))) {
+    if (inY(y, 564, 619) && (inX(x, 63, 245) || inX(x, 259, 441))) {
         const bool deposit = inX(x, 63, 245);
         const int32_t want = deposit ? 3 : 4;
         const bool empty = deposit ? g.items.money < 1 : g.items.bankMoney < 1;

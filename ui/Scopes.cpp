@@ -1,6 +1,7 @@
 #include "ui/Scopes.h"
 
 #include "assets/Draw.h"
+#include "assets/TextFit.h"
 #include "core/Entry.h"
 #include "core/Game.h"
 
@@ -87,6 +88,16 @@ UiRenderScope::UiRenderScope(Game& g) : game(&g) {
         SDL_RenderSetViewport(r, &sv);
         SDL_RenderSetClipRect(r, nullptr);
     }
+    // Text is rasterised at the scale it is shown at, and never below 10 view pixels.
+    Assets& a = g.assets;
+    if (s > 0.1f) {
+        a.textScale = s;
+        const float u = ScreenMetrics::uiScale;
+        a.minTextSize = u < 1.0f ? std::max(0, static_cast<int32_t>(std::ceil(10.0f / u - 0.001f))) : 0;
+    } else {
+        a.textScale = a.textScaleBase;
+        a.minTextSize = 0;
+    }
 }
 
 UiRenderScope::~UiRenderScope() {
@@ -98,6 +109,8 @@ UiRenderScope::~UiRenderScope() {
         SDL_RenderSetViewport(r, &sv);
         SDL_RenderSetClipRect(r, nullptr);
     }
+    game->assets.textScale = game->assets.textScaleBase;
+    game->assets.minTextSize = 0;
 }
 
 PressLook pressLook(const Game& g, Rect rect, int32_t flags, uint8_t inUnits) {
@@ -140,6 +153,7 @@ PressScope::PressScope(Game& g, Rect rect, int32_t flags, Rect& hitRect) : game(
 
 void PressScope::open(Rect rect, int32_t flags, Rect& hitRect) {
     Game& g = *game;
+    fitProbeNoteText(g.renderer, 'B', "btn", rect.x, rect.y, rect.w, rect.h, 0);
     if (pressNesting != 0 || rect.w <= 0 || rect.h <= 0) return;
     SDL_Renderer* r = g.renderer;
     if (r) {

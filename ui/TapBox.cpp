@@ -1,5 +1,6 @@
 #include "ui/TapBox.h"
 
+#include "assets/TextFit.h"
 #include "core/Game.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -47,6 +48,7 @@ bool hitTapTarget(Point p, Rect rect, bool circular) {
 }
 
 void Game::blockTaps(Rect rect) {
+    fitProbeNoteText(renderer, 'B', "block", rect.x, rect.y, rect.w, rect.h, 0);
     if (pressNesting > 0 || rect.w <= 0 || rect.h <= 0) return;
     ui.tapBoxes.push_back(TapBox{rect, rect, ScreenMetrics::unitsActive, 0, 1});
 }

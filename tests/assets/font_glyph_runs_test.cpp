@@ -48,8 +48,8 @@ TEST_F(GlyphRuns, PlainRunsSplitWhereTheFontChanges) {
     EXPECT_EQ(two[0].text, kHangul + " ");  // the space joins the run before it
     EXPECT_EQ(two[1].text, kZhe);
     EXPECT_EQ(two[2].text, "a");
-    EXPECT_EQ(two[0].font, assets->openFonts.at(assets->fontFiles[0] + "|20|0"));
-    EXPECT_EQ(two[1].font, assets->openFonts.at(assets->fontFiles[1] + "|20|0"));
+    EXPECT_EQ(two[0].font, assets->openFonts.at(assets->fontFiles[0] + "|plain"));
+    EXPECT_EQ(two[1].font, assets->openFonts.at(assets->fontFiles[1] + "|plain"));
     EXPECT_EQ(two[2].font, two[0].font);
 }
 

@@ -33,20 +33,20 @@ using FontLists = test::TextDrawTest;
 TEST_F(FontLists, PlainListFollowsTheLanguage) {
     ASSERT_NE(assets->font(20), nullptr);
     EXPECT_EQ(baseNames(assets->fontFiles), withSystem({"NotoSansKR-Medium.ttf", "NotoSansSC-Medium.ttf"}));
-    EXPECT_EQ(assets->font(20), assets->openFonts.at(assets->fontFiles[0] + "|20|0"));
+    EXPECT_EQ(assets->font(20), assets->openFonts.at(assets->fontFiles[0] + "|plain"));
 
     assets->setTextLanguage(1);
     EXPECT_TRUE(assets->fontFiles.empty());
     TTF_Font* chinese = assets->font(20);
     EXPECT_EQ(baseNames(assets->fontFiles), withSystem({"NotoSansSC-Medium.ttf", "NotoSansKR-Medium.ttf"}));
-    EXPECT_EQ(chinese, assets->openFonts.at(assets->fontFiles[0] + "|20|0"));
+    EXPECT_EQ(chinese, assets->openFonts.at(assets->fontFiles[0] + "|plain"));
 }
 
 TEST_F(FontLists, LanguageSwitchReusesOpenedFonts) {
     // Korean text with a Simplified character opens both content fonts at 20.
     ASSERT_EQ(plainRunsOf(*assets, "\xEA\xB0\x80\xE8\xBF\x99", 20).size(), 2u);  // 가这
     size_t opened = assets->openFonts.size();
-    TTF_Font* sc = assets->openFonts.at(assets->fontFiles[1] + "|20|0");
+    TTF_Font* sc = assets->openFonts.at(assets->fontFiles[1] + "|plain");
     ASSERT_NE(sc, nullptr);
     assets->setTextLanguage(1);
     EXPECT_EQ(assets->font(20), sc);
@@ -101,6 +101,27 @@ TEST_F(FontLists, FailedOpenIsRememberedPerSizeAndOutline) {
     EXPECT_TRUE(assets->openFonts.count(path + "|20|0"));
 }
 
+// A file keeps one plain and one outlined handle; each request sets its size and outline width.
+TEST_F(FontLists, OneHandlePerFileFollowsTheAskedSizeAndOutline) {
+    const std::string path = assets->fontsForKind(0)[0];
+    TTF_Font* at20 = assets->openFont(path, 20, 0);
+    ASSERT_NE(at20, nullptr);
+    const int height20 = TTF_FontHeight(at20);
+    TTF_Font* at40 = assets->openFont(path, 40, 0);
+    EXPECT_EQ(at40, at20);
+    EXPECT_GT(TTF_FontHeight(at40), height20 * 3 / 2);
+    EXPECT_EQ(TTF_FontHeight(assets->openFont(path, 20, 0)), height20);
+
+    TTF_Font* outlined = assets->openFont(path, 20, 1);
+    ASSERT_NE(outlined, nullptr);
+    EXPECT_NE(outlined, at20);
+    EXPECT_EQ(assets->openFont(path, 33, 3), outlined);
+    EXPECT_EQ(TTF_GetFontOutline(outlined), 3);
+    EXPECT_EQ(TTF_GetFontOutline(at20), 0);
+    EXPECT_EQ(TTF_GetFontHinting(outlined), TTF_HINTING_LIGHT);
+    EXPECT_EQ(assets->openFonts.size(), 2u);
+}
+
 TEST_F(FontLists, MissingContentFallsBackToSystemFonts) {
     test::TempDir empty;
     phone::module().assetsFolder = empty.path;
@@ -109,7 +130,7 @@ TEST_F(FontLists, MissingContentFallsBackToSystemFonts) {
     EXPECT_EQ(baseNames(assets->fontFiles), kSystem);
     EXPECT_EQ(baseNames(assets->fontsForKind(3)), kSystem);
     // Hangul in the plain list comes from the Korean system font.
-    EXPECT_EQ(f, assets->openFonts.at(systemFontFiles()[0] + "|18|0"));
+    EXPECT_EQ(f, assets->openFonts.at(systemFontFiles()[0] + "|plain"));
 }
 
 TEST_F(FontLists, EmptyListIsMadeAgainWhenFontsArrive) {

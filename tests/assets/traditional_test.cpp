@@ -48,6 +48,20 @@ TEST(TraditionalTable, NamedRowsAndLeftOutCharacters) {
     for (uint32_t kept : {0x540Eu, 0x91CCu, 0x5E72u, 0x662Fu, 0x0041u}) EXPECT_EQ(traditionalChar(kept), kept);
 }
 
+// Characters whose Traditional form depends on the word (游 遊/游, 钟 鐘/鍾, 复 復/複/覆, 台 臺/檯/颱/台,
+// 当 當/噹, 于 於/于, 历 歷/曆, 面 面/麵) have no row: one form for all words would be wrong in some.
+TEST(TraditionalTable, WordDependentCharactersHaveNoRow) {
+    for (uint32_t cp : {0x6E38u, 0x949Fu, 0x590Du, 0x53F0u, 0x5F53u, 0x4E8Eu, 0x5386u, 0x9762u})
+        EXPECT_EQ(traditionalChar(cp), cp) << std::hex << cp;
+    const std::pair<const char*, const char*> cases[] = {
+        {"游泳", "游泳"},          // not 遊泳
+        {"这是游戏", "這是遊戲"},  // the phrase still carries it
+        {"台风", "台風"},
+        {"时钟", "時钟"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(toTraditionalPiece(in), out) << in;
+}
+
 TEST(TraditionalPiece, PhrasesThenCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"这是游戏", "這是遊戲"},

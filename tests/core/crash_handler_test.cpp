@@ -1,6 +1,7 @@
 #include "core/CrashReport.h"
 #include "platform/CrashHandler.h"
 #include "platform/Files.h"
+#include "platform/Thread.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,20 @@ TEST(CrashHandler, AbortIsReportedWithTheLibraryItCameFrom) {
 
 TEST(CrashHandler, StackOverflowIsReportedFromTheSpareStack) {
     ChildResult r = runCrashing([] { overflowStack(0); });
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.code, 3);
+    CrashFile f = parse(r.crashTxt);
+    ASSERT_TRUE(f.wellFormed) << r.crashTxt;
+    EXPECT_EQ(f.head[1], "exception=0xb");
+    EXPECT_EQ(f.frames.size(), 32u);
+}
+
+// The client's threads start through one helper that gives each a signal stack of its own.
+TEST(CrashHandler, StackOverflowOnAWorkerThreadIsReported) {
+    ChildResult r = runCrashing([] {
+        std::thread worker = platform::startThread([](int from) { overflowStack(from); }, 0);
+        worker.join();
+    });
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.code, 3);
     CrashFile f = parse(r.crashTxt);

@@ -1,0 +1,44 @@
+// Buttons whose rows run from the first to the last row, both included: a click
+// on the last row acts, one below it does not.
+#include "tests/support/Harness.h"
+#include "tests/ui/window_support.h"
+
+namespace kovrane::test {
+namespace {
+
+using ClosedRows = WindowFixture;
+
+TEST_F(ClosedRows, NpcCloseButtonTakesItsLastRow) {
+    g->npcTalkWindow.open = true;
+    click(400, 71);
+    EXPECT_TRUE(g->npcTalkWindow.open);
+    click(400, 70);
+    EXPECT_FALSE(g->npcTalkWindow.open);
+}
+
+TEST_F(ClosedRows, BankCloseButtonTakesItsLastRow) {
+    g->bankWindow.open = true;
+    click(400, 68);
+    EXPECT_TRUE(g->bankWindow.open);
+    EXPECT_TRUE(link.sent.empty());
+    click(400, 67);
+    EXPECT_FALSE(g->bankWindow.open);
+    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
+}
+
+TEST_F(ClosedRows, BankMoneyTabsTakeTheirLastRow) {
+    g->bankWindow.open = true;
+    g->money = 5;
+    g->bankMoney = 5;
+    struct Case {
+        int32_t x, y, mode;
+    } cases[] = {{100, 620, 0}, {100, 619, 3}, {300, 620, 0}, {300, 619, 4}};
+    for (const Case& c : cases) {
+        g->bankMode = 0;
+        click(c.x, c.y);
+        EXPECT_EQ(g->bankMode, c.mode) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace kovrane::test
