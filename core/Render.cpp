@@ -23,8 +23,8 @@ void Game::destroyFrameTarget() {
 // and the overlays; then this frame's tap boxes become the last frame's.
 void Game::render() {
     if (!renderer) return;
-    scrollRegions.clear();  // windows register theirs again while they draw
-    frameGrids.clear();     // and so do the item grids
+    ui.scrollRegions.clear();  // windows register theirs again while they draw
+    ui.frameGrids.clear();     // and so do the item grids
     if (windowW <= 0 || windowH <= 0) {
         // No pixels to draw into: nothing is drawn or tappable, and the view numbers of the
         // last real frame stay for the pointer code. The present keeps the vsync pacing.

@@ -92,7 +92,7 @@ std::string drainFifo(const std::string& path) {
 TEST_F(LoopFixture, StallLineForAHundredMsFrameLeavesTheScreenshotOut) {
     // The link poll of the first update takes 99.9 ms (below the threshold), that of the second exactly 100.
     int polls = 0;
-    game.linkHooks.poll = [&](std::vector<uint8_t>&) {
+    game.net.linkHooks.poll = [&](std::vector<uint8_t>&) {
         ++polls;
         if (polls == 1) clock.advanceMs(99.9);
         if (polls == 2) clock.advanceMs(100);

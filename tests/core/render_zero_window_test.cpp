@@ -29,7 +29,7 @@ TEST(ZeroWindow, RendersNothingAndKeepsTheLastView) {
         const int32_t offsetX = g->viewOffsetX, offsetY = g->viewOffsetY;
         const int32_t viewW = ScreenMetrics::width;
         ASSERT_GT(scale, 0.1f);
-        ASSERT_FALSE(g->lastTapBoxes.empty()) << "the login screen registers its fields";
+        ASSERT_FALSE(g->ui.lastTapBoxes.empty()) << "the login screen registers its fields";
 
         // A marker colour that no frame draws.
         SDL_SetRenderDrawColor(sdl.renderer, 200, 10, 150, 255);
@@ -44,7 +44,7 @@ TEST(ZeroWindow, RendersNothingAndKeepsTheLastView) {
         EXPECT_EQ(g->viewOffsetY, offsetY);
         EXPECT_EQ(ScreenMetrics::width, viewW);
         EXPECT_TRUE(std::isfinite(g->assets.textScale));
-        EXPECT_TRUE(g->lastTapBoxes.empty()) << "nothing shown, nothing to tap";
+        EXPECT_TRUE(g->ui.lastTapBoxes.empty()) << "nothing shown, nothing to tap";
         // A click in such a window still lands somewhere finite.
         Point p = g->toViewPoint(10, 10);
         EXPECT_GE(p.x, -1000);

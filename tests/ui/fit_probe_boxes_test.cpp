@@ -54,7 +54,7 @@ TEST_F(FitProbeBoxes, ButtonsAndBlockersAreRecorded) {
     expectRecord(records[0], "block", 5, 6, 70, 80);
     expectRecord(records[1], "btn", 10, 20, 30, 40);
     expectRecord(records[2], "btn", 12, 22, 8, 9);
-    EXPECT_EQ(g->tapBoxes.size(), 2u);
+    EXPECT_EQ(g->ui.tapBoxes.size(), 2u);
 }
 
 TEST_F(FitProbeBoxes, RecordsAreInWindowPixels) {
@@ -73,7 +73,7 @@ TEST_F(FitProbeBoxes, NothingWhileTheProbeIsOff) {
     g->blockTaps(Rect{5, 6, 7, 8});
     { PressScope button(*g, Rect{10, 20, 30, 40}); }
     EXPECT_TRUE(fitProbeRecords().empty());
-    EXPECT_EQ(g->tapBoxes.size(), 2u);
+    EXPECT_EQ(g->ui.tapBoxes.size(), 2u);
 }
 
 }  // namespace
