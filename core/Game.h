@@ -115,6 +115,7 @@ public:
         std::function<void()> close;
         std::function<uint32_t()> lastReceiveTicks;
     } linkHooks;
+    RefusedSendLog refusedSends;  // what Game::send's refused requests have logged
     bool pollMessage(std::vector<uint8_t>& message);
     void send(const Packet& packet);
     bool linkConnected();

@@ -2,6 +2,7 @@
 #include "content/Content.h"
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "core/Log.h"
 #include "net/Messages.h"
 
 #include <algorithm>
@@ -14,10 +15,20 @@ bool Game::pollMessage(std::vector<uint8_t>& message) {
     return linkHooks.poll ? linkHooks.poll(message) : link.poll(message);
 }
 void Game::send(const Packet& packet) {
-    if (linkHooks.send)
+    if (linkHooks.send) {
         linkHooks.send(packet);
-    else
-        link.send(packet);
+        return;
+    }
+    const bool wasUp = link.isConnected();
+    if (link.send(packet)) return;
+    uint32_t quiet = 0;
+    if (!refusedSends.take(clock::ticks(), quiet)) return;
+    const char* why = !wasUp                ? "no link"
+                      : !link.isConnected() ? "the write failed, link closed"
+                      : link.itemOpLock     ? "held during an item operation"
+                                            : "no narrow form for this server";
+    logf("[net] request %u not sent: %s (%u more not sent since the last line)",
+         packet.size() >= 3 ? packet[2] : 0u, why, quiet);
 }
 bool Game::linkConnected() { return linkHooks.isConnected ? linkHooks.isConnected() : link.isConnected(); }
 void Game::closeLink() {
