@@ -94,6 +94,7 @@ public:
     // Link progress (net/)
     bool inBackground = false;
     uint32_t replyWaitStart = 0;
+    uint32_t loginWaitSince = 0;      // ticks the LoginRequest went out; 0 = no reply awaited
     uint32_t lastPacketTicks = 0;
     uint32_t lastKeepAliveTicks = 0;
     uint8_t quickRelinkAllowed = 0;   // EventNotice 220

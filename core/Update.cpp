@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "core/Log.h"
+#include "net/Login.h"
 #include "net/Messages.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void Game::update(float dt) {
                 statusText = zh ? "与服务器断开连接" : "서버와 연결이 끊겼어요";
         }
     }
+    tickLoginWait(*this);
     tickReconnect();
 
     if (warmListDue > 0 && (now > warmListDue || screen != 3)) {

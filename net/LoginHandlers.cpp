@@ -9,6 +9,7 @@
 namespace kovrane {
 
 void Game::onLoginReply(PacketReader& r) {
+    loginWaitSince = 0;
     const int32_t screenOnArrival = screen;
     const bool reconnectOnArrival = connectPhase[0];
     const bool zh = language == 1;
@@ -91,6 +92,7 @@ void Game::onVersionNotice(PacketReader& r) {
 }
 
 void Game::onServerBusy() {
+    loginWaitSince = 0;
     setServerStatus(serverIndex, serverBusy);
     if (screen != 4) {
         const bool wasLogin = screen == 0;
