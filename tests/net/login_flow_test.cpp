@@ -82,16 +82,21 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
     EXPECT_EQ(g.characters[1].life, 501u);
     EXPECT_EQ(g.characters[0].partValues[0], 1);
 
-    // The request byte for byte.
+    // The request byte for byte, as the message table lays it out; only the machine's
+    // identity and the run's random token are filled in.
     ASSERT_EQ(g.linkToken.size(), 32u);
-    LoginRequestFields f;
-    f.account = "player1";
-    f.password = password;
-    f.deviceId = loadDeviceId();
-    f.linkToken = g.linkToken;
+    ASSERT_EQ(loadDeviceId().size(), 32u);
+    const std::string expected = std::string("0700") + "706c6179657231"  // account "player1"
+                                 + "0e00" + "68756e746572322d536563726574"  // password "hunter2-Secret"
+                                 + "00"                                     // language: Korean
+                                 + "2000" + hexOf(loadDeviceId())           // device id
+                                 + "02"                                     // platform
+                                 + "2e000000"                               // build 46
+                                 + "2000" + hexOf(g.linkToken)              // link token
+                                 + "00";                                    // not a reconnect
     auto requests = fake.waitFor("request 16 ", 1);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], "request 16 " + hexOf(loginRequestPayload(f)));
+    EXPECT_EQ(requests[0], "request 16 " + expected);
 
     // Start on the connected server: straight to the list, no second login.
     g.enterSelectedServer();
