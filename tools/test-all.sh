@@ -27,13 +27,14 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
 
   # The fuzz run starts from seed corpora written afresh into the build folder, and the
-  # minute is shared among the targets (the link's receive side, with its dispatcher,
-  # gets the largest share). A crash, leak, hang or undefined behaviour fails it; the
+  # minute is shared among the targets (55 s of fuzzing plus their starts: the link's
+  # receive side with its dispatcher gets the largest share, the slow JSON readers a
+  # little more than the rest). A crash, leak, hang or undefined behaviour fails it; the
   # input that did it is left in fuzz-run/<target>/.
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
-  for share in link:18 http:7 listing:7 index:7 dpak:7 json:7 kit:7; do
+  for share in link:16 http:6 listing:5 index:7 dpak:5 json:8 kit:8; do
     target=${share%%:*}
     seconds=${share##*:}
     mkdir -p "build-asan/fuzz-run/$target"
