@@ -54,6 +54,7 @@ void Game::connectAndLogin() {
         statusText = zh ? "请输入账号和密码" : "아이디와 비밀번호를 넣어 주세요";
         return;
     }
+    loginWaitSince = 0;  // the link an earlier request waits on is replaced now
     statusText = zh ? "连接中…" : "접속 중…";
     render();  // the connect holds this frame; show the text first
 

@@ -320,5 +320,19 @@ TEST_F(LoginWaitTest, NoReplyInFifteenSecondsClosesTheLink) {
     EXPECT_TRUE(g.linkConnected());
 }
 
+TEST_F(LoginWaitTest, ANewLoginWhoseConnectFailsKeepsItsOwnText) {
+    FakeGameProcess silent;  // takes the request, never answers
+    useServer(silent);
+    g.connectAndLogin();
+    ASSERT_EQ(silent.waitFor("request 16 ", 1).size(), 1u);
+    buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
+    g.serverIndex = 1;
+    g.connectAndLogin();
+    frames(100);
+    EXPECT_EQ(g.screen, 4);
+    EXPECT_EQ(g.statusText, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요");
+    EXPECT_EQ(logLinesWith("before the login reply"), 0u);
+}
+
 }  // namespace
 }  // namespace kovrane
