@@ -260,14 +260,15 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
             if (r == 0) break;  // no length: the server's close ends the body
             body.append(piece.get(), static_cast<size_t>(r));
         }
+        // Cut to the answer's own length first: bytes after it are not the answer's.
+        if (length >= 0 && static_cast<int64_t>(body.size()) > length) {
+            body.resize(static_cast<size_t>(length));
+            closeAfter = true;  // what follows the body is no answer of ours
+        }
         if (static_cast<int64_t>(body.size()) > maxBytes) {
             dropConnection();
             log("answer too big: %s", path.c_str());
             return 0;
-        }
-        if (length >= 0 && static_cast<int64_t>(body.size()) > length) {
-            body.resize(static_cast<size_t>(length));
-            closeAfter = true;  // what follows the body is no answer of ours
         }
         if (closeAfter || length < 0) dropConnection();
         answer.status = head.status;

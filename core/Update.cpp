@@ -2,6 +2,8 @@
 #include "content/Content.h"
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "core/Log.h"
+#include "net/Login.h"
 #include "net/Messages.h"
 
 #include <algorithm>
@@ -14,10 +16,20 @@ bool Game::pollMessage(std::vector<uint8_t>& message) {
     return net.linkHooks.poll ? net.linkHooks.poll(message) : net.link.poll(message);
 }
 void Game::send(const Packet& packet) {
-    if (net.linkHooks.send)
-        net.linkHooks.send(packet);
-    else
-        net.link.send(packet);
+    if (linkHooks.send) {
+        linkHooks.send(packet);
+        return;
+    }
+    const bool wasUp = link.isConnected();
+    if (link.send(packet)) return;
+    uint32_t quiet = 0;
+    if (!refusedSends.take(clock::ticks(), quiet)) return;
+    const char* why = !wasUp                ? "no link"
+                      : !link.isConnected() ? "the write failed, link closed"
+                      : link.itemOpLock     ? "held during an item operation"
+                                            : "no narrow form for this server";
+    logf("[net] request %u not sent: %s (%u more not sent since the last line)",
+         packet.size() >= 3 ? packet[2] : 0u, why, quiet);
 }
 bool Game::linkConnected() { return net.linkHooks.isConnected ? net.linkHooks.isConnected() : net.link.isConnected(); }
 void Game::closeLink() {
@@ -82,6 +94,7 @@ void Game::update(float dt) {
                 statusText = zh ? "与服务器断开连接" : "서버와 연결이 끊겼어요";
         }
     }
+    tickLoginWait(*this);
     tickReconnect();
 
     if (warmListDue > 0 && (now > warmListDue || screen != 3)) {

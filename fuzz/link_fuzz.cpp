@@ -16,10 +16,13 @@
 #include "net/ServerLink.h"
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,32 +98,42 @@ void dispatch(Game& g, const std::vector<uint8_t>& message) {
     g_clock.advanceMs(16);
 }
 
-// The receive side of an established link, by the link's own rules: a length of 0
-// or past the sealed limit, or a frame that does not open, ends the link; a frame not
-// yet whole waits. Returns the opened messages in order.
+// The receive side of an established link through the link's own frame cutting,
+// the stream handed over in pieces of growing size as TCP may split it. Every
+// queued message must be its frame opened, one counter step each; what stays in the
+// buffer is a frame not yet whole, unless a frame ended the link. Returns the
+// opened messages in order.
 std::vector<std::vector<uint8_t>> receive(LinkCipher& cipher, const uint8_t* buf, size_t size) {
-    std::vector<std::vector<uint8_t>> out;
-    size_t at = 0;
-    while (size - at >= 2) {
-        uint32_t length = le16(buf + at);
-        if (length == 0 || length > ServerLink::sealedFrameLimit) break;
-        if (size - at < length + 2) break;
-        std::vector<uint8_t> body(buf + at + 2, buf + at + 2 + length);
-        at += length + 2;
+    std::deque<std::vector<uint8_t>> queue;
+    std::vector<uint8_t> buffer;
+    bool ok = true;
+    for (size_t at = 0, piece = 1; at < size && ok; piece = piece * 2 + 1) {
+        const size_t n = std::min(piece, size - at);
+        buffer.insert(buffer.end(), buf + at, buf + at + n);
+        at += n;
         const uint64_t counter = cipher.receiveCounter;
-        const std::vector<uint8_t> received = body;
-        size_t n = body.size();
-        if (!cipher.open(body.data(), n)) {
-            // A refused frame changes neither its bytes nor the counter.
-            FUZZ_CHECK(cipher.receiveCounter == counter && n == length && body == received);
-            break;
-        }
-        FUZZ_CHECK(n >= 1 && n + linkTagSize == length);
-        FUZZ_CHECK(cipher.receiveCounter == counter + 1);
-        body.resize(n);
-        out.push_back(std::move(body));
+        const size_t queued = queue.size();
+        ok = cutFrames(buffer, cipher, queue, ServerLink::sealedFrameLimit, ServerLink::maxQueued);
+        // A refused frame moves the counter no further than the frames before it.
+        FUZZ_CHECK(cipher.receiveCounter == counter + (queue.size() - queued));
     }
-    return out;
+    // The frames as their lengths cut the stream.
+    size_t at = 0;
+    for (const auto& m : queue) {
+        FUZZ_CHECK(size - at >= 2);
+        const uint32_t length = le16(buf + at);
+        FUZZ_CHECK(length > linkTagSize && length <= ServerLink::sealedFrameLimit && size - at - 2 >= length);
+        FUZZ_CHECK(m.size() + linkTagSize == length);
+        at += 2 + length;
+    }
+    if (ok) {
+        FUZZ_CHECK(buffer.size() == size - at && std::equal(buffer.begin(), buffer.end(), buf + at));
+        if (size - at >= 2) {
+            const uint32_t length = le16(buf + at);
+            FUZZ_CHECK(length != 0 && length <= ServerLink::sealedFrameLimit && size - at - 2 < length);
+        }
+    }
+    return {std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end())};
 }
 
 void runWire(Game& g, const uint8_t* data, size_t size) {

@@ -1,9 +1,11 @@
-// Writes the link fuzz target's seed corpus: real server messages with valid
-// payloads, framed by makePacket (and sealed with the fixed link keys for the
-// wire seeds), in the input layout of fuzz/LinkFuzz.h.
+// Writes the seed corpus of every fuzz target, one folder each under FOLDER. The
+// link target's (FOLDER/link): real server messages with valid payloads, framed by
+// makePacket (and sealed with the fixed link keys for the wire seeds), in the input
+// layout of fuzz/LinkFuzz.h; the content targets' come from fuzz/ContentSeeds.cpp.
 //
 //   kovrane_fuzz_corpus FOLDER
 
+#include "fuzz/ContentSeeds.h"
 #include "fuzz/LinkFuzz.h"
 
 #include "net/Crypto.h"
@@ -240,7 +242,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kovrane_fuzz_corpus FOLDER\n");
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path folder = root / "link";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!crypto::init()) return 1;
@@ -332,6 +335,9 @@ int main(int argc, char** argv) {
     append(records, recordValues.b);
     put("reader-records", header(fuzz::modeReader, false, 0), records);
 
-    std::printf("%d seeds in %s\n", written, folder.c_str());
+    const int contentSeeds = fuzz::writeContentSeeds(root);
+    if (contentSeeds < 0) ok = false;
+    else written += contentSeeds;
+    std::printf("%d seeds in %s\n", written, root.c_str());
     return ok ? 0 : 1;
 }

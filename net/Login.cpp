@@ -1,5 +1,6 @@
 #include "net/Login.h"
 
+#include "core/Clock.h"
 #include "core/DeviceId.h"
 #include "core/Game.h"
 #include "core/Log.h"
@@ -53,6 +54,7 @@ void Game::connectAndLogin() {
         statusText = zh ? "请输入账号和密码" : "아이디와 비밀번호를 넣어 주세요";
         return;
     }
+    loginWaitSince = 0;  // the link an earlier request waits on is replaced now
     statusText = zh ? "连接中…" : "접속 중…";
     render();  // the connect holds this frame; show the text first
 
@@ -91,6 +93,7 @@ void Game::connectAndLogin() {
     net.quickRelinkAllowed = 0;
     net.versionInfo = VersionInfo{};
     send(makePacket(msg::LoginRequest, loginRequestPayload(f)));
+    loginWaitSince = std::max<uint32_t>(clock::ticks(), 1);
 }
 
 bool Game::connectToServer() {
@@ -136,11 +139,34 @@ void Game::showConnectFailure() {
 }
 
 void Game::returnToLogin() {
+    loginWaitSince = 0;
     closeLink();
     net.connectedServer = -1;
     screen = 0;
     net.serverLoggedIn = false;
     statusText.clear();
+}
+
+void tickLoginWait(Game& g) {
+    if (g.loginWaitSince == 0) return;
+    if (g.connectPhase[0] || (g.screen != 0 && g.screen != 4)) {
+        g.loginWaitSince = 0;
+        return;
+    }
+    const bool lost = !g.linkConnected();
+    if (!lost && clock::ticks() - g.loginWaitSince < loginReplyWaitMs) return;
+    const std::string where = cleanForLog(g.host) + ":" + std::to_string(serverAt(g.serverIndex).port);
+    if (lost)
+        logf("[net] %s: the link was lost before the login reply: back to the login screen", where.c_str());
+    else
+        logf("[net] %s: no login reply in %u s: link closed, back to the login screen", where.c_str(),
+             loginReplyWaitMs / 1000);
+    g.returnToLogin();
+    const bool zh = g.language == 1;
+    if (lost)
+        g.statusText = zh ? "与服务器断开连接" : "서버와 연결이 끊겼어요";
+    else
+        g.statusText = zh ? "服务器没有响应，请稍后再试" : "서버가 답하지 않아요. 잠시 뒤에 다시 해 주세요";
 }
 
 }  // namespace kovrane

@@ -7,7 +7,11 @@
 
 namespace kovrane {
 
+class Game;
+
 inline constexpr uint32_t clientBuild = 46;
+// How long the login and server-select screens wait for the LoginReply.
+inline constexpr uint32_t loginReplyWaitMs = 15000;
 
 struct LoginRequestFields {
     std::string account;
@@ -32,5 +36,10 @@ struct LoginResultRule {
 };
 // The rule of a result other than 1 and 9 (9 may show the server's own text).
 LoginResultRule loginResultRule(int32_t result);
+
+// Once per update: a LoginRequest sent from the login or server-select screen
+// whose link went down, or that got no reply in loginReplyWaitMs, ends on the
+// login screen with a "[net]" line. A running reconnect keeps its own attempts.
+void tickLoginWait(Game& g);
 
 }  // namespace kovrane

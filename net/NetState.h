@@ -27,10 +27,12 @@ struct NetState {
         std::function<void()> close;
         std::function<uint32_t()> lastReceiveTicks;
     } linkHooks;
+    RefusedSendLog refusedSends;  // what Game::send's refused requests have logged
 
     // Link progress
     bool inBackground = false;
     uint32_t replyWaitStart = 0;
+    uint32_t loginWaitSince = 0;      // ticks the LoginRequest went out; 0 = no reply awaited
     uint32_t lastPacketTicks = 0;
     uint32_t lastKeepAliveTicks = 0;
     uint8_t quickRelinkAllowed = 0;   // EventNotice 220

@@ -27,7 +27,6 @@ ServerLink::~ServerLink() {
         std::lock_guard<std::mutex> hold(queueLock_);
         incoming_.clear();
     }
-    crypto::wipe(body_.data(), body_.size());
     crypto::wipe(sendBuffer_.data(), sendBuffer_.size());
 }
 
@@ -166,16 +165,16 @@ void ServerLink::receiveLoop() {
         receiveBuffer_.resize(had + (r > 0 ? static_cast<size_t>(r) : 0));
         if (r <= 0) break;
         lastReceiveTicks.exchange(clock::ticks());
-        if (!cutFrames()) break;
+        std::lock_guard<std::mutex> hold(queueLock_);
+        if (!cutFrames(receiveBuffer_, cipher, incoming_, maxFrameLength, maxQueued)) break;
     }
     endLink();
 }
 
-// Cuts every whole frame from the buffer into the queue; false on a fatal frame.
-bool ServerLink::cutFrames() {
-    std::lock_guard<std::mutex> hold(queueLock_);
-    const uint8_t* buf = receiveBuffer_.data();
-    const size_t size = receiveBuffer_.size();
+bool cutFrames(std::vector<uint8_t>& buffer, LinkCipher& cipher, std::deque<std::vector<uint8_t>>& queue,
+               uint32_t maxFrameLength, size_t maxQueued) {
+    const uint8_t* buf = buffer.data();
+    const size_t size = buffer.size();
     size_t at = 0;
     bool ok = true;
     while (size - at >= 2) {
@@ -185,24 +184,37 @@ bool ServerLink::cutFrames() {
             break;
         }
         if (size - at < length + 2) break;
-        body_.assign(buf + at + 2, buf + at + 2 + length);
+        // Opened in place, in the queue, so the plaintext lives in one buffer only.
+        std::vector<uint8_t>& body = queue.emplace_back(buf + at + 2, buf + at + 2 + length);
         at += length + 2;
         if (cipher.established) {
-            size_t n = body_.size();
-            if (!cipher.open(body_.data(), n)) {  // bad sealed frame
+            size_t n = body.size();
+            if (!cipher.open(body.data(), n)) {  // bad sealed frame
+                queue.pop_back();
                 ok = false;
                 break;
             }
-            body_.resize(n);
+            body.resize(n);
         }
-        incoming_.emplace_back(body_.begin(), body_.end());
-        if (incoming_.size() > maxQueued) {  // too far behind
+        if (queue.size() > maxQueued) {  // too far behind
             ok = false;
             break;
         }
     }
-    receiveBuffer_.erase(receiveBuffer_.begin(), receiveBuffer_.begin() + static_cast<std::ptrdiff_t>(at));
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
     return ok;
+}
+
+bool RefusedSendLog::take(uint32_t now, uint32_t& quiet) {
+    if (anyLine && now - lastLineTicks < intervalMs) {
+        ++unlogged;
+        return false;
+    }
+    quiet = unlogged;
+    unlogged = 0;
+    anyLine = true;
+    lastLineTicks = now;
+    return true;
 }
 
 bool ServerLink::poll(std::vector<uint8_t>& message) {

@@ -13,6 +13,25 @@
 
 namespace kovrane {
 
+// Cuts every whole frame from the front of buffer into queue, opened with cipher
+// once it is established; the cut bytes leave the buffer, a partial frame stays.
+// False on a fatal frame: a length of 0 or past maxFrameLength, a sealed frame that
+// does not open (its bytes are dropped, the counter stays), or a queue past maxQueued.
+// The receive thread's step, and the fuzz target's.
+bool cutFrames(std::vector<uint8_t>& buffer, LinkCipher& cipher, std::deque<std::vector<uint8_t>>& queue,
+               uint32_t maxFrameLength, size_t maxQueued);
+
+// Refused sends are logged one line a second at most; the ones in between are
+// counted into the next line, so a flood of refusals neither fills the log nor vanishes.
+struct RefusedSendLog {
+    static constexpr uint32_t intervalMs = 1000;
+    uint32_t lastLineTicks = 0;
+    bool anyLine = false;
+    uint32_t unlogged = 0;
+    // True when this refusal gets a line; quiet is then the refusals left unlogged before it.
+    bool take(uint32_t now, uint32_t& quiet);
+};
+
 // The encrypted TCP link to the game server: connect and handshake on the calling
 // thread, a receive thread that cuts, opens and queues whole messages, and sends
 // from the owning thread (narrowed for an old server, held back during a bulk item
@@ -73,7 +92,6 @@ private:
     bool openSocket(const std::string& host, uint16_t port);
     int handshake(const std::string& host, uint16_t port);
     void receiveLoop();
-    bool cutFrames();
     void endLink();
     void stopAndJoin();
 
@@ -82,7 +100,6 @@ private:
     std::mutex queueLock_;
     std::deque<std::vector<uint8_t>> incoming_;
     std::vector<uint8_t> receiveBuffer_;  // receive thread only
-    std::vector<uint8_t> body_;           // receive thread only
     std::vector<uint8_t> sendBuffer_;     // sending thread only
 };
 

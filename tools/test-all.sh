@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan (with clang),
-# then fuzzes the game link's receive side for about a minute in that same build.
+# then fuzzes every reader of outside bytes (the game link's receive side, HTTP answers,
+# listings, the index, data packs, the JSON tables and kit files) for about a minute in all,
+# in that same build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -24,18 +26,27 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
 
-  # The fuzz run starts from a seed corpus written afresh into the build folder. A crash,
-  # leak, hang or undefined behaviour fails it; the input that did it is left in fuzz-run/.
+  # The fuzz run starts from seed corpora written afresh into the build folder, and the
+  # minute is shared among the targets (55 s of fuzzing plus their starts: the link's
+  # receive side with its dispatcher gets the largest share, the slow JSON readers a
+  # little more than the rest). A crash, leak, hang or undefined behaviour fails it; the
+  # input that did it is left in fuzz-run/<target>/.
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
-  if ! (cd build-asan/fuzz-run && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ../fuzz/kovrane_link_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-    -print_final_stats=1 corpus >fuzz.log 2>&1); then
-    tail -n 120 build-asan/fuzz-run/fuzz.log
-    echo "link fuzzing failed; replay its input with" \
-      "(cd build-asan/fuzz-run && ../fuzz/kovrane_link_fuzz <crash-, leak- or timeout- file>)" >&2
-    exit 1
-  fi
-  grep -E 'INITED|DONE|stat::(number_of_executed_units|average_exec_per_sec)' build-asan/fuzz-run/fuzz.log
+  for share in link:16 http:6 listing:5 index:7 dpak:5 json:8 kit:8; do
+    target=${share%%:*}
+    seconds=${share##*:}
+    mkdir -p "build-asan/fuzz-run/$target"
+    if ! (cd "build-asan/fuzz-run/$target" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "../../fuzz/kovrane_${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+      -print_final_stats=1 "../corpus/$target" >fuzz.log 2>&1); then
+      tail -n 120 "build-asan/fuzz-run/$target/fuzz.log"
+      echo "$target fuzzing failed; replay its input with" \
+        "(cd build-asan/fuzz-run/$target && ../../fuzz/kovrane_${target}_fuzz <crash-, leak- or timeout- file>)" >&2
+      exit 1
+    fi
+    echo "$target:"
+    grep -E 'INITED|DONE|stat::(number_of_executed_units|average_exec_per_sec)' "build-asan/fuzz-run/$target/fuzz.log"
+  done
 fi

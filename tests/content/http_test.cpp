@@ -333,6 +333,7 @@ TEST_F(HttpCase, ByteLimits) {
                                  {ok("123456")},
                                  {"HTTP/1.1 200 OK\r\n\r\n123456", true},
                                  {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcJUNK"},
+                                 {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nxyzJUNK"},
                                  {ok("fresh")}});
     test::setUpContent(store.path, server.port);
     onThread([&] {
@@ -343,6 +344,9 @@ TEST_F(HttpCase, ByteLimits) {
         EXPECT_EQ(contentGet("/unknown-length", a, 5), -1);
         EXPECT_EQ(contentGet("/more-than-its-length", a, 100), 200);
         EXPECT_EQ(a.body, "abc");
+        // The limit is the answer's: bytes that came after it do not count.
+        EXPECT_EQ(contentGet("/followed-past-the-limit", a, 5), 200);
+        EXPECT_EQ(a.body, "xyz");
         // What came after the body is not taken for the next answer: a new connection.
         EXPECT_EQ(contentGet("/next", a, 100), 200);
         EXPECT_EQ(a.body, "fresh");
@@ -350,6 +354,7 @@ TEST_F(HttpCase, ByteLimits) {
     EXPECT_EQ(logged("answer too big (6 bytes): /over"), 1u);
     EXPECT_EQ(logged("answer too big: /unknown-length"), 1u);
     EXPECT_NE(server.connectionOfHead[3], server.connectionOfHead[4]);
+    EXPECT_NE(server.connectionOfHead[4], server.connectionOfHead[5]);
 }
 
 TEST_F(HttpCase, AKeptConnectionTheServerClosedIsTriedOnceMore) {

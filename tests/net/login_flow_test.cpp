@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 // Login, character list, entry, creation and deletion against the fake game server
@@ -81,16 +82,21 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
     EXPECT_EQ(g.net.characters[1].life, 501u);
     EXPECT_EQ(g.net.characters[0].partValues[0], 1);
 
-    // The request byte for byte.
-    ASSERT_EQ(g.net.linkToken.size(), 32u);
-    LoginRequestFields f;
-    f.account = "player1";
-    f.password = password;
-    f.deviceId = loadDeviceId();
-    f.linkToken = g.net.linkToken;
+    // The request byte for byte, as the message table lays it out; only the machine's
+    // identity and the run's random token are filled in.
+    ASSERT_EQ(g.linkToken.size(), 32u);
+    ASSERT_EQ(loadDeviceId().size(), 32u);
+    const std::string expected = std::string("0700") + "706c6179657231"  // account "player1"
+                                 + "0e00" + "68756e746572322d536563726574"  // password "hunter2-Secret"
+                                 + "00"                                     // language: Korean
+                                 + "2000" + hexOf(loadDeviceId())           // device id
+                                 + "02"                                     // platform
+                                 + "2e000000"                               // build 46
+                                 + "2000" + hexOf(g.linkToken)              // link token
+                                 + "00";                                    // not a reconnect
     auto requests = fake.waitFor("request 16 ", 1);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], "request 16 " + hexOf(loginRequestPayload(f)));
+    EXPECT_EQ(requests[0], "request 16 " + expected);
 
     // Start on the connected server: straight to the list, no second login.
     g.enterSelectedServer();
@@ -233,6 +239,99 @@ TEST_F(LoginFlowTest, BusyAfterTheLoginAndARefusalOnTheServerList) {
     EXPECT_EQ(g.statusText, "너무 빨라요. 잠시 뒤에 다시 해 주세요");
     EXPECT_EQ(g.screen, 4);
     EXPECT_FALSE(g.linkConnected()) << "a refusal on the server list closes the link";
+}
+
+// The login's wait for its reply, frame by frame on the driven clock through the real update.
+struct LoginWaitTest : LoginFlowTest {
+    test::DrivenClock clock;
+    LoginWaitTest() { clock.advanceMs(100000); }
+    void frames(double ms) {
+        for (double t = 0; t < ms; t += 100) {
+            clock.advanceMs(100);
+            g.update(0.1f);
+        }
+    }
+    size_t logLinesWith(const std::string& text) const {
+        auto log = test::readLines(work.file("client.log"));
+        return static_cast<size_t>(
+            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+};
+
+TEST_F(LoginWaitTest, ALinkLostBeforeTheReplyEndsOnTheLoginScreen) {
+    struct Case {
+        const char* fault;
+        int32_t screen;
+    } cases[] = {{"garbage", 0}, {"garbage", 4}, {"bad-tag", 0}, {"bad-length", 4}, {"flood", 0}, {"hangup", 4}};
+    size_t lines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " on screen " + std::to_string(c.screen));
+        FakeGameProcess fake({"--login", "1", "--fault", c.fault});
+        useServer(fake);
+        g.screen = c.screen;
+        g.connectAndLogin();
+        EXPECT_EQ(g.statusText, "접속 중…");
+        ASSERT_TRUE(waitUntil([&] { return !g.link.isConnected(); }, 5000)) << "the fault ends the link";
+        frames(100);
+        EXPECT_EQ(g.screen, 0);
+        EXPECT_EQ(g.statusText, "서버와 연결이 끊겼어요");
+        EXPECT_EQ(g.connectedServer, -1);
+        EXPECT_FALSE(g.serverLoggedIn);
+        EXPECT_EQ(logLinesWith("[net] 127.0.0.1:" + std::to_string(fake.port) +
+                               ": the link was lost before the login reply: back to the login screen"),
+                  1u);
+        EXPECT_EQ(logLinesWith("before the login reply"), ++lines);
+        frames(20000);
+        EXPECT_EQ(g.statusText, "서버와 연결이 끊겼어요") << "one ending, nothing after it";
+        EXPECT_EQ(logLinesWith("before the login reply"), lines);
+    }
+}
+
+TEST_F(LoginWaitTest, NoReplyInFifteenSecondsClosesTheLink) {
+    for (int32_t screen : {0, 4}) {
+        SCOPED_TRACE(screen);
+        FakeGameProcess fake;  // no scenario: requests are only logged
+        useServer(fake);
+        g.language = screen == 4 ? 1 : 0;
+        g.screen = screen;
+        g.connectAndLogin();
+        ASSERT_EQ(fake.waitFor("request 16 ", 1).size(), 1u);
+        frames(14900);
+        EXPECT_EQ(g.screen, screen);
+        EXPECT_EQ(g.statusText, screen == 4 ? "连接中…" : "접속 중…");
+        EXPECT_TRUE(g.linkConnected());
+        frames(200);
+        EXPECT_EQ(g.screen, 0);
+        EXPECT_EQ(g.statusText, screen == 4 ? "服务器没有响应，请稍后再试" : "서버가 답하지 않아요. 잠시 뒤에 다시 해 주세요");
+        EXPECT_FALSE(g.linkConnected());
+        EXPECT_EQ(fake.waitFor("event closed", 1).size(), 1u);
+        EXPECT_EQ(logLinesWith("[net] 127.0.0.1:" + std::to_string(fake.port) +
+                               ": no login reply in 15 s: link closed, back to the login screen"),
+                  1u);
+    }
+    // A reply in time ends the wait: a refused login from the login screen keeps its link and text.
+    FakeGameProcess refusing({"--login", "0"});
+    useServer(refusing);
+    g.language = 0;
+    g.connectAndLogin();
+    ASSERT_TRUE(pumpUntil([&] { return g.statusText == "비밀번호가 맞지 않아요"; }));
+    frames(20000);
+    EXPECT_EQ(g.statusText, "비밀번호가 맞지 않아요");
+    EXPECT_TRUE(g.linkConnected());
+}
+
+TEST_F(LoginWaitTest, ANewLoginWhoseConnectFailsKeepsItsOwnText) {
+    FakeGameProcess silent;  // takes the request, never answers
+    useServer(silent);
+    g.connectAndLogin();
+    ASSERT_EQ(silent.waitFor("request 16 ", 1).size(), 1u);
+    buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
+    g.serverIndex = 1;
+    g.connectAndLogin();
+    frames(100);
+    EXPECT_EQ(g.screen, 4);
+    EXPECT_EQ(g.statusText, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요");
+    EXPECT_EQ(logLinesWith("before the login reply"), 0u);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ enum class KeyChoice { main, spare, changed, lowOrder };
 KeyPair firstKey();                 // K1
 KeyPair secondKey(KeyChoice which); // K2; lowOrder gives an all-zero point with no secret
 
-enum class Fault { none, busy, busyAtOnce, silent, close, badTag, badLength, flood, split, big, hangup };
+enum class Fault { none, busy, busyAtOnce, silent, close, badTag, badLength, flood, split, big, hangup, garbage };
 
 // One character of the scripted account.
 struct FakeCharacter {

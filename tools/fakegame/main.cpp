@@ -1,7 +1,8 @@
 // The fake game server of the test world.
 //
 //   kovrane_fakegame [--port N] [--server-list 0|1] [--log FILE] [--key main|spare|changed|low-order]
-//                    [--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup]
+//                    [--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup|
+//                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1]
 //
@@ -29,7 +30,8 @@
 // message, one with a flipped tag bit and another good one; bad-length sends a
 // frame length of 0; flood sends 7000 messages; split writes the reply and the
 // messages behind it in small pieces; big sends one frame of the largest length;
-// hangup closes the connection right after the reply and its messages.
+// hangup closes the connection right after the reply and its messages; garbage sends
+// a frame of random bytes (a length that fits, then bytes no key sealed).
 
 #include "FakeGame.h"
 
@@ -141,6 +143,17 @@ void serve(int fd) {
             peer.seal(kovrane::msg::EventNotice, eventNotice(1, 1), out);
             out.insert(out.end(), {0, 0});
             break;
+        case Fault::garbage: {
+            const size_t length = 200;
+            out.push_back(static_cast<uint8_t>(length));
+            out.push_back(static_cast<uint8_t>(length >> 8));
+            uint32_t state = 0x9E3779B9u;
+            for (size_t i = 0; i < length; ++i) {
+                state = state * 1664525u + 1013904223u;
+                out.push_back(static_cast<uint8_t>(state >> 24));
+            }
+            break;
+        }
         case Fault::flood:
             for (int i = 0; i < 7000; ++i) peer.seal(kovrane::msg::EventNotice, eventNotice(2000, i), out);
             break;
@@ -222,7 +235,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 {"silent", Fault::silent},     {"close", Fault::close},
                 {"bad-tag", Fault::badTag},    {"bad-length", Fault::badLength},
                 {"flood", Fault::flood},       {"split", Fault::split},   {"big", Fault::big},
-                {"hangup", Fault::hangup}};
+                {"hangup", Fault::hangup},     {"garbage", Fault::garbage}};
             bool found = false;
             for (const auto& [name, fault] : names)
                 if (v == name) o.fault = fault, found = true;
@@ -314,7 +327,7 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, g_options)) {
         std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
-                             "hangup] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
+                             "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1]\n");
         return 2;
     }

@@ -1,0 +1,11 @@
+#pragma once
+// The seed corpora of the content fuzz targets, one folder per target under root.
+
+#include <filesystem>
+
+namespace kovrane::fuzz {
+
+// Writes the http, listing, index, dpak, json and kit seeds; the number written, or -1 on a failed write.
+int writeContentSeeds(const std::filesystem::path& root);
+
+}  // namespace kovrane::fuzz

@@ -1,0 +1,26 @@
+#pragma once
+// What the content fuzz targets share: a check that names the broken rule, and a
+// storage folder of their own for the readers that take files.
+
+#include <string>
+
+namespace kovrane::fuzz {
+
+[[noreturn]] void fail(const char* what, const char* file, int line);
+#define FUZZ_CHECK(c)                                        \
+    do {                                                     \
+        if (!(c)) ::kovrane::fuzz::fail(#c, __FILE__, __LINE__); \
+    } while (0)
+
+// A fresh folder under /dev/shm (else /tmp), removed at exit, made the content
+// module's storage folder; the content server is a closed local port, so nothing
+// is ever fetched. SDL's log is silenced (the module logs every refused name).
+std::string setUpStorage(const char* target);
+
+// Writes bytes to the file at path, making its folders; aborts when it cannot.
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Every few thousand inputs client.log is moved aside, so a long run stays small.
+void countInput();
+
+}  // namespace kovrane::fuzz
