@@ -16,17 +16,17 @@ bool Game::pollMessage(std::vector<uint8_t>& message) {
     return net.linkHooks.poll ? net.linkHooks.poll(message) : net.link.poll(message);
 }
 void Game::send(const Packet& packet) {
-    if (linkHooks.send) {
-        linkHooks.send(packet);
+    if (net.linkHooks.send) {
+        net.linkHooks.send(packet);
         return;
     }
-    const bool wasUp = link.isConnected();
-    if (link.send(packet)) return;
+    const bool wasUp = net.link.isConnected();
+    if (net.link.send(packet)) return;
     uint32_t quiet = 0;
-    if (!refusedSends.take(clock::ticks(), quiet)) return;
+    if (!net.refusedSends.take(clock::ticks(), quiet)) return;
     const char* why = !wasUp                ? "no link"
-                      : !link.isConnected() ? "the write failed, link closed"
-                      : link.itemOpLock     ? "held during an item operation"
+                      : !net.link.isConnected() ? "the write failed, link closed"
+                      : net.link.itemOpLock     ? "held during an item operation"
                                             : "no narrow form for this server";
     logf("[net] request %u not sent: %s (%u more not sent since the last line)",
          packet.size() >= 3 ? packet[2] : 0u, why, quiet);

@@ -54,7 +54,7 @@ void Game::connectAndLogin() {
         statusText = zh ? "请输入账号和密码" : "아이디와 비밀번호를 넣어 주세요";
         return;
     }
-    loginWaitSince = 0;  // the link an earlier request waits on is replaced now
+    net.loginWaitSince = 0;  // the link an earlier request waits on is replaced now
     statusText = zh ? "连接中…" : "접속 중…";
     render();  // the connect holds this frame; show the text first
 
@@ -93,7 +93,7 @@ void Game::connectAndLogin() {
     net.quickRelinkAllowed = 0;
     net.versionInfo = VersionInfo{};
     send(makePacket(msg::LoginRequest, loginRequestPayload(f)));
-    loginWaitSince = std::max<uint32_t>(clock::ticks(), 1);
+    net.loginWaitSince = std::max<uint32_t>(clock::ticks(), 1);
 }
 
 bool Game::connectToServer() {
@@ -139,7 +139,7 @@ void Game::showConnectFailure() {
 }
 
 void Game::returnToLogin() {
-    loginWaitSince = 0;
+    net.loginWaitSince = 0;
     closeLink();
     net.connectedServer = -1;
     screen = 0;
@@ -148,14 +148,14 @@ void Game::returnToLogin() {
 }
 
 void tickLoginWait(Game& g) {
-    if (g.loginWaitSince == 0) return;
-    if (g.connectPhase[0] || (g.screen != 0 && g.screen != 4)) {
-        g.loginWaitSince = 0;
+    if (g.net.loginWaitSince == 0) return;
+    if (g.net.connectPhase[0] || (g.screen != 0 && g.screen != 4)) {
+        g.net.loginWaitSince = 0;
         return;
     }
     const bool lost = !g.linkConnected();
-    if (!lost && clock::ticks() - g.loginWaitSince < loginReplyWaitMs) return;
-    const std::string where = cleanForLog(g.host) + ":" + std::to_string(serverAt(g.serverIndex).port);
+    if (!lost && clock::ticks() - g.net.loginWaitSince < loginReplyWaitMs) return;
+    const std::string where = cleanForLog(g.host) + ":" + std::to_string(serverAt(g.net.serverIndex).port);
     if (lost)
         logf("[net] %s: the link was lost before the login reply: back to the login screen", where.c_str());
     else

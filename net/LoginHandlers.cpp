@@ -9,7 +9,7 @@
 namespace kovrane {
 
 void Game::onLoginReply(PacketReader& r) {
-    loginWaitSince = 0;
+    net.loginWaitSince = 0;
     const int32_t screenOnArrival = screen;
     const bool reconnectOnArrival = net.connectPhase[0];
     const bool zh = language == 1;
@@ -94,8 +94,8 @@ void Game::onVersionNotice(PacketReader& r) {
 }
 
 void Game::onServerBusy() {
-    loginWaitSince = 0;
-    setServerStatus(serverIndex, serverBusy);
+    net.loginWaitSince = 0;
+    setServerStatus(net.serverIndex, serverBusy);
     if (screen != 4) {
         const bool wasLogin = screen == 0;
         screen = 0;

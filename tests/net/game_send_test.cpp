@@ -15,7 +15,7 @@ struct GameSendTest : ::testing::Test {
     Game g;
 
     GameSendTest() { clock.advanceMs(50000); }
-    ~GameSendTest() override { g.link.close(); }
+    ~GameSendTest() override { g.net.link.close(); }
     std::vector<std::string> netLog() const {
         std::vector<std::string> out;
         for (const auto& l : test::readLines(work.file("client.log")))
@@ -45,13 +45,13 @@ TEST_F(GameSendTest, RefusalsWithoutALinkAreCountedIntoOneLineASecond) {
 
 TEST_F(GameSendTest, HeldAndUnnarrowableRequestsOnALiveLinkSayWhy) {
     test::FakeGameProcess fake;
-    ASSERT_TRUE(g.link.connect("127.0.0.1", fake.port));
+    ASSERT_TRUE(g.net.link.connect("127.0.0.1", fake.port));
     ASSERT_EQ(fake.waitFor("event handshake", 1).size(), 1u);
 
-    g.link.itemOpLock = true;
+    g.net.link.itemOpLock = true;
     g.send(makePacket(msg::DropItemRequest, {5, 0}));
     clock.advanceMs(1000);
-    g.link.itemOpLock = false;
+    g.net.link.itemOpLock = false;
     g.send(makePacket(msg::UseItemRequest, {200, 0}));  // bag cell 200 has no narrow form
     clock.advanceMs(1000);
     g.send(makeEmptyPacket(msg::KeepAliveRequest));
@@ -62,7 +62,7 @@ TEST_F(GameSendTest, HeldAndUnnarrowableRequestsOnALiveLinkSayWhy) {
         << lines[0];
     EXPECT_TRUE(ends(lines[1], "[net] request 6 not sent: no narrow form for this server (0 more not sent since the last line)"))
         << lines[1];
-    EXPECT_TRUE(g.link.isConnected());
+    EXPECT_TRUE(g.net.link.isConnected());
     EXPECT_EQ(fake.waitFor("request ", 1), std::vector<std::string>{"request 4 "}) << "only the keep-alive went out";
 }
 

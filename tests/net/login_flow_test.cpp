@@ -84,7 +84,7 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
 
     // The request byte for byte, as the message table lays it out; only the machine's
     // identity and the run's random token are filled in.
-    ASSERT_EQ(g.linkToken.size(), 32u);
+    ASSERT_EQ(g.net.linkToken.size(), 32u);
     ASSERT_EQ(loadDeviceId().size(), 32u);
     const std::string expected = std::string("0700") + "706c6179657231"  // account "player1"
                                  + "0e00" + "68756e746572322d536563726574"  // password "hunter2-Secret"
@@ -92,7 +92,7 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
                                  + "2000" + hexOf(loadDeviceId())           // device id
                                  + "02"                                     // platform
                                  + "2e000000"                               // build 46
-                                 + "2000" + hexOf(g.linkToken)              // link token
+                                 + "2000" + hexOf(g.net.linkToken)              // link token
                                  + "00";                                    // not a reconnect
     auto requests = fake.waitFor("request 16 ", 1);
     ASSERT_EQ(requests.size(), 1u);
@@ -271,12 +271,12 @@ TEST_F(LoginWaitTest, ALinkLostBeforeTheReplyEndsOnTheLoginScreen) {
         g.screen = c.screen;
         g.connectAndLogin();
         EXPECT_EQ(g.statusText, "접속 중…");
-        ASSERT_TRUE(waitUntil([&] { return !g.link.isConnected(); }, 5000)) << "the fault ends the link";
+        ASSERT_TRUE(waitUntil([&] { return !g.net.link.isConnected(); }, 5000)) << "the fault ends the link";
         frames(100);
         EXPECT_EQ(g.screen, 0);
         EXPECT_EQ(g.statusText, "서버와 연결이 끊겼어요");
-        EXPECT_EQ(g.connectedServer, -1);
-        EXPECT_FALSE(g.serverLoggedIn);
+        EXPECT_EQ(g.net.connectedServer, -1);
+        EXPECT_FALSE(g.net.serverLoggedIn);
         EXPECT_EQ(logLinesWith("[net] 127.0.0.1:" + std::to_string(fake.port) +
                                ": the link was lost before the login reply: back to the login screen"),
                   1u);
@@ -326,7 +326,7 @@ TEST_F(LoginWaitTest, ANewLoginWhoseConnectFailsKeepsItsOwnText) {
     g.connectAndLogin();
     ASSERT_EQ(silent.waitFor("request 16 ", 1).size(), 1u);
     buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
-    g.serverIndex = 1;
+    g.net.serverIndex = 1;
     g.connectAndLogin();
     frames(100);
     EXPECT_EQ(g.screen, 4);
