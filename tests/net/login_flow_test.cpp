@@ -290,7 +290,7 @@ TEST_F(LoginWaitTest, ALinkLostBeforeTheReplyEndsOnTheLoginScreen) {
 TEST_F(LoginWaitTest, NoReplyInFifteenSecondsClosesTheLink) {
     for (int32_t screen : {0, 4}) {
         SCOPED_TRACE(screen);
-        FakeGameProcess fake;  // no scenario: requests are only logged
+        FakeGameProcess fake({"--login", "none"});  // the login request is only logged
         useServer(fake);
         g.language = screen == 4 ? 1 : 0;
         g.screen = screen;
