@@ -8,7 +8,7 @@
 namespace kovrane {
 
 namespace {
-const char* pick(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
+const char* inLanguage(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
 }  // namespace
 
 void Game::onCharacterStatusNotice(PacketReader& r) {
@@ -32,9 +32,9 @@ void Game::onCharacterStatusNotice(PacketReader& r) {
         stamina = static_cast<int32_t>(r.readU32());
         maxStamina = static_cast<int32_t>(r.readU32());
         if (maxStamina > 0 && wasAvailable) {
-            if (stamina <= 0) notify(pick(*this, "体力不足", "스테미너 부족"), 2.5f);
+            if (stamina <= 0) notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
         } else if (stamina > 0 && level > 0) {
-            notify(pick(*this, "体力恢复", "스테미너 회복"), 2.0f);
+            notify(inLanguage(*this, "体力恢复", "스테미너 회복"), 2.0f);
         }
     }
 }
