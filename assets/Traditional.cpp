@@ -33,7 +33,7 @@ uint32_t traditionalChar(uint32_t codePoint) {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isTailByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     size_t pos = s.find(from);
@@ -60,8 +60,8 @@ std::string toTraditionalPiece(std::string_view piece) {
     const size_t n = s.size();
     for (size_t i = 0; i < n;) {
         unsigned char lead = static_cast<unsigned char>(s[i]);
-        if ((lead & 0xF0) != 0xE0 || i + 2 >= n || !isContinuation(static_cast<unsigned char>(s[i + 1])) ||
-            !isContinuation(static_cast<unsigned char>(s[i + 2]))) {
+        if ((lead & 0xF0) != 0xE0 || i + 2 >= n || !isTailByte(static_cast<unsigned char>(s[i + 1])) ||
+            !isTailByte(static_cast<unsigned char>(s[i + 2]))) {
             ++i;
             continue;
         }

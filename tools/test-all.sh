@@ -10,7 +10,13 @@ cd "$top"
 tools/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CI builds each folder once and debugs none: line tables are enough for its stack traces.
+ci_flags=()
+if [ "${CI:-}" = "true" ]; then
+  ci_flags=(-DKOVRANE_DEBUG_INFO=lines)
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ci_flags[@]}" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
@@ -21,7 +27,8 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   fi
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKOVRANE_SANITIZE=address,undefined -DKOVRANE_BUILD_FUZZ=ON -DKOVRANE_BUILD_BENCH=OFF >/dev/null
+    -DKOVRANE_SANITIZE=address,undefined -DKOVRANE_BUILD_FUZZ=ON -DKOVRANE_BUILD_BENCH=OFF \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "${ci_flags[@]}" >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")

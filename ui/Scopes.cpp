@@ -14,7 +14,7 @@ namespace kovrane {
 
 namespace {
 
-SDL_Rect toSdl(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+SDL_Rect sdlRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 Rect fromSdl(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // An exact quotient must not round up: 48 / 1.25 = 38.4 -> 39, 48 / 1.2 = 40 -> 40.
@@ -84,7 +84,7 @@ UiRenderScope::UiRenderScope(Game& g) : game(&g) {
     g.worldViewport = vp;
     if (SDL_Renderer* r = g.renderer) {
         SDL_RenderSetScale(r, s, s);
-        SDL_Rect sv = toSdl(vp);
+        SDL_Rect sv = sdlRect(vp);
         SDL_RenderSetViewport(r, &sv);
         SDL_RenderSetClipRect(r, nullptr);
     }
@@ -105,7 +105,7 @@ UiRenderScope::~UiRenderScope() {
     game->worldViewport = savedViewport;
     if (SDL_Renderer* r = game->renderer) {
         SDL_RenderSetScale(r, game->uiScale, game->uiScale);
-        SDL_Rect sv = toSdl(savedViewport);
+        SDL_Rect sv = sdlRect(savedViewport);
         SDL_RenderSetViewport(r, &sv);
         SDL_RenderSetClipRect(r, nullptr);
     }
@@ -186,7 +186,7 @@ void PressScope::open(Rect rect, int32_t flags, Rect& hitRect) {
     SDL_RenderGetClipRect(r, &clip);
     savedClip = fromSdl(clip);
 
-    SDL_Rect nv = toSdl(pressViewport(vp, rect, look));
+    SDL_Rect nv = sdlRect(pressViewport(vp, rect, look));
     SDL_RenderSetScale(r, sc * savedScaleX, sc * savedScaleY);
     SDL_RenderSetViewport(r, &nv);
     if (clipEnabled) {
@@ -206,10 +206,10 @@ PressScope::~PressScope() {
     drawDim = savedDim;
     if (SDL_Renderer* r = game->renderer) {
         SDL_RenderSetScale(r, savedScaleX, savedScaleY);
-        SDL_Rect sv = toSdl(savedViewport);
+        SDL_Rect sv = sdlRect(savedViewport);
         SDL_RenderSetViewport(r, &sv);
         if (clipEnabled) {
-            SDL_Rect sc = toSdl(savedClip);
+            SDL_Rect sc = sdlRect(savedClip);
             SDL_RenderSetClipRect(r, &sc);
         } else {
             SDL_RenderSetClipRect(r, nullptr);

@@ -11,7 +11,7 @@ namespace kovrane {
 
 namespace {
 
-SDL_Rect toSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+SDL_Rect toSdlRect(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 // Draws a window at its own coordinates so that its rect R lands on the target P at scale s.
 float drawScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float u, float offsetX, float offsetY, float margin,
@@ -25,7 +25,7 @@ float drawScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float u, float offs
     vp.w = 2 * ScreenMetrics::width;
     vp.h = 2 * ScreenMetrics::height;
     viewport = vp;
-    SDL_Rect sdlVp = toSdl(vp), clip = toSdl(windowRect);
+    SDL_Rect sdlVp = toSdlRect(vp), clip = toSdlRect(windowRect);
     if (r) {
         SDL_RenderSetViewport(r, &sdlVp);
         SDL_RenderSetClipRect(r, &clip);
@@ -39,7 +39,7 @@ float drawScaled(SDL_Renderer* r, Rect& viewport, Assets& a, float u, float offs
         a.minTextSize = 0;
     }
     (g.*drawer)();
-    SDL_Rect back = toSdl(saved);
+    SDL_Rect back = toSdlRect(saved);
     if (r) {
         SDL_RenderSetScale(r, u, u);
         SDL_RenderSetViewport(r, &back);

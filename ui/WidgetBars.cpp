@@ -17,7 +17,7 @@ namespace kovrane {
 
 namespace {
 
-float clamp01(float f) { return f > 0 ? std::min(f, 1.0f) : 0.0f; }  // NaN gives 0
+float clampFraction(float f) { return f > 0 ? std::min(f, 1.0f) : 0.0f; }  // NaN gives 0
 
 void outlineRect(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
     setDrawColor(r, red, green, blue, 255);
@@ -88,7 +88,7 @@ void Game::drawProgressBar(Rect rect, float fraction, uint32_t colour) {
         return;
     }
     fillRectBlended(renderer, rect, packTextColor(70, 72, 76));
-    int32_t filled = static_cast<int32_t>(rect.w * clamp01(fraction));
+    int32_t filled = static_cast<int32_t>(rect.w * clampFraction(fraction));
     fillRectBlended(renderer, Rect{rect.x, rect.y, filled, rect.h}, jitterColor(colour));
     outlineRect(renderer, rect, 30, 30, 34);
 }
@@ -107,7 +107,7 @@ void Game::drawGauge(Rect rect, float fraction, uint32_t colour) {
         if (sources[i].w > 0 && dsts[i].w > 0) drawPictureRect(renderer, track->texture, &sources[i], dsts[i]);
     int32_t top = rect.y + static_cast<int32_t>(std::lround(rect.h * 28 / 96.0));
     int32_t bottom = rect.y + static_cast<int32_t>(std::lround(rect.h * 68 / 96.0));
-    int32_t f = static_cast<int32_t>(std::lround(clamp01(fraction) * (rect.w - 2 * c)));
+    int32_t f = static_cast<int32_t>(std::lround(clampFraction(fraction) * (rect.w - 2 * c)));
     Picture* fill = mobileImage("gauge_fill");
     if (!fill || !fill->texture || f < 1) return;
     uint32_t tinted = jitterColor(colour);
@@ -126,7 +126,7 @@ void Game::drawSlider(Rect rect, float value, uint32_t colour) {
     ui.kit.draw("win_slider_track", rect);
     int32_t i = std::max(rect.h / 6, 2);
     int32_t iw = rect.w - 2 * i;
-    int32_t m = static_cast<int32_t>(std::lround(clamp01(value) * iw));
+    int32_t m = static_cast<int32_t>(std::lround(clampFraction(value) * iw));
     if (m >= 1) {
         bool clipOn = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
         SDL_Rect saved{};

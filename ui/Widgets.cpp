@@ -20,7 +20,7 @@ namespace kovrane {
 
 namespace {
 
-void outlineRect(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
+void outlineBox(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
     setDrawColor(r, red, green, blue, 255);
     SDL_Rect box{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderDrawRect(r, &box);
@@ -121,9 +121,9 @@ void Game::panel(Rect rect) {
         return;
     }
     fillRectBlended(renderer, rect, packTextColor(12, 16, 24, 230));
-    outlineRect(renderer, rect, 120, 130, 140);
-    outlineRect(renderer, Rect{rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2}, 120, 130, 140);
-    outlineRect(renderer, Rect{rect.x + 4, rect.y + 4, rect.w - 8, rect.h - 8}, 50, 56, 64);
+    outlineBox(renderer, rect, 120, 130, 140);
+    outlineBox(renderer, Rect{rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2}, 120, 130, 140);
+    outlineBox(renderer, Rect{rect.x + 4, rect.y + 4, rect.w - 8, rect.h - 8}, 50, 56, 64);
 }
 
 void Game::button(Rect rect, const std::string& text, bool gold) {
@@ -169,10 +169,10 @@ void Game::tabButton(Rect rect, const std::string& text, bool selected) {
         drawNineSlice(pic, rect, pic->height / 3);
     } else if (selected) {
         fillSolid(renderer, rect, 40, 36, 20);
-        outlineRect(renderer, rect, 255, 170, 0);
+        outlineBox(renderer, rect, 255, 170, 0);
     } else {
         fillSolid(renderer, rect, 24, 26, 30);
-        outlineRect(renderer, rect, 90, 96, 104);
+        outlineBox(renderer, rect, 90, 96, 104);
     }
     int32_t size = fitText(text, std::min(3 * rect.h / 5, 22), rect.w - 10);
     assets.drawText(text, rect.x + rect.w / 2, rect.y + (rect.h - 4 * size / 3) / 2, colour, size, true, true);

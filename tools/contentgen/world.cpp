@@ -32,7 +32,7 @@ bool ok = true;
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-void writeText(const std::string& path, const std::string& text) {
+void writeWorldText(const std::string& path, const std::string& text) {
     kovrane::platform::makeDirectories(folderOf(path));
     if (!kovrane::platform::writeFileAtomic(path, text)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -99,7 +99,7 @@ void writeWalk(const std::string& root) {
                 bits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
             }
     bin.append(bits.begin(), bits.end());
-    writeText(root + "/" + kMap + "/walk.bin", bin);
+    writeWorldText(root + "/" + kMap + "/walk.bin", bin);
 }
 
 // Map pixel of a cell, for placing objects where the walk grid has walls.
@@ -115,11 +115,11 @@ void writeMap(const std::string& root) {
                   "{\"ox\": %.1f, \"oy\": %.1f, \"cols\": %d, \"rows\": %d, \"chunk\": %d,\n"
                   " \"pxW\": %d, \"pxH\": %d}\n",
                   kOriginX, kOriginY, kCols, kRows, kChunk, kCols * kChunk, kRows * kChunk);
-    writeText(map + "/world.json", json);
+    writeWorldText(map + "/world.json", json);
     writeWalk(root);
 
     // Sprites: a tree, a rock, a shadow blob and an animated torch.
-    writeText(map + "/objects/sprites.json",
+    writeWorldText(map + "/objects/sprites.json",
               "[\n"
               " {\"k\": 10, \"l\": -32, \"t\": -92, \"w\": 64, \"h\": 96, \"shadow\": false},\n"
               " {\"k\": 11, \"l\": -24, \"t\": -30, \"w\": 48, \"h\": 32, \"shadow\": false},\n"
@@ -187,7 +187,7 @@ void writeMap(const std::string& root) {
             if (list.empty() && (c + r) % 2 == 1) continue;  // some chunks have no object file at all
             std::string text = "[";
             for (size_t i = 0; i < list.size(); ++i) text += (i ? ",\n " : "") + list[i];
-            writeText(map + "/objects/chunk_" + std::to_string(c) + "_" + std::to_string(r) + ".json", text + "]\n");
+            writeWorldText(map + "/objects/chunk_" + std::to_string(c) + "_" + std::to_string(r) + ".json", text + "]\n");
         }
 
     // Ground: one JPEG per chunk, a checker of two greens with the chunk's edge marked.
@@ -201,7 +201,7 @@ void writeMap(const std::string& root) {
         }
 
     // Animated tiles: a pond of water (4 frames) and a pit of embers (2 frames).
-    writeText(map + "/anim_tiles.json",
+    writeWorldText(map + "/anim_tiles.json",
               "{\"fps\": 4, \"stacks\": [{\"frames\": 4}, {\"frames\": 2}],\n \"cells\": [" +
                   [] {
                       std::string cells;
@@ -261,14 +261,14 @@ void writePlayerParts(const std::string& root) {
 // and an effect guardian (12 frames in one folder).
 void writeCompanions(const std::string& root) {
     const std::string g = root + "/looks/_guardian/G001_01";
-    writeText(g + "/look.json", "{\"pivotX\": 24, \"pivotY\": 44, \"actions\": {\"idle\": {\"perDir\": 2, \"frames\": 16}},\n"
+    writeWorldText(g + "/look.json", "{\"pivotX\": 24, \"pivotY\": 44, \"actions\": {\"idle\": {\"perDir\": 2, \"frames\": 16}},\n"
                                 " \"timing\": {\"idle\": {\"fps\": 6}}, \"light\": {\"idle\": 16}}\n");
     for (int f = 0; f < 16; ++f) {
         figure(frameName(g + "/idle", f), 48, 48, 0xFFFFD54Fu, f);
         figure(frameName(g + "/_light/idle", f), 48, 48, 0x80FFFFFFu, f);
     }
     const std::string e = root + "/effects/Effect/eff901";
-    writeText(e + "/pivot.json", "{\"px\": 16, \"py\": 30, \"perDir\": 12, \"frames\": 12}\n");
+    writeWorldText(e + "/pivot.json", "{\"px\": 16, \"py\": 30, \"perDir\": 12, \"frames\": 12}\n");
     for (int f = 0; f < 12; ++f) figure(frameName(e, f), 32, 32, 0xFF80DEEAu, f);
 }
 
@@ -309,14 +309,14 @@ void writeLooks(const std::string& root) {
                 s.save(frameName(looks + "/m_slime/_shadow/idle", f));
             }
         }
-        writeText(looks + "/" + m.dir + "/look.json", "{\"pivotX\": 32, \"pivotY\": 60, \"w\": 64, \"h\": 64, \"top\": 40,\n"
+        writeWorldText(looks + "/" + m.dir + "/look.json", "{\"pivotX\": 32, \"pivotY\": 60, \"w\": 64, \"h\": 64, \"top\": 40,\n"
                                                        " \"actions\": {" + actions + "}" + extra + "}\n");
     }
-    writeText(looks + "/looks.json", index + "\n]\n");
+    writeWorldText(looks + "/looks.json", index + "\n]\n");
 
     const char* folders[] = {"_player", "_player9", "_player3", "_player6", "_player11", "_player19", "_player13", "_player16"};
     for (const char* folder : folders)
-        writeText(looks + "/" + folder + "/player.json",
+        writeWorldText(looks + "/" + folder + "/player.json",
                   "{\"pivotX\": 64, \"pivotY\": 112, \"w\": 128, \"h\": 128,\n"
                   " \"actions\": {\"idle\": {\"perDir\": 4}, \"walk\": {\"perDir\": 12}, \"run\": {\"perDir\": 8, \"pivotY\": 110},\n"
                   "             \"attack\": {\"perDir\": 7}, \"attack2\": {\"perDir\": 7}, \"hit\": {}, \"pickup\": {}, \"dead\": {\"perDir\": 4}},\n"
@@ -326,10 +326,10 @@ void writeLooks(const std::string& root) {
     writePlayerParts(root);
     writeCompanions(root);
 
-    writeText(looks + "/timing.json",
+    writeWorldText(looks + "/timing.json",
               "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3]}}},\n"
               " \"looks\": {\"m_slime\": {\"idle\": {\"fps\": 4, \"seq\": [0, 1, 1, 0]}}, \"m_wolf\": {\"walk\": {\"fps\": 14}}}}\n");
-    writeText(root + "/fx/mob_stride.json", "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"m_slime\": 24, \"m_wolf\": 48}}\n");
+    writeWorldText(root + "/fx/mob_stride.json", "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"m_slime\": 24, \"m_wolf\": 48}}\n");
 }
 
 }  // namespace
