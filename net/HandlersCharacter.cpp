@@ -13,27 +13,27 @@ const char* inLanguage(const Game& g, const char* zh, const char* ko) { return g
 
 void Game::onCharacterStatusNotice(PacketReader& r) {
     ++hpTag;  // before anything is read, so a cut message still counts
-    level = r.readI16();
-    exp = r.readU32();
-    expNext = r.readU32();
+    items.level = r.readI16();
+    items.exp = r.readU32();
+    items.expNext = r.readU32();
     hp = static_cast<int32_t>(r.readU32());
     maxHp = static_cast<int32_t>(r.readU32());
     r.readU32();
-    defence = static_cast<int32_t>(r.readU32());
+    items.defence = static_cast<int32_t>(r.readU32());
     setShownMoney(r.readU32());
     if (r.remaining() >= 9) {
-        pp = static_cast<int32_t>(r.readU32());
-        maxPp = static_cast<int32_t>(r.readU32());
-        charClass = r.readU8();
+        items.pp = static_cast<int32_t>(r.readU32());
+        items.maxPp = static_cast<int32_t>(r.readU32());
+        items.charClass = r.readU8();
     }
-    if (r.remaining() >= 2) stepMs = std::clamp<int32_t>(r.readU16(), 150, 1000);
+    if (r.remaining() >= 2) items.stepMs = std::clamp<int32_t>(r.readU16(), 150, 1000);
     if (r.remaining() >= 8) {
-        bool wasAvailable = maxStamina == 0 || stamina > 0;
-        stamina = static_cast<int32_t>(r.readU32());
-        maxStamina = static_cast<int32_t>(r.readU32());
-        if (maxStamina > 0 && wasAvailable) {
-            if (stamina <= 0) notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
-        } else if (stamina > 0 && level > 0) {
+        bool wasAvailable = items.maxStamina == 0 || items.stamina > 0;
+        items.stamina = static_cast<int32_t>(r.readU32());
+        items.maxStamina = static_cast<int32_t>(r.readU32());
+        if (items.maxStamina > 0 && wasAvailable) {
+            if (items.stamina <= 0) notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
+        } else if (items.stamina > 0 && items.level > 0) {
             notify(inLanguage(*this, "体力恢复", "스테미너 회복"), 2.0f);
         }
     }
@@ -44,20 +44,20 @@ void Game::onEventNotice(PacketReader& r) {
     uint32_t value = r.readU32();
     switch (code) {
     case 220:
-        quickRelinkAllowed = value == 1;
+        net.quickRelinkAllowed = value == 1;
         return;
     case 177:
-        link.wideProtocol = true;
+        net.link.wideProtocol = true;
         return;
     case 213:
-        backgroundAllowance = static_cast<int32_t>(value);
+        net.backgroundAllowance = static_cast<int32_t>(value);
         return;
     case 221:
-        rankingsState.available = value != 0;
-        if (rankingsState.open && value != 0) refreshRankings();
+        travel.rankingsState.available = value != 0;
+        if (travel.rankingsState.open && value != 0) refreshRankings();
         return;
     case 214:
-        runCreditMode = value != 0;
+        control.runCreditMode = value != 0;
         return;
     default:
         break;
@@ -65,28 +65,28 @@ void Game::onEventNotice(PacketReader& r) {
     if (onBagToolValue(code, value)) return;
     autoHuntOnEvent(code, value);
     showEventMessage(code, value);
-    if (code == 25 && releaseTargetLockHook) releaseTargetLockHook(1);
-    if (code == 5 || code == 6 || code == 44 || code == 45 || code == 46 || code == 50) storageMoveTicks = 0;
+    if (code == 25 && control.releaseTargetLockHook) control.releaseTargetLockHook(1);
+    if (code == 5 || code == 6 || code == 44 || code == 45 || code == 46 || code == 50) items.storageMoveTicks = 0;
 }
 
 void Game::onStatsNotice(PacketReader& r) {
-    for (int32_t& s : stats) s = r.readI16();
-    abilityPoints = r.readI16();
-    attackMin = r.readU32();
-    attackMax = r.readU32();
+    for (int32_t& s : items.stats) s = r.readI16();
+    items.abilityPoints = r.readI16();
+    items.attackMin = r.readU32();
+    items.attackMax = r.readU32();
 }
 
 void Game::onQuestFlagsNotice(PacketReader& r) {
     uint16_t count = r.readU16();
-    doneQuests.clear();
-    for (uint16_t i = 0; i < count; ++i) doneQuests.insert(static_cast<int32_t>(r.readU32()));
+    travel.doneQuests.clear();
+    for (uint16_t i = 0; i < count; ++i) travel.doneQuests.insert(static_cast<int32_t>(r.readU32()));
 }
 
 void Game::onCombatValuesNotice(PacketReader& r) {
-    for (int32_t& v : combatValues) v = r.readI16();
-    carryWeight = r.readU32();
-    carryWeightMax = r.readU32();
-    attackIntervalMs = r.readI16();
+    for (int32_t& v : items.combatValues) v = r.readI16();
+    items.carryWeight = r.readU32();
+    items.carryWeightMax = r.readU32();
+    items.attackIntervalMs = r.readI16();
     if (r.remaining() >= 4) {
         attackDelayMs = std::clamp<int32_t>(r.readI16(), 100, 400);
         castDelayMs = std::clamp<int32_t>(r.readI16(), 100, 600);
@@ -94,20 +94,20 @@ void Game::onCombatValuesNotice(PacketReader& r) {
 }
 
 void Game::onSavedPlacesNotice(PacketReader& r) {
-    savedPlaces.clear();
+    travel.savedPlaces.clear();
     uint8_t count = r.readU8();
     for (uint8_t i = 0; i < count; ++i) {
         SavedPlace place;
         place.index = r.readU8();
         place.map = r.readI16();
         place.name = r.readString();
-        savedPlaces.push_back(std::move(place));
+        travel.savedPlaces.push_back(std::move(place));
     }
     fixSavedPlacePage();
 }
 
 void Game::onBuffListNotice(PacketReader& r) {
-    ownBuffs.clear();
+    combat.ownBuffs.clear();
     uint8_t count = r.readU8();
     std::vector<std::pair<int32_t, OwnBuff>> read;
     for (int i = 0; i < std::min<int>(count, 8) && r.remaining() >= 7; ++i) {
@@ -121,7 +121,7 @@ void Game::onBuffListNotice(PacketReader& r) {
     bool flag = r.remaining() >= 1 && r.readU8() != 0;
     for (auto& [kind, b] : read) {
         b.flag = flag;
-        ownBuffs[kind] = b;
+        combat.ownBuffs[kind] = b;
     }
 }
 
@@ -132,8 +132,8 @@ void Game::onItemTableNotice(PacketReader& r) {
 
 void Game::onItemOptionTableNotice(PacketReader& r) {
     uint16_t count = r.readU16();
-    itemOptions.resize(count);
-    for (ItemOption& o : itemOptions) {
+    items.itemOptions.resize(count);
+    for (ItemOption& o : items.itemOptions) {
         o.kind = r.readU8();
         o.value = r.readI16();
         o.second = r.readU8();

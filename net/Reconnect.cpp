@@ -28,116 +28,116 @@ constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return
 }  // namespace
 
 void Game::onBackground() {
-    if (inBackground) return;
-    inBackground = true;
-    backgroundSince = clock::ticks();
-    stickHeld = false;
-    scrollPressIndex = -1;
+    if (net.inBackground) return;
+    net.inBackground = true;
+    net.backgroundSince = clock::ticks();
+    control.stickHeld = false;
+    ui.scrollPressIndex = -1;
     resetPress();
     if (screen != 3 || !linkConnected()) return;
     stopAutoHuntForBackground();
-    if (backgroundAllowance <= 0) {
+    if (net.backgroundAllowance <= 0) {
         // The server would not keep the player: leave now and come back on the return.
-        connectPhase[1] = true;
-        resumeCharacter = ownName;
+        net.connectPhase[1] = true;
+        net.resumeCharacter = ownName;
         closeLink();
         screen = 0;
         statusText = reenteringText(*this);
     } else {
         send(makePacket(msg::BackgroundReport, std::vector<uint8_t>{1}));
-        backgroundLinkKept = true;
-        replyWaitStart = 0;
+        net.backgroundLinkKept = true;
+        net.replyWaitStart = 0;
     }
 }
 
 void Game::onResume() {
-    if (!inBackground) return;
-    inBackground = false;
-    contentCheckDue = true;
+    if (!net.inBackground) return;
+    net.inBackground = false;
+    net.contentCheckDue = true;
     const uint32_t t = clock::ticks();
-    if (!autoHuntResumeMark.name.empty()) autoHuntResumeMark.ticks = t;
-    if (connectPhase[0]) {
-        reconnectSince += t - backgroundSince;  // time in the background does not count toward giving up
-        reconnectAttemptSince = t;
+    if (!net.autoHuntResumeMark.name.empty()) net.autoHuntResumeMark.ticks = t;
+    if (net.connectPhase[0]) {
+        net.reconnectSince += t - net.backgroundSince;  // time in the background does not count toward giving up
+        net.reconnectAttemptSince = t;
     }
-    if (backgroundLinkKept) {
-        backgroundLinkKept = false;
+    if (net.backgroundLinkKept) {
+        net.backgroundLinkKept = false;
         if (screen == 3 && linkConnected()) {
             send(makePacket(msg::BackgroundReport, std::vector<uint8_t>{0}));
             send(makeEmptyPacket(msg::KeepAliveRequest));
             // A link that died meanwhile is closed by the reply wait 5 s from now.
-            lastKeepAliveTicks = replyWaitStart = lastPacketTicks = t;
-            if (!ownName.empty() && autoHuntResumeMark.name == ownName) {
-                autoHuntResumeMark = {};
+            net.lastKeepAliveTicks = net.replyWaitStart = net.lastPacketTicks = t;
+            if (!ownName.empty() && net.autoHuntResumeMark.name == ownName) {
+                net.autoHuntResumeMark = {};
                 reRequestAutoHunt("back from the background");
             }
         } else {
-            resumeCharacter = ownName;
+            net.resumeCharacter = ownName;
             if (!onLinkLost(reenteringText(*this), false)) {
                 screen = 0;
                 statusText = langText(*this, "与服务器断开连接", "서버와 연결이 끊겼어요");
             }
         }
-    } else if (connectPhase[1]) {
-        connectPhase[1] = false;
+    } else if (net.connectPhase[1]) {
+        net.connectPhase[1] = false;
         onLinkLost(reenteringText(*this), false);
     }
 }
 
 bool Game::onLinkLost(const std::string& text, bool checkRecentEntry) {
     const uint32_t t = clock::ticks();
-    if (checkRecentEntry && !quickRelinkAllowed && lastReentryTicks != 0 && t - lastReentryTicks < recentEntryMs)
+    if (checkRecentEntry && !net.quickRelinkAllowed && net.lastReentryTicks != 0 && t - net.lastReentryTicks < recentEntryMs)
         return false;
-    if (inBackground) {
-        connectPhase[1] = true;
-        if (resumeCharacter.empty()) resumeCharacter = ownName;
+    if (net.inBackground) {
+        net.connectPhase[1] = true;
+        if (net.resumeCharacter.empty()) net.resumeCharacter = ownName;
         screen = 0;
         statusText = text;
         return true;
     }
-    std::string character = resumeCharacter.empty() ? ownName : resumeCharacter;
-    if (loginFields[0].text.empty() || loginFields[1].text.empty() || character.empty()) return false;
-    connectPhase[0] = true;
-    connectPhase[1] = false;
-    resumeCharacter = character;
-    reconnectAttempts = 0;
-    nextReconnectAt = now;  // the first attempt runs in this update
-    reconnectSince = reconnectAttemptSince = t;
+    std::string character = net.resumeCharacter.empty() ? ownName : net.resumeCharacter;
+    if (net.loginFields[0].text.empty() || net.loginFields[1].text.empty() || character.empty()) return false;
+    net.connectPhase[0] = true;
+    net.connectPhase[1] = false;
+    net.resumeCharacter = character;
+    net.reconnectAttempts = 0;
+    net.nextReconnectAt = now;  // the first attempt runs in this update
+    net.reconnectSince = net.reconnectAttemptSince = t;
     screen = 0;
     statusText = text;
     return true;
 }
 
 void Game::tickReconnect() {
-    if (!connectPhase[0] || inBackground || now < nextReconnectAt) return;
+    if (!net.connectPhase[0] || net.inBackground || now < net.nextReconnectAt) return;
     if (screen == 3) {  // the remembered character is back in the world
-        connectPhase[0] = connectPhase[1] = false;
-        nextReconnectAt = 0;
-        reconnectAttempts = 0;
-        resumeCharacter.clear();
-        reconnectSince = reconnectAttemptSince = 0;
+        net.connectPhase[0] = net.connectPhase[1] = false;
+        net.nextReconnectAt = 0;
+        net.reconnectAttempts = 0;
+        net.resumeCharacter.clear();
+        net.reconnectSince = net.reconnectAttemptSince = 0;
         return;
     }
     const uint32_t t = clock::ticks();
     if (screen != 0) {
         // The login got past the login screen: give it 30 s to enter the character.
-        if (t - reconnectAttemptSince < attemptLimitMs) return;
+        if (t - net.reconnectAttemptSince < attemptLimitMs) return;
         closeLink();
         screen = 0;
     }
     if (linkConnected()) closeLink();
-    if (t - reconnectSince < giveUpMs) {
-        ++reconnectAttempts;
-        reconnectAttemptSince = t;
-        if (reconnectLogin) reconnectLogin();
+    if (t - net.reconnectSince < giveUpMs) {
+        ++net.reconnectAttempts;
+        net.reconnectAttemptSince = t;
+        if (net.reconnectLogin) net.reconnectLogin();
         else connectAndLogin();
-        nextReconnectAt = now + (linkConnected() ? 8.0f : static_cast<float>(std::min(2 * reconnectAttempts, 10)));
+        net.nextReconnectAt = now + (linkConnected() ? 8.0f : static_cast<float>(std::min(2 * net.reconnectAttempts, 10)));
         char line[160];
         std::snprintf(line, sizeof line, langText(*this, "正在重新进入…（第%d次）", "다시 들어가는 중… (%d번째)"),
-                      reconnectAttempts);
+                      net.reconnectAttempts);
         statusText = line;
     } else {
-        connectPhase[0] = false;
+        net.connectPhase[0] = false;
         statusText = langText(*this, "5分钟内未能重新进入，请检查网络后登录",
                           "5분 동안 다시 들어가지 못했어요. 인터넷을 확인하고 로그인해 주세요");
     }
@@ -145,17 +145,17 @@ void Game::tickReconnect() {
 
 // The band over the login scene while a reconnect runs.
 void Game::drawReconnectOverlay() {
-    if (!connectPhase[0] || screen == 3 || !renderer) return;
+    if (!net.connectPhase[0] || screen == 3 || !renderer) return;
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
     fillRectBlended(renderer, Rect{0, h / 2 - 50, w, 100}, rgba(0, 0, 0, 170));
     const std::string& text = statusText.empty() ? std::string(reenteringText(*this)) : statusText;
     assets.drawText(text, w / 2, h / 2 - 34, rgba(255, 190, 40, 255), 24, true, true);
-    assets.drawText(resumeCharacter, w / 2, h / 2 + 6, rgba(190, 230, 255, 255), 18, true, true);
+    assets.drawText(net.resumeCharacter, w / 2, h / 2 + 6, rgba(190, 230, 255, 255), 18, true, true);
 }
 
 // The quit question: a dimmed view, a blocker, a panel with a title bar and two buttons.
 void Game::drawQuitDialog() {
-    if (!quitPromptOpen || !renderer) return;
+    if (!net.quitPromptOpen || !renderer) return;
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
     fillRectBlended(renderer, Rect{0, 0, w, h}, rgba(0, 0, 0, 150));
     blockTaps(Rect{0, 0, w, h});
@@ -168,7 +168,7 @@ void Game::drawQuitDialog() {
 }
 
 bool Game::onQuitPromptEvent(const SDL_Event& event) {
-    if (!quitPromptOpen) return false;
+    if (!net.quitPromptOpen) return false;
     switch (event.type) {
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
@@ -185,7 +185,7 @@ bool Game::onQuitPromptEvent(const SDL_Event& event) {
         const int32_t cx = ScreenMetrics::width / 2;
         if (p.y >= 340 && p.y <= 395) {
             if (p.x >= cx - 210 && p.x < cx - 10) quitRequested = true;
-            else if (p.x >= cx + 10 && p.x < cx + 210) quitPromptOpen = false;
+            else if (p.x >= cx + 10 && p.x < cx + 210) net.quitPromptOpen = false;
         }
         return true;
     }
