@@ -72,28 +72,28 @@ struct LinkDouble {
 std::unique_ptr<Game> makeGame(uint8_t head, LinkDouble& link) {
     auto g = std::make_unique<Game>();
     g->screen = fuzz::screenOfBits[(head >> fuzz::screenShift) & 3];
-    if (g->screen == 3) g->worldGate.fade = 0;
+    if (g->screen == 3) g->world.worldGate.fade = 0;
     g->language = (head & fuzz::flagChinese) ? 1 : 0;
-    g->link.wideProtocol = (head & fuzz::flagWide) != 0;
+    g->net.link.wideProtocol = (head & fuzz::flagWide) != 0;
     link.connected = (head & fuzz::flagLinkDown) == 0;
     if (head & fuzz::flagReconnect) {
-        g->connectPhase[0] = true;
-        g->resumeCharacter = fuzz::resumeName;
+        g->net.connectPhase[0] = true;
+        g->net.resumeCharacter = fuzz::resumeName;
     }
-    g->linkHooks.poll = [](std::vector<uint8_t>&) { return false; };
+    g->net.linkHooks.poll = [](std::vector<uint8_t>&) { return false; };
     // Whatever the client answers with must be one well-formed frame.
-    g->linkHooks.send = [](const Packet& p) {
+    g->net.linkHooks.send = [](const Packet& p) {
         FUZZ_CHECK(p.size() >= 3);
         FUZZ_CHECK(le16(p.data()) == p.size() - 2);
     };
-    g->linkHooks.isConnected = [&link] { return link.connected; };
-    g->linkHooks.close = [&link] { link.connected = false; };
-    g->linkHooks.lastReceiveTicks = [] { return clock::ticks(); };
+    g->net.linkHooks.isConnected = [&link] { return link.connected; };
+    g->net.linkHooks.close = [&link] { link.connected = false; };
+    g->net.linkHooks.lastReceiveTicks = [] { return clock::ticks(); };
     return g;
 }
 
 void dispatch(Game& g, const std::vector<uint8_t>& message) {
-    g.lastPacketTicks = clock::ticks();
+    g.net.lastPacketTicks = clock::ticks();
     g.onPacket(message);
     g_clock.advanceMs(16);
 }
@@ -261,13 +261,13 @@ void runReader(const uint8_t* data, size_t size) {
 
 // What no message may leave behind, whatever its bytes.
 void checkState(const Game& g) {
-    FUZZ_CHECK(g.warehouse.size() == static_cast<size_t>(warehouseCells));
-    FUZZ_CHECK(g.bagRows >= 4 && g.bagRows <= 100);
-    FUZZ_CHECK(g.bagRowLimit >= 4 && g.bagRowLimit <= 100);
-    FUZZ_CHECK(g.stepMs >= 150 && g.stepMs <= 1000);
-    FUZZ_CHECK(g.ownBuffs.size() <= 8);
-    FUZZ_CHECK(g.selectedBagCell == -1 || (g.selectedBagCell >= 0 && g.selectedBagCell < bagCells) ||
-               (g.selectedBagCell >= slotSelectionBase && g.selectedBagCell < slotSelectionBase + 39));
+    FUZZ_CHECK(g.items.warehouse.size() == static_cast<size_t>(warehouseCells));
+    FUZZ_CHECK(g.items.bagRows >= 4 && g.items.bagRows <= 100);
+    FUZZ_CHECK(g.items.bagRowLimit >= 4 && g.items.bagRowLimit <= 100);
+    FUZZ_CHECK(g.items.stepMs >= 150 && g.items.stepMs <= 1000);
+    FUZZ_CHECK(g.combat.ownBuffs.size() <= 8);
+    FUZZ_CHECK(g.items.selectedBagCell == -1 || (g.items.selectedBagCell >= 0 && g.items.selectedBagCell < bagCells) ||
+               (g.items.selectedBagCell >= slotSelectionBase && g.items.selectedBagCell < slotSelectionBase + 39));
 }
 
 }  // namespace

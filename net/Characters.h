@@ -9,7 +9,7 @@
 
 namespace kovrane {
 
-struct Game;
+class Game;
 struct PacketReader;
 
 // Takes back an armed character delete, and its question when that is shown, so a
