@@ -78,7 +78,6 @@ void saveShot(const HeadlessSdl& sdl, const std::string& name) {
 struct GeneratedKitScreens : KitFixture {
     GeneratedKitScreens() : KitFixture(960, 640) {}
     static constexpr int32_t m = -88;  // the layout margin at 960 wide
-    static constexpr uint32_t backdrop = argb(18, 24, 38);
     void SetUp() override {
         KitFixture::SetUp();
         ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
