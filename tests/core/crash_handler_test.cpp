@@ -185,28 +185,27 @@ TEST(CrashHandler, AbortIsReportedWithTheLibraryItCameFrom) {
     EXPECT_TRUE(reachedProgram) << r.crashTxt;
 }
 
+// A stack overflow is reported from the spare stack, on the main thread and on a worker thread: the
+// client's threads start through one helper that gives each a signal stack of its own.
 TEST(CrashHandler, StackOverflowIsReportedFromTheSpareStack) {
-    ChildResult r = runCrashing([] { overflowStack(0); });
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
-    EXPECT_EQ(r.code, 3);
-    CrashFile f = parse(r.crashTxt);
-    ASSERT_TRUE(f.wellFormed) << r.crashTxt;
-    EXPECT_EQ(f.head[1], "exception=0xb");
-    EXPECT_EQ(f.frames.size(), 32u);
-}
-
-// The client's threads start through one helper that gives each a signal stack of its own.
-TEST(CrashHandler, StackOverflowOnAWorkerThreadIsReported) {
-    ChildResult r = runCrashing([] {
-        std::thread worker = platform::startThread([](int from) { overflowStack(from); }, 0);
-        worker.join();
-    });
-    ASSERT_TRUE(r.exited) << "signal " << r.signal;
-    EXPECT_EQ(r.code, 3);
-    CrashFile f = parse(r.crashTxt);
-    ASSERT_TRUE(f.wellFormed) << r.crashTxt;
-    EXPECT_EQ(f.head[1], "exception=0xb");
-    EXPECT_EQ(f.frames.size(), 32u);
+    const std::pair<const char*, void (*)()> cases[] = {
+        {"main thread", [] { overflowStack(0); }},
+        {"worker thread",
+         [] {
+             std::thread worker = platform::startThread([](int from) { overflowStack(from); }, 0);
+             worker.join();
+         }},
+    };
+    for (const auto& [where, job] : cases) {
+        SCOPED_TRACE(where);
+        ChildResult r = runCrashing(job);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.code, 3);
+        CrashFile f = parse(r.crashTxt);
+        ASSERT_TRUE(f.wellFormed) << r.crashTxt;
+        EXPECT_EQ(f.head[1], "exception=0xb");
+        EXPECT_EQ(f.frames.size(), 32u);
+    }
 }
 
 TEST(CrashHandler, AJumpOutsideEveryModule) {
