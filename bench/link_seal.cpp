@@ -1,7 +1,8 @@
 // Sealing and opening link frames against bare libsodium XChaCha20-Poly1305 on the
-// same sizes, in one run: ratio = link ns per frame / bare ns per frame. The link
-// adds the length field, the counter nonce, the copy of the body that the receive
-// loop makes, and a second Poly1305 pass because it checks the tag before it writes.
+// same sizes, in one run, interleaved batch by batch: ratio = link ns per frame / bare ns
+// per frame, speed = its inverse (the link's throughput against bare libsodium). The link
+// adds the length field, the counter nonce, the copy of the body that the receive loop
+// makes, and the copy out of the scratch buffer that keeps a refused frame's bytes.
 
 #include "net/Crypto.h"
 #include "net/LinkCrypto.h"
@@ -61,6 +62,7 @@ void BM_LinkFrameVsBareAead(benchmark::State& state) {
     state.counters["link_ns"] = linkNs / frames;
     state.counters["bare_ns"] = bareNs / frames;
     state.counters["ratio"] = bareNs > 0 ? linkNs / bareNs : 0;
+    state.counters["speed"] = linkNs > 0 ? bareNs / linkNs : 0;
     state.SetBytesProcessed(static_cast<int64_t>(frames * static_cast<double>(size)));
 }
 BENCHMARK(BM_LinkFrameVsBareAead)->Arg(64)->Arg(1024)->Arg(16384)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace kovrane::crypto {
 
@@ -40,15 +41,21 @@ void aeadLock(uint8_t* ct, uint8_t mac[16], const uint8_t key[32], const uint8_t
 bool aeadUnlock(uint8_t* pt, const uint8_t mac[16], const uint8_t key[32], const uint8_t nonce[24],
                 const uint8_t* ad, size_t adLength, const uint8_t* ct, size_t length) {
     static const uint8_t none = 0;
-    const uint8_t* c = length ? ct : &none;
     const uint8_t* a = adLength ? ad : &none;
-    // libsodium wipes the output on a wrong tag; with no output it only checks the tag.
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt_detached(nullptr, nullptr, c, length, mac, a, adLength, nonce,
-                                                            key) != 0)
+    if (length == 0)
+        return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(nullptr, nullptr, &none, 0, mac, a, adLength,
+                                                                   nonce, key) == 0;
+    // One pass: libsodium checks the tag before it writes, but wipes its output on a wrong tag (and opened
+    // in place that output is the sealed text). So it decrypts into a scratch buffer, copied over only when
+    // the tag holds: a refused frame keeps its bytes.
+    thread_local std::vector<uint8_t> scratch;
+    if (scratch.size() < length) scratch.resize(length);
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt_detached(scratch.data(), nullptr, ct, length, mac, a, adLength,
+                                                            nonce, key) != 0)
         return false;
-    if (length == 0) return true;
-    return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(pt, nullptr, c, length, mac, a, adLength, nonce,
-                                                               key) == 0;
+    std::memcpy(pt, scratch.data(), length);
+    sodium_memzero(scratch.data(), length);
+    return true;
 }
 
 void blake2b(uint8_t out[64], const uint8_t* message, size_t length, const uint8_t* key, size_t keyLength) {

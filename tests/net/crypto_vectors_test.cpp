@@ -83,6 +83,7 @@ TEST_F(CryptoVectors, XChaCha20Poly1305) {
             badAd[0] ^= 1;
             EXPECT_FALSE(aeadUnlock(opened.data(), mac.data(), key.data(), nonce.data(), badAd.data(), badAd.size(),
                                     ct.data(), ct.size()));
+            EXPECT_EQ(opened, pt) << "a refused open leaves a separate output as it was";
         }
     }
 }
