@@ -5,12 +5,16 @@
 // Counters of the path finder: reached = share of searches that end on the goal
 // (the search box, the ellipse and the slack of 8 stop the others, by design);
 // optimal = share of those whose cost equals the textbook's optimum.
+// BM_FindPathVsTextbook times both on the pairs both solve, interleaved batch by
+// batch in one run: speed = textbook time / path finder time.
 
 #include "control/PathFinder.h"
 #include "control/PathStats.h"
 #include "tests/control/ReferenceAStar.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdint>
 #include <map>
@@ -143,6 +147,54 @@ void BM_TextbookAStar(benchmark::State& state) {
     state.counters["paths_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextbookAStar)->Arg(10)->Arg(30)->Arg(60);
+
+void BM_FindPathVsTextbook(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const WalkMap& m = bigMap();
+    const PairSet& set = pairsAt(static_cast<int32_t>(state.range(0)));
+    const CellKeySet none;
+    std::vector<Cell> path;
+    std::vector<Pair> both;  // the pairs the path finder reaches too
+    for (const Pair& p : set.pairs) {
+        findPath(m, none, p.from.x, p.from.y, p.to.x, p.to.y, path);
+        if (!path.empty() && path.back() == p.to) both.push_back(p);
+    }
+    if (both.empty()) {
+        state.SkipWithError("no pair that both solve");
+        return;
+    }
+    constexpr size_t batch = 16;
+    double finderNs = 0, textbookNs = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t first = i;
+        auto t0 = Clock::now();
+        for (size_t k = 0; k < batch; ++k) {
+            const Pair& p = both[(first + k) % both.size()];
+            benchmark::DoNotOptimize(findPath(m, none, p.from.x, p.from.y, p.to.x, p.to.y, path));
+        }
+        auto t1 = Clock::now();
+        for (size_t k = 0; k < batch; ++k) {
+            const Pair& p = both[(first + k) % both.size()];
+            benchmark::DoNotOptimize(reference::aStar(m, p.from, p.to, &path));
+        }
+        auto t2 = Clock::now();
+        i += batch;
+        finderNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        textbookNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    pathFinderMs = 0;
+    pathFinderMaxNodes = 0;
+    const double paths = static_cast<double>(state.iterations()) * batch;
+    state.counters["finder_us"] = finderNs / paths / 1000.0;
+    state.counters["textbook_us"] = textbookNs / paths / 1000.0;
+    state.counters["speed"] = finderNs > 0 ? textbookNs / finderNs : 0;
+    state.counters["both_solve"] = static_cast<double>(both.size()) / static_cast<double>(set.pairs.size());
+    state.counters["reached"] = set.reached;
+    state.counters["optimal"] = set.optimal;
+    state.counters["nodes"] = set.nodes;
+}
+BENCHMARK(BM_FindPathVsTextbook)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 // The reachability test at its largest distance (30 diamond units).
 void BM_IsReachableWithinBox(benchmark::State& state) {
