@@ -79,26 +79,9 @@ bool writeFileAtomic(const std::string& path, const void* bytes, size_t length, 
     // bringing the same file never write into one temporary file; a name in the
     // way is skipped, never written through.
     std::string part;
-    int fd = -1;
-    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
-        part = platform::temporaryName(path, ".part");
-        fd = platform::createNewFile(part, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    int fd = platform::createTemporaryFile(path, ".part", 0644, part);
     if (fd < 0) return false;
-    const char* p = static_cast<const char*>(bytes);
-    size_t left = length;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
+    bool ok = platform::writeAll(fd, std::string_view(static_cast<const char*>(bytes), length));
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(part.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -39,7 +39,7 @@ std::string readWholeFile(const std::string& path) {
     return out;
 }
 
-static bool writeAll(int fd, std::string_view data) {
+bool writeAll(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
@@ -66,15 +66,19 @@ std::string temporaryName(const std::string& path, const char* suffix) {
     return path + "." + std::to_string(::getpid()) + "-" + std::to_string(count.fetch_add(1)) + suffix;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
+int createTemporaryFile(const std::string& path, const char* suffix, unsigned mode, std::string& name) {
     // A name in the way (left by a crash, or planted) is skipped, never written through.
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
-        tmp = temporaryName(path, ".tmp");
-        fd = createNewFile(tmp, mode);
-        if (fd < 0 && errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        name = temporaryName(path, suffix);
+        int fd = createNewFile(name, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
+    return -1;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
+    std::string tmp;
+    int fd = createTemporaryFile(path, ".tmp", mode, tmp);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data);
     ok = (::fsync(fd) == 0) && ok;

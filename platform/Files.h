@@ -24,6 +24,11 @@ int createNewFile(const std::string& path, unsigned mode = 0644);
 // A temporary name beside path that no other writer of this or another process
 // uses: path, ".", the process id, "-", a count of this process, then suffix.
 std::string temporaryName(const std::string& path, const char* suffix);
+// Opens a new file under a temporaryName of path (its name in `name`), skipping names already taken.
+// The descriptor, or -1.
+int createTemporaryFile(const std::string& path, const char* suffix, unsigned mode, std::string& name);
+// Writes all of data to fd, through interrupted and partial writes.
+bool writeAll(int fd, std::string_view data);
 // Whether files can be made and written in the folder: a small probe file is
 // written, flushed and removed.
 bool canWriteIn(const std::string& folder);
