@@ -93,24 +93,6 @@ bool pictureSizeAllowed(int64_t width, int64_t height, int32_t maxWidth, int32_t
     return width * height <= maxPictureBytes / 4;
 }
 
-bool LineLimiter::allow(uint32_t now, int32_t& leftOutBefore) {
-    std::lock_guard<std::mutex> held(lock);
-    leftOutBefore = 0;
-    if (!started || now - windowStart >= windowMs) {
-        started = true;
-        windowStart = now;
-        written = 0;
-    }
-    if (written >= perWindow) {
-        ++leftOut;
-        return false;
-    }
-    ++written;
-    leftOutBefore = leftOut;
-    leftOut = 0;
-    return true;
-}
-
 bool isUiPicture(std::string_view name) {
     static constexpr std::string_view prefixes[] = {"ui/",  "ui_new/",    "ui_cut/", "ui_res/",
                                                     "ui_windows/", "psi/", "psi_round/", "minimap/"};

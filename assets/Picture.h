@@ -2,6 +2,8 @@
 // The records of the picture cache: what a lookup returns, what the preparation
 // step attaches to a surface, and the recipe of a derived picture.
 
+#include "core/LineLimiter.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -82,19 +84,6 @@ inline constexpr int64_t maxPictureFileBytes = 128ll << 20;
 // limit (0: none known) and within maxPictureBytes.
 bool pictureSizeAllowed(int64_t width, int64_t height, int32_t maxWidth, int32_t maxHeight);
 
-// A log line budget shared by threads: at most `perWindow` lines in each window of
-// `windowMs`; the first line after a full window says how many were left out.
-struct LineLimiter {
-    int32_t perWindow = 8;
-    uint32_t windowMs = 10000;
-    std::mutex lock;
-    uint32_t windowStart = 0;
-    int32_t written = 0;
-    int32_t leftOut = 0;
-    bool started = false;
-    // True when a line may be written now; leftOutBefore gets the count to report with it.
-    bool allow(uint32_t now, int32_t& leftOutBefore);
-};
 
 // Set by the frame render while the world is drawn small: "world_hd/" pictures are prepared at half size.
 extern std::atomic<bool> worldHdHalf;

@@ -22,13 +22,13 @@ void Game::send(const Packet& packet) {
     }
     const bool wasUp = net.link.isConnected();
     if (net.link.send(packet)) return;
-    uint32_t quiet = 0;
-    if (!net.refusedSends.take(clock::ticks(), quiet)) return;
-    const char* why = !wasUp                ? "no link"
+    int32_t quiet = 0;
+    if (!net.refusedSends.allow(clock::ticks(), quiet)) return;
+    const char* why = !wasUp                    ? "no link"
                       : !net.link.isConnected() ? "the write failed, link closed"
                       : net.link.itemOpLock     ? "held during an item operation"
-                                            : "no narrow form for this server";
-    logf("[net] request %u not sent: %s (%u more not sent since the last line)",
+                                                : "no narrow form for this server";
+    logf("[net] request %u not sent: %s (%d more not sent since the last line)",
          packet.size() >= 3 ? packet[2] : 0u, why, quiet);
 }
 bool Game::linkConnected() { return net.linkHooks.isConnected ? net.linkHooks.isConnected() : net.link.isConnected(); }

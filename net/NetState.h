@@ -2,6 +2,7 @@
 // The server link's state: the link and its test hooks, link progress, background and reconnect, the server
 // list, login and the character screens.
 
+#include "core/LineLimiter.h"
 #include "net/Characters.h"
 #include "net/Packet.h"
 #include "net/ServerLink.h"
@@ -27,7 +28,7 @@ struct NetState {
         std::function<void()> close;
         std::function<uint32_t()> lastReceiveTicks;
     } linkHooks;
-    RefusedSendLog refusedSends;  // what Game::send's refused requests have logged
+    LineLimiter refusedSends{1, 1000};  // Game::send's lines about refused requests: one a second
 
     // Link progress
     bool inBackground = false;

@@ -205,18 +205,6 @@ bool cutFrames(std::vector<uint8_t>& buffer, LinkCipher& cipher, std::deque<std:
     return ok;
 }
 
-bool RefusedSendLog::take(uint32_t now, uint32_t& quiet) {
-    if (anyLine && now - lastLineTicks < intervalMs) {
-        ++unlogged;
-        return false;
-    }
-    quiet = unlogged;
-    unlogged = 0;
-    anyLine = true;
-    lastLineTicks = now;
-    return true;
-}
-
 bool ServerLink::poll(std::vector<uint8_t>& message) {
     std::lock_guard<std::mutex> hold(queueLock_);
     if (incoming_.empty()) return false;

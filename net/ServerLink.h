@@ -21,17 +21,6 @@ namespace kovrane {
 bool cutFrames(std::vector<uint8_t>& buffer, LinkCipher& cipher, std::deque<std::vector<uint8_t>>& queue,
                uint32_t maxFrameLength, size_t maxQueued);
 
-// Refused sends are logged one line a second at most; the ones in between are
-// counted into the next line, so a flood of refusals neither fills the log nor vanishes.
-struct RefusedSendLog {
-    static constexpr uint32_t intervalMs = 1000;
-    uint32_t lastLineTicks = 0;
-    bool anyLine = false;
-    uint32_t unlogged = 0;
-    // True when this refusal gets a line; quiet is then the refusals left unlogged before it.
-    bool take(uint32_t now, uint32_t& quiet);
-};
-
 // The encrypted TCP link to the game server: connect and handshake on the calling
 // thread, a receive thread that cuts, opens and queues whole messages, and sends
 // from the owning thread (narrowed for an old server, held back during a bulk item
