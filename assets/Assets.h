@@ -104,6 +104,12 @@ struct Assets {
     uint8_t& rawText = traditionalState.rawText;  // only RawTextScope changes it
     std::vector<std::string> fontFiles;           // plain text, in fallback order
     std::unordered_map<std::string, TTF_Font*, NameHash> openFonts;  // "path|plain", "path|outlined"; null: failed
+    // The pixel size and outline width each open handle is set to now. Changing either empties the
+    // handle's glyph cache, so it is changed only when a request differs.
+    struct FontSetting {
+        int32_t size = 0, outline = 0;
+    };
+    std::unordered_map<const TTF_Font*, FontSetting> fontSettings;
     std::array<std::vector<std::string>, 6> kindFontFiles;           // per TextStyle::fontKind
     std::unordered_map<std::string, TextTexture, NameHash> textTextures;
     std::unordered_map<int32_t, int32_t> ascents;  // textLanguage + 4 x pixel size -> pixels

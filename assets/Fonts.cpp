@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <unordered_map>
 
 namespace kovrane {
 
@@ -57,18 +56,6 @@ std::string fontHandleKey(const std::string& path, int32_t outline) {
     return path + (outline > 0 ? "|outlined" : "|plain");
 }
 
-namespace {
-// The pixel size and outline width each open handle is set to now. Changing either
-// empties the handle's glyph cache, so it is changed only when a request differs.
-struct FontSetting {
-    int32_t size = 0, outline = 0;
-};
-std::unordered_map<const TTF_Font*, FontSetting>& fontSettings() {
-    static std::unordered_map<const TTF_Font*, FontSetting> settings;
-    return settings;
-}
-}  // namespace
-
 int32_t Assets::pixelSize(int32_t size) const { return textPixelSize(textScale, minTextSize, size); }
 
 int32_t Assets::logicalLength(int32_t pixels) const { return textLogicalLength(textScale, pixels); }
@@ -83,7 +70,7 @@ TTF_Font* Assets::openFont(const std::string& path, int32_t size, int32_t outlin
     std::string key = fontHandleKey(path, outline);
     if (auto it = openFonts.find(key); it != openFonts.end() && size > 0) {
         TTF_Font* f = it->second;
-        FontSetting& now = fontSettings()[f];
+        FontSetting& now = fontSettings[f];
         if (now.size != size) {
             if (TTF_SetFontSize(f, size) != 0) {
                 TTF_SetFontSize(f, now.size);
@@ -105,7 +92,7 @@ TTF_Font* Assets::openFont(const std::string& path, int32_t size, int32_t outlin
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (width > 0) TTF_SetFontOutline(f, width);
-    fontSettings()[f] = FontSetting{size, width};
+    fontSettings[f] = FontSetting{size, width};
     openFonts.emplace(std::move(key), f);
     return f;
 }
@@ -158,7 +145,7 @@ void Assets::setTextLanguage(int32_t language) {
 void Assets::closeFonts() {
     for (auto& [key, f] : openFonts) {
         if (!f) continue;
-        fontSettings().erase(f);
+        fontSettings.erase(f);
         if (TTF_WasInit()) TTF_CloseFont(f);
     }
     openFonts.clear();
