@@ -91,16 +91,21 @@ size_t ContentServerProcess::count(const std::string& prefix) const {
     return n;
 }
 
-ScriptedServer::ScriptedServer(std::vector<Reply> script) : replies(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int listenOnLoopback(uint16_t& port, int backlog) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 16);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd, backlog);
     socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port = ntohs(addr.sin_port);
+    return fd;
+}
+
+ScriptedServer::ScriptedServer(std::vector<Reply> script) : replies(std::move(script)) {
+    listener_ = listenOnLoopback(port, 16);
     thread_ = std::thread([this] {
         while (!stop_) {
             int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

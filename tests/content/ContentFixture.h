@@ -47,6 +47,9 @@ struct ContentServerProcess {
 
 std::string contentServerProgram();
 
+// A listening socket on 127.0.0.1 at a free port (written to port).
+int listenOnLoopback(uint16_t& port, int backlog);
+
 // A raw TCP server that records each request head and answers with scripted bytes.
 struct ScriptedServer {
     struct Reply {

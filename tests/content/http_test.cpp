@@ -41,15 +41,7 @@ struct Listener {
     uint16_t port = 0;
     std::thread thread;
     explicit Listener(std::function<void(int)> serve) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd, 4);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
+        fd = test::listenOnLoopback(port, 4);
         thread = std::thread([this, serve] {
             for (;;) {
                 int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
