@@ -39,6 +39,7 @@ struct CombatState {
     std::vector<FloatingText> floatingTexts;
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
+    float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;

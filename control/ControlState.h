@@ -24,7 +24,15 @@ struct AutoHunt {
     int32_t serverState = -1;  // 1: a start request waits for the server's answer; -1 settled
 };
 
+// The player's intent as the world frame reads it; the intent Part gives the full record.
+struct Intent {
+    int32_t code = 0;  // 2 attack, 5 cast on a target, ...
+    int32_t targetId = 0;
+};
+
 struct ControlState {
+    Intent intent;  // temporary until the intent and arrival actions land
+
     bool mouseInUse = false;
     bool stickHeld = false;
     int32_t targetId = 0;

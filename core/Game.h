@@ -7,6 +7,7 @@
 #include "core/Entity.h"
 #include "core/Options.h"
 #include "ui/Rect.h"
+#include "world/NameLabels.h"
 // One state record per subsystem
 #include "combat/CombatState.h"
 #include "control/ControlState.h"
@@ -149,6 +150,8 @@ public:
     std::vector<PendingHpEntry> pendingHp;
     int32_t hpTag = 0;
     std::map<int32_t, std::vector<PendingHpEntry>> pendingMonsterHp;
+    int32_t killedTargetId = 0;      // the target that just took a lethal hit; its HP bar stays
+    float killedTargetUntil = -1;    // until this game time
     float pendingFacingTime = -100;
     int32_t pendingFacing[2] = {0, 0};
     float actionLockUntil = 0;
@@ -477,12 +480,34 @@ public:
     // --- World (world/): the one world draw list, emptied at the start of every world frame ---
 
     // World and looks (world/)
-    void drawWorld();
+    void drawWorld();  // world/WorldDraw.cpp: the frame in its pass order
     void runWorldGate();
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
     void warmLooks();
     const GuardianLook* guardianLook(const std::string& folder);
+
+    // --- World camera and draw list as the frame calls them (world/WorldDraw.cpp) ---
+    WorldCamera worldCamera() const;
+    ScreenPoint worldToScreen(float x, float y) const;
+    void setWorldViewport(bool on);  // stores worldViewport and the screen metrics' view size
+    void sortAndDrawItems(std::vector<DrawItem>& items);
+    void drawTargetRing();
+
+    // --- Entity pass (world/EntityPass.cpp): every entity into the draw list, characters whole or not at all ---
+    void pushEntityItems();
+    std::vector<std::string> playerLayers(const Entity& e, int32_t direction);
+    void pushGroundShadow(const Entity& e, const std::function<bool(DrawItem&)>& shadow,
+                          std::vector<DrawItem>& items);
+    void pushGuardianItems(const Entity& e, const AppearanceOptions& options, std::vector<DrawItem>& items);
+    int32_t entityVisualSize(const Entity& e);
+    bool otherAttackPoseTime(Entity& e, float& t, int32_t& direction);
+
+    // --- Name labels, HP bars and chat bubbles (world/LabelDraw.cpp) ---
+    void drawNameLabels();
+    uint32_t floorItemNameColour(int32_t id, const std::string& text);
+    Rect layoutChatBubble(ChatBubble& bubble, int32_t anchorX);
+    void drawChatBubble(ChatBubble& bubble, Rect rect);
 
     // ======== Player control and auto-hunt (control/) ========
     ControlState control;
@@ -527,6 +552,16 @@ public:
 
     bool saverDue() const;            // control/
 
+    // PK rules, attackability, target lock and the PK drawing as the world frame calls them
+    // (temporary bodies in control/PendingTargeting.cpp)
+    bool canAttackPlayer(int32_t id);
+    uint32_t pkNameColour(int32_t id, uint32_t fallback);
+    bool monsterAttackable(int32_t id);
+    bool targetAttackable();
+    void setupPkOutline(const Entity& e, const DrawItem* layers, int32_t count, std::vector<DrawItem>& items);
+    void drawPkOverlay();
+    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
+
     // ======== HUD (hud/) ========
     HudState hud;
 
@@ -561,6 +596,27 @@ public:
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
     void onEffectMessage(PacketReader& r);
+
+    // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
+    // combat/PendingCombat.cpp)
+    bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
+    bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
+                   int32_t& direction);
+    bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);
+    bool suitPose(int32_t id, const Entity& e, uint32_t& appearance, std::vector<std::string>& keys, int32_t& frame,
+                  int32_t& direction);
+    bool isStunned(int32_t id);
+    void drawStunStars(float x, float y, float scale);
+    void startAuraFrame();  // the aura sheets' upkeep at the start of a world frame
+    uint8_t auraAlpha(int32_t id);
+    void drawAura(int32_t id, const Entity& e, bool plain, const DrawItem* layers, int32_t count, int32_t direction,
+                  uint8_t alpha, std::vector<DrawItem>& items);
+    void renderAuraSheets();
+    void pushPsionicEffectItems(std::vector<DrawItem>& items);
+    void pushTransformEffectItems(std::vector<DrawItem>& items);
+    void drawEffectsOnTop();
+    void drawTransformEffectTop();
+    void drawFloatingTexts(const std::vector<Rect>& labelRects);
 
     // Combat (combat/)
     void updateCombat(float dt);
@@ -708,6 +764,12 @@ public:
     void onBoardList(PacketReader& r);
     void onGuildHouse(PacketReader& r);
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
+
+    // Guild labels and marks over the world (temporary bodies in social/PendingSocial.cpp)
+    void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);
+    int32_t guildMarkOf(int32_t id);
+    void guildMarkSize(int32_t pixelSize, int32_t& width, int32_t& height);
+    void drawGuildMark(int32_t mark, int32_t x, int32_t y, int32_t pixelSize);
 
     // Social (social/)
     void tickSocial(float dt);

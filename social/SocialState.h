@@ -2,11 +2,14 @@
 // Social: the chat list and input, party and guild menus, invitations, the posts board and support chat.
 
 #include "core/Notices.h"
+#include "social/ChatBubble.h"
 #include "social/SocialWindows.h"
 #include "ui/TextField.h"
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
 
 namespace kovrane {
 
@@ -29,6 +32,7 @@ struct SocialState {
     SupportState supportChat;
     BoardState board;
     bool guildHouseOpen = false;
+    std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling
 };
 
 }  // namespace kovrane
