@@ -48,6 +48,30 @@ struct BenchContent {
             for (const char* key : partKeys) png("looks/_player/" + std::string(key) + name, 64, 96);
             png("looks/_player/600" + std::string(name), 48, 16);
         }
+        // A 4 x 4 chunk map with its ground and 150 objects of 6 pictures per chunk.
+        write("world/MAP0001/world.json", R"({"ox": 0, "oy": 0, "cols": 4, "rows": 4, "chunk": 1024})");
+        write("world/MAP0001/objects/sprites.json", R"([
+            {"k": 0, "l": -32, "t": -90, "w": 64, "h": 96, "shadow": false},
+            {"k": 1, "l": -40, "t": -120, "w": 80, "h": 128, "shadow": false},
+            {"k": 2, "l": -16, "t": -30, "w": 32, "h": 32, "shadow": true},
+            {"k": 3, "l": -32, "t": -60, "w": 64, "h": 64, "shadow": false},
+            {"k": 4, "l": -24, "t": -48, "w": 48, "h": 48, "shadow": false},
+            {"k": 5, "l": -60, "t": -150, "w": 120, "h": 160, "shadow": false}])");
+        uint32_t r = 4242;
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 4; ++row) {
+                png("world/MAP0001/ground_" + std::to_string(c) + "_" + std::to_string(row) + ".jpg", 256, 256);
+                std::string list = "[";
+                for (int i = 0; i < 150; ++i) {
+                    r = r * 1103515245u + 12345u;
+                    list += (i ? ",[" : "[") + std::to_string(r % 6) + "," + std::to_string(c * 1024 + (r >> 8) % 1024) +
+                            "," + std::to_string(row * 1024 + (r >> 18) % 1024) + "]";
+                }
+                write("world/MAP0001/objects/chunk_" + std::to_string(c) + "_" + std::to_string(row) + ".json",
+                      list + "]");
+            }
+        const int sizes[6][2] = {{64, 96}, {80, 128}, {32, 32}, {64, 64}, {48, 48}, {120, 160}};
+        for (int k = 0; k < 6; ++k) png("world/MAP0001/objects/" + std::to_string(k) + ".png", sizes[k][0], sizes[k][1]);
     }
     ~BenchContent() {
         std::error_code ignored;
@@ -99,14 +123,21 @@ struct WorldScene {
         g->uiScale = 1;
         g->ownId = 1;
         g->world.looks.loadIndex(g->assets);
+        g->world.map.load(g->assets, 1);
+        // No decoder threads here: the map's pictures are made at once, as after their decode.
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 4; ++row) g->assets.texture(g->world.map.groundPath(c, row), true);
+        for (int k = 0; k < 6; ++k) g->assets.texture(g->world.map.staticObjectPath(k), true);
+        g->ownX = g->cameraX = 32;  // the middle of the map
+        g->ownY = g->cameraY = -32;
         uint32_t r = 777;
         auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
         for (int i = 0; i < players; ++i) {
             Entity& e = g->entities[1 + i];
             e.id = 1 + i;
             e.kind = KindPlayer;
-            e.drawnX = static_cast<float>(next() % 1400) / 100 - 7;
-            e.drawnY = static_cast<float>(next() % 900) / 100 - 4.5f;
+            e.drawnX = 32 + static_cast<float>(next() % 1400) / 100 - 7;
+            e.drawnY = -32 + static_cast<float>(next() % 900) / 100 - 4.5f;
             e.drawnDirection = static_cast<uint8_t>(next() % 8);
             e.partKeys.assign(std::begin(partKeys), std::end(partKeys));
             e.name = "player" + std::to_string(i);
@@ -117,14 +148,14 @@ struct WorldScene {
             e.id = 100000 + i;
             e.kind = KindMonster;
             e.lookId = 1;
-            e.drawnX = static_cast<float>(next() % 1400) / 100 - 7;
-            e.drawnY = static_cast<float>(next() % 900) / 100 - 4.5f;
+            e.drawnX = 32 + static_cast<float>(next() % 1400) / 100 - 7;
+            e.drawnY = -32 + static_cast<float>(next() % 900) / 100 - 4.5f;
             e.drawnDirection = static_cast<uint8_t>(next() % 8);
             e.name = "monster";
             e.hp = 40 + i % 60;
             e.maxHp = 100;
         }
-        frame();  // the first frame decodes every picture
+        for (int i = 0; i < 3; ++i) frame();  // the first frames read the chunk lists and decode every picture
     }
     ~WorldScene() {
         g.reset();
