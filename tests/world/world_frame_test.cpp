@@ -331,6 +331,35 @@ TEST_F(WorldFrame, TwoLineBubbleOverItsSpeakerForSixSeconds) {
     phone::module().assetsFolder = savedAssets;
 }
 
+TEST_F(WorldFrame, WorldViewStoresItsViewportAndViewSize) {
+    g->options.zoom = 1;  // 1.2
+    ScreenMetrics::width = 960;
+    ScreenMetrics::height = 640;
+    g->worldViewportSet = false;
+    g->setWorldViewport(true);
+    EXPECT_TRUE(g->worldViewportSet);
+    EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1152, 768}));
+    EXPECT_EQ(ScreenMetrics::width, 1152);
+    EXPECT_EQ(ScreenMetrics::height, 768);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(sdl.renderer, &sx, &sy);
+    EXPECT_NEAR(sx, 1 / 1.2f, 1e-4);
+    g->setWorldViewport(true);  // already on: nothing changes
+    EXPECT_EQ(ScreenMetrics::width, 1152);
+    g->setWorldViewport(false);
+    EXPECT_EQ(g->worldViewport, (Rect{0, 0, 960, 640}));
+    EXPECT_EQ(ScreenMetrics::width, 960);
+    // A point of the world lands on the same window pixel with the world view on and off.
+    g->cameraX = 2;
+    g->cameraY = 1;
+    const ScreenPoint off = g->worldToScreen(3, 0);
+    g->setWorldViewport(true);
+    const ScreenPoint on = g->worldToScreen(3, 0);
+    EXPECT_NEAR(on.x / 1.2f, off.x, 1e-3);
+    EXPECT_NEAR(on.y / 1.2f, off.y, 1e-3);
+    g->setWorldViewport(false);
+}
+
 TEST(PlayerLayers, BodyKeyAndDefaultParts) {
     Game g;
     Entity e;
