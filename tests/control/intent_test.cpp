@@ -226,6 +226,44 @@ TEST_F(IntentTest, TalkReachIsTwoCellsEitherWay) {
     EXPECT_EQ(roundedCell(g->control.motion.x, g->control.motion.y), (Cell{11, 10})) << "stops where it reaches";
 }
 
+TEST_F(IntentTest, TalkingTurnsAnIdleNpcThatCanFaceEveryWay) {
+    LookDef full;
+    full.actions["idle"] = LookAction{16, 2};
+    LookDef four;
+    four.actions["idle"] = LookAction{4, 1};
+    g->world.looks.lookCache[3] = {full, true};
+    g->world.looks.lookCache[4] = {four, true};
+    struct Case {
+        uint32_t look;
+        uint8_t action;
+        bool talkable, turns;
+    } cases[] = {
+        {3, ActStand, false, true},
+        {4, ActStand, false, false},  // idle frames for four directions only
+        {3, ActWalk, false, false},   // not in its idle pose
+        {3, ActStand, true, false},   // a talkable monster is not turned
+        {0xFFFFFFFEu, ActStand, false, false},
+    };
+    int32_t id = 700;
+    for (const Case& c : cases) {
+        Entity& npc = putEntity(++id, KindNpc, 12, 12);
+        npc.lookId = c.look;
+        npc.drawnAction = c.action;
+        npc.drawnDirection = 6;
+        g->control.talkableMonsters.clear();
+        if (c.talkable) g->control.talkableMonsters.insert(id);
+        g->setTalkIntent(id);
+        frame();
+        ASSERT_EQ(sentOf(msg::TalkRequest).size(), static_cast<size_t>(id - 700)) << id;
+        auto turn = g->control.npcTurns.find(id);
+        ASSERT_EQ(turn != g->control.npcTurns.end(), c.turns) << id;
+        if (c.turns) {
+            EXPECT_EQ(turn->second.facing, 4) << "the player stands straight up the screen";
+            EXPECT_EQ(turn->second.formerDirection, 6);
+        }
+    }
+}
+
 TEST_F(IntentTest, AWalkThatCannotLeaveItsCellIsGivenUpAtTheNinthFailure) {
     g->world.map.walk = gridOf({
         ".....",
