@@ -3,9 +3,7 @@
 
 namespace kovrane {
 
-bool Game::canAttackPlayer(int32_t) { return false; }
 uint32_t Game::pkNameColour(int32_t, uint32_t fallback) { return fallback; }
-bool Game::monsterAttackable(int32_t) { return true; }
 bool Game::targetAttackable() { return false; }
 void Game::setupPkOutline(const Entity&, const DrawItem*, int32_t, std::vector<DrawItem>&) {}
 void Game::drawPkOverlay() {}

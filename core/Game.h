@@ -517,6 +517,53 @@ public:
     bool isCellFree(int32_t x, int32_t y) const;
     bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
+    // --- Player control: movement reports and resync (control/MovementReports.cpp) ---
+    bool walkingPace() const;
+    void sendStepReport(bool walk, Cell cell1, Cell cell2, bool final);
+    bool takeNextSteps(int32_t fromX, int32_t fromY, bool retried);
+    void flushStepReports(bool final);
+    void onPositionSet(int32_t x, int32_t y, int32_t direction);
+    void resyncPosition(int32_t x, int32_t y, const char* cause);
+    void checkIdlePosition();
+    void setUpMotion(Entity& own);
+    void endReportWindow();
+
+    // --- Player control: intent and arrival actions (control/Intent.cpp) ---
+    void resetIntent();
+    void setAttackIntent(int32_t id);
+    void setPickUpIntent(int32_t id);
+    void setTalkIntent(int32_t id);
+    void setCastIntent(int32_t psionic, int32_t id, int32_t range);
+    void walkToCell(int32_t x, int32_t y);
+    bool intentInReach(int32_t fx, int32_t fy) const;
+    bool pathToIntent();
+    void actOnArrival(float dt);
+    int32_t weaponRange() const;
+    void faceTargetToPlayer(int32_t id);
+    void setPendingCast(int32_t psionic, int32_t target, int32_t range);
+    Cell entityCell(const Entity& e) const;
+
+    // --- Player control: the control step (control/ControlStep.cpp) ---
+    void rebuildOccupiedCells();
+    bool stickWalking() const;
+    int32_t stickDirections(Cell out[3]) const;
+    void tryAttack();
+    void stepAttack();
+    void stepCast();
+    void queueStickAttack(int32_t id);
+    void sendAttack(int32_t target, int32_t facing);
+
+    // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
+    bool monsterAttackable(int32_t id) const;
+    bool playerBusy() const;
+
+    // --- Target lock and PK rules, called here and built beside them (control/PendingTargetLock.cpp) ---
+    void lockOnAttack(int32_t target);
+    void lockOnCast(int32_t psionic, int32_t target);
+    bool canAttackPlayer(int32_t id) const;
+    // Auto-hunt's pause for the player's own input
+    void pauseAutoHuntForManual();
+
     // Player control's windows (control/ControlWindows.cpp)
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
@@ -554,9 +601,7 @@ public:
 
     // PK rules, attackability, target lock and the PK drawing as the world frame calls them
     // (temporary bodies in control/PendingTargeting.cpp)
-    bool canAttackPlayer(int32_t id);
     uint32_t pkNameColour(int32_t id, uint32_t fallback);
-    bool monsterAttackable(int32_t id);
     bool targetAttackable();
     void setupPkOutline(const Entity& e, const DrawItem* layers, int32_t count, std::vector<DrawItem>& items);
     void drawPkOverlay();
@@ -605,7 +650,6 @@ public:
     bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);
     bool suitPose(int32_t id, const Entity& e, uint32_t& appearance, std::vector<std::string>& keys, int32_t& frame,
                   int32_t& direction);
-    bool isStunned(int32_t id);
     void drawStunStars(float x, float y, float scale);
     void startAuraFrame();  // the aura sheets' upkeep at the start of a world frame
     uint8_t auraAlpha(int32_t id);
@@ -617,6 +661,12 @@ public:
     void drawEffectsOnTop();
     void drawTransformEffectTop();
     void drawFloatingTexts(const std::vector<Rect>& labelRects);
+    // Casting services player control calls (combat/CombatServices.cpp)
+    bool isStunned(int32_t id) const;
+    bool isCastPending(int32_t id) const;
+    const Psionic* findPsionic(int32_t id) const;
+    float psionicCooldownLeft(int32_t id) const;
+    void sendCastRequest();
 
     // Combat (combat/)
     void updateCombat(float dt);
@@ -823,6 +873,7 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    bool isDead() const;              // travel/TravelTicks.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -14,7 +14,6 @@ void Game::onMoveRefused(PacketReader&) {}
 void Game::onTalkableMonsters(PacketReader&) {}
 void Game::onBlockedCells(PacketReader&) {}
 void Game::onPositionNotice(PacketReader&) {}
-void Game::onMoveAnswer(PacketReader&) {}
 void Game::onPkMessage(uint8_t, PacketReader&) {}
 void Game::onHuntCheck(PacketReader&) {}
 void Game::autoHuntOnEvent(int32_t, uint32_t) {}
