@@ -483,6 +483,7 @@ public:
     void beginWorldGate(const std::string& reason, bool cover);
     void warmLooks();
     const GuardianLook* guardianLook(const std::string& folder);
+    ScreenPoint worldToScreen(float x, float y) const;  // temporary until the world frame lands
 
     // ======== Player control and auto-hunt (control/) ========
     ControlState control;
@@ -509,10 +510,67 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void onTouchEvent(const SDL_Event& event);
-    bool pressAt(Point p);
     void requestWeaponSwap();
+
+    // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
+    void onTouchEvent(const SDL_Event& event);
+    bool pressAt(Point p, bool byMouse, int64_t finger);  // true when an item grid took the press
+    void onWorldTap(Point p);
+    void releaseStick();
+    void actOnEntity(int32_t id);
+    int32_t entityAt(Point p) const;
+    bool ownCharacterHit(Point p) const;
+    float bodyDistance(Point p, const Entity& e) const;
+    bool tapPrefersSelf(Point p, int32_t id) const;
+    Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
+    Cell cellAtScreen(Point p) const;
+    void sendViewZoom();
+
+    // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
+    void togglePkMode();
+    bool canAttackPlayer(int32_t id) const;
+    bool warZoneEnemy(int32_t id) const;
+    bool selfInWarZone() const;
+    int32_t nearestAttackablePlayer(float maxDistance) const;
+    int32_t selectTargetAt(Point p, int32_t picked) const;
+    uint32_t pkNameColour(int32_t id, uint32_t fallback) const;
+    bool pointOnPkNearRows(Point unitsPoint) const;
+    bool tapPkNearRow(Point unitsPoint);
+
+    // --- Target lock and target choice (control/TargetLock.cpp) ---
+    void lockOnAttack(int32_t id);
+    void lockOnCast(int32_t psionic, int32_t id);
+    void releaseTargetLock(int32_t reason);  // 0 target died, 1 cancelled, 2 silently
+    void onLockedTargetRemoved(int32_t id);
+    bool targetAttackable() const;
+    void pressAttack();
+    void cycleTarget();
+    void dropInvalidTarget();
+    void toggleTargetLock();
+
+    // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
+    void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
+    void drawPkOverlay();
     void releasePkOutline();
+    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
+    void drawPkTargetFrame();
+
+    // --- Intent and control step, auto-hunt checks: temporary declarations until those land
+    // (control/PendingIntent.cpp, control/PendingAutoHunt.cpp) ---
+    void setAttackIntent(int32_t id);
+    void setPickUpIntent(int32_t id);
+    void setTalkIntent(int32_t id);
+    void setCastIntent(int32_t psionic, int32_t id, int32_t range);
+    void walkToCell(int32_t x, int32_t y);
+    void queueStickAttack(int32_t id);
+    bool stickWalking() const;
+    bool monsterAttackable(int32_t id) const;
+    bool playerBusy() const;
+    void pauseAutoHuntForManual();
+    // HUD taps and the stick come with the input issue (control/HudTapStandIns.cpp)
+    bool tapHud(Point unitsPoint);
+    void stickDrag(Point unitsPoint);
+    void moveStick(Point p);
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
@@ -542,6 +600,12 @@ public:
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
 
+    // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
+    void drawHud();
+    void drawCentreNotices();
+    bool onGameTap(Point p);
+    bool tapChatInput(Point unitsPoint);
+
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
 
@@ -561,6 +625,10 @@ public:
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
     void onEffectMessage(PacketReader& r);
+
+    // Known psionics and cooldowns; least stand-ins until combat is built (combat/CombatStandIns.cpp)
+    const Psionic* findPsionic(int32_t id) const;
+    float psionicCooldownLeft(int32_t id) const;
 
     // Combat (combat/)
     void updateCombat(float dt);
@@ -679,6 +747,7 @@ public:
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
+    bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
     // ======== Social (social/) ========
     SocialState social;
@@ -699,6 +768,8 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
+    void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
+    bool answerInvitation(Point unitsPoint);
 
     // Social
     void onChat(PacketReader& r);
@@ -761,6 +832,7 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    bool isDead() const;              // travel/TravelStandIns.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ struct NetState {
     std::array<int32_t, 6> createLooks{};      // gender, face, hair, eyes, nose, mouth
     std::array<int32_t, 5> rolledAbilities{};
     bool abilitiesRolled = false;
+
+    // Monsters that open a conversation instead of being attacked (TalkableMonstersNotice);
+    // temporary until the world entry and entity messages land.
+    std::set<int32_t> talkableMonsters;
 };
 
 }  // namespace kovrane

@@ -7,8 +7,19 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
 
 namespace kovrane {
+
+// A character's guild label (Game::guildTags), from the guild tags message.
+struct GuildTag {
+    int32_t guildId = 0;
+    std::string guildName;
+    int32_t grade = 0;
+    uint8_t flag = 0;  // the name is drawn green
+    int32_t mark = 0;
+};
 
 struct SocialState {
     std::deque<ChatLine> chatLog;  // the least the chat needs
@@ -29,6 +40,9 @@ struct SocialState {
     SupportState supportChat;
     BoardState board;
     bool guildHouseOpen = false;
+    // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
+    std::map<int32_t, GuildTag> guildTags;
+    int32_t ownGuildId = 0;
 };
 
 }  // namespace kovrane
