@@ -177,3 +177,78 @@ TEST_F(Taps, ViewZoomIsClampedSavedAndReported) {
 
 }  // namespace
 }  // namespace kovrane::test
+
+namespace kovrane::test {
+namespace {
+
+// The stick's release: a short, still press on an entity is a tap on it.
+TEST_F(Taps, ShortStillStickPressesActOnTheirEntity) {
+    put(30, KindMonster, 2, 0);
+    put(20, KindPlayer, -2, 0);
+    struct Case {
+        const char* what;
+        int32_t pressed;
+        float held, peak;
+        bool entityGone;
+        int32_t code;
+    } cases[] = {
+        {"short press on a monster", 30, 0.2f, 0, false, intentAttack},
+        {"just under 0.35 s and 0.25 is still a tap", 30, 0.34f, 0.24f, false, intentAttack},
+        {"a long press only worked the stick", 30, 0.5f, 0, false, intentNone},
+        {"a press that moved the stick", 30, 0.2f, 0.3f, false, intentNone},
+        {"the entity went away", 30, 0.2f, 0, true, intentNone},
+        {"no entity", 0, 0.2f, 0, false, intentNone},
+    };
+    for (const Case& c : cases) {
+        g->control.intent = Intent{};
+        if (c.entityGone) g->entities.erase(30);
+        g->control.stickHeld = true;
+        g->control.stickByMouse = false;
+        g->control.stickFinger = 4;
+        g->control.stickX = 0.1f;
+        g->control.pressedEntity = c.pressed;
+        g->control.pressTime = g->now;
+        g->control.stickPeak = c.peak;
+        g->now += c.held;
+        g->handleEvent(finger(SDL_FINGERUP, 5, 0.5f, 0.5f));
+        EXPECT_TRUE(g->control.stickHeld) << c.what << ": another finger's release";
+        g->handleEvent(finger(SDL_FINGERUP, 4, 0.5f, 0.5f));
+        EXPECT_FALSE(g->control.stickHeld) << c.what;
+        EXPECT_EQ(g->control.stickX, 0) << c.what;
+        EXPECT_EQ(g->control.pressedEntity, 0) << c.what;
+        EXPECT_EQ(g->control.intent.code, c.code) << c.what;
+        if (c.entityGone) put(30, KindMonster, 2, 0);
+    }
+    // A short press on the own character drops an unattackable selection.
+    g->control.targetId = 20;
+    g->control.stickHeld = true;
+    g->control.stickByMouse = true;
+    g->control.pressedEntity = own;
+    g->control.pressTime = g->now;
+    g->control.stickPeak = 0;
+    g->handleEvent(mouseButton(false, 10, 10));
+    EXPECT_EQ(g->control.targetId, 0);
+    EXPECT_EQ(g->control.intent.code, intentNone);
+}
+
+TEST_F(Taps, CentreNoticesStayTheirTimeFromTheFirstFrame) {
+    HeadlessSdl sdl;
+    g->renderer = sdl.renderer;
+    g->onPacket(MessageWriter(msg::CentreTextNotice).u8(0).str("first").bytes);
+    g->now = 200;
+    g->drawHud();
+    ASSERT_EQ(g->hud.centreNotices.size(), 1u);
+    EXPECT_FLOAT_EQ(g->hud.centreNotices[0].start, 200);
+    g->onPacket(MessageWriter(msg::CentreTextNotice).u8(0).str("second").bytes);
+    g->now = 203;
+    g->drawHud();
+    EXPECT_FLOAT_EQ(g->hud.centreNotices[1].start, 203);
+    g->now = 204.01f;
+    g->drawHud();
+    ASSERT_EQ(g->hud.centreNotices.size(), 1u);
+    EXPECT_EQ(g->hud.centreNotices[0].text, "second");
+    g->renderer = nullptr;
+}
+
+}  // namespace
+}  // namespace kovrane::test
