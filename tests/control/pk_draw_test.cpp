@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 
 // The PK HP bar's damage trail on the game clock, its pixels, and the outline's render targets.
@@ -178,7 +179,23 @@ TEST(PkOutlineGl, HaloUnderXvfb) {
     EXPECT_FLOAT_EQ(halo.pivotY, 170);
     EXPECT_FLOAT_EQ(halo.key, 2 - 0.0006f);
     EXPECT_GE(halo.alpha, 200);
+    SDL_SetRenderDrawColor(renderer, 1, 2, 3, 4);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
+    g->worldViewport = {5, 6, 300, 200};
     g->drawPkOverlay();
+    EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr) << "the frame's target is back";
+    uint8_t r = 0, gr = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &gr, &b, &a);
+    EXPECT_EQ((std::array<uint8_t, 4>{r, gr, b, a}), (std::array<uint8_t, 4>{1, 2, 3, 4}));
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_ADD);
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(renderer, &vp);
+    EXPECT_EQ(vp.x, 5);
+    EXPECT_EQ(vp.w, 300);
+    EXPECT_FALSE(g->control.pkOutline.layersQueued);
+    EXPECT_TRUE(g->control.pkOutline.layers.empty());
 
     std::vector<uint32_t> px(144 * 200);
     SDL_SetRenderTarget(renderer, g->control.pkOutline.outline);
