@@ -1,6 +1,6 @@
 #include "core/Game.h"
 
-// The HUD's buttons and the on-screen stick come with the input issue; until then no HUD
+// The HUD's buttons and the on-screen stick come with the HUD input; until then no HUD
 // piece takes a tap and the stick has no direction.
 namespace kovrane {
 

@@ -567,7 +567,7 @@ public:
     bool monsterAttackable(int32_t id) const;
     bool playerBusy() const;
     void pauseAutoHuntForManual();
-    // HUD taps and the stick come with the input issue (control/HudTapStandIns.cpp)
+    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
     bool tapHud(Point unitsPoint);
     void stickDrag(Point unitsPoint);
     void moveStick(Point p);

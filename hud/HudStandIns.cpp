@@ -5,7 +5,7 @@
 #include "ui/WindowManager.h"
 
 // Least stand-ins of the HUD services that world control calls: the HUD pass, the centre
-// notices, the tap dispatcher and the chat input's tap. The HUD's own issue replaces them.
+// notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
 namespace kovrane {
 
 namespace hud {

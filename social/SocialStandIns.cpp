@@ -1,6 +1,6 @@
 #include "core/Game.h"
 
-// Least stand-ins of the social services world taps call, until the social issue builds them.
+// Least stand-ins of the social services world taps call, until social is built.
 namespace kovrane {
 
 void Game::openPlayerMenu(int32_t id) { social.playerMenuTarget = static_cast<uint32_t>(id); }

@@ -2,7 +2,7 @@
 
 namespace kovrane {
 
-// The trade request popup comes with the trade issue; until then no tap lands on it.
+// The trade request popup comes with trade; until then no tap lands on it.
 bool Game::onTradeRequestClick(Point) { return false; }
 
 }  // namespace kovrane
