@@ -1,7 +1,7 @@
 #include "core/Game.h"
 
 // Least stand-ins of the casting services player control calls, until combat is built:
-// no buff list (so no stun), no cooldowns and no casting of its own.
+// no buff list (so no stun), no cooldown messages and no casting of its own.
 namespace kovrane {
 
 bool Game::isStunned(int32_t) const { return false; }  // no buffs of entities are kept yet
@@ -18,7 +18,12 @@ const Psionic* Game::findPsionic(int32_t id) const {
     return nullptr;
 }
 
-float Game::psionicCooldownLeft(int32_t id) const { return findPsionic(id) ? 0.0f : 1e9f; }  // no cooldowns yet
+// Seconds until the psionic can be cast (negative: ready since that long); 1e9 when not known.
+float Game::psionicCooldownLeft(int32_t id) const {
+    if (!findPsionic(id)) return 1e9f;
+    auto it = combat.psionicReadyAt.find(id);
+    return it == combat.psionicReadyAt.end() ? -1000.0f : it->second - now;
+}
 
 void Game::sendCastRequest() {}  // nothing makes a pending cast until casting is built
 

@@ -74,6 +74,7 @@ struct CombatState {
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
     float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
+    std::map<int32_t, float> psionicReadyAt;  // game clock when each psionic can be cast again
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;

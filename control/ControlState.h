@@ -3,6 +3,7 @@
 
 #include "control/PathFinder.h"
 #include "ui/Rect.h"
+#include "world/DrawList.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 union SDL_Event;
+struct SDL_Texture;
 
 namespace kovrane {
 
@@ -73,6 +75,46 @@ struct NpcTurn {
     uint8_t formerDirection = 0;
 };
 
+// One player's PK state as the server last told it (Game::pkStates).
+struct PkState {
+    int32_t levelDiff = 0;  // level difference class; picks the name colour
+    uint8_t hitFlash = 0;   // the name flashes red after a PK hit
+    uint8_t pkOn = 0;
+    uint8_t inWarZone = 0;
+    float flashUntil = 0;   // game clock; the flash lasts until 0.5 s after it
+};
+
+// The target lock (Game::targetLock). A fresh record is the default one.
+struct TargetLock {
+    int32_t lockedId = 0;
+    uint8_t byAttack = 0;    // the lock came from an attack
+    int32_t psionicId = -1;  // the psionic cast on the target, -1 none
+    int32_t previousId = 0;  // the target of the lock released last
+    float lastCastTime = -100;
+    uint8_t castPending = 0; // the last locked cast has not been answered
+};
+
+// The red halo of the PK target: two render targets and a tint (Game::pkOutline).
+struct PkOutline {
+    SDL_Texture* silhouette = nullptr;
+    SDL_Texture* outline = nullptr;
+    SDL_Texture* tint = nullptr;
+    int32_t status = -1;  // -1 create on next use, 0 unavailable for the run, 1 ready
+    float factor = 1;     // 1 or 1.5
+    bool layersQueued = false;
+    std::vector<DrawItem> layers;
+};
+
+// The PK HP bar with its damage trail (Game::pkHpBar).
+struct PkHpBarState {
+    int32_t id = 0;
+    float last = 0;
+    float shown = 0;
+    float trail = 0;
+    float trailStartValue = 0;
+    float trailStartTime = -1;  // -1 none
+};
+
 // Auto-hunt as the update reads it (Game::autoHunt).
 struct AutoHunt {
     uint8_t running = 0;
@@ -110,8 +152,25 @@ struct ControlState {
     bool pkMode = false;
     // Until the world's pointer router is built, the events it would get go here (tests, tools).
     std::function<bool(const SDL_Event&)> pointerRouteHook;
-    // The target lock is released through this until it is built (reason 1: cancelled).
-    std::function<void(int32_t reason)> releaseTargetLockHook;
+
+    // Touch routing: the press, the stick and the entity under a stick press
+    int32_t pressPoint[2] = {-1, -1};  // view units
+    bool stickByMouse = false;
+    int64_t stickFinger = 0;
+    int32_t stickCentre[2] = {0, 0};
+    int32_t pressedEntity = 0;
+    float pressTime = 0;
+    float stickPeak = 0;
+
+    // PK states, rules and drawing (pkMode above)
+    std::map<int32_t, PkState> pkStates;
+    PkOutline pkOutline;
+    PkHpBarState pkHpBar;
+
+    // Target lock and selection
+    bool targetLocked = false;
+    TargetLock targetLock;
+    int32_t selectedPlayerMark = 0;
 
     // Walkability
     std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step

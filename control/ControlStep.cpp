@@ -65,10 +65,8 @@ void Game::tryAttack() {
     if (c.lastAttackTicks != 0 && !cadenceAllows(c.lastAttackTicks, clock::ticks(), items.attackIntervalMs)) return;
     auto own = entities.find(ownId);
     if (own != entities.end()) {
-        const WorldCamera cam{cameraX, cameraY, 0, 0, 0, 0, viewScale(), worldViewportSet,
-                              static_cast<float>(logicalW), static_cast<float>(logicalH)};
-        const ScreenPoint a = worldToScreen(cam, own->second.drawnX, own->second.drawnY);
-        const ScreenPoint b = worldToScreen(cam, target->drawnX, target->drawnY);
+        const ScreenPoint a = worldToScreen(own->second.drawnX, own->second.drawnY);
+        const ScreenPoint b = worldToScreen(target->drawnX, target->drawnY);
         const float tx = b.x - a.x, ty = b.y - a.y;
         const float stick = std::hypot(c.stickX, c.stickY), apart = std::hypot(tx, ty);
         // Pushing away from the target by more than 135 degrees stops the stick attacks.

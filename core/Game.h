@@ -557,12 +557,6 @@ public:
     bool monsterAttackable(int32_t id) const;
     bool playerBusy() const;
 
-    // --- Target lock and PK rules, called here and built beside them (control/PendingTargetLock.cpp) ---
-    void lockOnAttack(int32_t target);
-    void lockOnCast(int32_t psionic, int32_t target);
-    bool canAttackPlayer(int32_t id) const;
-    // Auto-hunt's pause for the player's own input
-    void pauseAutoHuntForManual();
 
     // Player control's windows (control/ControlWindows.cpp)
     void drawAutoHuntPanel();
@@ -581,10 +575,57 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void onTouchEvent(const SDL_Event& event);
-    bool pressAt(Point p);
     void requestWeaponSwap();
+
+    // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
+    void onTouchEvent(const SDL_Event& event);
+    bool pressAt(Point p, bool byMouse, int64_t finger);  // true when an item grid took the press
+    void onWorldTap(Point p);
+    void releaseStick();
+    void actOnEntity(int32_t id);
+    int32_t entityAt(Point p) const;
+    bool ownCharacterHit(Point p) const;
+    float bodyDistance(Point p, const Entity& e) const;
+    bool tapPrefersSelf(Point p, int32_t id) const;
+    Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
+    Cell cellAtScreen(Point p) const;
+    void sendViewZoom();
+
+    // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
+    void togglePkMode();
+    bool canAttackPlayer(int32_t id) const;
+    bool warZoneEnemy(int32_t id) const;
+    bool selfInWarZone() const;
+    int32_t nearestAttackablePlayer(float maxDistance) const;
+    int32_t selectTargetAt(Point p, int32_t picked) const;
+    uint32_t pkNameColour(int32_t id, uint32_t fallback) const;
+    bool pointOnPkNearRows(Point unitsPoint) const;
+    bool tapPkNearRow(Point unitsPoint);
+
+    // --- Target lock and target choice (control/TargetLock.cpp) ---
+    void lockOnAttack(int32_t id);
+    void lockOnCast(int32_t psionic, int32_t id);
+    void releaseTargetLock(int32_t reason);  // 0 target died, 1 cancelled, 2 silently
+    void onLockedTargetRemoved(int32_t id);
+    bool targetAttackable() const;
+    void pressAttack();
+    void cycleTarget();
+    void dropInvalidTarget();
+    void toggleTargetLock();
+
+    // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
+    void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
+    void drawPkOverlay();
     void releasePkOutline();
+    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
+    void drawPkTargetFrame();
+
+    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
+    bool tapHud(Point unitsPoint);
+    void stickDrag(Point unitsPoint);
+    void moveStick(Point p);
+    // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
+    void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
@@ -598,14 +639,6 @@ public:
     void drawSaverScreen();
 
     bool saverDue() const;            // control/
-
-    // PK rules, attackability, target lock and the PK drawing as the world frame calls them
-    // (temporary bodies in control/PendingTargeting.cpp)
-    uint32_t pkNameColour(int32_t id, uint32_t fallback);
-    bool targetAttackable();
-    void setupPkOutline(const Entity& e, const DrawItem* layers, int32_t count, std::vector<DrawItem>& items);
-    void drawPkOverlay();
-    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
 
     // ======== HUD (hud/) ========
     HudState hud;
@@ -621,6 +654,12 @@ public:
 
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
+
+    // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
+    void drawHud();
+    void drawCentreNotices();
+    bool onGameTap(Point p);
+    bool tapChatInput(Point unitsPoint);
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
@@ -785,6 +824,7 @@ public:
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
+    bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
     // ======== Social (social/) ========
     SocialState social;
@@ -805,6 +845,8 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
+    void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
+    bool answerInvitation(Point unitsPoint);
 
     // Social
     void onChat(PacketReader& r);
