@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +35,38 @@ void BM_LoopFrame(benchmark::State& state) {
     game.renderer = nullptr;
 }
 BENCHMARK(BM_LoopFrame)->Unit(benchmark::kMicrosecond);
+
+// A turn of the loop on the login screen when nothing changed: the frame is recorded, compared with
+// the last present's record and left out. The anchor, in the same batches, draws and presents the
+// same frame as every turn did before frames were left out; speed = drawn time / left-out time.
+void BM_IdleFrameAgainstDrawn(benchmark::State& state) {
+    kovrane::bench::HeadlessScreen sdl(960, 640);
+    kovrane::Game game;
+    game.window = sdl.window;
+    game.renderer = sdl.renderer;
+    game.windowW = 960;
+    game.windowH = 640;
+    game.render();  // the present the idle frames compare with
+    double drawnS = 0, idleS = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        game.render();
+        auto t1 = std::chrono::steady_clock::now();
+        const bool drawn = game.renderIfChanged();
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(drawn);
+        drawnS += std::chrono::duration<double>(t1 - t0).count();
+        const double idle = std::chrono::duration<double>(t2 - t1).count();
+        idleS += idle;
+        state.SetIterationTime(idle);
+    }
+    state.counters["speed"] = idleS > 0 ? drawnS / idleS : 0;
+    state.counters["drawn_us"] = drawnS / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["left_out"] = static_cast<double>(game.shownFrame.skipped) / static_cast<double>(state.iterations());
+    game.window = nullptr;
+    game.renderer = nullptr;
+}
+BENCHMARK(BM_IdleFrameAgainstDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ClearPresentAnchor(benchmark::State& state) {
     kovrane::bench::HeadlessScreen sdl(960, 640);
