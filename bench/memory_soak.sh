@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Memory of the real client over time: it runs under Xvfb against the local test world (content server
-# and fake game server) and goes round the pre-game screens again and again, driven with xdotool:
-# log in on the login screen, the server list, the character screen, a new character's screen and
-# back, back to the server list and to the login screen. Its resident set size is sampled every
+# and fake game server) and goes round the pre-game screens again and again, driven with xdotool
+# clicks: log in on the login screen, the server list, the character screen, a new character's
+# screen and back, back to the server list and to the login screen. Its resident set size is sampled every
 # SAMPLE seconds; printed: RSS at 1 minute and at the end, and the growth between.
 #
 #   bench/memory_soak.sh [build folder]      (default: build)
@@ -57,7 +57,7 @@ cp "$build/torvanex" "$work/program/"
 ln -sfn "$work/world/_assets" "$work/program/assets"
 (cd "$work/store" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TORVANEX_STORE="$work/store" \
   KOVRANE_PREFS="$work/prefs/" TORVANEX_TEST_CONTENT_PORT="$content_port" \
-  TORVANEX_APP_KEY=77777777777777777777777777777777 TORVANEX_TEST_WINPOS=0,0 \
+  TORVANEX_APP_KEY=77777777777777777777777777777777 \
   "$work/program/torvanex" -size 960 640 >"$work/client.out.log" 2>&1) &
 client=$!
 pids+=("$client")
@@ -83,39 +83,43 @@ elapsed() { echo $(($(date +%s) - start)); }
 pids+=($!)
 
 x() { xdotool "$@" >/dev/null 2>&1 || true; }
-click() { x mousemove --sync "$1" "$2" click 1; }
+click() { x mousemove --window "$window" "$1" "$2" click 1; }  # window pixels
 keys() { x key --delay 30 "$@"; }
 retype() { keys --repeat 16 BackSpace; x type --delay 30 "$1"; }
 
 sleep 8  # the start set and the first frames
-x windowfocus --sync "$window"
+# The loading screen had a window of its own; the game's window is the one there now.
+window=$(xdotool search --name TORVANEX 2>/dev/null | tail -n1 || true)
+[ -n "$window" ] || { echo "the game's window did not come" >&2; exit 1; }
+# Every step is a click on a button or a field (window pixels at 960 x 640): no Return or Escape,
+# which on the login screen could open the quit question and answer it.
 cycles=0
 while [ "$(elapsed)" -lt "$duration" ] && kill -0 "$client" 2>/dev/null; do
-  # The login screen: account and password, then Enter; the server list opens.
+  # The login screen: account and password, then the login button; the server list opens.
   click 480 240
   retype tester
   keys Tab
   retype test1234
-  keys Return
-  sleep 3
-  # The server list: Enter takes the selected server; the character screen opens.
-  keys Return
-  sleep 3
+  click 520 463
+  sleep 4
+  # The server list's enter button: the character screen opens.
+  click 580 470
+  sleep 4
   # The new character's screen and its back button.
   click 100 354
   sleep 2
   click 480 549
   sleep 2
-  # Back: the server list, then the login screen.
-  keys Escape
+  # The character screen's back button (the server list), the server list's back button (login).
+  click 100 250
   sleep 2
-  keys Escape
+  click 330 470
   sleep 2
   cycles=$((cycles + 1))
 done
 kill -0 "$client" 2>/dev/null || { echo "the client ended: $(tail -n 5 "$work/client.out.log")" >&2; exit 1; }
 
-logins=$(grep -ci 'login' "$work/fakegame.log" || true)
+logins=$(grep -c '^event login' "$work/fakegame.log" || true)
 mark=60
 [ "$duration" -lt 120 ] && mark=20
 awk -v mark="$mark" -v cycles="$cycles" -v logins="$logins" '
@@ -123,7 +127,7 @@ awk -v mark="$mark" -v cycles="$cycles" -v logins="$logins" '
   END {
     for (i = 1; i <= NR; i++) if (t[i] >= mark) { a = i; break }
     if (!a) { print "too few samples"; exit 1 }
-    printf "%d samples, %d rounds of the screens (fake game server log: %d login lines)\n", NR, cycles, logins
+    printf "%d samples, %d rounds of the screens (the fake game server saw %d logins)\n", NR, cycles, logins
     printf "RSS at %3d s: %8.1f MB\n", t[a], r[a] / 1024
     printf "RSS at %3d s: %8.1f MB\n", t[NR], r[NR] / 1024
     max = 0; for (i = a; i <= NR; i++) if (r[i] > max) max = r[i]
