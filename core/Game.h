@@ -125,6 +125,16 @@ public:
     double runMaxMs = 0;
     int32_t stallCount = 0;
     double shotMs = 0;
+    // Frames that would show just what the last present showed are recorded, not drawn (core/Render.cpp)
+    bool skipUnchanged = true;
+    struct ShownFrame {
+        uint64_t hash = 0;          // the record of the last presented frame
+        uint64_t textureEpoch = 0;  // the texture epoch right after it
+        bool valid = false;         // false: the next frame is drawn, whatever it records
+        int64_t presents = 0, skipped = 0;
+    } shownFrame;
+    bool drawFrame();
+    bool renderIfChanged();
     // Slots 0..8: ms per phase (update, pump, ground, chars, draw, names, fx, hud, present); slot 9: last mark.
     struct FrameProfile {
         double ms[9] = {};
