@@ -1,5 +1,6 @@
 // One frame of the first screen: background or title, then the bar with its
 // label or a dialog, the answer buttons and the freed-space note.
+#include "core/FrameRecord.h"
 #include "content/FirstScreen.h"
 #include "content/LoadingBar.h"
 #include "content/Progress.h"
@@ -166,7 +167,7 @@ void paintLoadingScreen(SDL_Renderer* renderer, int W, int H, const FirstScreenV
                         TTF_Font* medium, TTF_Font* small) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, base.r, base.g, base.b, base.a);
-    SDL_RenderClear(renderer);
+    frameRecord::clear(renderer);
     DialogText dialog = dialogText(view);
     LoadingKit& kit = loadLoadingKit(renderer);
 
@@ -232,8 +233,8 @@ void paintLoadingScreen(SDL_Renderer* renderer, int W, int H, const FirstScreenV
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(medium, text.c_str(), SDL_Color{caption.r, caption.g, caption.b, 255})) {
                 if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s)) {
                     SDL_Rect dst{b.x + (b.w - s->w) / 2, b.y + (b.h - s->h) / 2, s->w, s->h};
-                    SDL_RenderCopy(renderer, t, nullptr, &dst);
-                    SDL_DestroyTexture(t);
+                    frameRecord::copy(renderer, t, nullptr, &dst);
+                    frameRecord::destroyTexture(t);
                 }
                 SDL_FreeSurface(s);
             }

@@ -1,3 +1,4 @@
+#include "core/FrameRecord.h"
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "core/Log.h"
@@ -62,10 +63,10 @@ void drawHpBarFill(Game& g, const char* picture, float fraction, int32_t width, 
     const int32_t u = 4 * rect.h / 10;
     setDrawColor(g.renderer, upper.r, upper.g, upper.b, 255);
     const SDL_Rect top{rect.x, rect.y, width, u};
-    SDL_RenderFillRect(g.renderer, &top);
+    frameRecord::fillRect(g.renderer, &top);
     setDrawColor(g.renderer, lower.r, lower.g, lower.b, 255);
     const SDL_Rect bottom{rect.x, rect.y + u, width, rect.h - u};
-    SDL_RenderFillRect(g.renderer, &bottom);
+    frameRecord::fillRect(g.renderer, &bottom);
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void Game::setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t 
         }
         uint32_t white[16];
         std::fill(std::begin(white), std::end(white), 0xFFFFFFFFu);
-        if (SDL_UpdateTexture(o.tint, nullptr, white, 16) != 0) {
+        if (frameRecord::updateTexture(o.tint, nullptr, white, 16) != 0) {
             logNoOutline();
             releasePkOutline();
             o.status = 0;
@@ -150,7 +151,7 @@ void Game::drawPkOverlay() {
     SDL_RenderSetScale(renderer, 1, 1);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderFillRect(renderer, &whole);
+    frameRecord::fillRect(renderer, &whole);
     const int32_t m = static_cast<int32_t>(std::lround(5 * f));
     const SDL_Rect inner{m, m, w - 2 * m, h - 2 * m};
     SDL_RenderSetClipRect(renderer, &inner);
@@ -166,15 +167,15 @@ void Game::drawPkOverlay() {
     SDL_RenderSetScale(renderer, 1, 1);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderFillRect(renderer, &whole);
+    frameRecord::fillRect(renderer, &whole);
     for (const Stamp& s : pkOutlineOffsets) {
         SDL_SetTextureAlphaMod(o.silhouette, s.alpha);
         const SDL_FRect dst{s.dx * f, s.dy * f, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyF(renderer, o.silhouette, nullptr, &dst);
+        frameRecord::copyF(renderer, o.silhouette, nullptr, &dst);
     }
     SDL_SetTextureAlphaMod(o.silhouette, 255);
     SDL_SetTextureColorMod(o.tint, 255, 52, 40);
-    SDL_RenderCopy(renderer, o.tint, nullptr, &whole);
+    frameRecord::copy(renderer, o.tint, nullptr, &whole);
     o.layers.clear();
 
     SDL_SetRenderTarget(renderer, savedTarget);
@@ -189,7 +190,7 @@ void Game::drawPkOverlay() {
 void Game::releasePkOutline() {
     PkOutline& o = control.pkOutline;
     for (SDL_Texture** t : {&o.silhouette, &o.outline, &o.tint}) {
-        if (*t) SDL_DestroyTexture(*t);
+        if (*t) frameRecord::destroyTexture(*t);
         *t = nullptr;
     }
     o.layersQueued = false;

@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libstb-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum fonts-dejavu-core opencc libopencc-data libopencc-dev xvfb
-  clang-14 libclang-rt-14-dev lld)
+  clang-14 libclang-rt-14-dev lld xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

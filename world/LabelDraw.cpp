@@ -2,6 +2,7 @@
 // list: labels in priority order pushed clear of each other (crowded monster and
 // item labels dropped, the own never), then the bubbles of the speakers.
 
+#include "core/FrameRecord.h"
 #include "assets/Draw.h"
 #include "assets/Text.h"
 #include "assets/Traditional.h"
@@ -32,7 +33,7 @@ void fill(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue, 
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     setDrawColor(r, red, green, blue, alpha);
     SDL_Rect s{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRect(r, &s);
+    frameRecord::fillRect(r, &s);
 }
 
 struct PlacedBubble {
