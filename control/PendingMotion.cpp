@@ -1,0 +1,9 @@
+#include "core/Game.h"
+
+namespace kovrane {
+
+// temporary until Part 6.103 (movement reports and resync) lands
+void Game::resyncPosition(int32_t, int32_t, const std::string&) {}
+void Game::onPositionSet(int32_t, int32_t, uint8_t) {}
+
+}  // namespace kovrane
