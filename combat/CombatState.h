@@ -41,9 +41,6 @@ struct CombatState {
     float hitStopSeconds = 0;
     int32_t hitStopId = 0;            // attacker of the attack result being applied
     uint32_t swingStartTicks = 0;     // ms ticks when the own swing starts
-    // The target that just took a lethal hit: its HP bar stays until then (game time).
-    int32_t killedTargetId = 0;
-    float killedTargetUntil = 0;
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -42,7 +40,6 @@ struct ControlState {
     // Walkability
     std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
     std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
-    std::set<int32_t> talkableMonsters;         // monsters that open a conversation instead of a fight
 
     // Marks of the last first entry into the world, read once by the auto-hunt resume.
     bool enteredMark = false;

@@ -153,6 +153,8 @@ public:
     int32_t pendingFacing[2] = {0, 0};
     float actionLockUntil = 0;
     int32_t attackDelayMs = 0, castDelayMs = 0;
+    int32_t killedTargetId = 0;      // the target that just took a lethal hit; its HP bar stays
+    float killedTargetUntil = -1;    // until this game time
     void advanceStreamClock(bool hasTick, uint32_t tick);
     void applySnapshotRecord(const EntityRecord& record);
     void removeEntity(int32_t id);
@@ -528,8 +530,8 @@ public:
     void findTalkTarget();
     float walkTimeLeft() const;
     // Movement reports and resync, target lock, view zoom (control/)
-    void resyncPosition(int32_t x, int32_t y, const std::string& cause);
-    void onPositionSet(int32_t x, int32_t y, uint8_t direction);
+    void resyncPosition(int32_t x, int32_t y, const char* cause);
+    void onPositionSet(int32_t x, int32_t y, int32_t direction);
     void onLockedTargetRemoved(int32_t id);
     bool targetAttackable() const;
     void sendViewZoom();

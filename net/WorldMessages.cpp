@@ -166,8 +166,8 @@ void Game::onAttackNotice(PacketReader& r) {
             if (life > 0 && life <= static_cast<int64_t>(amount)) {
                 t->second.deadShownAfter = now + (special ? 0.37f : s);
                 if (target == control.targetId) {
-                    combat.killedTargetId = target;
-                    combat.killedTargetUntil = now + 2;
+                    killedTargetId = target;
+                    killedTargetUntil = now + 2;
                 }
             }
         }
@@ -233,7 +233,7 @@ void Game::onTalkableMonsters(PacketReader& r) {
     std::vector<int32_t> ids;
     ids.reserve(std::min<size_t>(count, r.remaining() / 4));
     for (uint16_t i = 0; i < count; ++i) ids.push_back(static_cast<int32_t>(r.readU32()));
-    control.talkableMonsters = std::set<int32_t>(ids.begin(), ids.end());
+    net.talkableMonsters = std::set<int32_t>(ids.begin(), ids.end());
 }
 
 void Game::onBlockedCells(PacketReader& r) {

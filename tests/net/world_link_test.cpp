@@ -27,14 +27,15 @@ struct WorldLink : ::testing::Test {
         resetPrefsFolderForTest();
         g.net.loginFields[0].text = "tester";
         g.net.loginFields[1].text = "test1234";
-        g.net.link.handshakeTimeoutMs = 1500;
+        g.net.link.handshakeTimeoutMs = 4000;
     }
     ~WorldLink() override {
         g.net.link.close();
         resetPrefsFolderForTest();
     }
     // Frame updates until done() holds.
-    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    // Generous: the machine may be busy, and a wait ends as soon as its answer is there.
+    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
         return waitUntil(
             [&] {
                 g.update(0.016f);
@@ -48,9 +49,9 @@ struct WorldLink : ::testing::Test {
         g.host = "127.0.0.1";
         g.net.serverIndex = 1;
         g.connectAndLogin();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 4; })) << g.statusText;
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
         g.enterSelectedServer();
-        ASSERT_EQ(g.screen, 1);
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
         g.sendEnterGame();
         ASSERT_TRUE(updateUntil([&] { return g.screen == 3; })) << g.statusText;
     }
@@ -66,11 +67,11 @@ TEST_F(WorldLink, TheEntryBringsSnapshotsAndTheWorldAroundTheOwnCharacter) {
     EXPECT_EQ(g.ownId, 1000);
     EXPECT_EQ(g.world.map.mapId, 1u);
     EXPECT_EQ(g.world.worldGate.reason, "the entry");
-    EXPECT_EQ(fake.waitFor("event world 1", 1).size(), 1u);
+    EXPECT_EQ(fake.waitFor("event world 1", 1, 15000).size(), 1u);
 
     // The messages behind the entry.
-    ASSERT_TRUE(updateUntil([&] { return !g.control.talkableMonsters.empty(); }));
-    EXPECT_EQ(g.control.talkableMonsters, std::set<int32_t>{2003});
+    ASSERT_TRUE(updateUntil([&] { return !g.net.talkableMonsters.empty(); }));
+    EXPECT_EQ(g.net.talkableMonsters, std::set<int32_t>{2003});
     EXPECT_EQ(g.control.blockedCells.size(), 2u);
 
     // Snapshots: every kind of entity appears, the clocks run on the server's ticks.
@@ -96,11 +97,11 @@ TEST_F(WorldLink, AKilledMonsterDiesAndIsGone) {
     ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) != 0; }));
     // Three hits of 20 take the slime's 50 HP.
     for (int i = 0; i < 3; ++i) g.send(makePacket(msg::AttackRequest, std::vector<uint8_t>{0xD1, 0x07, 0, 0}));
-    ASSERT_EQ(fake.waitFor("event kill 2001", 1).size(), 1u);
+    ASSERT_EQ(fake.waitFor("event kill 2001", 1, 15000).size(), 1u);
     ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) && g.entities.at(2001).action == ActDead; }));
     EXPECT_GE(g.entities.at(2001).deadShownAfter, 0) << "the lethal blow started the dying pose";
-    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) == 0; }, 3000)) << "EntityGoneNotice";
-    EXPECT_EQ(fake.waitFor("event gone 2001", 1).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) == 0; })) << "EntityGoneNotice";
+    EXPECT_EQ(fake.waitFor("event gone 2001", 1, 15000).size(), 1u);
 }
 
 }  // namespace

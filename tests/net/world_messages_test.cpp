@@ -208,8 +208,8 @@ TEST_F(AttackResults, ALethalHitOnTheTargetHoldsItsBarAndStartsTheDyingPoseWhenT
     ASSERT_EQ(pending(5), 1u);
     EXPECT_FLOAT_EQ(g->pendingMonsterHp.at(5)[0].until, 10.37f) << "the attacker's swing delay";
     EXPECT_FLOAT_EQ(deathAt(5), 10.37f);
-    EXPECT_EQ(g->combat.killedTargetId, 5);
-    EXPECT_FLOAT_EQ(g->combat.killedTargetUntil, 12);
+    EXPECT_EQ(g->killedTargetId, 5);
+    EXPECT_FLOAT_EQ(g->killedTargetUntil, 12);
     EXPECT_FLOAT_EQ(g->entities.at(5).reactionDue, 10.37f);
     EXPECT_FLOAT_EQ(g->combat.hitStopSeconds, 0) << "set back after the message";
     EXPECT_EQ(g->combat.hitStopId, 2);
@@ -217,7 +217,7 @@ TEST_F(AttackResults, ALethalHitOnTheTargetHoldsItsBarAndStartsTheDyingPoseWhenT
 
     attack(2, 6, 50, 0);  // lethal too, but not the target
     EXPECT_FLOAT_EQ(deathAt(6), 10.37f);
-    EXPECT_EQ(g->combat.killedTargetId, 5);
+    EXPECT_EQ(g->killedTargetId, 5);
 }
 
 TEST_F(AttackResults, FlagsDecideWhatAHitChanges) {
@@ -258,7 +258,7 @@ TEST_F(AttackResults, ALethalBlowOnTheOwnCharacterUsesItsOwnHp) {
     attack(5, 1, 30, 0);
     EXPECT_FLOAT_EQ(deathAt(1), 10.37f);
     EXPECT_EQ(g->control.targetId, 5);
-    EXPECT_EQ(g->combat.killedTargetId, 0);
+    EXPECT_EQ(g->killedTargetId, 0);
     EXPECT_EQ(pending(1), 0u) << "the own HP has its own predictions";
 }
 
@@ -314,11 +314,11 @@ TEST_F(WorldMessages, AMoveRefusalIsCountedByAutoHunt) {
 
 TEST_F(WorldMessages, TalkableMonstersAreReplacedWhole) {
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(2).u32(7).u32(0x80000001u).bytes);
-    EXPECT_EQ(g->control.talkableMonsters, (std::set<int32_t>{7, static_cast<int32_t>(0x80000001u)}));
+    EXPECT_EQ(g->net.talkableMonsters, (std::set<int32_t>{7, static_cast<int32_t>(0x80000001u)}));
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(1).u32(9).bytes);
-    EXPECT_EQ(g->control.talkableMonsters, std::set<int32_t>{9});
+    EXPECT_EQ(g->net.talkableMonsters, std::set<int32_t>{9});
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(0).bytes);
-    EXPECT_TRUE(g->control.talkableMonsters.empty());
+    EXPECT_TRUE(g->net.talkableMonsters.empty());
 }
 
 TEST_F(WorldMessages, BlockedCellsAreKeyedAsThePathFinderReadsThem) {
@@ -341,7 +341,7 @@ std::string worldState(const Game& g) {
           << ';';
     for (const auto& [id, list] : g.pendingMonsterHp) s << 'p' << id << '=' << list.size();
     for (int32_t c : g.control.blockedCells) s << 'b' << c;
-    for (int32_t c : g.control.talkableMonsters) s << 't' << c;
+    for (int32_t c : g.net.talkableMonsters) s << 't' << c;
     return s.str();
 }
 
@@ -351,7 +351,7 @@ TEST_F(WorldMessages, AMessageCutShortChangesNothingAndTheLinkStaysUp) {
     snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), entityAt(5, KindMonster, 3, 3, ActStand, 50)});
     g->control.targetId = 5;
     g->control.blockedCells = {4};
-    g->control.talkableMonsters = {8};
+    g->net.talkableMonsters = {8};
     const std::vector<std::vector<uint8_t>> whole = {
         entry(2, 3),
         MessageWriter(msg::EntitySnapshotNotice).u16(2).record(entityAt(5, KindMonster, 9, 9)).record(entityAt(6, KindMonster, 1, 1)).bytes,
