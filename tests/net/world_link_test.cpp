@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "net/Messages.h"
+#include "net/Requests.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using test::FakeGameProcess;
 using test::waitUntil;
 
 struct WorldLink : ::testing::Test {
+    test::HeadlessSdl sdl;  // the program's clock runs from SDL's start, as in the program
     test::TempDir prefs, work;
     test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
     test::ScopedCwd cwd{work.path};
@@ -49,7 +51,8 @@ struct WorldLink : ::testing::Test {
         g.host = "127.0.0.1";
         g.net.serverIndex = 1;
         g.connectAndLogin();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; }))
+            << g.statusText;
         g.enterSelectedServer();
         ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
         g.sendEnterGame();
@@ -102,6 +105,30 @@ TEST_F(WorldLink, AKilledMonsterDiesAndIsGone) {
     EXPECT_GE(g.entities.at(2001).deadShownAfter, 0) << "the lethal blow started the dying pose";
     ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) == 0; })) << "EntityGoneNotice";
     EXPECT_EQ(fake.waitFor("event gone 2001", 1, 15000).size(), 1u);
+}
+
+// The refusal switches of the fake server: every Nth step report gets the chosen answer.
+TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
+    struct Case {
+        const char* refusal;
+        const char* refusedLine;
+    } cases[] = {{"refused", "event refused 33 24"}, {"position", "event placed 31 24"}, {"run", "event run cut 32 24"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        g.net.link.close();
+        g.screen = 0;
+        int refusals = 0;
+        g.control.autoHuntHooks.countRefusal = [&] { ++refusals; };
+        FakeGameProcess fake({"--refuse-every", "2", "--refusal", c.refusal});
+        ASSERT_NO_FATAL_FAILURE(enter(fake));
+        g.send(walkStepReport(0, 31, 24, 7));
+        g.send(runStepReport(1, 32, 24, 33, 24, 7));
+        EXPECT_EQ(fake.waitFor("event step 31 24", 1, 15000).size(), 1u);
+        EXPECT_EQ(fake.waitFor(c.refusedLine, 1, 15000).size(), 1u);
+        const bool refusedNotice = std::string(c.refusal) == "refused";
+        ASSERT_TRUE(updateUntil([&] { return !refusedNotice || refusals == 1; })) << "MoveRefusedNotice read";
+        EXPECT_TRUE(g.linkConnected());
+    }
 }
 
 }  // namespace
