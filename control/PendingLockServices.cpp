@@ -3,7 +3,7 @@
 
 namespace kovrane {
 
-// temporary until Parts 6.104 (target lock) and 6.105 (view zoom) land
+// temporary until the target lock and the touch routing (view zoom) land
 void Game::onLockedTargetRemoved(int32_t) {}
 bool Game::targetAttackable() const { return false; }
 void Game::sendViewZoom() { send(zoomLevelReport(options.zoom)); }

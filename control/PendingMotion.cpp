@@ -2,7 +2,7 @@
 
 namespace kovrane {
 
-// temporary until Part 6.103 (movement reports and resync) lands
+// temporary until the movement reports and resync land
 void Game::resyncPosition(int32_t, int32_t, const char*) {}
 void Game::onPositionSet(int32_t, int32_t, int32_t) {}
 

@@ -2,7 +2,7 @@
 
 namespace kovrane {
 
-// temporary until Part 5.110 (world gate) lands
+// temporary until the world gate lands
 bool Game::hasMapFiles(uint32_t) { return true; }
 
 }  // namespace kovrane
