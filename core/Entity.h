@@ -60,6 +60,16 @@ struct Entity {
     int64_t partsLook = -1;
     int32_t partsFolder = 0;  // player folder index of that look id
     std::vector<std::string> partKeys;
+    // Pose state the world's entity pass reads; the attack and combat handling set it.
+    float scale = 1.0f;          // players: 1 normal
+    bool transformed = false;    // players: drawn in a transformation look
+    float attackStart = -10;     // another player's swing: game time it began; below -1 none
+    int32_t attackDirection = -1;
+    bool attackKeep = false;     // keep the swing while the swinger still walks a moment
+    float attackMarkTime = -1;
+    bool moving = false;
+    float pickupStart = -1;
+    int32_t pickupDirection = -1;
 
     void copyRecord(const EntityRecord& r);
 };

@@ -7,6 +7,7 @@
 #include "core/Entity.h"
 #include "core/Options.h"
 #include "ui/Rect.h"
+#include "world/NameLabels.h"
 // One state record per subsystem
 #include "combat/CombatState.h"
 #include "control/ControlState.h"
@@ -149,12 +150,12 @@ public:
     std::vector<PendingHpEntry> pendingHp;
     int32_t hpTag = 0;
     std::map<int32_t, std::vector<PendingHpEntry>> pendingMonsterHp;
+    int32_t killedTargetId = 0;      // the target that just took a lethal hit; its HP bar stays
+    float killedTargetUntil = -1;    // until this game time
     float pendingFacingTime = -100;
     int32_t pendingFacing[2] = {0, 0};
     float actionLockUntil = 0;
     int32_t attackDelayMs = 0, castDelayMs = 0;
-    int32_t killedTargetId = 0;      // the target that just took a lethal hit; its HP bar stays
-    float killedTargetUntil = -1;    // until this game time
     void advanceStreamClock(bool hasTick, uint32_t tick);
     void applySnapshotRecord(const EntityRecord& record);
     void removeEntity(int32_t id);
@@ -482,13 +483,35 @@ public:
     // --- World (world/): the one world draw list, emptied at the start of every world frame ---
 
     // World and looks (world/)
-    void drawWorld();
+    void drawWorld();  // world/WorldDraw.cpp: the frame in its pass order
     void runWorldGate();
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
     bool hasMapFiles(uint32_t map);
     void warmLooks();
     const GuardianLook* guardianLook(const std::string& folder);
+
+    // --- World camera and draw list as the frame calls them (world/WorldDraw.cpp) ---
+    WorldCamera worldCamera() const;
+    ScreenPoint worldToScreen(float x, float y) const;
+    void setWorldViewport(bool on);  // stores worldViewport and the screen metrics' view size
+    void sortAndDrawItems(std::vector<DrawItem>& items);
+    void drawTargetRing();
+
+    // --- Entity pass (world/EntityPass.cpp): every entity into the draw list, characters whole or not at all ---
+    void pushEntityItems();
+    std::vector<std::string> playerLayers(const Entity& e, int32_t direction);
+    void pushGroundShadow(const Entity& e, const std::function<bool(DrawItem&)>& shadow,
+                          std::vector<DrawItem>& items);
+    void pushGuardianItems(const Entity& e, const AppearanceOptions& options, std::vector<DrawItem>& items);
+    int32_t entityVisualSize(const Entity& e);
+    bool otherAttackPoseTime(Entity& e, float& t, int32_t& direction);
+
+    // --- Name labels, HP bars and chat bubbles (world/LabelDraw.cpp) ---
+    void drawNameLabels();
+    uint32_t floorItemNameColour(int32_t id, const std::string& text);
+    Rect layoutChatBubble(ChatBubble& bubble, int32_t anchorX);
+    void drawChatBubble(ChatBubble& bubble, Rect rect);
 
     // ======== Player control and auto-hunt (control/) ========
     ControlState control;
@@ -497,6 +520,47 @@ public:
     bool canStep(int32_t x, int32_t y, int32_t dx, int32_t dy) const;
     bool isCellFree(int32_t x, int32_t y) const;
     bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
+
+    // --- Player control: movement reports and resync (control/MovementReports.cpp) ---
+    bool walkingPace() const;
+    void sendStepReport(bool walk, Cell cell1, Cell cell2, bool final);
+    bool takeNextSteps(int32_t fromX, int32_t fromY, bool retried);
+    void flushStepReports(bool final);
+    void onPositionSet(int32_t x, int32_t y, int32_t direction);
+    void resyncPosition(int32_t x, int32_t y, const char* cause);
+    void checkIdlePosition();
+    void setUpMotion(Entity& own);
+    void endReportWindow();
+
+    // --- Player control: intent and arrival actions (control/Intent.cpp) ---
+    void resetIntent();
+    void setAttackIntent(int32_t id);
+    void setPickUpIntent(int32_t id);
+    void setTalkIntent(int32_t id);
+    void setCastIntent(int32_t psionic, int32_t id, int32_t range);
+    void walkToCell(int32_t x, int32_t y);
+    bool intentInReach(int32_t fx, int32_t fy) const;
+    bool pathToIntent();
+    void actOnArrival(float dt);
+    int32_t weaponRange() const;
+    void faceTargetToPlayer(int32_t id);
+    void setPendingCast(int32_t psionic, int32_t target, int32_t range);
+    Cell entityCell(const Entity& e) const;
+
+    // --- Player control: the control step (control/ControlStep.cpp) ---
+    void rebuildOccupiedCells();
+    bool stickWalking() const;
+    int32_t stickDirections(Cell out[3]) const;
+    void tryAttack();
+    void stepAttack();
+    void stepCast();
+    void queueStickAttack(int32_t id);
+    void sendAttack(int32_t target, int32_t facing);
+
+    // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
+    bool monsterAttackable(int32_t id) const;
+    bool playerBusy() const;
+
 
     // Player control's windows (control/ControlWindows.cpp)
     void drawAutoHuntPanel();
@@ -515,10 +579,57 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void onTouchEvent(const SDL_Event& event);
-    bool pressAt(Point p);
     void requestWeaponSwap();
+
+    // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
+    void onTouchEvent(const SDL_Event& event);
+    bool pressAt(Point p, bool byMouse, int64_t finger);  // true when an item grid took the press
+    void onWorldTap(Point p);
+    void releaseStick();
+    void actOnEntity(int32_t id);
+    int32_t entityAt(Point p) const;
+    bool ownCharacterHit(Point p) const;
+    float bodyDistance(Point p, const Entity& e) const;
+    bool tapPrefersSelf(Point p, int32_t id) const;
+    Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
+    Cell cellAtScreen(Point p) const;
+    void sendViewZoom();
+
+    // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
+    void togglePkMode();
+    bool canAttackPlayer(int32_t id) const;
+    bool warZoneEnemy(int32_t id) const;
+    bool selfInWarZone() const;
+    int32_t nearestAttackablePlayer(float maxDistance) const;
+    int32_t selectTargetAt(Point p, int32_t picked) const;
+    uint32_t pkNameColour(int32_t id, uint32_t fallback) const;
+    bool pointOnPkNearRows(Point unitsPoint) const;
+    bool tapPkNearRow(Point unitsPoint);
+
+    // --- Target lock and target choice (control/TargetLock.cpp) ---
+    void lockOnAttack(int32_t id);
+    void lockOnCast(int32_t psionic, int32_t id);
+    void releaseTargetLock(int32_t reason);  // 0 target died, 1 cancelled, 2 silently
+    void onLockedTargetRemoved(int32_t id);
+    bool targetAttackable() const;
+    void pressAttack();
+    void cycleTarget();
+    void dropInvalidTarget();
+    void toggleTargetLock();
+
+    // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
+    void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
+    void drawPkOverlay();
     void releasePkOutline();
+    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
+    void drawPkTargetFrame();
+
+    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
+    bool tapHud(Point unitsPoint);
+    void stickDrag(Point unitsPoint);
+    void moveStick(Point p);
+    // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
+    void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
@@ -529,12 +640,6 @@ public:
     void tickStickWalk(float dt);
     void findTalkTarget();
     float walkTimeLeft() const;
-    // Movement reports and resync, target lock, view zoom (control/)
-    void resyncPosition(int32_t x, int32_t y, const char* cause);
-    void onPositionSet(int32_t x, int32_t y, int32_t direction);
-    void onLockedTargetRemoved(int32_t id);
-    bool targetAttackable() const;
-    void sendViewZoom();
     // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
     void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void autoHuntOnEntityGone(int32_t id);
@@ -559,6 +664,12 @@ public:
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
 
+    // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
+    void drawHud();
+    void drawCentreNotices();
+    bool onGameTap(Point p);
+    bool tapChatInput(Point unitsPoint);
+
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
 
@@ -578,6 +689,32 @@ public:
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
     void onEffectMessage(PacketReader& r);
+
+    // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
+    // combat/PendingCombat.cpp)
+    bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
+    bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
+                   int32_t& direction);
+    bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);
+    bool suitPose(int32_t id, const Entity& e, uint32_t& appearance, std::vector<std::string>& keys, int32_t& frame,
+                  int32_t& direction);
+    void drawStunStars(float x, float y, float scale);
+    void startAuraFrame();  // the aura sheets' upkeep at the start of a world frame
+    uint8_t auraAlpha(int32_t id);
+    void drawAura(int32_t id, const Entity& e, bool plain, const DrawItem* layers, int32_t count, int32_t direction,
+                  uint8_t alpha, std::vector<DrawItem>& items);
+    void renderAuraSheets();
+    void pushPsionicEffectItems(std::vector<DrawItem>& items);
+    void pushTransformEffectItems(std::vector<DrawItem>& items);
+    void drawEffectsOnTop();
+    void drawTransformEffectTop();
+    void drawFloatingTexts(const std::vector<Rect>& labelRects);
+    // Casting services player control calls (combat/CombatServices.cpp)
+    bool isStunned(int32_t id) const;
+    bool isCastPending(int32_t id) const;
+    const Psionic* findPsionic(int32_t id) const;
+    float psionicCooldownLeft(int32_t id) const;
+    void sendCastRequest();
 
     // Combat (combat/)
     void updateCombat(float dt);
@@ -700,6 +837,7 @@ public:
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
+    bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
     // ======== Social (social/) ========
     SocialState social;
@@ -720,6 +858,8 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
+    void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
+    bool answerInvitation(Point unitsPoint);
 
     // Social
     void onChat(PacketReader& r);
@@ -729,6 +869,12 @@ public:
     void onBoardList(PacketReader& r);
     void onGuildHouse(PacketReader& r);
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
+
+    // Guild labels and marks over the world (temporary bodies in social/PendingSocial.cpp)
+    void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);
+    int32_t guildMarkOf(int32_t id);
+    void guildMarkSize(int32_t pixelSize, int32_t& width, int32_t& height);
+    void drawGuildMark(int32_t mark, int32_t x, int32_t y, int32_t pixelSize);
 
     // Social (social/)
     void tickSocial(float dt);
@@ -783,6 +929,7 @@ public:
 
     void chooseLanguage();            // travel/
     void resetMapTravel();
+    bool isDead() const;              // travel/TravelTicks.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -7,9 +7,7 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Movement, PK and auto-hunt
-void Game::onMoveAnswer(PacketReader&) {}
-void Game::onPkMessage(uint8_t, PacketReader&) {}
+// Movement and auto-hunt
 void Game::onHuntCheck(PacketReader&) {}
 void Game::autoHuntOnEvent(int32_t, uint32_t) {}
 void Game::stopAutoHuntForBackground() {}

@@ -44,8 +44,6 @@ struct NetState {
         uint32_t ticks = 0;
     } autoHuntResumeMark;
     uint8_t optionSyncPending = 0;
-    // Monsters that open a conversation instead of being attacked (TalkableMonstersNotice).
-    std::set<int32_t> talkableMonsters;
     bool quitPromptOpen = false;
 
     // Reconnect and background

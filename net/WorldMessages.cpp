@@ -66,7 +66,13 @@ void Game::onEnterWorld(PacketReader& r) {
     pendingMonsterHp.clear();
     control.blockedCells.clear();
     serverTick = 0;
+    combat.pendingCast = PendingCast{};
     actionLockUntil = 0;
+    control.stickAttackTarget = 0;
+    control.stickAttackTime = 0;
+    control.stickAttackSent = -1;
+    control.stickAttackSentTicks = 0;
+    control.stickAttackAgain = 0;
     crowdMade = false;
     closeAllWindows();
     beginWorldGate(firstEntry ? "the entry" : "a zone change", true);
@@ -188,6 +194,7 @@ void Game::onAttackNotice(PacketReader& r) {
     if (attacker == ownId && !(flags & 0x3C)) {
         const float walkLeft = walkTimeLeft();
         combat.swingStartTicks = clock::ticks() + static_cast<uint32_t>(walkLeft * 1000);
+        if (control.intent.code == IntentAttack && control.intent.targetId == target) control.intent.attackFacing = -1;
         if (auto own = entities.find(ownId); own != entities.end()) {
             own->second.secondAttackWanted = critical ? 1 : 0;
             if (walkLeft <= 0) {
@@ -233,7 +240,7 @@ void Game::onTalkableMonsters(PacketReader& r) {
     std::vector<int32_t> ids;
     ids.reserve(std::min<size_t>(count, r.remaining() / 4));
     for (uint16_t i = 0; i < count; ++i) ids.push_back(static_cast<int32_t>(r.readU32()));
-    net.talkableMonsters = std::set<int32_t>(ids.begin(), ids.end());
+    control.talkableMonsters = std::set<int32_t>(ids.begin(), ids.end());
 }
 
 void Game::onBlockedCells(PacketReader& r) {

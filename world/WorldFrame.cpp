@@ -2,9 +2,6 @@
 
 namespace kovrane {
 
-// Ground, objects and entity drawing come with the world subsystem.
-void Game::drawWorld() {}
-
 // No map loading yet: a gate has nothing to wait for and opens at once.
 void Game::runWorldGate() {
     world.worldGate.active = false;

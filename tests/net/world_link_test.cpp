@@ -73,8 +73,8 @@ TEST_F(WorldLink, TheEntryBringsSnapshotsAndTheWorldAroundTheOwnCharacter) {
     EXPECT_EQ(fake.waitFor("event world 1", 1, 15000).size(), 1u);
 
     // The messages behind the entry.
-    ASSERT_TRUE(updateUntil([&] { return !g.net.talkableMonsters.empty(); }));
-    EXPECT_EQ(g.net.talkableMonsters, std::set<int32_t>{2003});
+    ASSERT_TRUE(updateUntil([&] { return !g.control.talkableMonsters.empty(); }));
+    EXPECT_EQ(g.control.talkableMonsters, std::set<int32_t>{2003});
     EXPECT_EQ(g.control.blockedCells.size(), 2u);
 
     // Snapshots: every kind of entity appears, the clocks run on the server's ticks.

@@ -58,6 +58,9 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->actionLockUntil = 9;
     g->travel.daily.window = 1;
     g->combat.ownBuffs[3] = OwnBuff{};
+    g->combat.pendingCast = {4, 5};
+    g->control.stickAttackTarget = 5;
+    g->control.stickAttackSent = 2;
     g->onPacket(entry(1000, 1));
 
     EXPECT_EQ(g->screen, 3);
@@ -68,6 +71,9 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
     EXPECT_EQ(g->travel.daily.window, 0);
     EXPECT_TRUE(g->combat.ownBuffs.empty());
+    EXPECT_EQ(g->combat.pendingCast.psionic, -1);
+    EXPECT_EQ(g->control.stickAttackTarget, 0);
+    EXPECT_FLOAT_EQ(g->control.stickAttackSent, -1);
     EXPECT_TRUE(g->world.worldGate.active);
     EXPECT_EQ(g->world.worldGate.reason, "the entry");
     EXPECT_EQ(g->world.map.mapId, 1u);
@@ -266,8 +272,14 @@ TEST_F(AttackResults, TheOwnSwingStartsTheAttackPoseAndTheActionLock) {
     Entity& own = g->entities.at(1);
     own.drawnAction = ActWalk;
     own.animClock = 3;
+    g->control.intent.code = IntentAttack;
+    g->control.intent.targetId = 5;
+    g->control.intent.attackFacing = 3;
     clock.advanceMs(500);
+    attack(1, 6, 10, 0x00);
+    EXPECT_EQ(g->control.intent.attackFacing, 3) << "a swing at another monster keeps the intent's facing";
     attack(1, 5, 10, 0x02);
+    EXPECT_EQ(g->control.intent.attackFacing, -1) << "the swing at the intent's target forgets it";
     EXPECT_EQ(own.drawnAction, ActAttack);
     EXPECT_FLOAT_EQ(own.animClock, 0);
     EXPECT_EQ(own.secondAttackWanted, 1) << "a critical swing uses the second pose";
@@ -314,11 +326,11 @@ TEST_F(WorldMessages, AMoveRefusalIsCountedByAutoHunt) {
 
 TEST_F(WorldMessages, TalkableMonstersAreReplacedWhole) {
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(2).u32(7).u32(0x80000001u).bytes);
-    EXPECT_EQ(g->net.talkableMonsters, (std::set<int32_t>{7, static_cast<int32_t>(0x80000001u)}));
+    EXPECT_EQ(g->control.talkableMonsters, (std::set<int32_t>{7, static_cast<int32_t>(0x80000001u)}));
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(1).u32(9).bytes);
-    EXPECT_EQ(g->net.talkableMonsters, std::set<int32_t>{9});
+    EXPECT_EQ(g->control.talkableMonsters, std::set<int32_t>{9});
     g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(0).bytes);
-    EXPECT_TRUE(g->net.talkableMonsters.empty());
+    EXPECT_TRUE(g->control.talkableMonsters.empty());
 }
 
 TEST_F(WorldMessages, BlockedCellsAreKeyedAsThePathFinderReadsThem) {
@@ -341,7 +353,7 @@ std::string worldState(const Game& g) {
           << ';';
     for (const auto& [id, list] : g.pendingMonsterHp) s << 'p' << id << '=' << list.size();
     for (int32_t c : g.control.blockedCells) s << 'b' << c;
-    for (int32_t c : g.net.talkableMonsters) s << 't' << c;
+    for (int32_t c : g.control.talkableMonsters) s << 't' << c;
     return s.str();
 }
 
@@ -351,7 +363,7 @@ TEST_F(WorldMessages, AMessageCutShortChangesNothingAndTheLinkStaysUp) {
     snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), entityAt(5, KindMonster, 3, 3, ActStand, 50)});
     g->control.targetId = 5;
     g->control.blockedCells = {4};
-    g->net.talkableMonsters = {8};
+    g->control.talkableMonsters = {8};
     const std::vector<std::vector<uint8_t>> whole = {
         entry(2, 3),
         MessageWriter(msg::EntitySnapshotNotice).u16(2).record(entityAt(5, KindMonster, 9, 9)).record(entityAt(6, KindMonster, 1, 1)).bytes,

@@ -1,0 +1,163 @@
+// Rules of the world frame as tables: the look-ahead filter, the ring's size,
+// label order and placement, floor item colours, money names and bubble rectangles.
+#include "world/FrameRules.h"
+#include "world/NameLabels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace kovrane {
+namespace {
+
+TEST(LookAheadFilter, BlendsOnlyShortSteadyFrames) {
+    struct Case {
+        const char* what;
+        uint32_t dtMs;
+        float dx;
+        float wantVx;
+    } cases[] = {
+        {"0.1 s and 0.3 units: a quarter of the way to 3 units/s", 100, 0.3f, 1.0f + 0.25f * (3.0f - 1.0f)},
+        {"a pause of 0.6 s leaves it", 600, 0.3f, 1.0f},
+        {"exactly 0.5 s leaves it", 500, 0.3f, 1.0f},
+        {"a jump of 5 units leaves it", 100, 5.0f, 1.0f},
+        {"the same tick leaves it", 0, 0.3f, 1.0f},
+        {"0.4 s: k is capped at 1", 400, 0.8f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        LookAhead f;
+        f.vx = 1;
+        f.lastX = 10;
+        f.lastY = -4;
+        f.lastTicks = 5000;
+        stepLookAhead(f, 10 + c.dx, -4, 5000 + c.dtMs);
+        EXPECT_NEAR(f.vx, c.wantVx, 1e-4) << c.what;
+        EXPECT_FLOAT_EQ(f.vy, 0) << c.what;
+        EXPECT_FLOAT_EQ(f.lastX, 10 + c.dx) << c.what << ": the position is kept for the next frame";
+        EXPECT_EQ(f.lastTicks, 5000 + c.dtMs) << c.what;
+    }
+    // The first frame only stores.
+    LookAhead first;
+    stepLookAhead(first, 3, 3, 100);
+    EXPECT_FLOAT_EQ(first.vx, 0);
+    EXPECT_EQ(first.lastTicks, 100u);
+}
+
+TEST(TargetRing, WidthFollowsTheFigureWithinBounds) {
+    EXPECT_FLOAT_EQ(targetRingWidth(200), 152);
+    EXPECT_FLOAT_EQ(targetRingWidth(40), 64);
+    EXPECT_FLOAT_EQ(targetRingWidth(100), 95);
+}
+
+TEST(AppearanceTint, TopFourBits) {
+    const std::map<uint32_t, int32_t> cases = {
+        {0x00000000u, 0}, {0x5FFFFFFFu, 0}, {0x60000000u, 1}, {0xB0000000u, 6}, {0xC0000000u, 0}, {0xF0000000u, 0}};
+    for (auto [code, tint] : cases) EXPECT_EQ(appearanceTint(code), tint) << std::hex << code;
+}
+
+NameLabel label(int32_t priority, int32_t y, float distance, int32_t id) {
+    NameLabel l;
+    l.priority = priority;
+    l.y = y;
+    l.distance = distance;
+    l.entityId = id;
+    return l;
+}
+
+TEST(NameLabelOrder, PriorityThenScreenOrDistance) {
+    std::vector<NameLabel> labels = {label(4, 0, 9, 1), label(2, 100, 0, 2), label(0, 50, 0, 3), label(4, 0, 2, 4),
+                                     label(2, 300, 0, 5), label(3, 0, 5, 6), label(5, 0, 1, 7), label(4, 0, 2, 8)};
+    sortLabels(labels);
+    std::vector<int32_t> order;
+    for (const NameLabel& l : labels) order.push_back(l.entityId);
+    // Own first; players lower on the screen first; monsters nearer first, equal ones as they came.
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 5, 2, 6, 4, 8, 1, 7}));
+}
+
+TEST(NameLabelPlacement, CrowdedLowLabelsAreDroppedTheOwnNever) {
+    const Rect first{100, 100, 60, 20};
+    // A monster label on top of a placed one moves above it and fits.
+    std::vector<Rect> placed = {first};
+    Rect box = first;
+    EXPECT_TRUE(placeLabelBox(box, 4, false, placed));
+    EXPECT_EQ(box.y, 100 - 20 - 2);
+    // In a tall stack (the upper labels placed first, so each pass climbs one) a monster
+    // label gets three moves and is then dropped; three levels up it fits.
+    placed.clear();
+    for (int i = 2; i >= 0; --i) placed.push_back({100, 100 - 22 * i, 60, 20});
+    box = first;
+    EXPECT_TRUE(placeLabelBox(box, 3, false, placed));
+    EXPECT_EQ(box.y, 100 - 22 * 3);
+    placed.clear();
+    for (int i = 5; i >= 0; --i) placed.push_back({100, 100 - 22 * i, 60, 20});
+    box = first;
+    EXPECT_FALSE(placeLabelBox(box, 3, false, placed));
+    box = first;
+    EXPECT_FALSE(placeLabelBox(box, 5, true, {{100, 166, 60, 20}, {100, 144, 60, 20}, {100, 122, 60, 20}, first}));
+    // The own label is placed however crowded, after its eight passes.
+    placed.clear();
+    for (int i = 19; i >= 0; --i) placed.push_back({100, 100 - 22 * i, 60, 20});
+    box = first;
+    EXPECT_TRUE(placeLabelBox(box, 0, false, placed));
+    box = first;
+    EXPECT_TRUE(placeLabelBox(box, 2, false, placed));
+    // A floor item label moves below what it meets.
+    box = {110, 110, 40, 16};
+    EXPECT_TRUE(placeLabelBox(box, 5, true, {first}));
+    EXPECT_EQ(box.y, 122);
+    // Touching edges do not meet.
+    box = {160, 100, 10, 10};
+    EXPECT_TRUE(placeLabelBox(box, 4, false, {first}));
+    EXPECT_EQ(box.y, 100);
+}
+
+TEST(FloorItemColour, ByGradeOrByItem) {
+    std::map<int32_t, int32_t> wear = {{10, 23}, {11, 153}, {12, 7}};
+    auto wearOf = [&](int32_t id) { return wear.count(id) ? wear[id] : 0; };
+    auto rgb = [](uint8_t r, uint8_t g, uint8_t b) { return r | g << 8 | b << 16 | 0xFF000000u; };
+    struct Case {
+        const char* text;
+        bool target;
+        uint32_t want;
+    } cases[] = {
+        {"12:3", false, rgb(235, 235, 0)}, {"12:3", true, rgb(255, 255, 0)}, {"12:1", true, rgb(255, 90, 255)},
+        {"12:10", true, rgb(255, 90, 255)}, {"12:2", true, rgb(120, 120, 255)}, {"12:4", true, rgb(255, 255, 180)},
+        {"12:5", false, rgb(0, 200, 0)},    {"12:9", true, rgb(0, 255, 246)},   {"12:7", true, rgb(255, 255, 255)},
+        {"10", true, rgb(255, 255, 0)},     {"983", true, rgb(255, 255, 0)},    {"1170:", true, rgb(255, 255, 0)},
+        {"11", true, rgb(120, 120, 255)},   {"848:0", true, rgb(120, 120, 255)}, {"12", false, rgb(235, 235, 235)},
+        {"", false, rgb(235, 235, 235)},    {"x:", true, rgb(255, 255, 255)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(floorItemColour(c.text, c.target, wearOf), c.want) << c.text;
+}
+
+TEST(MoneyName, ShortNamesNeitherThrowNorOverread) {
+    EXPECT_EQ(moneyAmountText("$$1500"), "1500");
+    EXPECT_EQ(moneyAmountText("$"), "");
+    EXPECT_EQ(moneyAmountText(""), "");
+    EXPECT_EQ(moneyAmountText("ab"), "");
+    EXPECT_EQ(moneyPicture("$$1500"), "items/money1.png");
+    EXPECT_EQ(moneyPicture("$$999"), "items/money0.png");
+    EXPECT_EQ(moneyPicture("$$10000"), "items/money2.png");
+    EXPECT_EQ(moneyPicture("$$99999999999999999"), "items/money2.png");
+    EXPECT_EQ(moneyPicture("$"), "items/money0.png");
+}
+
+TEST(ChatBubbleRect, HeightByLinesWidthByTheWidestLine) {
+    // One line: height 26 / 0.5810397 = 44.75; s = 0.13685.
+    Rect one = chatBubbleRect(30, 1, 500);
+    EXPECT_EQ(one.h, 45);
+    EXPECT_EQ(one.w, 72);                 // 526 s, no extra
+    EXPECT_EQ(one.x, 500 - 49);           // tail 355 s left of the anchor
+    EXPECT_EQ(chatBubbleRect(30, 0, 500), one) << "no line counts as one";
+    Rect two = chatBubbleRect(30, 2, 500);
+    EXPECT_EQ(two.h, 76);
+    // A wide line widens the middle: extra = 170 + 10 - 380 s.
+    const float s = (44.0f / 0.5810397f) / 327.0f;
+    Rect wide = chatBubbleRect(170, 2, 500);
+    EXPECT_EQ(wide.w, static_cast<int32_t>(std::lround(180 - 380 * s + 526 * s)));
+    EXPECT_EQ(wide.x, static_cast<int32_t>(std::lround(500 - (180 - 380 * s + 355 * s))));
+}
+
+}  // namespace
+}  // namespace kovrane
