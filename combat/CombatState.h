@@ -73,6 +73,7 @@ struct CombatState {
     std::vector<FloatingText> floatingTexts;
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
+    int32_t hitStopId = 0;            // attacker of the attack result being applied
     float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
     std::map<int32_t, float> psionicReadyAt;  // game clock when each psionic can be cast again
     // The aura layer's figures for the "[fps]" line.

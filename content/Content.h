@@ -32,6 +32,7 @@ Stats takeStats();
 std::string localFile(const std::string& name);  // local path, or empty when the content has no such file
 bool hasFile(const std::string& name);
 bool requestFile(const std::string& name);      // true while the file is missing (it has been asked for)
+void warmListStart(uint32_t map);
 void warmListNote(const std::string& name);
 void warmListSave();
 bool remoteContentOn();

@@ -6,6 +6,7 @@
 namespace kovrane::phone {
 
 int trimPictureStore() { return 0; }
+void warmListStart(uint32_t) {}
 void warmListNote(const std::string&) {}
 void warmListSave() {}
 

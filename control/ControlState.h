@@ -176,6 +176,19 @@ struct ControlState {
     std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step
     std::vector<int32_t> blockedCells;          // cell keys of the last BlockedCellsNotice
 
+    // Marks of the last first entry into the world, read once by the auto-hunt resume.
+    bool enteredMark = false;
+    float enteredAt = 0;                 // game time
+    bool resumeAutoHuntAfterEntry = false;
+    bool entryResumeDue = false;         // the resume runs on the next update in the world
+    // Until auto-hunt is built, the world messages' bookkeeping calls go here (tests, tools).
+    struct AutoHuntHooks {
+        std::function<void(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags)> onAttack;
+        std::function<void(int32_t id)> onEntityGone;
+        std::function<void()> countRefusal;
+        std::function<void()> resumeAfterLogin;
+    } autoHuntHooks;
+
     // Auto-hunt and its panel; the side panels
     AutoHunt autoHunt;
     bool autoHuntPanelOpen = false;

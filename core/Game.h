@@ -468,13 +468,16 @@ public:
 
     // World, control and other subsystems' handlers the routes call; least stand-ins of the ones not built
     // yet live in net/DispatchStandIns.cpp.
-    // World entry, entities and movement (later issues)
+    // World entry, entity and combat messages (net/WorldMessages.cpp)
     void onEnterWorld(PacketReader& r);
+    void onEntitySnapshotNotice(PacketReader& r);
+    void onEntityGoneNotice(PacketReader& r);
     void onAttackNotice(PacketReader& r);
     void onMoveRefused(PacketReader& r);
     void onTalkableMonsters(PacketReader& r);
     void onBlockedCells(PacketReader& r);
     void onPositionNotice(PacketReader& r);
+    // Movement, PK and auto-hunt handlers of other subsystems
     void onMoveAnswer(PacketReader& r);
     void onPkMessage(uint8_t opcode, PacketReader& r);
     void onHuntCheck(PacketReader& r);
@@ -494,6 +497,7 @@ public:
     void runWorldGate();
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
+    bool hasMapFiles(uint32_t map);
     void warmLooks();
     const GuardianLook* guardianLook(const std::string& folder);
 
@@ -646,6 +650,11 @@ public:
     void tickStickWalk(float dt);
     void findTalkTarget();
     float walkTimeLeft() const;
+    // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
+    void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
+    void autoHuntOnEntityGone(int32_t id);
+    void autoHuntCountRefusal();
+    void resumeAutoHuntAfterLogin();
     void drawSaverScreen();
 
     bool saverDue() const;            // control/
@@ -720,6 +729,10 @@ public:
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
+    // Attack results (combat/CombatTicks.cpp); playAttackEffect leaves -1 in both outs when it starts none.
+    void showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
+    void playWeaponHitEffect(int32_t attacker, int32_t target);
+    void playAttackEffect(int32_t attacker, int32_t target, uint8_t flags, int32_t& delayMs, int32_t& second);
     void destroyAuraSheets();
 
     // ======== Items and equipment (items/) ========
@@ -925,6 +938,7 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    void resetMapTravel();
     bool isDead() const;              // travel/TravelTicks.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
@@ -933,8 +947,16 @@ public:
     void updateAudio(float dt);
     void playUiSound(const std::string& name);
     int32_t hitDelayMs(int32_t attackerId) const;
+    std::string loginSceneSignature() const;
+    void playLoginSound(const std::string& previousSignature);
+    void playStunHit(int32_t target);
+    void playCombatSound(int32_t attacker, int32_t target, uint8_t flags, int32_t delayMs, int32_t second);
+    void startMapAudio(uint32_t map);
 
-    void spawnCrowd();                // devtools/
+    // Developer tools (devtools/)
+    bool crowdMade = false;  // the made-up crowd of "-crowd" stands; a new entry makes it again
+    void spawnCrowd();
+    void moveCrowd();
 };
 
 // Adds the time of its scope, in ms, to a total.

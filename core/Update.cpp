@@ -134,6 +134,11 @@ void Game::update(float dt) {
             advanceEntity(e, dt);
         }
 
+        // The marks of a first entry are read once, before auto-hunt's first tick in the world.
+        if (control.entryResumeDue) {
+            control.entryResumeDue = false;
+            resumeAutoHuntAfterLogin();
+        }
         tickAutoHunt(dt);
         tickAutoPsionics();
         tickNpcTalkClose();

@@ -16,32 +16,16 @@ constexpr int lastRouted = 237;
 using Route = Game::MessageRoute;
 using Table = std::array<Route, lastRouted - firstRouted + 1>;
 
-// Every record is read before any is applied: a short snapshot changes nothing.
-void snapshot(Game& g, uint8_t, PacketReader& r) {
-    uint16_t count = r.readU16();
-    std::vector<EntityRecord> records;
-    records.reserve(std::min<size_t>(count, r.remaining() / 31));
-    for (uint16_t i = 0; i < count; ++i) records.push_back(readEntityRecord(r));
-    bool hasTick = r.remaining() >= 4;
-    uint32_t tick = hasTick ? r.readU32() : 0;
-    g.advanceStreamClock(hasTick, tick);
-    for (const EntityRecord& rec : records) g.applySnapshotRecord(rec);
-}
-
 void login(Game& g, uint8_t op, PacketReader& r) { g.routeLoginMessage(op, r); }
 
 // One entry per opcode 50..237; an empty entry is ignored.
 Table makeTable() {
     Table t{};
     auto set = [&t](int op, Route route) { t[static_cast<size_t>(op - firstRouted)] = route; };
-    // World entry, entities and combat
-    // The map-bound windows close before the map is loaded.
-    set(msg::EnterWorldNotice, [](Game& g, uint8_t, PacketReader& r) {
-        g.closeAllWindows();
-        g.onEnterWorld(r);
-    });
-    set(msg::EntitySnapshotNotice, snapshot);
-    set(msg::EntityGoneNotice, [](Game& g, uint8_t, PacketReader& r) { g.removeEntity(static_cast<int32_t>(r.readU32())); });
+    // World entry, entities and combat (net/WorldMessages.cpp)
+    set(msg::EnterWorldNotice, [](Game& g, uint8_t, PacketReader& r) { g.onEnterWorld(r); });
+    set(msg::EntitySnapshotNotice, [](Game& g, uint8_t, PacketReader& r) { g.onEntitySnapshotNotice(r); });
+    set(msg::EntityGoneNotice, [](Game& g, uint8_t, PacketReader& r) { g.onEntityGoneNotice(r); });
     set(msg::AttackNotice, [](Game& g, uint8_t, PacketReader& r) { g.onAttackNotice(r); });
     set(71, [](Game& g, uint8_t, PacketReader& r) { g.onMoveRefused(r); });
     set(97, [](Game& g, uint8_t, PacketReader& r) { g.onTalkableMonsters(r); });

@@ -5,6 +5,11 @@ namespace kovrane {
 // Audio comes with the sound subsystem: nothing to update or play yet.
 void Game::updateAudio(float) {}
 void Game::playUiSound(const std::string&) {}
+std::string Game::loginSceneSignature() const { return {}; }
+void Game::playLoginSound(const std::string&) {}
+void Game::playStunHit(int32_t) {}
+void Game::playCombatSound(int32_t, int32_t, uint8_t, int32_t, int32_t) {}
+void Game::startMapAudio(uint32_t) {}  // no zone grids or music yet
 
 // Without swing timing tables every attacker takes the default delay.
 int32_t Game::hitDelayMs(int32_t) const { return 370; }

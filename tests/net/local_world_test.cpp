@@ -124,9 +124,16 @@ TEST_F(LocalWorld, TheReadmeAccountLogsInOnThePreselectedServerAndEntersANewChar
     tap(100, 150);
     EXPECT_EQ(g.ownName, "새별");
     EXPECT_EQ(fake.waitFor("event enter known", 1).size(), 1u);
-    // The world entry is answered; the client does not handle it yet and stays where it is, as the README says.
-    framesUntil([] { return false; }, 500);
-    EXPECT_EQ(g.screen, 1);
+    // The world entry: the generated map 1, then the snapshots with the world around the new character.
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 3; })) << g.statusText;
+    EXPECT_EQ(g.ownId, 1000);
+    EXPECT_EQ(g.world.map.mapId, 1u);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            g.update(0.016f);
+            return g.entities.count(1000) && g.entities.count(3001);
+        },
+        5000));
     EXPECT_EQ(prefs.read("last_login.txt"), "tester\n127.0.0.1\nz1\n");
 }
 

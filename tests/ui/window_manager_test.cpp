@@ -387,7 +387,9 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
 TEST_F(WindowManagerTest, TheEnterWorldMessageClosesTheMapBoundWindows) {
     g->items.shopWindow.open = g->travel.npcTalkWindow.open = g->items.inventoryWindow.open = true;
     g->trade.sharedStorage.open = true;
-    g->onPacket({static_cast<uint8_t>(msg::EnterWorldNotice)});
+    std::vector<uint8_t> entry(1 + 6 * 4, 0);
+    entry[0] = msg::EnterWorldNotice;
+    g->onPacket(entry);
     EXPECT_FALSE(g->items.shopWindow.open || g->travel.npcTalkWindow.open || g->trade.sharedStorage.open);
     EXPECT_TRUE(g->items.inventoryWindow.open);
 }

@@ -6,6 +6,8 @@
 #include "platform/Socket.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@ struct KeyPair {
 enum class KeyChoice { main, spare, changed, lowOrder };
 KeyPair firstKey();                 // K1
 KeyPair secondKey(KeyChoice which); // K2; lowOrder gives an all-zero point with no secret
+
+// What the world scenario answers to every Nth step report instead of a plain StepReply.
+enum class Refusal { none, run, refused, position };
 
 enum class Fault { none, busy, busyAtOnce, silent, close, badTag, badLength, flood, split, big, hangup, garbage };
 
@@ -59,6 +64,10 @@ struct Options {
     int versionState = -1;
     int createResult = -1;
     bool busyAfterLogin = false;  // a sealed ServerBusyNotice instead of the reply
+    // The world scenario: snapshots every 100 ms after the entry (0: the entry only).
+    bool world = true;
+    Refusal refusal = Refusal::none;
+    int refuseEvery = 0;  // every Nth step report gets the refusal (0: none)
 };
 
 
@@ -86,14 +95,47 @@ struct Peer {
     int readRequest(uint8_t& opcode, std::vector<uint8_t>& payload);
 };
 
+// One entity of the world scenario.
+struct FakeEntity {
+    uint32_t id = 0;
+    uint8_t kind = 0;  // 0 player, 1 monster, 2 NPC, 3 floor item
+    int32_t look = 0;
+    int x = 0, y = 0;
+    int homeX = 0, homeY = 0;
+    uint8_t direction = 0;
+    uint8_t action = 0;  // 1 walk, 3 dead
+    int32_t hp = 0, maxHp = 0;
+    std::string name;
+    int deadTicks = 0;   // snapshots since it died
+};
+
+// The world of one connection after its entry: the own character, wandering
+// monsters, an NPC, floor items and another player.
+struct FakeWorld {
+    bool entered = false;
+    uint32_t tick = 0;
+    int reports = 0;
+    std::map<uint32_t, FakeEntity> entities;
+    std::map<uint32_t, int> respawnIn;  // dead monsters: snapshots until they come back
+    std::map<uint32_t, FakeEntity> dead;
+};
+
 // The login and character requests of one connection, answered in sealed frames
 // appended to out. The account's characters live as long as the connection.
 struct Session {
     std::vector<FakeCharacter> characters;
     uint8_t rolledClass = 0;
+    FakeWorld world;
+    std::mutex lock;  // the world and the sending side of the peer: requests and the snapshot ticker
 };
 void answerRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                    const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+// The world scenario: the entry's messages, the answers to world requests (false when
+// the opcode is none of its own) and one 100 ms step with its snapshot.
+void enterWorld(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerWorldRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                        const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+void worldStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

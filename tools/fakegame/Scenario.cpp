@@ -139,6 +139,10 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         case msg::EnterGameRequest: {
             std::string name = r.readString();
             logLine(std::string("event enter ") + (hasName(session.characters, name) ? "known" : "unknown"));
+            if (o.world) {
+                enterWorld(peer, session, out);
+                break;
+            }
             std::vector<uint8_t> p;
             packetPutU32(p, 1000);
             packetPutU32(p, 1);
@@ -147,6 +151,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
+            answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }
     } catch (const kovrane::PacketError&) {

@@ -4,7 +4,7 @@
 //                    [--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|hangup|
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
-//                    [--busy-after-login 1]
+//                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -23,6 +23,21 @@
 // CreateCharacterRequest and DeleteCharacterRequest change the list and get a LoginReply
 // (creation: 2 for a name in use, 3 for a fourth character, else 1, or --create-result);
 // EnterGameRequest gets an EnterWorldNotice (own id 1000, map 1).
+//
+// World scenario (--world 0 turns it off, leaving the entry alone): the entry is
+// followed by TalkableMonstersNotice, BlockedCellsNotice, a PkStateNotice and a
+// CentreTextNotice, then an EntitySnapshotNotice every 100 ms with a server tick: the
+// own character (1000), another player pacing, monsters wandering near home (one of
+// them talkable), an NPC, a floor item and money. Every WalkStepReport and
+// RunStepReport gets a StepReply for its last cell; with --refuse-every N every Nth
+// report gets the --refusal instead: "run" a StepReply with the run flag and answered
+// x -1, "refused" a MoveRefusedNotice, "position" a PositionNotice, both back on the
+// cell before. AttackRequest on a monster takes 20 HP with an AttackNotice (the monster
+// strikes back); at 0 HP it lies dead for 1 s, then EntityGoneNotice, and it comes back
+// 5 s later. PickUpRequest removes a floor item with EntityGoneNotice; PkModeRequest
+// answers with the own PkStateNotice and a CentreTextNotice. World events are logged as
+// "event world", "event step X Y", "event refused X Y", "event placed X Y", "event run
+// cut X Y", "event kill ID", "event gone ID", "event pickup ID", "event pk on|off".
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -47,6 +62,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -179,20 +195,34 @@ void serve(int fd) {
     std::vector<uint8_t> payload;
     Session session;
     session.characters = o.characters;
+    // After the world entry a snapshot goes out every 100 ms; requests and snapshots
+    // take turns on the sending side.
+    std::atomic<bool> stop{false};
+    std::thread ticker([&] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::lock_guard<std::mutex> hold(session.lock);
+            std::vector<uint8_t> step;
+            worldStep(peer, session, step);
+            if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
+        }
+    });
+    auto finish = [&](const char* line) {
+        stop = true;
+        ticker.join();
+        logLine(line);
+    };
     for (;;) {
         int r = peer.readRequest(opcode, payload);
-        if (r == 0) {
-            logLine("event closed");
-            return;
-        }
-        if (r < 0) {
-            logLine("event bad frame");
-            return;
-        }
+        if (r == 0) return finish("event closed");
+        if (r < 0) return finish("event bad frame");
         logLine("request " + std::to_string(opcode) + " " + kovrane::toHex(payload.data(), payload.size()));
+        std::lock_guard<std::mutex> hold(session.lock);
         std::vector<uint8_t> answer;
         answerRequest(peer, session, o, opcode, payload, answer);
         if (!answer.empty() && !peer.socket.sendAll(answer.data(), answer.size())) {
+            stop = true;
+            ticker.join();
             logLine("event write failed");
             return;
         }
@@ -221,6 +251,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.createResult = std::atoi(v.c_str());
         } else if (a == "--busy-after-login") {
             o.busyAfterLogin = v == "1";
+        } else if (a == "--world") {
+            o.world = v == "1";
+        } else if (a == "--refuse-every") {
+            o.refuseEvery = std::atoi(v.c_str());
+        } else if (a == "--refusal") {
+            if (v == "run") o.refusal = Refusal::run;
+            else if (v == "refused") o.refusal = Refusal::refused;
+            else if (v == "position") o.refusal = Refusal::position;
+            else return false;
         } else if (a == "--greet") {
             o.greet = std::atoi(v.c_str());
         } else if (a == "--key") {
@@ -328,7 +367,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kovrane_fakegame [--port N] [--log FILE] [--key main|spare|changed|low-order] "
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
-                             "[--busy-after-login 1] [--server-list 0|1]\n");
+                             "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
+                             "[--refusal run|refused|position] [--refuse-every N]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;

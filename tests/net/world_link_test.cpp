@@ -1,0 +1,135 @@
+#include "core/Prefs.h"
+#include "net/FakeGameProcess.h"
+#include "net/ServerList.h"
+
+#include "core/Game.h"
+#include "net/Messages.h"
+#include "net/Requests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The world against the fake game server on 127.0.0.1, through the real link, the
+// dispatcher and the frame update: the entry, the snapshots and the entities they bring.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+using test::waitUntil;
+
+struct WorldLink : ::testing::Test {
+    test::HeadlessSdl sdl;  // the program's clock runs from SDL's start, as in the program
+    test::TempDir prefs, work;
+    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    test::ScopedCwd cwd{work.path};
+    Game g;
+
+    WorldLink() {
+        resetPrefsFolderForTest();
+        g.net.loginFields[0].text = "tester";
+        g.net.loginFields[1].text = "test1234";
+        g.net.link.handshakeTimeoutMs = 4000;
+    }
+    ~WorldLink() override {
+        g.net.link.close();
+        resetPrefsFolderForTest();
+    }
+    // Frame updates until done() holds.
+    // Generous: the machine may be busy, and a wait ends as soon as its answer is there.
+    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+        return waitUntil(
+            [&] {
+                g.update(0.016f);
+                return done();
+            },
+            timeoutMs);
+    }
+    // Logs in on the fake server's "test" entry and enters with its first character.
+    void enter(const FakeGameProcess& fake) {
+        buildServerList("127.0.0.1", fake.port, {});
+        g.host = "127.0.0.1";
+        g.net.serverIndex = 1;
+        g.connectAndLogin();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; }))
+            << g.statusText;
+        g.enterSelectedServer();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
+        g.sendEnterGame();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 3; })) << g.statusText;
+    }
+    size_t countKind(uint8_t kind) const {
+        return static_cast<size_t>(std::count_if(g.entities.begin(), g.entities.end(),
+                                                 [&](const auto& kv) { return kv.second.kind == kind; }));
+    }
+};
+
+TEST_F(WorldLink, TheEntryBringsSnapshotsAndTheWorldAroundTheOwnCharacter) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    EXPECT_EQ(g.ownId, 1000);
+    EXPECT_EQ(g.world.map.mapId, 1u);
+    EXPECT_EQ(g.world.worldGate.reason, "the entry");
+    EXPECT_EQ(fake.waitFor("event world 1", 1, 15000).size(), 1u);
+
+    // The messages behind the entry.
+    ASSERT_TRUE(updateUntil([&] { return !g.control.talkableMonsters.empty(); }));
+    EXPECT_EQ(g.control.talkableMonsters, std::set<int32_t>{2003});
+    EXPECT_EQ(g.control.blockedCells.size(), 2u);
+
+    // Snapshots: every kind of entity appears, the clocks run on the server's ticks.
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(1000) && g.monsterHpTag >= 3; })) << g.entities.size();
+    EXPECT_GE(countKind(KindPlayer), 2u);
+    EXPECT_EQ(countKind(KindMonster), 3u);
+    EXPECT_EQ(countKind(KindNpc), 1u);
+    EXPECT_EQ(countKind(KindItem), 2u);
+    EXPECT_EQ(g.entities.at(2002).variant, 1) << "the wolf's colour from the look's top bits";
+    EXPECT_EQ(g.entities.at(2002).lookId, 2u);
+    EXPECT_EQ(g.entities.at(1000).name, "나");
+    EXPECT_GT(g.serverTick, 0u);
+    const float clockThen = g.streamClockMs;
+    const int32_t tagThen = g.monsterHpTag;
+    ASSERT_TRUE(updateUntil([&] { return g.monsterHpTag >= tagThen + 5; }));
+    EXPECT_GE(g.streamClockMs, clockThen + 500) << "100 ms per server tick";
+    EXPECT_TRUE(g.linkConnected());
+}
+
+TEST_F(WorldLink, AKilledMonsterDiesAndIsGone) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) != 0; }));
+    // Three hits of 20 take the slime's 50 HP.
+    for (int i = 0; i < 3; ++i) g.send(makePacket(msg::AttackRequest, std::vector<uint8_t>{0xD1, 0x07, 0, 0}));
+    ASSERT_EQ(fake.waitFor("event kill 2001", 1, 15000).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) && g.entities.at(2001).action == ActDead; }));
+    EXPECT_GE(g.entities.at(2001).deadShownAfter, 0) << "the lethal blow started the dying pose";
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) == 0; })) << "EntityGoneNotice";
+    EXPECT_EQ(fake.waitFor("event gone 2001", 1, 15000).size(), 1u);
+}
+
+// The refusal switches of the fake server: every Nth step report gets the chosen answer.
+TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
+    struct Case {
+        const char* refusal;
+        const char* refusedLine;
+    } cases[] = {{"refused", "event refused 33 24"}, {"position", "event placed 31 24"}, {"run", "event run cut 32 24"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        g.net.link.close();
+        g.screen = 0;
+        int refusals = 0;
+        g.control.autoHuntHooks.countRefusal = [&] { ++refusals; };
+        FakeGameProcess fake({"--refuse-every", "2", "--refusal", c.refusal});
+        ASSERT_NO_FATAL_FAILURE(enter(fake));
+        g.send(walkStepReport(0, 31, 24, 7));
+        g.send(runStepReport(1, 32, 24, 33, 24, 7));
+        EXPECT_EQ(fake.waitFor("event step 31 24", 1, 15000).size(), 1u);
+        EXPECT_EQ(fake.waitFor(c.refusedLine, 1, 15000).size(), 1u);
+        const bool refusedNotice = std::string(c.refusal) == "refused";
+        ASSERT_TRUE(updateUntil([&] { return !refusedNotice || refusals == 1; })) << "MoveRefusedNotice read";
+        EXPECT_TRUE(g.linkConnected());
+    }
+}
+
+}  // namespace
+}  // namespace kovrane

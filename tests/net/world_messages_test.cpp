@@ -1,0 +1,394 @@
+#include "support/Harness.h"
+#include "ui/frame_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+// The world's messages: entry, snapshots, removals, attack results, refusals,
+// talkable monsters and blocked cells, and what a message cut short leaves.
+namespace kovrane::test {
+namespace {
+
+struct WorldMessages : ::testing::Test {
+    TempDir work;
+    ScopedCwd cwd{work.path};
+    DrivenClock clock;
+    ScriptedLink link;
+    std::unique_ptr<Game> g = worldGame();
+    // What the auto-hunt hooks were told.
+    std::vector<std::string> hunt;
+
+    WorldMessages() {
+        link.install(*g);
+        ControlState::AutoHuntHooks& h = g->control.autoHuntHooks;
+        h.onAttack = [this](int32_t a, int32_t t, uint32_t amount, uint8_t flags) {
+            hunt.push_back("attack " + std::to_string(a) + " " + std::to_string(t) + " " + std::to_string(amount) + " " +
+                           std::to_string(flags));
+        };
+        h.onEntityGone = [this](int32_t id) {
+            hunt.push_back("gone " + std::to_string(id) + (g->entities.count(id) ? " seen" : " unseen"));
+        };
+        h.countRefusal = [this] { hunt.push_back("refusal"); };
+        h.resumeAfterLogin = [this] {
+            hunt.push_back(std::string("resume ") + (g->control.resumeAutoHuntAfterEntry ? "again" : "fresh"));
+        };
+    }
+    static std::vector<uint8_t> entry(uint32_t own, uint32_t map) {
+        return MessageWriter(msg::EnterWorldNotice).u32(own).u32(map).u32(9).u32(9).u32(9).u32(9).bytes;
+    }
+    void snapshot(const std::vector<EntityRecord>& records) {
+        MessageWriter m(msg::EntitySnapshotNotice);
+        m.u16(static_cast<uint16_t>(records.size()));
+        for (const EntityRecord& r : records) m.record(r);
+        g->onPacket(m.bytes);
+    }
+    void attack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags) {
+        g->onPacket(MessageWriter(msg::AttackNotice).u32(attacker).u32(target).u32(amount).u8(flags).bytes);
+    }
+};
+
+TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoom) {
+    g->screen = 1;
+    g->ownName = "Rin";
+    g->options.zoom = 2;
+    g->entities[5].id = 5;
+    g->control.blockedCells = {7};
+    g->serverTick = 40;
+    g->actionLockUntil = 9;
+    g->travel.daily.window = 1;
+    g->combat.ownBuffs[3] = OwnBuff{};
+    g->combat.pendingCast = {4, 5};
+    g->control.stickAttackTarget = 5;
+    g->control.stickAttackSent = 2;
+    g->onPacket(entry(1000, 1));
+
+    EXPECT_EQ(g->screen, 3);
+    EXPECT_EQ(g->ownId, 1000);
+    EXPECT_TRUE(g->entities.empty());
+    EXPECT_TRUE(g->control.blockedCells.empty());
+    EXPECT_EQ(g->serverTick, 0u);
+    EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
+    EXPECT_EQ(g->travel.daily.window, 0);
+    EXPECT_TRUE(g->combat.ownBuffs.empty());
+    EXPECT_EQ(g->combat.pendingCast.psionic, -1);
+    EXPECT_EQ(g->control.stickAttackTarget, 0);
+    EXPECT_FLOAT_EQ(g->control.stickAttackSent, -1);
+    EXPECT_TRUE(g->world.worldGate.active);
+    EXPECT_EQ(g->world.worldGate.reason, "the entry");
+    EXPECT_EQ(g->world.map.mapId, 1u);
+    EXPECT_EQ(g->world.pendingMapId, 0);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0], (Packet{2, 0, 27, 2})) << "the saved zoom";
+    EXPECT_TRUE(g->control.enteredMark);
+    EXPECT_TRUE(g->control.entryResumeDue);
+
+    // Zoom 0 is the server's default: nothing is sent.
+    g->screen = 1;
+    g->options.zoom = 0;
+    g->onPacket(entry(1000, 1));
+    EXPECT_EQ(link.sent.size(), 1u);
+}
+
+TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {
+    g->ownId = 1000;
+    g->control.enteredMark = false;
+    g->travel.daily.window = 1;
+    g->items.equipView.open = true;
+    g->items.shopWindow.open = true;
+    g->entities[5].id = 5;
+    g->onPacket(entry(1000, 2));
+    EXPECT_EQ(g->world.worldGate.reason, "a zone change");
+    EXPECT_TRUE(g->entities.empty());
+    EXPECT_EQ(g->world.map.mapId, 2u);
+    EXPECT_FALSE(g->control.enteredMark) << "only a first entry sets the marks";
+    EXPECT_FALSE(g->control.entryResumeDue);
+    EXPECT_EQ(g->travel.daily.window, 1) << "per-character state stays";
+    EXPECT_TRUE(g->items.equipView.open) << "the equipment view is reset only by a first entry";
+    EXPECT_FALSE(g->items.shopWindow.open) << "the map-bound windows close on every entry";
+}
+
+TEST_F(WorldMessages, AnEntryAfterAReconnectEndsItAndMarksTheResumeOnlyForTheSameCharacterWithinTenMinutes) {
+    struct Case {
+        std::string markName;
+        double ageMs;
+        bool resume;
+    } cases[] = {{"Rin", 1000, true}, {"Rin", 599999, true}, {"Rin", 600000, false}, {"Other", 1000, false},
+                 {"", 1000, false}};
+    for (const Case& c : cases) {
+        auto game = std::make_unique<Game>();
+        ScriptedLink l;
+        l.install(*game);
+        game->ownName = "Rin";
+        game->net.connectPhase[0] = true;
+        game->net.reconnectAttempts = 3;
+        game->net.resumeCharacter = "Rin";
+        game->net.autoHuntResumeMark = {c.markName, clock.ticks()};
+        clock.advanceMs(c.ageMs);
+        game->onPacket(entry(7, 1));
+        EXPECT_EQ(game->control.resumeAutoHuntAfterEntry, c.resume) << c.markName << " " << c.ageMs;
+        EXPECT_TRUE(game->net.autoHuntResumeMark.name.empty()) << "the mark is used up";
+        EXPECT_FALSE(game->net.connectPhase[0]);
+        EXPECT_EQ(game->net.reconnectAttempts, 0);
+        EXPECT_TRUE(game->net.resumeCharacter.empty());
+        EXPECT_EQ(game->net.lastReentryTicks, clock.ticks());
+        EXPECT_EQ(game->noticeText, "다시 들어왔어요");
+    }
+}
+
+// The auto-hunt resume reads the marks of a first entry once, on the next update in the world.
+TEST_F(WorldMessages, TheAutoHuntResumeRunsOncePerFirstEntry) {
+    g->screen = 1;
+    g->onPacket(entry(1000, 1));
+    g->update(0.016f);
+    g->update(0.016f);
+    EXPECT_EQ(hunt, std::vector<std::string>{"resume fresh"});
+    g->onPacket(entry(1000, 2));  // a zone change
+    g->update(0.016f);
+    EXPECT_EQ(hunt.size(), 1u);
+    g->screen = 1;  // back out and in again
+    g->onPacket(entry(1000, 1));
+    g->update(0.016f);
+    EXPECT_EQ(hunt.size(), 2u);
+}
+
+TEST_F(WorldMessages, AnEntityListedInSnapshotNIsGoneInNPlus3AndTheOwnCharacterNever) {
+    g->ownId = 1;
+    g->control.targetId = 5;
+    snapshot({entityAt(1, KindPlayer, 3, 3), entityAt(5, KindMonster, 4, 4), entityAt(6, KindNpc, 5, 5)});
+    g->entities[9].id = 9;  // never listed (seen ticks 0): not the snapshots' to remove
+    for (int n = 2; n <= 3; ++n) {
+        snapshot({entityAt(6, KindNpc, 5, 5)});
+        EXPECT_EQ(g->entities.count(5), 1u) << "still there in snapshot " << n;
+        EXPECT_EQ(g->control.targetId, 5);
+    }
+    snapshot({entityAt(6, KindNpc, 5, 5)});
+    EXPECT_EQ(g->entities.count(5), 0u);
+    EXPECT_EQ(g->control.targetId, 0) << "the target left with it";
+    EXPECT_EQ(g->entities.count(1), 1u) << "the own character stays";
+    EXPECT_EQ(g->entities.count(6), 1u);
+    EXPECT_EQ(g->entities.count(9), 1u);
+    for (int n = 0; n < 5; ++n) snapshot({});
+    EXPECT_EQ(g->entities.count(1), 1u);
+    EXPECT_EQ(g->entities.count(6), 0u);
+}
+
+TEST_F(WorldMessages, ATargetThatIsNoEntityIsDroppedByTheNextSnapshot) {
+    g->control.targetId = 77;
+    snapshot({entityAt(5, KindMonster, 4, 4)});
+    EXPECT_EQ(g->control.targetId, 0);
+}
+
+TEST_F(WorldMessages, EntityGoneTellsAutoHuntWhileTheEntityIsStillThere) {
+    snapshot({entityAt(5, KindMonster, 4, 4), entityAt(6, KindMonster, 4, 5)});
+    g->control.targetId = 5;
+    g->addPendingMonsterHp(5, 10, g->now + 1);
+    g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(5).bytes);
+    g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(404).bytes);
+    EXPECT_EQ(hunt, (std::vector<std::string>{"gone 5 seen", "gone 404 unseen"}));
+    EXPECT_EQ(g->entities.count(5), 0u);
+    EXPECT_EQ(g->entities.count(6), 1u);
+    EXPECT_EQ(g->control.targetId, 0);
+    EXPECT_EQ(g->pendingMonsterHp.count(5), 0u);
+}
+
+// Monster 5 (50 HP) is the selected target; 6 (50 HP) is not; the own character is 1 with 30 HP.
+struct AttackResults : WorldMessages {
+    AttackResults() {
+        g->ownId = 1;
+        g->hp = 30;
+        g->now = 10;
+        snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), entityAt(2, KindPlayer, 1, 0, ActStand, 80),
+                  entityAt(5, KindMonster, 3, 3, ActStand, 50), entityAt(6, KindMonster, 2, 3, ActStand, 50)});
+        g->control.targetId = 5;
+    }
+    float deathAt(int32_t id) const { return g->entities.at(id).deadShownAfter; }
+    size_t pending(int32_t id) const {
+        auto it = g->pendingMonsterHp.find(id);
+        return it == g->pendingMonsterHp.end() ? 0 : it->second.size();
+    }
+};
+
+TEST_F(AttackResults, ALethalHitOnTheTargetHoldsItsBarAndStartsTheDyingPoseWhenTheHitLands) {
+    attack(2, 5, 60, 0);
+    ASSERT_EQ(pending(5), 1u);
+    EXPECT_FLOAT_EQ(g->pendingMonsterHp.at(5)[0].until, 10.37f) << "the attacker's swing delay";
+    EXPECT_FLOAT_EQ(deathAt(5), 10.37f);
+    EXPECT_EQ(g->killedTargetId, 5);
+    EXPECT_FLOAT_EQ(g->killedTargetUntil, 12);
+    EXPECT_FLOAT_EQ(g->entities.at(5).reactionDue, 10.37f);
+    EXPECT_FLOAT_EQ(g->combat.hitStopSeconds, 0) << "set back after the message";
+    EXPECT_EQ(g->combat.hitStopId, 2);
+    EXPECT_EQ(hunt, std::vector<std::string>{"attack 2 5 60 0"});
+
+    attack(2, 6, 50, 0);  // lethal too, but not the target
+    EXPECT_FLOAT_EQ(deathAt(6), 10.37f);
+    EXPECT_EQ(g->killedTargetId, 5);
+}
+
+TEST_F(AttackResults, FlagsDecideWhatAHitChanges) {
+    struct Case {
+        uint8_t flags;
+        uint32_t amount;
+        bool pendingHp, dies;
+        float deathAt;
+    } cases[] = {
+        {0x00, 10, true, false, -1},   {0x00, 50, true, true, 10.37f},  // 50 of 50 is lethal
+        {0x01, 60, false, false, -1},  // a miss
+        {0x02, 60, true, true, 10.37f},  // critical
+        {0x04, 60, false, true, 10.37f},  // special: no HP prediction, fixed dying delay
+        {0x08, 60, false, false, -1},  // bit 3 never kills here
+        {0x20, 60, true, true, 10.37f},  // skill result
+        {0x80, 60, false, false, -1},  // popups only
+        {0x00, 0, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        g->entities.at(5).deadShownAfter = -1;
+        g->pendingMonsterHp.clear();
+        hunt.clear();
+        attack(2, 5, c.amount, c.flags);
+        EXPECT_EQ(pending(5) != 0, c.pendingHp) << int(c.flags) << " " << c.amount;
+        EXPECT_FLOAT_EQ(deathAt(5), c.deathAt) << int(c.flags) << " " << c.amount;
+        EXPECT_EQ(hunt.size(), c.flags == 0x80 ? 0u : 1u) << "a popup-only result is not bookkept";
+    }
+}
+
+TEST_F(AttackResults, ADeadTargetDiesOnlyOnce) {
+    g->entities.at(5).drawnAction = ActDead;
+    attack(2, 5, 60, 0);
+    EXPECT_FLOAT_EQ(deathAt(5), -1);
+}
+
+TEST_F(AttackResults, ALethalBlowOnTheOwnCharacterUsesItsOwnHp) {
+    g->entities.at(1).hp = 999;  // the snapshot's value is not the own HP
+    attack(5, 1, 30, 0);
+    EXPECT_FLOAT_EQ(deathAt(1), 10.37f);
+    EXPECT_EQ(g->control.targetId, 5);
+    EXPECT_EQ(g->killedTargetId, 0);
+    EXPECT_EQ(pending(1), 0u) << "the own HP has its own predictions";
+}
+
+TEST_F(AttackResults, TheOwnSwingStartsTheAttackPoseAndTheActionLock) {
+    Entity& own = g->entities.at(1);
+    own.drawnAction = ActWalk;
+    own.animClock = 3;
+    g->control.intent.code = IntentAttack;
+    g->control.intent.targetId = 5;
+    g->control.intent.attackFacing = 3;
+    clock.advanceMs(500);
+    attack(1, 6, 10, 0x00);
+    EXPECT_EQ(g->control.intent.attackFacing, 3) << "a swing at another monster keeps the intent's facing";
+    attack(1, 5, 10, 0x02);
+    EXPECT_EQ(g->control.intent.attackFacing, -1) << "the swing at the intent's target forgets it";
+    EXPECT_EQ(own.drawnAction, ActAttack);
+    EXPECT_FLOAT_EQ(own.animClock, 0);
+    EXPECT_EQ(own.secondAttackWanted, 1) << "a critical swing uses the second pose";
+    EXPECT_EQ(g->combat.swingStartTicks, clock.ticks());
+    EXPECT_FLOAT_EQ(g->actionLockUntil, 10.4f);
+
+    own.drawnAction = ActStand;
+    g->actionLockUntil = 0;
+    attack(1, 5, 10, 0x04);  // a special result is no swing
+    EXPECT_EQ(own.drawnAction, ActStand);
+    EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
+    attack(1, 5, 10, 0x00);
+    EXPECT_EQ(own.secondAttackWanted, 0);
+}
+
+TEST_F(AttackResults, HittingAMonsterSelectsItWhenNothingAttackableIsSelected) {
+    g->control.targetId = 0;
+    attack(1, 2, 10, 0);  // a player: not selected this way
+    EXPECT_EQ(g->control.targetId, 0);
+    attack(2, 6, 10, 0);  // someone else's hit
+    EXPECT_EQ(g->control.targetId, 0);
+    attack(1, 6, 10, 0);
+    EXPECT_EQ(g->control.targetId, 6);
+}
+
+TEST_F(AttackResults, AMissShowsOverTheTargetOnlyWhenTheOwnCharacterTakesPart) {
+    attack(2, 5, 0, 0x01);
+    EXPECT_TRUE(g->combat.floatingTexts.empty());
+    attack(1, 5, 0, 0x01);
+    attack(5, 1, 0, 0x01);
+    ASSERT_EQ(g->combat.floatingTexts.size(), 2u);
+    const FloatingText& t = g->combat.floatingTexts[0];
+    EXPECT_EQ(t.text, "MISS");
+    EXPECT_EQ(t.entityId, 5);
+    EXPECT_EQ(t.size, 18);
+    EXPECT_EQ(t.colour, 0xFFD2C8C8u);
+    EXPECT_EQ(g->combat.floatingTexts[1].entityId, 1);
+}
+
+TEST_F(WorldMessages, AMoveRefusalIsCountedByAutoHunt) {
+    g->onPacket(MessageWriter(msg::MoveRefusedNotice).u16(3).u16(static_cast<uint16_t>(-4)).bytes);
+    EXPECT_EQ(hunt, std::vector<std::string>{"refusal"});
+}
+
+TEST_F(WorldMessages, TalkableMonstersAreReplacedWhole) {
+    g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(2).u32(7).u32(0x80000001u).bytes);
+    EXPECT_EQ(g->control.talkableMonsters, (std::set<int32_t>{7, static_cast<int32_t>(0x80000001u)}));
+    g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(1).u32(9).bytes);
+    EXPECT_EQ(g->control.talkableMonsters, std::set<int32_t>{9});
+    g->onPacket(MessageWriter(msg::TalkableMonstersNotice).u16(0).bytes);
+    EXPECT_TRUE(g->control.talkableMonsters.empty());
+}
+
+TEST_F(WorldMessages, BlockedCellsAreKeyedAsThePathFinderReadsThem) {
+    g->onPacket(MessageWriter(msg::BlockedCellsNotice).u16(3).u16(12).u16(7).u16(static_cast<uint16_t>(-1)).u16(2)
+                    .u16(32767).u16(32767).bytes);
+    EXPECT_EQ(g->control.blockedCells,
+              (std::vector<int32_t>{700012, 199999, static_cast<int32_t>(32767u + 32767u * 100000u)}));
+    g->onPacket(MessageWriter(msg::BlockedCellsNotice).u16(0).bytes);
+    EXPECT_TRUE(g->control.blockedCells.empty()) << "count 0 clears them all";
+}
+
+// Everything a world message could change, as text.
+std::string worldState(const Game& g) {
+    std::ostringstream s;
+    s << g.screen << ' ' << g.ownId << ' ' << g.control.targetId << ' ' << g.streamClockMs << ' ' << g.monsterHpTag
+      << ' ' << g.serverTick << ' ' << g.world.map.mapId << ' ' << g.world.worldGate.active << ' '
+      << g.combat.floatingTexts.size() << ' ' << g.actionLockUntil << '|';
+    for (const auto& [id, e] : g.entities)
+        s << id << ':' << e.drawnX << ',' << e.drawnY << ',' << e.hp << ',' << e.path.size() << ',' << e.deadShownAfter
+          << ';';
+    for (const auto& [id, list] : g.pendingMonsterHp) s << 'p' << id << '=' << list.size();
+    for (int32_t c : g.control.blockedCells) s << 'b' << c;
+    for (int32_t c : g.control.talkableMonsters) s << 't' << c;
+    return s.str();
+}
+
+// A message cut anywhere inside its fields changes nothing and the link stays up.
+TEST_F(WorldMessages, AMessageCutShortChangesNothingAndTheLinkStaysUp) {
+    g->ownId = 1;
+    snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), entityAt(5, KindMonster, 3, 3, ActStand, 50)});
+    g->control.targetId = 5;
+    g->control.blockedCells = {4};
+    g->control.talkableMonsters = {8};
+    const std::vector<std::vector<uint8_t>> whole = {
+        entry(2, 3),
+        MessageWriter(msg::EntitySnapshotNotice).u16(2).record(entityAt(5, KindMonster, 9, 9)).record(entityAt(6, KindMonster, 1, 1)).bytes,
+        MessageWriter(msg::EntityGoneNotice).u32(5).bytes,
+        MessageWriter(msg::AttackNotice).u32(1).u32(5).u32(60).u8(0).bytes,
+        MessageWriter(msg::MoveRefusedNotice).u16(3).u16(4).bytes,
+        MessageWriter(msg::PositionNotice).u16(3).u16(4).u8(2).bytes,
+        MessageWriter(msg::StepReply).u8(1).u16(3).u16(4).u16(0xFFFF).u16(4).bytes,
+        MessageWriter(msg::TalkableMonstersNotice).u16(2).u32(1).u32(2).bytes,
+        MessageWriter(msg::BlockedCellsNotice).u16(2).u16(1).u16(1).u16(2).u16(2).bytes,
+        MessageWriter(msg::PkStateNotice).u32(1).u8(3).u8(2).bytes,
+        MessageWriter(msg::CentreTextNotice).u8(0).str("war").bytes,
+    };
+    const std::string before = worldState(*g);
+    for (const std::vector<uint8_t>& m : whole) {
+        for (size_t cut = 1; cut < m.size(); ++cut) {
+            g->onPacket(std::vector<uint8_t>(m.begin(), m.begin() + static_cast<long>(cut)));
+            ASSERT_EQ(worldState(*g), before) << "opcode " << int(m[0]) << " cut to " << cut - 1 << " bytes";
+        }
+    }
+    EXPECT_TRUE(hunt.empty());
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(link.closes, 0);
+    EXPECT_TRUE(g->linkConnected());
+}
+
+}  // namespace
+}  // namespace kovrane::test
