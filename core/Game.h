@@ -484,7 +484,13 @@ public:
     void runWorldGate();
     void drawLoadingOverlay();
     void beginWorldGate(const std::string& reason, bool cover);
+    bool hasMapFiles(uint32_t map);
     void warmLooks();
+    // The gate (world/WorldGate.cpp), the overlay's own runner (world/LoadingOverlay.cpp), the preload
+    // (world/WarmLooks.cpp).
+    void loadPendingMap();  // the pending map, once its files are on disk
+    bool drawOwnRunner(int32_t x, int32_t y, float scale, float seconds);
+    void preloadEntityLooks(const Entity& e);
     const GuardianLook* guardianLook(const std::string& folder);
 
     // --- World camera and draw list as the frame calls them (world/WorldDraw.cpp) ---

@@ -113,7 +113,7 @@ TEST_F(RenderFixture, UiScaleComesFromTheFactorAndTheBaseScale) {
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f * 1.44f, 1e-5);
     EXPECT_EQ(pcLayout, 0);
     g->screen = 3;
-    g->world.worldGate.fade = 0;
+    g->world.worldGate.alpha = 0;
     g->control.mouseInUse = true;
     g->render();
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f, 1e-6) << "the pc layout uses the factor alone";
