@@ -423,6 +423,12 @@ public:
     void onServerBusy();
     void onAbilityRollReply(PacketReader& r);
     void onLoginSceneTap(int32_t x, int32_t y);
+    // The pre-game pictures (net/LoginFigures.cpp)
+    void drawLoginBackdrop(int32_t width, int32_t height);
+    void drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float scale, const int32_t* partValues,
+                           bool noForce);
+    void loadFace(const std::array<int32_t, 6>& looks, Rect rect);
+    void drawFace(const std::array<int32_t, 6>& looks, Rect rect);
     void sendEnterGame();
     void openNewCharacter();
     void sendRollAbilities();
@@ -582,6 +588,7 @@ public:
 
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
+    void drawRoundPicture(Picture* picture, Rect rect, uint32_t colour = 0xFFFFFFFFu);
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
