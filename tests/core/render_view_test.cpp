@@ -10,7 +10,8 @@ namespace kovrane::test {
 namespace {
 
 constexpr uint32_t clearColour = 0xFF020204;  // ARGB of (2, 2, 4)
-constexpr uint32_t backdrop = 0xFF121826;     // the pre-game backdrop (18, 24, 38)
+// Without backdrop pictures: black at alpha 205 over the frame's clear colour.
+constexpr uint32_t backdrop = 0xFF000000;
 
 struct RenderFixture : ::testing::Test {
     MetricsGuard guard;
