@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "core/Log.h"
 #include "platform/Files.h"
 #include "platform/Thread.h"
@@ -290,7 +291,7 @@ char Assets::pictureState(const std::string& name) {
 
 void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it) {
     bytesInUse -= pictureBytes(it->second);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) frameRecord::destroyTexture(it->second.texture);
     fitCache.erase(&it->second);
     textures.erase(it);
     ++generation;
@@ -316,7 +317,7 @@ void Assets::dropTexturesWithPrefix(const std::string& prefix) {
 void Assets::onDeviceReset() {
     dropPendingStrips("");
     for (auto& [name, p] : textures)
-        if (p.texture) SDL_DestroyTexture(p.texture);
+        if (p.texture) frameRecord::destroyTexture(p.texture);
     textures.clear();
     dropTextTextures();
     ++generation;
@@ -359,7 +360,7 @@ Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     Picture& entry = it->second;
     if (!fresh) {
         bytesInUse -= pictureBytes(entry);
-        if (entry.texture && entry.texture != picture.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.texture && entry.texture != picture.texture) frameRecord::destroyTexture(entry.texture);
     }
     entry = picture;
     entry.name = (isUiPicture(name) && !entry.trimmed && entry.downscale == 1) ? it->first.c_str() : nullptr;

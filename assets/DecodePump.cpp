@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "core/Log.h"
 
 #include <SDL.h>
@@ -59,7 +60,7 @@ bool Assets::uploadStrip() {
     if (front.texture) {
         int rows = stripRows(s->h, front.rowsDone, s->pitch);
         SDL_Rect part{0, front.rowsDone, s->w, rows};
-        SDL_UpdateTexture(front.texture, &part,
+        frameRecord::updateTexture(front.texture, &part,
                           static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(front.rowsDone) * s->pitch,
                           s->pitch);
         front.rowsDone += rows;
@@ -73,7 +74,7 @@ bool Assets::uploadStrip() {
     if (done.texture) {
         picture = finishPicture(done.surface, done.texture);
         if (known) {
-            SDL_DestroyTexture(picture.texture);
+            frameRecord::destroyTexture(picture.texture);
             return true;
         }
     } else {
@@ -139,7 +140,7 @@ void Assets::dropPendingStrips(const std::string& prefix) {
             ++it;
             continue;
         }
-        if (it->texture) SDL_DestroyTexture(it->texture);
+        if (it->texture) frameRecord::destroyTexture(it->texture);
         freePictureSurface(it->surface);
         stripNames.erase(it->name);
         it = stripUploads.erase(it);

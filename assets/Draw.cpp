@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "assets/Fit.h"
 #include "core/Entry.h"
+#include "core/FrameRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ int renderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* sou
         int result = 0;
         if (drawFitted(renderer, texture, source, toFloat(*dst), 0, nullptr, SDL_FLIP_NONE, result)) return result;
     }
-    return SDL_RenderCopy(renderer, texture, source, dst);
+    return frameRecord::copy(renderer, texture, source, dst);
 }
 
 int renderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst,
@@ -70,7 +71,7 @@ int renderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* s
         if (drawFitted(renderer, texture, source, toFloat(*dst), angle, centre ? &c : nullptr, flip, result))
             return result;
     }
-    return SDL_RenderCopyEx(renderer, texture, source, dst, angle, centre, flip);
+    return frameRecord::copyEx(renderer, texture, source, dst, angle, centre, flip);
 }
 
 int renderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* dst) {
@@ -80,7 +81,7 @@ int renderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* so
         int result = 0;
         if (drawFitted(renderer, texture, source, *dst, 0, nullptr, SDL_FLIP_NONE, result)) return result;
     }
-    return SDL_RenderCopyF(renderer, texture, source, dst);
+    return frameRecord::copyF(renderer, texture, source, dst);
 }
 
 int renderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* dst,
@@ -91,7 +92,7 @@ int renderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* 
         int result = 0;
         if (drawFitted(renderer, texture, source, *dst, angle, centre, flip, result)) return result;
     }
-    return SDL_RenderCopyExF(renderer, texture, source, dst, angle, centre, flip);
+    return frameRecord::copyExF(renderer, texture, source, dst, angle, centre, flip);
 }
 
 int renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
@@ -133,7 +134,7 @@ int renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Verte
             }
         }
     }
-    return SDL_RenderGeometry(renderer, drawn, use, vertexCount, indices, indexCount);
+    return frameRecord::geometry(renderer, drawn, use, vertexCount, indices, indexCount);
 }
 
 void setDrawColor(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "assets/Fit.h"
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "core/Entry.h"
 
 #include <SDL_image.h>
@@ -274,7 +275,7 @@ int drawFitQuad(SDL_Renderer* renderer, const Picture& source, const Picture& va
         }
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    return SDL_RenderGeometry(renderer, variant.texture, v, 4, indices, 6);
+    return frameRecord::geometry(renderer, variant.texture, v, 4, indices, 6);
 }
 
 }  // namespace kovrane

@@ -9,6 +9,7 @@
 #include "assets/GlyphRun.h"
 #include "assets/TextFit.h"
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 
 #include <SDL.h>
@@ -65,7 +66,7 @@ void Assets::protectName(const std::string& name) { kovrane::protectName(traditi
 
 void Assets::dropTextTextures() {
     for (auto& [key, entry] : textTextures)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.texture) frameRecord::destroyTexture(entry.texture);
     textTextures.clear();
 }
 
@@ -75,7 +76,7 @@ static void sweepTextTextures(Assets& assets) {
     uint32_t now = clock::ticks();
     for (auto it = assets.textTextures.begin(); it != assets.textTextures.end();) {
         if (now - it->second.lastUse > textTextureMaxAgeMs) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) frameRecord::destroyTexture(it->second.texture);
             it = assets.textTextures.erase(it);
         } else {
             ++it;

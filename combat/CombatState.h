@@ -31,7 +31,41 @@ struct TimedPose {
     float endTime = 0;  // game time
 };
 
+// A running cast pose of an entity (Game::castPoses).
+struct CastPose {
+    int32_t direction = -1;  // below 0 none
+    float start = 0;         // game clock of the cast event
+    float length = 0, speed = 1;
+    std::string action;
+};
+
+// One known psionic.
+struct Psionic {
+    int32_t id = 0;
+    int32_t targetType = 0;
+    int32_t kind = 0;
+    int32_t ppCost = 0;
+    float cooldown = 0;
+    int32_t range = 1;
+};
+
+// The own character's pending cast (psionic -1: none).
+struct PendingCast {
+    int32_t psionic = -1;
+    int32_t target = 0;
+};
+
 struct CombatState {
+    // Casting and the own swing, as player control reads them
+    std::vector<Psionic> psionics;
+    std::map<int32_t, CastPose> castPoses;  // by entity id
+    PendingCast pendingCast;
+    uint32_t swingStartTicks = 0;           // ms ticks when the own swing starts; 0 none
+    float attackPoseUntil = 0;              // game clock until which the own swing holds the character
+    float lastCastEventTime = -100;         // game clock of the own last cast event
+    int32_t lastCastRequestPsionic = -1;    // the last cast request sent, and when (game clock)
+    float lastCastRequestTime = -100;
+
     PsionicWindowState psiWindow;
     EffectCatalog effectCatalog;
     PsiFxTable psiFxTable;
@@ -40,6 +74,7 @@ struct CombatState {
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
     float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
+    std::map<int32_t, float> psionicReadyAt;  // game clock when each psionic can be cast again
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;

@@ -8,7 +8,6 @@ bool Game::castPoseTime(int32_t, const Entity&, float&, int32_t&) { return false
 bool Game::timedPose(int32_t, const Entity&, int32_t&, std::string&, int32_t&, int32_t&) { return false; }
 bool Game::freezeStunnedPose(int32_t, std::string&, int32_t&, int32_t&, int32_t*) { return false; }
 bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
-bool Game::isStunned(int32_t) { return false; }
 void Game::drawStunStars(float, float, float) {}
 void Game::startAuraFrame() {}
 uint8_t Game::auraAlpha(int32_t) { return 255; }

@@ -1,5 +1,7 @@
 #include "content/LoadingKit.h"
 
+#include "core/FrameRecord.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -35,7 +37,7 @@ void copyPart(SDL_Renderer* r, SDL_Texture* t, int sx, int sy, int sw, int sh, i
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     SDL_Rect src{sx, sy, sw, sh};
     SDL_Rect dst{dx, dy, dw, dh};
-    SDL_RenderCopy(r, t, &src, &dst);
+    frameRecord::copy(r, t, &src, &dst);
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ void drawLoadingBackground(SDL_Renderer* renderer, int width, int height, float 
     SDL_Texture* picture = loadingPicture(renderer);
     if (!picture) {
         SDL_SetRenderDrawColor(renderer, 6, 8, 14, alphaByte(alpha));
-        SDL_RenderFillRect(renderer, nullptr);
+        frameRecord::fillRect(renderer, nullptr);
         return;
     }
     int pw = 0, ph = 0;
@@ -101,14 +103,14 @@ void drawLoadingBackground(SDL_Renderer* renderer, int width, int height, float 
     int dw = static_cast<int>(pw * s + 0.5), dh = static_cast<int>(ph * s + 0.5);
     SDL_Rect dst{(width - dw) / 2, (height - dh) / 2, dw, dh};
     SDL_SetTextureAlphaMod(picture, alphaByte(alpha));
-    SDL_RenderCopy(renderer, picture, nullptr, &dst);
+    frameRecord::copy(renderer, picture, nullptr, &dst);
     SDL_SetTextureAlphaMod(picture, 255);
     int b = height * 70 / 100, g = height * 30 / 100;
     for (int i = 0; i < 24; ++i) {
         int y0 = b + (i * g) / 24, y1 = b + ((i + 1) * g) / 24;
         SDL_SetRenderDrawColor(renderer, 4, 6, 10, static_cast<Uint8>((170 * i / 23 + 30) * std::clamp(alpha, 0.0f, 1.0f)));
         SDL_Rect strip{0, y0, width, y1 - y0};
-        SDL_RenderFillRect(renderer, &strip);
+        frameRecord::fillRect(renderer, &strip);
     }
 }
 
@@ -211,7 +213,7 @@ void drawRunner(SDL_Renderer* renderer, const RunnerSprite& runner, float x, flo
     SDL_Rect src{runner.frameW * index, 0, runner.frameW, runner.frameH};
     SDL_FRect dst{x - runner.anchorX * k, y - runner.anchorY * k, runner.frameW * k, runner.frameH * k};
     SDL_SetTextureAlphaMod(runner.picture.texture, alphaByte(alpha));
-    SDL_RenderCopyF(renderer, runner.picture.texture, &src, &dst);
+    frameRecord::copyF(renderer, runner.picture.texture, &src, &dst);
     SDL_SetTextureAlphaMod(runner.picture.texture, 255);
 }
 
@@ -232,14 +234,14 @@ void drawOutlinedText(SDL_Renderer* renderer, TTF_Font* font, const std::string&
             for (int dx = -o; dx <= o; dx += o) {
                 if (dx == 0 && dy == 0) continue;
                 SDL_Rect dst{left + dx, top + dy, back->w, back->h};
-                SDL_RenderCopy(renderer, backTex, nullptr, &dst);
+                frameRecord::copy(renderer, backTex, nullptr, &dst);
             }
         SDL_SetTextureAlphaMod(frontTex, alphaByte(alpha));
         SDL_Rect dst{left, top, w, h};
-        SDL_RenderCopy(renderer, frontTex, nullptr, &dst);
+        frameRecord::copy(renderer, frontTex, nullptr, &dst);
     }
-    if (frontTex) SDL_DestroyTexture(frontTex);
-    if (backTex) SDL_DestroyTexture(backTex);
+    if (frontTex) frameRecord::destroyTexture(frontTex);
+    if (backTex) frameRecord::destroyTexture(backTex);
     if (front) SDL_FreeSurface(front);
     if (back) SDL_FreeSurface(back);
 }
@@ -252,8 +254,8 @@ void drawCenteredText(SDL_Renderer* renderer, TTF_Font* font, const std::string&
     if (!s) return;
     if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s)) {
         SDL_Rect dst{(screenWidth - s->w) / 2, top, s->w, s->h};
-        SDL_RenderCopy(renderer, t, nullptr, &dst);
-        SDL_DestroyTexture(t);
+        frameRecord::copy(renderer, t, nullptr, &dst);
+        frameRecord::destroyTexture(t);
     }
     SDL_FreeSurface(s);
 }

@@ -1,21 +1,118 @@
 #pragma once
 // Player control's state: pointer and stick, target, own motion, walkability, auto-hunt and its panel.
 
+#include "control/PathFinder.h"
 #include "ui/Rect.h"
+#include "world/DrawList.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
 union SDL_Event;
+struct SDL_Texture;
 
 namespace kovrane {
 
-// The own character's local movement (Game::motion). Path following comes with player control.
+// The own character's local movement (Game::motion): moved at once, reported to the server afterwards.
 struct PlayerMotion {
-    uint8_t moving = 0;   // the own character walks under local control
-    uint8_t resync = 1;   // the next movement report starts a new sequence
+    uint8_t initialised = 0;      // set up from the own entity; the control step moves it from then on
+    uint8_t moved = 0;            // the position changed during this frame's control step
+    float x = 0, y = 0;           // cells, fractional while a step is under way
+    uint8_t direction = 0;        // 0..7
+    Cell stickStep;               // the stick's cell step this frame, 0,0 otherwise
+    Cell lastReported;            // the last cell the server was told of or placed the character on
+    std::vector<Cell> unreported; // cells entered by stick movement, not yet reported
+    std::vector<Cell> steps;      // the step queue
+    std::vector<Cell> pendingReports;  // the last cell of each unanswered report, at most 8
+    uint8_t answersSeen = 0;      // a StepReply arrived since set-up
+    std::vector<Cell> path;       // what is left of the path
+    uint8_t newWalk = 1;          // the next report starts a new movement (sequence 0)
+    uint8_t stepping = 0;
+    Cell stepFrom, stepTo;
+    int32_t burstCount = 0;       // reports of the burst window, modulo 3
+    uint32_t burstStart = 0;      // ms ticks
+    uint32_t lastReportTicks = 0; // ms ticks of the last report, placement or resync
+
+    Cell destinationCell() const { return kovrane::destinationCell(steps, x, y); }
+};
+
+// Run credit mode's budget of reported cells and its report window.
+struct RunCredit {
+    double credit = 0;           // cells
+    uint32_t refillTicks = 0;    // 0: never refilled
+    int32_t windowCells = 0;
+    uint32_t windowStart = 0;
+    bool halted = false;
+};
+
+// What the player asked the own character to do (Game::intent).
+enum IntentCode : int32_t { IntentNone = 0, IntentWalk = 1, IntentAttack = 2, IntentPickUp = 3, IntentTalk = 4, IntentCast = 5 };
+struct Intent {
+    int32_t code = IntentNone;
+    int32_t targetId = 0;
+    int32_t psionicId = -1;
+    int32_t range = 1;
+    int32_t resyncCount = 0;      // resyncs in a row; the fifth drops the intent
+    float repathTimer = 0;        // s
+    Cell cell;                    // walk goal, or the target's cell when its path was made
+    uint8_t blocked = 0;
+    float retryTime = 0;          // s
+    float failures = 0;           // + 0.25 per failed path
+    uint8_t keepAttacking = 0;
+    int32_t resumePsionic = -1;
+    float resumeTime = 0;
+    int32_t attackFacing = -1;
+    uint32_t attackFacingTicks = 0;
+};
+
+// An NPC turned to face the player on a talk, with the direction the drawing turns it back to.
+struct NpcTurn {
+    int32_t facing = 0;
+    uint8_t formerDirection = 0;
+};
+
+// One player's PK state as the server last told it (Game::pkStates).
+struct PkState {
+    int32_t levelDiff = 0;  // level difference class; picks the name colour
+    uint8_t hitFlash = 0;   // the name flashes red after a PK hit
+    uint8_t pkOn = 0;
+    uint8_t inWarZone = 0;
+    float flashUntil = 0;   // game clock; the flash lasts until 0.5 s after it
+};
+
+// The target lock (Game::targetLock). A fresh record is the default one.
+struct TargetLock {
+    int32_t lockedId = 0;
+    uint8_t byAttack = 0;    // the lock came from an attack
+    int32_t psionicId = -1;  // the psionic cast on the target, -1 none
+    int32_t previousId = 0;  // the target of the lock released last
+    float lastCastTime = -100;
+    uint8_t castPending = 0; // the last locked cast has not been answered
+};
+
+// The red halo of the PK target: two render targets and a tint (Game::pkOutline).
+struct PkOutline {
+    SDL_Texture* silhouette = nullptr;
+    SDL_Texture* outline = nullptr;
+    SDL_Texture* tint = nullptr;
+    int32_t status = -1;  // -1 create on next use, 0 unavailable for the run, 1 ready
+    float factor = 1;     // 1 or 1.5
+    bool layersQueued = false;
+    std::vector<DrawItem> layers;
+};
+
+// The PK HP bar with its damage trail (Game::pkHpBar).
+struct PkHpBarState {
+    int32_t id = 0;
+    float last = 0;
+    float shown = 0;
+    float trail = 0;
+    float trailStartValue = 0;
+    float trailStartTime = -1;  // -1 none
 };
 
 // Auto-hunt as the update reads it (Game::autoHunt).
@@ -24,15 +121,7 @@ struct AutoHunt {
     int32_t serverState = -1;  // 1: a start request waits for the server's answer; -1 settled
 };
 
-// The player's intent as the world frame reads it; the intent Part gives the full record.
-struct Intent {
-    int32_t code = 0;  // 2 attack, 5 cast on a target, ...
-    int32_t targetId = 0;
-};
-
 struct ControlState {
-    Intent intent;  // temporary until the intent and arrival actions land
-
     bool mouseInUse = false;
     bool stickHeld = false;
     int32_t targetId = 0;
@@ -40,10 +129,48 @@ struct ControlState {
     int32_t pointerPos[2] = {-1, -1};
     PlayerMotion motion;
     bool runCreditMode = false;        // EventNotice 214
+    RunCredit runCredit;
+
+    // Intent, arrival and the stick's attack and cast queues
+    Intent intent;
+    int32_t hitTarget = 0;             // the entity last ordered to be attacked by hand
+    bool talkTargetFallback = false;
+    uint32_t lastAttackTicks = 0;
+    float stickX = 0, stickY = 0;      // screen axes, y down, length 0..1
+    uint8_t stickWasWalking = 0;
+    int32_t stickAttackTarget = 0;
+    float stickAttackTime = 0;
+    float stickAttackSent = -1;        // game clock of the stick attack in flight; -1 none
+    uint32_t stickAttackSentTicks = 0;
+    uint8_t stickAttackAgain = 0;
+    int32_t queuedCastPsionic = -1, queuedCastTarget = 0, queuedCastRange = 1;
+    float queuedCastTime = 0;
+    float queuedCastSent = -1;         // game clock of the queued cast in flight; -1 none
+    std::map<int32_t, NpcTurn> npcTurns;  // by NPC id
+    // Told by the world messages and the PK state; read by the attack rules.
+    std::set<int32_t> talkableMonsters;
+    bool pkMode = false;
     // Until the world's pointer router is built, the events it would get go here (tests, tools).
     std::function<bool(const SDL_Event&)> pointerRouteHook;
-    // The target lock is released through this until it is built (reason 1: cancelled).
-    std::function<void(int32_t reason)> releaseTargetLockHook;
+
+    // Touch routing: the press, the stick and the entity under a stick press
+    int32_t pressPoint[2] = {-1, -1};  // view units
+    bool stickByMouse = false;
+    int64_t stickFinger = 0;
+    int32_t stickCentre[2] = {0, 0};
+    int32_t pressedEntity = 0;
+    float pressTime = 0;
+    float stickPeak = 0;
+
+    // PK states, rules and drawing (pkMode above)
+    std::map<int32_t, PkState> pkStates;
+    PkOutline pkOutline;
+    PkHpBarState pkHpBar;
+
+    // Target lock and selection
+    bool targetLocked = false;
+    TargetLock targetLock;
+    int32_t selectedPlayerMark = 0;
 
     // Walkability
     std::unordered_set<int32_t> occupiedCells;  // cell keys taken by other entities, rebuilt every control step

@@ -2,20 +2,15 @@
 
 namespace kovrane {
 
-// Auto-hunt, target lock, path following, the cursor and stick walking come with
-// player control; until then none of them has anything to do.
+// Auto-hunt, the cursor and stick walking come with the input and auto-hunt
+// work; until then none of them has anything to do.
 void Game::resetAutoHunt(const std::string&) {}
 void Game::tickAutoHunt(float) {}
 void Game::tickAutoPsionics() {}
-void Game::tickTargetLock() {}
-void Game::updateControl(float) {}
+void Game::pauseAutoHuntForManual() {}  // nothing to pause while auto-hunt never runs
 void Game::updateCursor() {}
 void Game::tickHeldPointer(float) {}
 void Game::tickStickWalk(float) {}
-void Game::findTalkTarget() {}
-void Game::requestWeaponSwap() {}
-void Game::releasePkOutline() {}  // no PK outline textures are made yet
-float Game::walkTimeLeft() const { return 0; }  // no own steps are queued yet
 void Game::drawSaverScreen() {}                   // never due before auto-hunt exists
 
 }  // namespace kovrane

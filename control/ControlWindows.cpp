@@ -5,7 +5,7 @@
 #include <algorithm>
 
 // Least stand-ins of player control's windows and services that the window manager
-// uses (auto-hunt panel, view zoom, side panels, targeted use): the place they will be built.
+// uses (auto-hunt panel, side panels, targeted use): the place they will be built.
 namespace kovrane {
 
 void Game::drawAutoHuntPanel() {
@@ -18,10 +18,6 @@ bool Game::onAutoHuntPanelClick(uint64_t) {
 void Game::setAutoHuntPanelPage(int32_t page) { control.autoHuntPanelPage = std::clamp(page, 0, 9); }
 bool Game::showAutoHuntIntroOnce() { return false; }
 void Game::toggleAutoHunt() { options.toggles[4] = options.toggles[4] ? 0 : 1; }
-void Game::setViewZoom(int32_t level) {
-    options.zoom = std::clamp(level, 0, 2);
-    options.save();
-}
 
 // Side panels show only in the world while nothing but the inventory and the status window is open.
 bool Game::sidePanelsAllowed() const {
@@ -36,8 +32,10 @@ Rect Game::sidePanelRect(int32_t index) const {
     return index == 1 ? Rect{ScreenMetrics::width - 8 - w, 8, w, h} : Rect{8, 8, w, h};
 }
 
+// Ends a targeted use; the enhancement stones (845..848, 1012, 1013) also drop the bag selection.
 int32_t Game::cancelTargetedUse() {
     int32_t item = items.targetedUseItem;
+    if ((item >= 845 && item <= 848) || item == 1012 || item == 1013) items.selectedBagCell = -1;
     items.targetedUseCell = items.targetedUseItem = -1;
     items.targetedUsePrompt = false;
     return item;

@@ -16,6 +16,12 @@ float StepClock::advance(float u) {
     return step;
 }
 
+void VsyncCheck::notePresentGap(double ms) {
+    if (!blocks) return;
+    fastRun = ms < 1000.0 / 75 ? fastRun + 1 : 0;
+    if (fastRun >= 8) blocks = false;
+}
+
 int noVsyncSleepMs(float renderMs, bool saver) {
     float target = saver ? 32.0f : 15.0f;
     if (renderMs >= target) return 0;

@@ -12,6 +12,16 @@ struct StepClock {
     float advance(float u);
 };
 
+// Whether presents with vsync on wait for the display. A run of presents closer together than a
+// 75 Hz display allows says they do not (the dummy driver and some X servers report vsync and
+// return at once); the loop then paces the frames itself. Displays above 60 Hz it paces anyway.
+struct VsyncCheck {
+    bool blocks = true;
+    int fastRun = 0;
+    // ms: the time from the last present to this one, with no pacing of the loop's own between.
+    void notePresentGap(double ms);
+};
+
 // How long the no-vsync pacing sleeps after a render of renderMs.
 int noVsyncSleepMs(float renderMs, bool saver);
 

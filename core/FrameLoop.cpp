@@ -10,18 +10,70 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kovrane {
 
 namespace {
 double msBetween(uint64_t from, uint64_t to, double freq) { return static_cast<double>(to - from) * 1000.0 / freq; }
+
+// Events after which the window may no longer show the last present (shown again, exposed, resized,
+// the device's textures lost): the next frame is drawn whatever it records.
+bool windowMayHaveLost(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+           event.type == SDL_RENDER_DEVICE_RESET;
+}
+
+void takeEvent(Game& g, const SDL_Event& event) {
+    if (windowMayHaveLost(event)) g.shownFrame.valid = false;
+    g.handleEvent(event);
+}
+
+// SDL waits for events in one call of the window system's own on real displays; the dummy and
+// offscreen drivers have none, and SDL_WaitEventTimeout wakes every millisecond to poll them.
+bool eventsWakeTheWait() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// Sleeps until the counter reaches deadline. With takeEvents (only between a frame's render and the
+// next frame's update) events that come meanwhile are handled as they come, as the next frame's poll
+// would have handled them; returns the ms spent on them.
+double waitUntil(Game& g, uint64_t deadline, bool takeEvents) {
+    const double freq = static_cast<double>(clock::frequency());
+    double handledMs = 0;
+    for (uint64_t now = clock::counter(); now < deadline; now = clock::counter()) {
+        if (clock::Driven* driven = clock::driven()) {
+            driven->nanos.fetch_add(deadline - now);  // a driven clock counts nanoseconds
+            continue;
+        }
+        const auto ms = static_cast<uint32_t>(std::max(1.0, std::ceil(msBetween(now, deadline, freq))));
+        if (!takeEvents || !eventsWakeTheWait()) {
+            clock::delay(ms);
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+            const uint64_t h0 = clock::counter();
+            takeEvent(g, event);
+            while (SDL_PollEvent(&event)) takeEvent(g, event);
+            handledMs += msBetween(h0, clock::counter(), freq);
+        }
+    }
+    return handledMs;
+}
 }  // namespace
 
 void Game::run() {
     const double freq = static_cast<double>(clock::frequency());
     uint64_t previousStart = clock::counter();
     StepClock stepClock;
+    VsyncCheck vsyncCheck;
+    uint64_t lastPresent = 0;
+    bool presentedLast = false;  // the last frame presented, and no sleep of the loop's own came after
+    double handledMs = 0;  // events handled while waiting count with the next frame's events
     int frame = 0;
     int refreshRate = 0;
     phone::Stats baseline = phone::takeStats();
@@ -32,9 +84,12 @@ void Game::run() {
 
         uint64_t t0 = clock::counter();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
+        while (SDL_PollEvent(&event)) takeEvent(*this, event);
         uint64_t t1 = clock::counter();
-        double eventsMs = msBetween(t0, t1, freq);
+        // Events handled while the last frame slept belong to this frame's work.
+        const double carriedMs = handledMs;
+        double eventsMs = msBetween(t0, t1, freq) + carriedMs;
+        handledMs = 0;
 
         float u = static_cast<float>(static_cast<double>(t1 - previousStart) / freq);
         previousStart = t1;
@@ -59,15 +114,15 @@ void Game::run() {
 
         double waitMs = 0;
         bool saver = options.saver || saverDue();
-        if (vsyncOn && (refreshRate > 60 || saver)) {
+        // Displays faster than 60 Hz, the saver and presents that do not wait for the display are
+        // paced here, 60 or 30 frames a second.
+        const bool paced = vsyncOn && (refreshRate > 60 || saver || !vsyncCheck.blocks);
+        if (paced) {
             double period = saver ? 1.0 / 30.0 : 1.0 / 60.0;
             uint64_t w0 = clock::counter();
             double nowS = clock::seconds();
             if (frameDeadline <= 0 || nowS - frameDeadline > period) frameDeadline = nowS;
-            while (nowS < frameDeadline) {
-                if (frameDeadline - nowS > 0.002) clock::delay(1);
-                nowS = clock::seconds();
-            }
+            waitUntil(*this, static_cast<uint64_t>(std::ceil(frameDeadline * freq)), false);
             frameDeadline += period;
             waitMs += msBetween(w0, clock::counter(), freq);
         } else {
@@ -76,10 +131,15 @@ void Game::run() {
 
         frameProfile.mark = clock::counter();
         uint64_t r0 = frameProfile.mark;
-        render();
+        const bool presented = renderIfChanged();
         uint64_t r1 = clock::counter();
         renderDoneAt = static_cast<double>(r1) / freq;
         float renderMs = static_cast<float>(msBetween(r0, r1, freq));
+        if (presented && vsyncOn && !paced) {
+            if (presentedLast) vsyncCheck.notePresentGap(msBetween(lastPresent, r1, freq));
+            lastPresent = r1;
+        }
+        presentedLast = presented && vsyncOn && !paced;
 
         if (fpsLog) {
             fpsStats.renderSumMs += renderMs;
@@ -94,17 +154,23 @@ void Game::run() {
             }
         }
 
-        if (!vsyncOn) {
-            int sleepMs = noVsyncSleepMs(renderMs, options.saver);
-            if (sleepMs > 0) {
-                uint64_t s0 = clock::counter();
-                clock::delay(static_cast<uint32_t>(sleepMs));
+        if (!vsyncOn || (!presented && !paced)) {
+            // Without vsync, or with no present that waited for the display: sleep out the frame,
+            // with vsync one refresh from the frame's start.
+            uint64_t s0 = clock::counter(), until = s0;
+            if (vsyncOn)
+                until = t1 + static_cast<uint64_t>(freq / (refreshRate > 0 ? refreshRate : 60));
+            else if (int sleepMs = noVsyncSleepMs(renderMs, options.saver); sleepMs > 0)
+                until = s0 + static_cast<uint64_t>(sleepMs * freq / 1000.0);
+            if (until > s0) {
+                handledMs += waitUntil(*this, until, true);
                 waitMs += msBetween(s0, clock::counter(), freq);
             }
+            presentedLast = false;
         }
 
         uint64_t end = clock::counter();
-        double busy = msBetween(busyStart, end, freq) - waitMs - shotMs;
+        double busy = msBetween(busyStart, end, freq) - waitMs - shotMs + carriedMs;
         shotMs = 0;
         busyStart = end;
         loopMaxMs = std::max(loopMaxMs, busy);

@@ -125,6 +125,16 @@ public:
     double runMaxMs = 0;
     int32_t stallCount = 0;
     double shotMs = 0;
+    // Frames that would show just what the last present showed are recorded, not drawn (core/Render.cpp)
+    bool skipUnchanged = true;
+    struct ShownFrame {
+        uint64_t hash = 0;          // the record of the last presented frame
+        uint64_t textureEpoch = 0;  // the texture epoch right after it
+        bool valid = false;         // false: the next frame is drawn, whatever it records
+        int64_t presents = 0, skipped = 0;
+    } shownFrame;
+    bool drawFrame();
+    bool renderIfChanged();
     // Slots 0..8: ms per phase (update, pump, ground, chars, draw, names, fx, hud, present); slot 9: last mark.
     struct FrameProfile {
         double ms[9] = {};
@@ -529,6 +539,47 @@ public:
     bool isCellFree(int32_t x, int32_t y) const;
     bool isReachableWithinBox(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
+    // --- Player control: movement reports and resync (control/MovementReports.cpp) ---
+    bool walkingPace() const;
+    void sendStepReport(bool walk, Cell cell1, Cell cell2, bool final);
+    bool takeNextSteps(int32_t fromX, int32_t fromY, bool retried);
+    void flushStepReports(bool final);
+    void onPositionSet(int32_t x, int32_t y, int32_t direction);
+    void resyncPosition(int32_t x, int32_t y, const char* cause);
+    void checkIdlePosition();
+    void setUpMotion(Entity& own);
+    void endReportWindow();
+
+    // --- Player control: intent and arrival actions (control/Intent.cpp) ---
+    void resetIntent();
+    void setAttackIntent(int32_t id);
+    void setPickUpIntent(int32_t id);
+    void setTalkIntent(int32_t id);
+    void setCastIntent(int32_t psionic, int32_t id, int32_t range);
+    void walkToCell(int32_t x, int32_t y);
+    bool intentInReach(int32_t fx, int32_t fy) const;
+    bool pathToIntent();
+    void actOnArrival(float dt);
+    int32_t weaponRange() const;
+    void faceTargetToPlayer(int32_t id);
+    void setPendingCast(int32_t psionic, int32_t target, int32_t range);
+    Cell entityCell(const Entity& e) const;
+
+    // --- Player control: the control step (control/ControlStep.cpp) ---
+    void rebuildOccupiedCells();
+    bool stickWalking() const;
+    int32_t stickDirections(Cell out[3]) const;
+    void tryAttack();
+    void stepAttack();
+    void stepCast();
+    void queueStickAttack(int32_t id);
+    void sendAttack(int32_t target, int32_t facing);
+
+    // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
+    bool monsterAttackable(int32_t id) const;
+    bool playerBusy() const;
+
+
     // Player control's windows (control/ControlWindows.cpp)
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
@@ -546,10 +597,57 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void onTouchEvent(const SDL_Event& event);
-    bool pressAt(Point p);
     void requestWeaponSwap();
+
+    // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
+    void onTouchEvent(const SDL_Event& event);
+    bool pressAt(Point p, bool byMouse, int64_t finger);  // true when an item grid took the press
+    void onWorldTap(Point p);
+    void releaseStick();
+    void actOnEntity(int32_t id);
+    int32_t entityAt(Point p) const;
+    bool ownCharacterHit(Point p) const;
+    float bodyDistance(Point p, const Entity& e) const;
+    bool tapPrefersSelf(Point p, int32_t id) const;
+    Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
+    Cell cellAtScreen(Point p) const;
+    void sendViewZoom();
+
+    // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
+    void togglePkMode();
+    bool canAttackPlayer(int32_t id) const;
+    bool warZoneEnemy(int32_t id) const;
+    bool selfInWarZone() const;
+    int32_t nearestAttackablePlayer(float maxDistance) const;
+    int32_t selectTargetAt(Point p, int32_t picked) const;
+    uint32_t pkNameColour(int32_t id, uint32_t fallback) const;
+    bool pointOnPkNearRows(Point unitsPoint) const;
+    bool tapPkNearRow(Point unitsPoint);
+
+    // --- Target lock and target choice (control/TargetLock.cpp) ---
+    void lockOnAttack(int32_t id);
+    void lockOnCast(int32_t psionic, int32_t id);
+    void releaseTargetLock(int32_t reason);  // 0 target died, 1 cancelled, 2 silently
+    void onLockedTargetRemoved(int32_t id);
+    bool targetAttackable() const;
+    void pressAttack();
+    void cycleTarget();
+    void dropInvalidTarget();
+    void toggleTargetLock();
+
+    // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
+    void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
+    void drawPkOverlay();
     void releasePkOutline();
+    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
+    void drawPkTargetFrame();
+
+    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
+    bool tapHud(Point unitsPoint);
+    void stickDrag(Point unitsPoint);
+    void moveStick(Point p);
+    // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
+    void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
@@ -563,16 +661,6 @@ public:
     void drawSaverScreen();
 
     bool saverDue() const;            // control/
-
-    // PK rules, attackability, target lock and the PK drawing as the world frame calls them
-    // (temporary bodies in control/PendingTargeting.cpp)
-    bool canAttackPlayer(int32_t id);
-    uint32_t pkNameColour(int32_t id, uint32_t fallback);
-    bool monsterAttackable(int32_t id);
-    bool targetAttackable();
-    void setupPkOutline(const Entity& e, const DrawItem* layers, int32_t count, std::vector<DrawItem>& items);
-    void drawPkOverlay();
-    void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
 
     // ======== HUD (hud/) ========
     HudState hud;
@@ -589,6 +677,12 @@ public:
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
     void drawRoundPicture(Picture* picture, Rect rect, uint32_t colour = 0xFFFFFFFFu);
+
+    // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
+    void drawHud();
+    void drawCentreNotices();
+    bool onGameTap(Point p);
+    bool tapChatInput(Point unitsPoint);
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
@@ -618,7 +712,6 @@ public:
     bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);
     bool suitPose(int32_t id, const Entity& e, uint32_t& appearance, std::vector<std::string>& keys, int32_t& frame,
                   int32_t& direction);
-    bool isStunned(int32_t id);
     void drawStunStars(float x, float y, float scale);
     void startAuraFrame();  // the aura sheets' upkeep at the start of a world frame
     uint8_t auraAlpha(int32_t id);
@@ -630,6 +723,12 @@ public:
     void drawEffectsOnTop();
     void drawTransformEffectTop();
     void drawFloatingTexts(const std::vector<Rect>& labelRects);
+    // Casting services player control calls (combat/CombatServices.cpp)
+    bool isStunned(int32_t id) const;
+    bool isCastPending(int32_t id) const;
+    const Psionic* findPsionic(int32_t id) const;
+    float psionicCooldownLeft(int32_t id) const;
+    void sendCastRequest();
 
     // Combat (combat/)
     void updateCombat(float dt);
@@ -748,6 +847,7 @@ public:
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
+    bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
     // ======== Social (social/) ========
     SocialState social;
@@ -768,6 +868,8 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
+    void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
+    bool answerInvitation(Point unitsPoint);
 
     // Social
     void onChat(PacketReader& r);
@@ -836,6 +938,7 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    bool isDead() const;              // travel/TravelTicks.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -1,5 +1,6 @@
 #include "assets/Draw.h"
 #include "assets/TextFit.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "core/Jitter.h"
 #include "hud/HudScale.h"
@@ -13,24 +14,63 @@
 namespace kovrane {
 
 void Game::destroyFrameTarget() {
-    if (frameTarget) SDL_DestroyTexture(frameTarget);
+    frameRecord::destroyTexture(frameTarget);
     frameTarget = nullptr;
     frameTargetW = frameTargetH = 0;
 }
 
-// One frame: the 640-high logical view, at least 960 wide, scaled to the window,
-// shifted by the run's jitter, with the world or the pre-game screens, the UI pass
-// and the overlays; then this frame's tap boxes become the last frame's.
+// One frame, drawn and presented. Its record becomes the one the next frames compare with.
 void Game::render() {
     if (!renderer) return;
+    frameRecord::begin(false);
+    const bool drawn = drawFrame();
+    shownFrame.hash = frameRecord::end();
+    shownFrame.textureEpoch = frameRecord::textureEpoch();
+    shownFrame.valid = drawn;
+    // With no pixels the present still keeps the vsync pacing.
+    SDL_RenderPresent(renderer);
+    ++shownFrame.presents;
+    if (drawn) frameProfile.lap(8);
+}
+
+// The frame loop's render. Before the world, a frame that would draw just what the last present
+// showed is only recorded: nothing is drawn or presented, and the window keeps showing the same.
+// The world draws every frame.
+bool Game::renderIfChanged() {
+    if (!renderer) return false;
+    if (!skipUnchanged || screen == 3 || !shownFrame.valid || windowW <= 0 || windowH <= 0) {
+        render();
+        return true;
+    }
+    // The recording runs the frame's code; the pointer state it moves goes back before a real frame.
+    std::vector<TapBox> lastTaps = ui.lastTapBoxes;
+    const PressState press = ui.press;
+    const uint64_t epoch = frameRecord::textureEpoch();
+    frameRecord::begin(true);
+    drawFrame();
+    const uint64_t hash = frameRecord::end();
+    if (hash == shownFrame.hash && epoch == shownFrame.textureEpoch && frameRecord::textureEpoch() == epoch) {
+        ++shownFrame.skipped;
+        return false;
+    }
+    ui.lastTapBoxes = std::move(lastTaps);
+    ui.press = press;
+    render();
+    return true;
+}
+
+// One frame's drawing, up to the present: the 640-high logical view, at least 960 wide, scaled to
+// the window, shifted by the run's jitter, with the world or the pre-game screens, the UI pass and
+// the overlays; then this frame's tap boxes become the last frame's. False when the window has no
+// pixels to draw into.
+bool Game::drawFrame() {
     ui.scrollRegions.clear();  // windows register theirs again while they draw
     ui.frameGrids.clear();     // and so do the item grids
     if (windowW <= 0 || windowH <= 0) {
-        // No pixels to draw into: nothing is drawn or tappable, and the view numbers of the
-        // last real frame stay for the pointer code. The present keeps the vsync pacing.
+        // Nothing is drawn or tappable, and the view numbers of the last real frame stay for the
+        // pointer code.
         swapTapBoxes();
-        SDL_RenderPresent(renderer);
-        return;
+        return false;
     }
 
     // Per-frame text resets: probe records, font lists for the language, the script.
@@ -109,7 +149,7 @@ void Game::render() {
         frameMargin = 0;
     }
     setDrawColor(renderer, 2, 2, 4, 255);
-    SDL_RenderClear(renderer);
+    frameRecord::clear(renderer);
 
     SDL_RenderSetScale(renderer, uiScale, uiScale);
     SDL_Rect vp{static_cast<int>(std::floor((viewOffsetX + frameMargin) / uiScale)),
@@ -145,8 +185,7 @@ void Game::render() {
         renderCopy(renderer, frameTarget, &src, nullptr);
     }
     if (screen == 3) drawLoadingOverlay();
-    SDL_RenderPresent(renderer);
-    frameProfile.lap(8);
+    return true;
 }
 
 }  // namespace kovrane

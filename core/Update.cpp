@@ -130,27 +130,28 @@ void Game::update(float dt) {
             playbackClockMs += dt * 1000 * (1 + std::clamp(d / 1000, -0.2f, 0.2f));
 
         for (auto& [id, e] : entities) {
-            if (id == ownId && control.motion.moving) continue;  // the control step moves it
+            if (id == ownId && control.motion.initialised) continue;  // the control step moves it
             advanceEntity(e, dt);
         }
 
         tickAutoHunt(dt);
         tickAutoPsionics();
-        tickTargetLock();
         tickNpcTalkClose();
+        // Control: the lock, the own step, held pointer and stick, then the talk target.
+        tickTargetLock();
         updateControl(dt);
-        HitFeel::update(dt);
-        updateCursor();
         tickHeldPointer(dt);
+        if (world.map.walk.width <= 0) tickStickWalk(dt);
+        HitFeel::update(dt);
 
         worldAnimTime += dt;
         if (auto own = entities.find(ownId); own != entities.end()) {
             ownX = own->second.drawnX;
             ownY = own->second.drawnY;
         }
-        if (world.map.walk.width <= 0) tickStickWalk(dt);
         findTalkTarget();
         warmLooks();
+        updateCursor();
     }
 
     if (noticeSeconds > 0) {

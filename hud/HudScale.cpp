@@ -32,7 +32,10 @@ void Game::autoUiScale() {}
 // The HUD itself comes with its subsystem; the pass already runs in UI units.
 // The open windows draw between the UI scopes, in their own present scopes.
 void Game::drawGameUi() {
-    { UiRenderScope scope(*this); }
+    {
+        UiRenderScope scope(*this);
+        drawHud();
+    }
     drawWindows();
 }
 

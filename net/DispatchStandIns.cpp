@@ -7,15 +7,13 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// World entry, entities, movement, PK and auto-hunt
+// World entry, entities, movement and auto-hunt
 void Game::onEnterWorld(PacketReader&) {}
 void Game::onAttackNotice(PacketReader&) {}
 void Game::onMoveRefused(PacketReader&) {}
 void Game::onTalkableMonsters(PacketReader&) {}
 void Game::onBlockedCells(PacketReader&) {}
 void Game::onPositionNotice(PacketReader&) {}
-void Game::onMoveAnswer(PacketReader&) {}
-void Game::onPkMessage(uint8_t, PacketReader&) {}
 void Game::onHuntCheck(PacketReader&) {}
 void Game::autoHuntOnEvent(int32_t, uint32_t) {}
 void Game::stopAutoHuntForBackground() {}

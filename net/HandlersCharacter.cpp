@@ -65,7 +65,7 @@ void Game::onEventNotice(PacketReader& r) {
     if (onBagToolValue(code, value)) return;
     autoHuntOnEvent(code, value);
     showEventMessage(code, value);
-    if (code == 25 && control.releaseTargetLockHook) control.releaseTargetLockHook(1);
+    if (code == 25) releaseTargetLock(1);
     if (code == 5 || code == 6 || code == 44 || code == 45 || code == 46 || code == 50) items.storageMoveTicks = 0;
 }
 

@@ -13,6 +13,15 @@
 
 namespace kovrane {
 
+// A character's guild label (Game::guildTags), from the guild tags message.
+struct GuildTag {
+    int32_t guildId = 0;
+    std::string guildName;
+    int32_t grade = 0;
+    uint8_t flag = 0;  // the name is drawn green
+    int32_t mark = 0;
+};
+
 struct SocialState {
     std::deque<ChatLine> chatLog;  // the least the chat needs
     TextField chatInput;
@@ -33,6 +42,9 @@ struct SocialState {
     BoardState board;
     bool guildHouseOpen = false;
     std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling
+    // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
+    std::map<int32_t, GuildTag> guildTags;
+    int32_t ownGuildId = 0;
 };
 
 }  // namespace kovrane

@@ -1,6 +1,7 @@
 #include "ui/Fill.h"
 
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 
 #include <SDL.h>
 
@@ -10,7 +11,7 @@ void fillRectBlended(SDL_Renderer* renderer, Rect rect, uint32_t colour) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     setDrawColor(renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24);
     SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRect(renderer, &r);
+    frameRecord::fillRect(renderer, &r);
 }
 
 }  // namespace kovrane

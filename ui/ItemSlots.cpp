@@ -6,6 +6,7 @@
 #include "ui/ItemSlots.h"
 
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
 #include "core/Notices.h"
@@ -32,7 +33,7 @@ void outline(SDL_Renderer* renderer, Rect rect, uint32_t colour) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     setDrawColor(renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24);
     SDL_Rect box{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderDrawRect(renderer, &box);
+    frameRecord::drawRect(renderer, &box);
 }
 
 std::string pictureName(const ItemInfo& info) { return "items/pic" + std::to_string(info.pic) + ".png"; }

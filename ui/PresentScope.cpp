@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "platform/Files.h"
 #include "ui/Fill.h"
@@ -99,7 +100,7 @@ void Game::drawGlassPanel(Rect rect, bool main) {
         if (under.w > 0 && under.h > 0) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_MOD);
             setDrawColor(renderer, v, v, v, 255);
-            SDL_RenderFillRect(renderer, &under);
+            frameRecord::fillRect(renderer, &under);
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/ValueWidgets.h"
 
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "ui/Fill.h"
@@ -186,7 +187,7 @@ void Game::drawPagePill(Rect rect) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         setDrawColor(renderer, 90, 120, 150, 200);
         SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-        SDL_RenderDrawRect(renderer, &r);
+        frameRecord::drawRect(renderer, &r);
     }
     int32_t usable = std::clamp(items.bagRows, 4, 100) * 6;
     int32_t used = occupiedBagCells();

@@ -2,6 +2,7 @@
 // title bar. None registers a tap box: their owners handle presses and drags.
 
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
 #include "core/Jitter.h"
@@ -22,7 +23,7 @@ float clampFraction(float f) { return f > 0 ? std::min(f, 1.0f) : 0.0f; }  // Na
 void outlineRect(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
     setDrawColor(r, red, green, blue, 255);
     SDL_Rect box{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderDrawRect(r, &box);
+    frameRecord::drawRect(r, &box);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // every call: kit pieces, else the older mobile pictures, else plain fills.
 
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
 #include "ui/Fill.h"
@@ -23,7 +24,7 @@ namespace {
 void outlineBox(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
     setDrawColor(r, red, green, blue, 255);
     SDL_Rect box{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderDrawRect(r, &box);
+    frameRecord::drawRect(r, &box);
 }
 
 void fillSolid(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue) {
@@ -35,7 +36,7 @@ void fillDisc(SDL_Renderer* renderer, int32_t cx, int32_t cy, int32_t r, uint8_t
     setDrawColor(renderer, red, green, blue, 255);
     for (int32_t dy = -r; dy <= r; ++dy) {
         int32_t s = static_cast<int32_t>(std::sqrt(static_cast<double>(r) * r - static_cast<double>(dy) * dy));
-        SDL_RenderDrawLine(renderer, cx - s, cy + dy, cx + s, cy + dy);
+        frameRecord::drawLine(renderer, cx - s, cy + dy, cx + s, cy + dy);
     }
 }
 

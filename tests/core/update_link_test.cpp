@@ -205,22 +205,30 @@ TEST_F(UpdateFixture, PlaybackClockFollowsTheStreamOrJumps) {
     EXPECT_NEAR(g->playbackClockMs, 9300 + 100 * 1.05f, 1e-2);
 }
 
-TEST_F(UpdateFixture, EntitiesMoveAndTheOwnPositionFollowsUnlessControlMovesIt) {
+TEST_F(UpdateFixture, EntitiesArePlayedBackAndTheOwnOneIsTheControlSteps) {
     g->screen = 3;
     g->ownId = 1;
-    Entity& own = g->entities[1];
-    own.id = 1;
-    own.kind = KindPlayer;
-    own.path = {{0, 0, 0, 0, ActStand}, {100, 2, 0, 0, ActWalk}};
+    for (int32_t id : {1, 2}) {
+        Entity& e = g->entities[id];
+        e.id = static_cast<uint32_t>(id);
+        e.kind = id == 1 ? KindPlayer : KindMonster;
+        e.hp = e.maxHp = 10;
+        e.path = {{0, 0, 0, 0, ActStand}, {100, 2, 0, 0, ActWalk}};
+    }
     g->streamClockMs = 150 + 50;
     g->playbackClockMs = 50;
     g->update(0.0f);
-    EXPECT_NEAR(g->ownX, 1.0f, 1e-4);
-    g->control.motion.moving = 1;
+    EXPECT_NEAR(g->entities[2].drawnX, 1.0f, 1e-4) << "halfway along its path";
+    ASSERT_TRUE(g->control.motion.initialised);
+    EXPECT_NEAR(g->ownX, 2.0f, 1e-4) << "the control step starts from the server's last position";
+
+    g->control.motion.x = 1;  // world (1, 0) in cells
+    g->control.motion.y = -1;
     g->playbackClockMs = 100;
     g->streamClockMs = 250;
     g->update(0.0f);
-    EXPECT_NEAR(g->ownX, 1.0f, 1e-4) << "the control step owns the own entity while it walks";
+    EXPECT_NEAR(g->ownX, 1.0f, 1e-4) << "the control step owns the own entity";
+    EXPECT_NEAR(g->entities[2].drawnX, 2.0f, 1e-4);
 }
 
 TEST_F(UpdateFixture, NoticeCountsDownWithTheFrames) {

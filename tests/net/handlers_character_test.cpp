@@ -112,12 +112,15 @@ TEST(EventNotice, SwitchesOfTheLinkAndTheServer) {
 
 TEST(EventNotice, OtherCodesReleaseTheLockOrResetTheStorageMove) {
     auto g = worldGame();
-    std::vector<int32_t> releases;
-    g->control.releaseTargetLockHook = [&](int32_t reason) { releases.push_back(reason); };
-    g->onPacket(event(25, 0));
-    EXPECT_EQ(releases, std::vector<int32_t>{1});
+    g->control.targetLocked = true;
+    g->control.targetLock.lockedId = 7;
     g->onPacket(event(26, 0));
-    EXPECT_EQ(releases.size(), 1u);
+    EXPECT_EQ(g->control.targetLock.lockedId, 7);
+    g->onPacket(event(25, 0));
+    EXPECT_EQ(g->control.targetLock.lockedId, 0);
+    EXPECT_EQ(g->control.targetLock.previousId, 7);
+    ASSERT_FALSE(g->social.chatLog.empty());
+    EXPECT_NE(g->social.chatLog.back().text.find("대상 잠금 취소"), std::string::npos) << "released as cancelled";
     for (uint16_t code : {5, 6, 44, 45, 46, 50, 7}) {
         g->items.storageMoveTicks = 1234;
         g->onPacket(event(code, 0));

@@ -382,12 +382,7 @@ TEST_F(ClickRouterTest, ARealMouseClickReachesTheMenuThroughTheEventRouter) {
     HeadlessSdl sdl;
     g->control.mouseInUse = true;
     g->travel.menuWindow.open = true;
-    // What the world's pointer router does with a replayed press.
-    g->control.pointerRouteHook = [this](const SDL_Event& e) {
-        if (e.type != SDL_MOUSEBUTTONDOWN || !g->ui.press.replaying) return false;
-        Point p = g->toViewPoint(e.button.x, e.button.y);
-        return g->onWindowClick(packClick(p.x, p.y));
-    };
+    // The replayed press goes through the touch router's world tap to the HUD dispatcher.
     Rect closeButton{835, 14, 118, 50};
     g->ui.tapBoxes = {TapBox{closeButton, closeButton, 0, 0, 0}};
     g->swapTapBoxes();

@@ -165,7 +165,9 @@ TEST_F(WorldFrame, TargetRingUnderALiveAttackableTarget) {
     // An attack intent's target wins over the selection.
     Entity& other = add(8, KindMonster, 3, 0);
     other.lookId = 1;
-    g->control.intent = {2, 8};
+    g->control.intent = {};
+    g->control.intent.code = IntentAttack;
+    g->control.intent.targetId = 8;
     EXPECT_FALSE(ringShown());
     EXPECT_EQ(px(480 + static_cast<int>(3 * 64 / 1.05f), 326), white);
     // A player the rules do not allow to attack gets none.

@@ -1,0 +1,48 @@
+#include "core/Game.h"
+#include "hud/HudWindows.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
+#include "ui/WindowManager.h"
+
+// Least stand-ins of the HUD services that world control calls: the HUD pass, the centre
+// notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
+namespace kovrane {
+
+namespace hud {
+namespace {
+Rect frameArea;
+}
+Rect offscreenRect() { return Rect{-10000, -10000, 0, 0}; }
+void setPkFrameArea(Rect rect) { frameArea = rect; }
+Rect pkFrameArea() { return frameArea; }
+}  // namespace hud
+
+// The HUD pass of the world: only the pieces built so far.
+void Game::drawHud() {
+    drawPkTargetFrame();
+    drawCentreNotices();
+}
+
+// The server's centre texts, newest lowest, each for centreNoticeSeconds from its first frame.
+void Game::drawCentreNotices() {
+    auto& list = hud.centreNotices;
+    for (CentreNotice& n : list)
+        if (n.start < 0) n.start = now;
+    std::erase_if(list, [this](const CentreNotice& n) { return now - n.start >= hud::centreNoticeSeconds; });
+    const int32_t x = ScreenMetrics::width / 2;
+    int32_t y = ScreenMetrics::height / 4;
+    for (const CentreNotice& n : list) {
+        drawOutlinedText(n.text, x, y, 0xFF50E6FFu, 22);
+        y += 30;
+    }
+}
+
+// An open window takes the tap first; otherwise the HUD's pieces.
+bool Game::onGameTap(Point p) {
+    if (onWindowClick(packClick(p.x, p.y))) return true;
+    return tapHud(pixelsToUnits(p));
+}
+
+bool Game::tapChatInput(Point) { return false; }  // the chat strip comes with the HUD
+
+}  // namespace kovrane
