@@ -79,7 +79,7 @@ void BM_InventoryFrame(benchmark::State& state) {
     game.windowW = 1136;
     game.windowH = 640;
     game.screen = 3;
-    game.world.worldGate.fade = 0;
+    game.world.worldGate.alpha = 0;
     const std::string savedFolder = phone::module().contentFolder;
     phone::module().contentFolder = content;
     game.assets.start(sdl.renderer, content);

@@ -71,7 +71,7 @@ void Game::handleEvent(const SDL_Event& event) {
     }
 
     // While the entry gate covers the world only the back keys and non-input events pass.
-    if (world.worldGate.fade >= 0.5f) {
+    if (world.worldGate.alpha >= 0.5f) {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK)
             return;
         if (isPointerOrTyping(event.type)) return;

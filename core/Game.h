@@ -433,6 +433,12 @@ public:
     void onServerBusy();
     void onAbilityRollReply(PacketReader& r);
     void onLoginSceneTap(int32_t x, int32_t y);
+    // The pre-game pictures (net/LoginFigures.cpp)
+    void drawLoginBackdrop(int32_t width, int32_t height);
+    void drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float scale, const int32_t* partValues,
+                           bool noForce);
+    void loadFace(const std::array<int32_t, 6>& looks, Rect rect);
+    void drawFace(const std::array<int32_t, 6>& looks, Rect rect);
     void sendEnterGame();
     void openNewCharacter();
     void sendRollAbilities();
@@ -499,6 +505,11 @@ public:
     void beginWorldGate(const std::string& reason, bool cover);
     bool hasMapFiles(uint32_t map);
     void warmLooks();
+    // The gate (world/WorldGate.cpp), the overlay's own runner (world/LoadingOverlay.cpp), the preload
+    // (world/WarmLooks.cpp).
+    void loadPendingMap();  // the pending map, once its files are on disk
+    bool drawOwnRunner(int32_t x, int32_t y, float scale, float seconds);
+    void preloadEntityLooks(const Entity& e);
     const GuardianLook* guardianLook(const std::string& folder);
 
     // --- World camera and draw list as the frame calls them (world/WorldDraw.cpp) ---
@@ -673,6 +684,7 @@ public:
 
     void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
+    void drawRoundPicture(Picture* picture, Rect rect, uint32_t colour = 0xFFFFFFFFu);
 
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();

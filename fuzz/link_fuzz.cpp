@@ -72,7 +72,7 @@ struct LinkDouble {
 std::unique_ptr<Game> makeGame(uint8_t head, LinkDouble& link) {
     auto g = std::make_unique<Game>();
     g->screen = fuzz::screenOfBits[(head >> fuzz::screenShift) & 3];
-    if (g->screen == 3) g->world.worldGate.fade = 0;
+    if (g->screen == 3) g->world.worldGate.alpha = 0;
     g->language = (head & fuzz::flagChinese) ? 1 : 0;
     g->net.link.wideProtocol = (head & fuzz::flagWide) != 0;
     link.connected = (head & fuzz::flagLinkDown) == 0;

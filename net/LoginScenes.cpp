@@ -1,6 +1,7 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "net/Characters.h"
+#include "net/LoginFigures.h"
 #include "net/ServerList.h"
 #include "ui/Kit.h"
 #include "net/ServerListScreen.h"
@@ -17,6 +18,14 @@ namespace {
 
 int32_t viewWidth(const Game& g) { return std::max(960, g.logicalW); }
 constexpr uint32_t rgb(uint32_t r, uint32_t gr, uint32_t b) { return r | gr << 8 | b << 16 | 0xFF000000u; }
+
+// A one-unit frame around a box.
+void outline(SDL_Renderer* r, Rect b, uint32_t colour) {
+    fillRectBlended(r, Rect{b.x, b.y, b.w, 1}, colour);
+    fillRectBlended(r, Rect{b.x, b.y + b.h - 1, b.w, 1}, colour);
+    fillRectBlended(r, Rect{b.x, b.y, 1, b.h}, colour);
+    fillRectBlended(r, Rect{b.x + b.w - 1, b.y, 1, b.h}, colour);
+}
 
 bool inside(int32_t v, int32_t from, int32_t to) { return v >= from && v <= to; }  // both ends included
 bool within(int32_t v, int32_t from, int32_t to) { return v >= from && v < to; }   // the end excluded
@@ -171,14 +180,13 @@ void Game::onLoginSceneTap(int32_t x, int32_t y) {
     }
 }
 
-// The pre-game screens with the kit's widgets; the scene pictures (backdrop, figures,
-// faces) come with the world's looks, until then a plain backdrop stands behind them.
+// The pre-game screens: backdrop, the kit's widgets, the character figures and faces.
 void Game::drawLoginScene() {
     const int32_t W = viewWidth(*this);
     const int32_t m = serverLayoutMargin(W);
     const int32_t c = (W - 137) / 2;
     const bool zh = language == 1;
-    fillRectBlended(renderer, Rect{0, 0, W, 640}, rgb(18, 24, 38));
+    drawLoginBackdrop(W, 640);
     if (screen == 4) {
         drawServerSelect();
         return;
@@ -211,19 +219,29 @@ void Game::drawLoginScene() {
         const int32_t n = static_cast<int32_t>(net.characters.size());
         const CharacterEntry* e = net.selectedCharacter >= 0 && net.selectedCharacter < n ? &net.characters[net.selectedCharacter] : nullptr;
         if (e) {
+            if (!e->underInspection)
+                drawAvatarPreview(e->appearance, c, 470, 3.4f, e->partValues.data(), false);
             assets.drawText(e->name, c, 486, gold, 22, true, true);
             if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, rgb(255, 120, 110), 30, true, false);
         }
         if (n > 1) {
             arrowButton(Rect{c - 170, 486, 56, 64}, false);
             arrowButton(Rect{c + 114, 486, 56, 64}, true);
-            for (int32_t k = 0; k < n; ++k)
-                fillRectBlended(renderer, Rect{c + (2 * k - n) * 10 + 4, 522, 12, 12},
-                                k == net.selectedCharacter ? rgb(255, 170, 0) : rgb(90, 96, 104));
+            const bool kitDots = ui.kit.find("win_radio_on") && ui.kit.texture("win_radio_on");
+            for (int32_t k = 0; k < n; ++k) {
+                const Rect dot{c + (2 * k - n) * 10 + 4, 522, 12, 12};
+                if (kitDots)
+                    ui.kit.draw(k == net.selectedCharacter ? "win_radio_on" : "win_radio_off",
+                                Rect{dot.x - 3, dot.y - 3, dot.w + 6, dot.h + 6});
+                else
+                    fillRectBlended(renderer, dot, k == net.selectedCharacter ? rgb(255, 170, 0) : rgb(90, 96, 104));
+            }
         }
         panel(Rect{W - 351, 123, 337, 402});
         fillRectBlended(renderer, Rect{W - 327, 193, 289, 100}, rgb(0, 0, 0));
+        outline(renderer, Rect{W - 327, 193, 289, 100}, frame);
         if (e) {
+            loadFace(e->looks, Rect{W - 312, 208, 84, 84});
             assets.drawText((zh ? "等级 " : "레벨 ") + std::to_string(e->level), W - 216, 203, pale, 20, false, false);
             assets.drawText(className(e->cls, zh), W - 216, 233, rgb(150, 170, 190), 18, false, false);
             assets.drawText(e->name, W - 216, 257, gold, 24, false, false);
@@ -247,6 +265,7 @@ void Game::drawLoginScene() {
         panel(Rect{13, 49, 418, 528});
         titleBar(Rect{13, 49, 418, 50}, zh ? "职业" : "직업");
         fillRectBlended(renderer, Rect{78, 139, 259, 91}, rgb(0, 0, 0));
+        outline(renderer, Rect{78, 139, 259, 91}, frame);
         const std::string text = classDescription(net.createClass, zh);
         const std::string cut = zh ? "，" : ". ";
         const size_t at = text.find(cut);
@@ -278,6 +297,10 @@ void Game::drawLoginScene() {
         }
         fillRectBlended(renderer, Rect{W - 423 + 20, 178, 372, 1}, frame);
         fillRectBlended(renderer, Rect{W - 306, 250, 172, 172}, rgb(0, 0, 0));
+        loadFace(net.createLooks, Rect{W - 306, 250, 172, 172});
+        outline(renderer, Rect{W - 306, 250, 172, 172}, frame);
+        drawAvatarPreview(newCharacterAppearance(net.createClass, net.createLooks[0], net.createLooks[2]), m + 575, 336,
+                          2.6f, nullptr, false);
         static const char* const rows[5][2] = {{"얼굴", "脸型"}, {"머리", "发型"}, {"눈", "眼睛"}, {"코", "鼻子"}, {"입", "嘴巴"}};
         for (int k = 0; k < 5; ++k) {
             const int32_t y = 227 + 52 * k;

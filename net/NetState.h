@@ -7,6 +7,7 @@
 #include "net/Packet.h"
 #include "net/ServerLink.h"
 #include "ui/TextField.h"
+#include "world/Looks.h"
 
 #include <array>
 #include <cstdint>
@@ -80,6 +81,7 @@ struct NetState {
     std::array<int32_t, 6> createLooks{};      // gender, face, hair, eyes, nose, mouth
     std::array<int32_t, 5> rolledAbilities{};
     bool abilitiesRolled = false;
+    std::map<std::string, HeldFrame> previewHeldFrames;  // the figure drawer's, by appearance "/" key, for the run
 };
 
 }  // namespace kovrane

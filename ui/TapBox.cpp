@@ -148,7 +148,7 @@ bool Game::handlePointer(const SDL_Event& event) {
         if (samePointer) resetPress();
         if (ui.press.captured) return false;  // another pointer holds the capture
         if (inWorld) {
-            if (world.worldGate.fade >= 0.5f) return false;
+            if (world.worldGate.alpha >= 0.5f) return false;
             // That press belongs to the touch controls, not to a tap box.
             if (!control.mouseInUse && !control.stickHeld && !anyWindowOpen() && pointOnHud(pixelsToUnits(p))) return false;
         }

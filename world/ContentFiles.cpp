@@ -1,6 +1,7 @@
 #include "world/ContentFiles.h"
 
 #include "assets/Assets.h"
+#include "core/Log.h"
 #include "content/Content.h"
 #include "platform/Files.h"
 #include "world/WorldJson.h"
@@ -8,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 
 namespace kovrane::worldfiles {
@@ -52,6 +54,17 @@ nlohmann::json loadJson(Assets& assets, const std::string& name) {
     std::string path = resolvePath(assets, name);
     if (path.empty()) return nullptr;
     return nlohmann::json::parse(platform::readWholeFile(path), nullptr, true, true);
+}
+
+nlohmann::json loadJsonOrMissing(Assets& assets, const std::string& name) {
+    static std::set<std::string> logged;  // main thread only
+    try {
+        return loadJson(assets, name);
+    } catch (const std::exception& e) {
+        if (logged.insert(name).second)
+            logf("[json] %s: %s (treated as missing)", cleanForLog(name).c_str(), cleanForLog(e.what()).c_str());
+        return nullptr;
+    }
 }
 
 bool isI32(const nlohmann::json& v) {

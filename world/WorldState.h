@@ -23,6 +23,7 @@ struct WorldState {
     std::vector<DrawItem> drawItems;  // the one world draw list, emptied at the start of every world frame
     WorldGate worldGate;
     int32_t pendingMapId = 0;  // a map entered whose files are not all on disk yet (0 none)
+    std::map<std::string, HeldFrame> runnerHeldFrames;  // the overlay's own runner, by layer key, kept for the run
     WorldFrameState frame;  // the world frame's figures and what it keeps between frames
     std::map<std::string, GuardianLook> guardianLooks;       // by folder, kept for the run
     std::map<int32_t, AppearanceOptions> appearanceOptions;  // by entity id, from the gear messages

@@ -68,7 +68,7 @@ TEST_F(RoutingFixture, EscapeWhileTypingStepsBackButNotOnRepeat) {
 TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
     typeIntoChat("ab");
     routed.clear();
-    g->world.worldGate.fade = 0.5f;
+    g->world.worldGate.alpha = 0.5f;
     g->handleEvent(textInput("cd"));
     g->handleEvent(keyDown(SDLK_BACKSPACE));
     g->handleEvent(mouseButton(true, 10, 10));
@@ -76,7 +76,7 @@ TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
     EXPECT_TRUE(routed.empty());
     g->handleEvent(keyDown(SDLK_ESCAPE));
     EXPECT_FALSE(g->social.chatInputActive) << "Escape reaches the back action";
-    g->world.worldGate.fade = 0.49f;
+    g->world.worldGate.alpha = 0.49f;
     g->handleEvent(mouseButton(true, 10, 10));
     ASSERT_FALSE(routed.empty());
     EXPECT_EQ(routed.back(), SDL_MOUSEBUTTONDOWN);

@@ -10,7 +10,8 @@ namespace kovrane::test {
 namespace {
 
 constexpr uint32_t clearColour = 0xFF020204;  // ARGB of (2, 2, 4)
-constexpr uint32_t backdrop = 0xFF121826;     // the pre-game backdrop (18, 24, 38)
+// Without backdrop pictures: black at alpha 205 over the frame's clear colour.
+constexpr uint32_t backdrop = 0xFF000000;
 
 struct RenderFixture : ::testing::Test {
     MetricsGuard guard;
@@ -113,7 +114,7 @@ TEST_F(RenderFixture, UiScaleComesFromTheFactorAndTheBaseScale) {
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f * 1.44f, 1e-5);
     EXPECT_EQ(pcLayout, 0);
     g->screen = 3;
-    g->world.worldGate.fade = 0;
+    g->world.worldGate.alpha = 0;
     g->control.mouseInUse = true;
     g->render();
     EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f, 1e-6) << "the pc layout uses the factor alone";

@@ -40,7 +40,7 @@ TEST_F(UpdateFixture, KeepAliveEveryFiveSecondsInTheWorldAndTwentyOnCharacterScr
         link.sentAt.clear();
         g->screen = c.screen;
         g->net.connectedServer = 0;  // the server select screen keeps only a server it stands on alive
-        g->world.worldGate.fade = 0;
+        g->world.worldGate.alpha = 0;
         g->net.lastKeepAliveTicks = clock.ticks();
         run(61000);
         std::vector<uint32_t> times = keepAliveTimes();
@@ -141,7 +141,7 @@ TEST_F(UpdateFixture, AutoHuntInterruptedByALossIsRemembered) {
 
 TEST_F(UpdateFixture, EveryQueuedMessageIsAppliedInOrderInOneFrame) {
     g->screen = 3;
-    g->world.worldGate.fade = 0;
+    g->world.worldGate.alpha = 0;
     auto snapshot = [](uint32_t hp) {
         MessageWriter w(msg::EntitySnapshotNotice);
         w.u16(1).record(entityAt(5, KindMonster, 3, 3, ActStand, hp));

@@ -190,7 +190,7 @@ inline std::vector<uint8_t> noJitterBytes() { return {2, 2, 7, 7, 7}; }
 inline std::unique_ptr<Game> worldGame() {
     auto g = std::make_unique<Game>();
     g->screen = 3;
-    g->world.worldGate.fade = 0;
+    g->world.worldGate.alpha = 0;
     return g;
 }
 

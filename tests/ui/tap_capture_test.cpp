@@ -162,7 +162,7 @@ TEST_F(CaptureFixture, SecondPointerIsNotCapturedWhileOneHoldsABox) {
 
 TEST_F(CaptureFixture, NoCaptureWhileTheEntryGateCoversTheWorld) {
     frame({button({100, 100, 80, 40})});
-    g->world.worldGate.fade = 0.5f;
+    g->world.worldGate.alpha = 0.5f;
     EXPECT_FALSE(g->handlePointer(mouseButton(true, 120, 110)));
     EXPECT_FALSE(g->ui.press.captured);
 }

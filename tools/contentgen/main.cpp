@@ -15,6 +15,7 @@ int writeWorldContent(const std::string& root);  // world.cpp: the map and the l
 int writeStartContent(const std::string& root);  // content.cpp: the start set and the assets folder
 int writePresentSettings(const std::string& root);  // present.cpp: ui_present.json
 int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
+int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 
 namespace {
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     }
     if (writeWorldContent(root) != 0) return 1;
     if (writeKitContent(root) != 0) return 1;
+    if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);

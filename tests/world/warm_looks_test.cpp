@@ -1,0 +1,180 @@
+// The per-frame warm-up: its rotation, its window around the view and its cap of 24 others a frame;
+// the preload of a changed player, whose frame counts from content are held to 1,000 and whose bad
+// description file is logged once and read as missing.
+#include "FakeContent.h"
+#include "content/Module.h"
+#include "core/Game.h"
+#include "ui/Metrics.h"
+#include "world/WarmLooks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace kovrane {
+namespace {
+
+TEST(WarmRules, RotationAndWindow) {
+    struct Due {
+        uint32_t id;
+        bool own;
+        uint32_t frame;
+        bool due;
+    } due[] = {
+        {30, false, 0, true}, {29, false, 1, true}, {29, false, 2, false}, {5, false, 55, true},
+        {7, true, 45, true},  {7, true, 40, false}, {0xFFFFFFFFu, false, 31, true},  // wraps as unsigned
+    };
+    for (const Due& d : due) EXPECT_EQ(warmDue(d.id, d.own, d.frame), d.due) << d.id << " " << d.frame;
+
+    struct Window {
+        float x, y;
+        bool in;
+    } window[] = {
+        {-400, 0, true}, {-400.5f, 0, false}, {1200, 600, true}, {1200.5f, 0, false},
+        {0, -300, true}, {0, -300.5f, false}, {0, 900, true},    {0, 900.5f, false},
+    };
+    for (const Window& w : window) EXPECT_EQ(inWarmWindow(w.x, w.y, 800, 600), w.in) << w.x << " " << w.y;
+    // Integer halves of an odd view.
+    EXPECT_TRUE(inWarmWindow(-400, 0, 801, 600));
+    EXPECT_FALSE(inWarmWindow(-400.5f, 0, 801, 600));
+
+    EXPECT_STREQ(warmActionName(ActRun, true), "run");
+    EXPECT_STREQ(warmActionName(ActRun, false), "walk");
+    EXPECT_STREQ(warmActionName(ActDead, false), "dead");
+    EXPECT_STREQ(warmActionName(9, true), "idle");
+}
+
+struct WarmLooks : ::testing::Test {
+    test::HeadlessSdl sdl{64, 64};
+    test::FakeContent content{false};
+    std::string savedFolder = phone::module().contentFolder;
+    int32_t savedW = ScreenMetrics::width, savedH = ScreenMetrics::height;
+    std::unique_ptr<Game> g;
+
+    void SetUp() override {
+        phone::module().contentFolder = content.dir.path;
+        ScreenMetrics::width = 800;
+        ScreenMetrics::height = 600;
+        g = std::make_unique<Game>();
+        g->assets.renderer = sdl.renderer;
+        g->screen = 3;
+        g->ownId = 1;
+    }
+    void TearDown() override {
+        g.reset();
+        phone::module().contentFolder = savedFolder;
+        ScreenMetrics::width = savedW;
+        ScreenMetrics::height = savedH;
+    }
+    std::vector<std::string> queue(const std::deque<std::string>& q) {
+        std::lock_guard<std::mutex> held(g->assets.lock);
+        return {q.begin(), q.end()};
+    }
+    // The look folders m1..mN that the warm queue asks for.
+    std::set<std::string> warmedFolders() {
+        std::set<std::string> folders;
+        for (const std::string& n : queue(g->assets.warmQueue)) folders.insert(n.substr(6, n.find('/', 6) - 6));
+        return folders;
+    }
+    Entity& monster(uint32_t id, uint32_t look, float x) {
+        Entity& e = g->entities[static_cast<int32_t>(id)];
+        e.id = id;
+        e.kind = KindMonster;
+        e.lookId = look;
+        e.drawnX = x;
+        return e;
+    }
+};
+
+TEST_F(WarmLooks, AtMost24OthersAFrameLowestIdsFirst) {
+    std::string index = "[";
+    for (int k = 1; k <= 27; ++k) {
+        index += (k > 1 ? ", " : "") + std::string("{\"id\": ") + std::to_string(k) + ", \"dir\": \"m" + std::to_string(k) + "\"}";
+        content.write("looks/m" + std::to_string(k) + "/look.json",
+                      R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4, "actions": {"idle": {"frames": 8, "perDir": 1}, "walk": {"frames": 8, "perDir": 1}}})");
+    }
+    content.write("looks/looks.json", index + "]");
+    g->world.looks.loadIndex(g->assets);
+    g->assets.frame = 60;
+    // Ids 30, 60, ... are due at frame 60; id 31 is not.
+    for (uint32_t k = 1; k <= 26; ++k) monster(30 * k, k, 0);
+    monster(31, 27, 0);
+    g->warmLooks();
+    std::set<std::string> want;
+    for (int k = 1; k <= 24; ++k) want.insert("m" + std::to_string(k));
+    EXPECT_EQ(warmedFolders(), want);
+
+    // Outside the world nothing is warmed.
+    Game idle;
+    idle.screen = 1;
+    idle.entities = g->entities;
+    idle.assets.frame = 60;
+    idle.warmLooks();
+    EXPECT_TRUE(idle.assets.warmQueue.empty());
+}
+
+TEST_F(WarmLooks, HalfAViewBeyondTheEdgeIsStillWarmed) {
+    content.write("looks/looks.json", R"([{"id": 1, "dir": "m1"}, {"id": 2, "dir": "m2"}])");
+    for (const char* m : {"m1", "m2"})
+        content.write(std::string("looks/") + m + "/look.json", R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4, "actions": {"idle": {"frames": 8, "perDir": 1}}})");
+    g->world.looks.loadIndex(g->assets);
+    g->assets.frame = 0;
+    g->worldViewportSet = true;  // the world's own view: no view scale between world and screen
+    // Screen x = x * 64 + 400: -12.5 lands on -400, half a view left of the edge.
+    monster(30, 1, -12.5f);
+    monster(60, 2, -12.6f);
+    g->warmLooks();
+    EXPECT_EQ(warmedFolders(), (std::set<std::string>{"m1"}));
+}
+
+TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
+    Entity& p = g->entities[1];
+    p.id = 1;
+    p.kind = KindPlayer;
+    p.transformLook = 5;  // a transformation look: no player parts asked for
+    AppearanceOptions options;
+    options.flags = 0x01 | 0x02;
+    options.guardian = 0;
+    g->world.appearanceOptions[1] = options;
+    const std::string folder = guardianFolder(options);
+    content.write(folder + "/look.json", R"({"actions": {"idle": {"frames": 5000000}, "walk": {"frames": 2}},
+                                             "light": {"idle": 3}})");
+    g->preloadEntityLooks(p);
+    const std::vector<std::string> low = queue(g->assets.lowQueue);
+    size_t idle = 0, light = 0, walk = 0;
+    for (const std::string& n : low) {
+        idle += n.rfind(folder + "/idle/", 0) == 0;
+        light += n.rfind(folder + "/_light/idle/", 0) == 0;
+        walk += n.rfind(folder + "/walk/", 0) == 0;
+    }
+    EXPECT_EQ(idle, 1000u);  // f000..f999, whatever the file says
+    EXPECT_EQ(light, 3u);
+    EXPECT_EQ(walk, 2u);     // the own character: every action
+
+    // A description that does not parse: one log line, however often it is read, and nothing queued.
+    content.write(folder + "/look.json", "{\"actions\": ");
+    Game other;
+    other.ownId = 1;
+    other.world.appearanceOptions[1] = options;
+    other.preloadEntityLooks(p);
+    other.preloadEntityLooks(p);
+    int lines = 0;
+    for (const std::string& l : content.logLines()) lines += l.rfind("[json] " + folder + "/look.json: ", 0) == 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(other.assets.lowQueue.empty());
+
+    // Not a player, or -noprefetch: nothing at all.
+    Game quiet;
+    quiet.world.appearanceOptions[1] = options;
+    quiet.noPrefetch = true;
+    quiet.preloadEntityLooks(p);
+    Entity m = p;
+    m.kind = KindMonster;
+    other.preloadEntityLooks(m);
+    EXPECT_TRUE(quiet.assets.lowQueue.empty());
+    EXPECT_TRUE(other.assets.lowQueue.empty());
+}
+
+}  // namespace
+}  // namespace kovrane
