@@ -8,7 +8,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 int writeWorldContent(const std::string& root);  // world.cpp: the map and the looks
@@ -102,6 +106,21 @@ int main(int argc, char** argv) {
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
+    // The local world has no on-demand fetching yet: a first start brings the map and the looks too.
+    {
+        namespace fs = std::filesystem;
+        std::vector<std::string> names;
+        for (const char* folder : {"world", "looks"})
+            for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / folder))
+                if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), root).generic_string());
+        std::sort(names.begin(), names.end());
+        std::ofstream list(root + "/_server/startlist", std::ios::app);
+        for (const std::string& n : names) list << n << "\n";
+        if (!list) {
+            std::fprintf(stderr, "cannot write the start list\n");
+            return 1;
+        }
+    }
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
     return missing == 0 ? 0 : 1;
 }
