@@ -102,9 +102,9 @@ void logLine(const std::string& line) {
     }
 }
 
-bool sendAll(int fd, const char* data, size_t n, int flags = 0) {
+bool sendAll(int fd, const char* data, size_t n) {
     while (n > 0) {
-        ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL | flags);
+        ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
         data += w;
@@ -335,10 +335,17 @@ void connection(int fd) {
         logIt(a.status, static_cast<size_t>(a.length()));
         bool sent;
         if (plain) {
-            // The head and what is in memory in one send; the files follow from the page cache.
+            // The head and what is in memory in one send; the files follow from the page
+            // cache, corked so that many small files leave as full segments.
             h += a.body;
-            sent = sendAll(fd, h.data(), h.size(), a.parts.empty() ? 0 : MSG_MORE);
+            int cork = a.parts.empty() ? 0 : 1;
+            if (cork) ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+            sent = sendAll(fd, h.data(), h.size());
             for (size_t i = 0; sent && i < a.parts.size(); ++i) sent = sendPart(fd, a.parts[i]);
+            if (cork) {
+                cork = 0;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+            }
         } else {
             sent = sendAll(fd, h);
         }
