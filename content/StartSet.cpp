@@ -145,9 +145,11 @@ bool planFolder(PlanContext& context, const std::string& folder, const std::vect
     job.folder = folder;
     job.listing = list;
     int64_t staleBytes = 0;
+    // A folder not made yet holds no current copy: no file of it needs a look.
+    bool folderThere = platform::isDirectory(contentPath(folder));
     for (const auto& [file, entry] : list->files) {
         std::string name = joinName(folder, file);
-        bool current = isCurrent(contentPath(name), entry);
+        bool current = folderThere && isCurrent(contentPath(name), entry);
         if (!current) staleBytes += entry.size;
         if (names && wanted.count(file) == 0) continue;
         if (current) continue;
@@ -218,8 +220,11 @@ StoredBytes storedBytes(const std::vector<DownloadJob>& jobs) {
             const ListingEntry* entry = job.listing ? job.listing->find(file) : nullptr;
             if (!entry) continue;
             std::string path = contentPath(joinName(job.folder, file));
+            // A copy of the listed size and time is current at one look; any other
+            // goes through the whole rule (kept copies).
             FileInfo info;
-            if (isCurrent(path, *entry) && fileInfo(path, info)) out.stored += info.size;
+            bool listed = fileInfo(path, info) && info.size == entry->size && info.modified == entry->time;
+            if (listed || (isCurrent(path, *entry) && fileInfo(path, info))) out.stored += info.size;
             else out.missing += entry->size;
         }
     }
