@@ -4,7 +4,9 @@
 // server in the same run: one easy handle reused for every path in turn (its
 // connection kept), once file by file (/f/) and once folder by folder
 // (/pack/); the same on four threads, each with its own handle, as a second
-// yardstick. A warm second start (a 304 and planning only) is timed apart.
+// yardstick. Every round runs all sides, in an order that moves on by one each
+// round; a side's time is its median round. A warm second start (a 304 and
+// planning only) is timed apart.
 
 #include "content/Content.h"
 #include "content/Module.h"
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -185,7 +188,7 @@ void BM_StartSetAgainstCurl(benchmark::State& state) {
     // The sides of one round; each round runs them all, starting one further
     // on, so no side always follows the same other side.
     enum Side { client, filesOne, packsOne, filesFour, packsFour, sides };
-    double totals[sides] = {};
+    std::vector<double> times[sides];
     int64_t received[sides] = {};
     int round = 0;
     bool failed = false;
@@ -205,45 +208,47 @@ void BM_StartSetAgainstCurl(benchmark::State& state) {
         fs::remove_all(base, ec);
         if (s < 0) failed = true;
         if (!count) return;
-        totals[side] += s;
+        times[side].push_back(s);
         received[side] += got;
     };
     // One untimed round first: the server's threads, the page cache and the
     // allocators are warm for every side alike.
     for (int side = 0; side < sides; ++side) run(side, false);
     for (auto _ : state) {
-        double clientSeconds = 0;
-        for (int k = 0; k < sides; ++k) {
-            int side = (round + k) % sides;
-            double before = totals[client];
-            run(side, true);
-            if (side == client) clientSeconds = totals[client] - before;
-        }
+        for (int k = 0; k < sides; ++k) run((round + k) % sides, true);
         ++round;
         if (failed) {
             state.SkipWithError("the start set did not arrive");
             break;
         }
-        state.SetIterationTime(clientSeconds);
+        state.SetIterationTime(times[client].back());
     }
     double n = static_cast<double>(state.iterations());
-    if (n == 0 || totals[client] <= 0) return;
+    if (n == 0 || failed) return;
+    // Each side's median round: a round that another process on the machine
+    // stalled does not decide the ratio.
+    double median[sides];
+    for (int side = 0; side < sides; ++side) {
+        std::vector<double> t = times[side];
+        std::sort(t.begin(), t.end());
+        median[side] = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
     for (int side = filesOne; side < sides; ++side)
         if (received[side] != static_cast<int64_t>(n) * (side == filesOne || side == filesFour ? w.bytes : w.packBytes))
             state.SkipWithError("libcurl did not bring every byte");
     state.counters["MB"] = w.megabytes();
-    state.counters["client_s"] = totals[client] / n;
-    state.counters["client_MBps"] = w.megabytes() * n / totals[client];
-    state.counters["curl_files_MBps"] = w.megabytes() * n / totals[filesOne];
-    state.counters["curl_packs_MBps"] = w.megabytes() * n / totals[packsOne];
+    state.counters["client_s"] = median[client];
+    state.counters["client_MBps"] = w.megabytes() / median[client];
+    state.counters["curl_files_MBps"] = w.megabytes() / median[filesOne];
+    state.counters["curl_packs_MBps"] = w.megabytes() / median[packsOne];
     // Anchor time over the client's: above 1, the client is faster. The anchor
     // is one kept connection fetching in turn; "_4" is curl on four threads.
-    state.counters["speed_files"] = totals[filesOne] / totals[client];
-    state.counters["speed_packs"] = totals[packsOne] / totals[client];
-    state.counters["speed_files_4"] = totals[filesFour] / totals[client];
-    state.counters["speed_packs_4"] = totals[packsFour] / totals[client];
+    state.counters["speed_files"] = median[filesOne] / median[client];
+    state.counters["speed_packs"] = median[packsOne] / median[client];
+    state.counters["speed_files_4"] = median[filesFour] / median[client];
+    state.counters["speed_packs_4"] = median[packsFour] / median[client];
 }
-BENCHMARK(BM_StartSetAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartSetAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WarmSecondStart(benchmark::State& state) {
     World& w = world();
