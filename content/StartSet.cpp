@@ -32,6 +32,8 @@ BodyBuffer& packBody() {
 // at the end; a 200 of streamFrom bytes or more goes to its ".part" file as it
 // comes and is renamed over the copy at the end. Either way the copy appears
 // under its name only when the answer came whole, with the server's file time.
+// (A streamed file's folder is made when its body begins; it stays if the body
+// does not come, as another thread may be writing into it by then.)
 class FileBody final : public BodySink {
 public:
     FileBody(std::string path, int64_t modificationTime) : path_(std::move(path)), time_(modificationTime) {}
@@ -65,7 +67,6 @@ public:
             return false;
         }
         part_.clear();
-        made_.clear();
         if (time_ > 0) setFileTimes(path_, static_cast<int64_t>(std::time(nullptr)), time_);
         return true;
     }
@@ -77,18 +78,9 @@ private:
     }
     void open() {
         size_t slash = path_.rfind('/');
-        if (slash != std::string::npos && slash > 0) {
-            // Folders made for this file go again if it does not come.
-            for (std::string dir = path_.substr(0, slash); !dir.empty() && !platform::isDirectory(dir);) {
-                made_.push_back(dir);
-                size_t up = dir.rfind('/');
-                dir = up == std::string::npos || up == 0 ? std::string() : dir.substr(0, up);
-            }
-            platform::makeDirectories(path_.substr(0, slash));
-        }
+        if (slash != std::string::npos && slash > 0) platform::makeDirectories(path_.substr(0, slash));
         fd_ = platform::createTemporaryFile(path_, ".part", 0644, part_);
-        writeOk_ = fd_ >= 0;
-        if (fd_ < 0) removeMadeFolders();  // held in memory instead; the final write fails as it would
+        writeOk_ = fd_ >= 0;  // else held in memory, and the final write fails as it would have
     }
     void flush() {
         if (writeOk_ && !platform::writeAll(fd_, memory().view())) writeOk_ = false;
@@ -103,18 +95,12 @@ private:
             ::unlink(part_.c_str());
             part_.clear();
         }
-        removeMadeFolders();
-    }
-    void removeMadeFolders() {
-        for (const std::string& dir : made_) ::rmdir(dir.c_str());  // deepest first; a folder others filled stays
-        made_.clear();
     }
 
     std::string path_;
     int64_t time_;
     int fd_ = -1;
     std::string part_;
-    std::vector<std::string> made_;
     bool writeOk_ = false;
     int64_t size_ = 0;
 };

@@ -120,8 +120,7 @@ TEST(StartSetStream, WhatTheServerDoesToABigOrSmallFile) {
                           test::mtimeOf(tree.path(std::string("deep/er/") + file)))
                     << what;
             } else {
-                // Nothing under the name, no temporary file, and no folder made for it.
-                EXPECT_FALSE(fs::exists(store.file("content/deep"))) << what;
+                EXPECT_FALSE(fs::exists(store.file(std::string("content/deep/er/") + file))) << what;
             }
             EXPECT_TRUE(partFiles(store.file("content")).empty()) << what;
             resetRun();
