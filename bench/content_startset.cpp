@@ -1,8 +1,12 @@
 // The start set from the local content server: a first start into an empty
 // storage folder (index, 29 folder packs, batches and single files on four
 // download threads), against libcurl fetching the same bytes from the same
-// server in the same run on four threads (each file by /f/, and each folder by
-// /pack/), and a warm second start (a 304 and planning only).
+// server in the same run: one easy handle reused for every path in turn (its
+// connection kept), once file by file (/f/) and once folder by folder
+// (/pack/); the same on four threads, each with its own handle, as a second
+// yardstick. Every round runs all sides, in an order that moves on by one each
+// round; a side's time is its median round. A warm second start (a 304 and
+// planning only) is timed apart.
 
 #include "content/Content.h"
 #include "content/Module.h"
@@ -18,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +46,7 @@ struct World {
     std::vector<std::string> files;    // content names
     std::vector<std::string> folders;  // start folders
     int64_t bytes = 0;
+    int64_t packBytes = 0;  // the start folders' packs, heads and bodies
     pid_t server = -1;
     uint16_t port = 0;
 
@@ -54,6 +60,12 @@ struct World {
             for (int i = 0; i < 40; ++i) add(std::string(folder) + "/pic" + std::to_string(i) + ".png", size(random), random);
         }
         for (const char* name : kovrane::phone::startDataFiles) add(name, 4000, random);
+        for (const std::string& folder : folders) {
+            packBytes += 8;
+            for (const auto& entry : fs::directory_iterator(tree / folder))
+                if (entry.is_regular_file())
+                    packBytes += 6 + static_cast<int64_t>(entry.path().filename().string().size() + entry.file_size());
+        }
         startServer();
         fs::create_directories(top / "cwd");
         fs::current_path(top / "cwd");  // client.log of the runs lands here
@@ -135,13 +147,13 @@ size_t keep(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
-// Four threads, each with one easy handle (its connection kept), fetching the paths in turn.
-double curlFetch(const std::vector<std::string>& paths, const fs::path& into, int64_t& received) {
+// Threads, each with one easy handle (its connection kept), fetching the paths in turn.
+double curlFetch(const std::vector<std::string>& paths, const fs::path& into, int threadCount, int64_t& received) {
     std::atomic<size_t> next{0};
     std::atomic<int64_t> total{0};
     auto start = Clock::now();
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < threadCount; ++t)
         threads.emplace_back([&] {
             CURL* curl = curl_easy_init();
             std::string body;
@@ -172,36 +184,71 @@ void BM_StartSetAgainstCurl(benchmark::State& state) {
     std::vector<std::string> filePaths, packPaths;
     for (const std::string& name : w.files) filePaths.push_back("/f/" + name);
     for (const std::string& folder : w.folders) packPaths.push_back("/pack/" + folder);
-    double clientTotal = 0, filesTotal = 0, packsTotal = 0;
-    int64_t received = 0;
-    int run = 0;
+
+    // The sides of one round; each round runs them all, starting one further
+    // on, so no side always follows the same other side.
+    enum Side { client, filesOne, packsOne, filesFour, packsFour, sides };
+    std::vector<double> times[sides];
+    int64_t received[sides] = {};
+    int round = 0;
+    bool failed = false;
+    auto run = [&](int side, bool count) {
+        fs::path base = w.top / ("run" + std::to_string(round) + "-" + std::to_string(side));
+        fs::create_directories(base);
+        double s = 0;
+        int64_t got = 0;
+        switch (side) {
+        case client: s = clientStart(base / "store"); break;
+        case filesOne: s = curlFetch(filePaths, base, 1, got); break;
+        case packsOne: s = curlFetch(packPaths, base, 1, got); break;
+        case filesFour: s = curlFetch(filePaths, base, 4, got); break;
+        case packsFour: s = curlFetch(packPaths, base, 4, got); break;
+        }
+        std::error_code ec;
+        fs::remove_all(base, ec);
+        if (s < 0) failed = true;
+        if (!count) return;
+        times[side].push_back(s);
+        received[side] += got;
+    };
+    // One untimed round first: the server's threads, the page cache and the
+    // allocators are warm for every side alike.
+    for (int side = 0; side < sides; ++side) run(side, false);
     for (auto _ : state) {
-        fs::path base = w.top / ("run" + std::to_string(run++));
-        fs::create_directories(base / "curl-files");
-        fs::create_directories(base / "curl-packs");
-        double client = clientStart(base / "store");
-        if (client < 0) {
+        for (int k = 0; k < sides; ++k) run((round + k) % sides, true);
+        ++round;
+        if (failed) {
             state.SkipWithError("the start set did not arrive");
             break;
         }
-        state.SetIterationTime(client);
-        clientTotal += client;
-        filesTotal += curlFetch(filePaths, base / "curl-files", received);
-        packsTotal += curlFetch(packPaths, base / "curl-packs", received);
-        fs::remove_all(base);
+        state.SetIterationTime(times[client].back());
     }
     double n = static_cast<double>(state.iterations());
-    if (n == 0 || clientTotal == 0) return;
+    if (n == 0 || failed) return;
+    // Each side's median round: a round that another process on the machine
+    // stalled does not decide the ratio.
+    double median[sides];
+    for (int side = 0; side < sides; ++side) {
+        std::vector<double> t = times[side];
+        std::sort(t.begin(), t.end());
+        median[side] = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
+    for (int side = filesOne; side < sides; ++side)
+        if (received[side] != static_cast<int64_t>(n) * (side == filesOne || side == filesFour ? w.bytes : w.packBytes))
+            state.SkipWithError("libcurl did not bring every byte");
     state.counters["MB"] = w.megabytes();
-    state.counters["client_s"] = clientTotal / n;
-    state.counters["client_MBps"] = w.megabytes() * n / clientTotal;
-    state.counters["curl_files_MBps"] = w.megabytes() * n / filesTotal;
-    state.counters["curl_packs_MBps"] = w.megabytes() * n / packsTotal;
-    // Above 1: the client is faster than curl doing the same work.
-    state.counters["ratio_vs_curl_files"] = filesTotal / clientTotal;
-    state.counters["ratio_vs_curl_packs"] = packsTotal / clientTotal;
+    state.counters["client_s"] = median[client];
+    state.counters["client_MBps"] = w.megabytes() / median[client];
+    state.counters["curl_files_MBps"] = w.megabytes() / median[filesOne];
+    state.counters["curl_packs_MBps"] = w.megabytes() / median[packsOne];
+    // Anchor time over the client's: above 1, the client is faster. The anchor
+    // is one kept connection fetching in turn; "_4" is curl on four threads.
+    state.counters["speed_files"] = median[filesOne] / median[client];
+    state.counters["speed_packs"] = median[packsOne] / median[client];
+    state.counters["speed_files_4"] = median[filesFour] / median[client];
+    state.counters["speed_packs_4"] = median[packsFour] / median[client];
 }
-BENCHMARK(BM_StartSetAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartSetAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WarmSecondStart(benchmark::State& state) {
     World& w = world();

@@ -76,12 +76,16 @@ struct Deadline {
 
 // Receives with the 20-second limit in short slices, so that a quit is seen
 // within a quarter of a second and the answer's deadline is kept: >0 bytes,
-// 0 the peer closed, -1 error, time-out, deadline or quit.
+// 0 the peer closed, -1 error, time-out, deadline or quit. Bytes already
+// waiting are taken without a wait first.
 long receiveSome(platform::Socket& socket, char* buffer, size_t n, Deadline& deadline) {
     if (cancelRequested()) return -1;
+    if (deadline.passed()) return -1;
+    long r = socket.receiveWaiting(buffer, n);
+    if (r != -2) return r;
     for (int waited = 0; waited < 20000; waited += ioSliceMs) {
-        if (deadline.passed()) return -1;
-        long r = socket.receive(buffer, n, ioSliceMs);
+        if (waited > 0 && deadline.passed()) return -1;
+        r = socket.receive(buffer, n, ioSliceMs);
         if (r != -2) return r;
         if (cancelRequested()) return -1;
     }
@@ -161,20 +165,66 @@ platform::Socket connectTcp(const std::string& host, uint16_t port, int connectT
     return socket;
 }
 
+void BodyString::begin(int32_t, int64_t length) {
+    filled_ = 0;
+    out_.clear();
+    // The announced length and one piece more: a piece past the end is cut, never grown into.
+    if (length >= 0) out_.resize(static_cast<size_t>(length) + pieceSize);
+}
+
+char* BodyString::room(size_t n) {
+    if (out_.size() < filled_ + n) out_.resize(std::max(filled_ + n, out_.size() * 2));
+    return out_.data() + filled_;
+}
+
+void BodyBuffer::begin(int32_t, int64_t length) {
+    size_ = 0;
+    if (length >= 0) ensure(static_cast<size_t>(length) + pieceSize);
+}
+
+char* BodyBuffer::room(size_t n) {
+    ensure(size_ + n);
+    return data_.get() + size_;
+}
+
+void BodyBuffer::ensure(size_t n) {
+    if (n <= capacity_) return;
+    size_t grown = std::max(n, capacity_ * 2);
+    auto fresh = std::make_unique_for_overwrite<char[]>(grown);
+    if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
+    data_ = std::move(fresh);
+    capacity_ = grown;
+}
+
 int httpGet(const std::string& host, const std::string& path, ContentAnswer& answer, int64_t maxBytes,
             const std::string& extraHeaders) {
+    std::string body;
+    BodyString sink(body);
+    int r = httpGetTo(host, path, answer, sink, maxBytes, extraHeaders);
+    if (r == 1) {
+        sink.finish();
+        answer.body = std::move(body);
+    }
+    return r;
+}
+
+int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& answer, BodySink& body,
+              int64_t maxBytes, const std::string& extraHeaders) {
     const ModuleState& m = module();
     std::string key = host + ":" + std::to_string(m.contentPort);
     if (t_kept.socket.isOpen() && t_kept.key != key) dropConnection();
     std::string request = requestText(host, m.contentPort, path, m.appKey, extraHeaders);
-    static thread_local std::unique_ptr<char[]> piece(new char[pieceSize]);
+    // The head is read into a room of two pieces: a piece may come when the room
+    // holds up to one piece less a byte.
+    static thread_local std::unique_ptr<char[]> headRoom = std::make_unique_for_overwrite<char[]>(2 * pieceSize);
+    char* const buffer = headRoom.get();
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool reused = t_kept.socket.isOpen();
         if (reused) {
             // Bytes waiting on an idle kept connection are no answer of ours (or the
             // server closed it): such a connection is not used again.
-            long r = t_kept.socket.receive(piece.get(), pieceSize, 0);
+            long r = t_kept.socket.receiveWaiting(buffer, pieceSize);
             if (r != -2) {
                 dropConnection();
                 reused = false;
@@ -197,33 +247,34 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
             log("answer too slow (%lld s): %s", static_cast<long long>(deadline.limitMs / 1000), path.c_str());
             return 0;
         };
-        std::string buffer;
-        size_t headEnd = std::string::npos;
-        while (headEnd == std::string::npos) {
-            if (buffer.size() >= pieceSize) {
+        size_t got = 0;
+        size_t headEnd = std::string_view::npos;
+        while (headEnd == std::string_view::npos) {
+            if (got >= pieceSize) {
                 dropConnection();
                 return 0;
             }
-            long r = receiveSome(t_kept.socket, piece.get(), pieceSize, deadline);
+            long r = receiveSome(t_kept.socket, buffer + got, pieceSize, deadline);
             // Nothing at all within the time is handled as the silence it is, below.
-            if (deadline.hit && !buffer.empty()) return tooSlow();
+            if (deadline.hit && got > 0) return tooSlow();
             if (r <= 0) {
                 dropConnection();
-                if (!buffer.empty()) return 0;
+                if (got > 0) return 0;
                 if (reused && !cancelRequested()) break;  // the server closed the kept connection: once more
                 return m.contentAddresses.size() > 1 ? -1 : 0;
             }
-            size_t from = buffer.size() >= 3 ? buffer.size() - 3 : 0;
-            buffer.append(piece.get(), static_cast<size_t>(r));
-            if (buffer.size() >= 4) headEnd = buffer.find("\r\n\r\n", from);
+            size_t from = got >= 3 ? got - 3 : 0;
+            got += static_cast<size_t>(r);
+            if (got >= 4) headEnd = std::string_view(buffer, got).find("\r\n\r\n", from);
         }
-        if (headEnd == std::string::npos) continue;
+        if (headEnd == std::string_view::npos) continue;
 
-        if (buffer.compare(0, 5, "HTTP/") != 0) {
+        std::string_view received(buffer, got);
+        if (received.compare(0, 5, "HTTP/") != 0) {
             dropConnection();
             return 0;
         }
-        AnswerHead head = parseHead(std::string_view(buffer).substr(0, headEnd));
+        AnswerHead head = parseHead(received.substr(0, headEnd));
         if (m.contentAddresses.size() > 1 && !head.fromContentServer) {
             dropConnection();
             return -1;
@@ -246,11 +297,22 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
             return 0;
         }
         deadline.expect(length >= 0 ? length : maxBytes);
-        std::string body = buffer.substr(headEnd + 4);
-        buffer.clear();
-        while (length < 0 || static_cast<int64_t>(body.size()) < length) {
-            if (static_cast<int64_t>(body.size()) > maxBytes) break;
-            long r = receiveSome(t_kept.socket, piece.get(), pieceSize, deadline);
+        body.begin(head.status, length);
+        // Every piece is received straight into the sink's room; bytes past a known
+        // length are counted, not kept.
+        int64_t arrived = 0;
+        auto take = [&](size_t n) {
+            int64_t keep = length < 0 ? static_cast<int64_t>(n) : std::min<int64_t>(n, std::max<int64_t>(0, length - arrived));
+            arrived += static_cast<int64_t>(n);
+            if (keep > 0) body.took(static_cast<size_t>(keep));
+        };
+        if (size_t early = got - (headEnd + 4); early > 0) {
+            std::memcpy(body.room(early), buffer + headEnd + 4, early);
+            take(early);
+        }
+        while (length < 0 || arrived < length) {
+            if (arrived > maxBytes) break;
+            long r = receiveSome(t_kept.socket, body.room(pieceSize), pieceSize, deadline);
             if (deadline.hit) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {
                 // Cut short (or broken off): never a whole answer.
@@ -258,21 +320,17 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
                 return 0;
             }
             if (r == 0) break;  // no length: the server's close ends the body
-            body.append(piece.get(), static_cast<size_t>(r));
+            take(static_cast<size_t>(r));
         }
-        // Cut to the answer's own length first: bytes after it are not the answer's.
-        if (length >= 0 && static_cast<int64_t>(body.size()) > length) {
-            body.resize(static_cast<size_t>(length));
-            closeAfter = true;  // what follows the body is no answer of ours
-        }
-        if (static_cast<int64_t>(body.size()) > maxBytes) {
+        // Only the answer's own length is its body: bytes after it are not the answer's.
+        if (length >= 0 && arrived > length) closeAfter = true;  // what follows the body is no answer of ours
+        if (body.size() > maxBytes) {
             dropConnection();
             log("answer too big: %s", path.c_str());
             return 0;
         }
         if (closeAfter || length < 0) dropConnection();
         answer.status = head.status;
-        answer.body = std::move(body);
         answer.etag = std::move(head.etag);
         return 1;
     }
@@ -303,6 +361,18 @@ bool contentServerAddress(std::string& host, uint16_t& port) {
 void resetHoldOff() { g_holdOffUntil.store(0); }
 
 int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes, const std::string& extraHeaders) {
+    std::string body;
+    BodyString sink(body);
+    int status = contentGetTo(path, answer, sink, maxBytes, extraHeaders);
+    if (status >= 0) {
+        sink.finish();
+        answer.body = std::move(body);
+    }
+    return status;
+}
+
+int contentGetTo(const std::string& path, ContentAnswer& answer, BodySink& body, int64_t maxBytes,
+                 const std::string& extraHeaders) {
     answer = ContentAnswer();
     if (clock::ticks() < g_holdOffUntil.load() || cancelRequested()) return -1;
     const ModuleState& m = module();
@@ -312,7 +382,7 @@ int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes,
     std::string first = serverAddress();
     std::vector<std::string> tried;
     std::string address = first;
-    int r = httpGet(address, path, answer, maxBytes, extraHeaders);
+    int r = httpGetTo(address, path, answer, body, maxBytes, extraHeaders);
     bool gaveUp = false;
     while (r == -1) {
         answer = ContentAnswer();
@@ -330,7 +400,7 @@ int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes,
             break;
         }
         address = *next;
-        r = httpGet(address, path, answer, maxBytes, extraHeaders);
+        r = httpGetTo(address, path, answer, body, maxBytes, extraHeaders);
     }
     int result = -1;
     if (gaveUp) {
@@ -350,7 +420,7 @@ int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes,
     {
         std::lock_guard<std::mutex> lock(g_statsLock);
         g_stats.asks += 1;
-        g_stats.bytesReceived += static_cast<long long>(answer.body.size());
+        g_stats.bytesReceived += r == 1 ? static_cast<long long>(body.size()) : 0;
         if (gameLoop) {
             g_stats.mainThreadAsks += 1;
             g_stats.mainThreadMs += ms;

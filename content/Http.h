@@ -6,6 +6,7 @@
 #include "platform/Socket.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +38,67 @@ inline bool bodilessStatus(int32_t status) { return (status >= 100 && status < 2
 std::string requestText(const std::string& host, uint16_t port, const std::string& path, const std::string& appKey,
                         const std::string& extraHeaders);
 
+// Where an answer's body goes while it comes: the reader receives each piece
+// straight into the sink's room and hands over the bytes that are the body's.
+class BodySink {
+public:
+    virtual ~BodySink() = default;
+    // A head was read; the body of this status and length (-1: unknown) follows.
+    virtual void begin(int32_t status, int64_t length) = 0;
+    // Room for n bytes after the body so far (valid until the next call).
+    virtual char* room(size_t n) = 0;
+    // The first n bytes of the room are the body's.
+    virtual void took(size_t n) = 0;
+    virtual int64_t size() const = 0;
+};
+
+// The body in a string: room for the announced length at once, no piece copied twice.
+class BodyString final : public BodySink {
+public:
+    explicit BodyString(std::string& out) : out_(out) {}
+    void begin(int32_t status, int64_t length) override;
+    char* room(size_t n) override;
+    void took(size_t n) override { filled_ += n; }
+    int64_t size() const override { return static_cast<int64_t>(filled_); }
+    // Cuts the string to the body.
+    void finish() { out_.resize(filled_); }
+
+private:
+    std::string& out_;
+    size_t filled_ = 0;
+};
+
+// The body in memory that is kept from one answer to the next, so a thread that
+// brings many answers grows it a few times at most.
+class BodyBuffer final : public BodySink {
+public:
+    void begin(int32_t status, int64_t length) override;
+    char* room(size_t n) override;
+    void took(size_t n) override { size_ += n; }
+    int64_t size() const override { return static_cast<int64_t>(size_); }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void clear() { size_ = 0; }
+
+private:
+    void ensure(size_t n);
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // 1 answer read whole, 0 failed, -1 no connection (or not the content server).
 int httpGet(const std::string& host, const std::string& path, ContentAnswer& answer, int64_t maxBytes,
             const std::string& extraHeaders);
+// httpGet with the body given to a sink; answer.body is left as it is.
+int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& answer, BodySink& body,
+              int64_t maxBytes, const std::string& extraHeaders);
 // The status of a whole answer, else -1.
 int contentGet(const std::string& path, ContentAnswer& answer, int64_t maxBytes,
                const std::string& extraHeaders = {});
+// contentGet with the body given to a sink (whole when a status is returned);
+// answer.body is left empty.
+int contentGetTo(const std::string& path, ContentAnswer& answer, BodySink& body, int64_t maxBytes,
+                 const std::string& extraHeaders = {});
 // 200: true with the body in out; otherwise out is emptied.
 bool contentBody(const std::string& path, std::string& out, int64_t maxBytes);
 

@@ -5,14 +5,105 @@
 #include "content/Index.h"
 #include "content/Module.h"
 #include "content/PictureCdn.h"
+#include "platform/Files.h"
 
 #include <algorithm>
+#include <ctime>
+#include <unistd.h>
 
 namespace kovrane::phone {
 
 namespace {
 std::atomic<bool> g_noBatches{false};
 std::atomic<int> g_keptLogged{0};
+
+// Answers of this size and more go to disk as they come instead of being held whole.
+constexpr int64_t streamFrom = 1 << 20;
+// Streamed bytes are written in runs of about this size.
+constexpr size_t writeRun = 1 << 20;
+
+// A pack or batch answer, held in room that the thread keeps between answers.
+BodyBuffer& packBody() {
+    static thread_local BodyBuffer buffer;
+    return buffer;
+}
+
+// One /f/ answer. A small one is held in the thread's room and written whole
+// at the end; a 200 of streamFrom bytes or more goes to its ".part" file as it
+// comes and is renamed over the copy at the end. Either way the copy appears
+// under its name only when the answer came whole, with the server's file time.
+// (A streamed file's folder is made when its body begins; it stays if the body
+// does not come, as another thread may be writing into it by then.)
+class FileBody final : public BodySink {
+public:
+    FileBody(std::string path, int64_t modificationTime) : path_(std::move(path)), time_(modificationTime) {}
+    ~FileBody() override { abandon(); }
+
+    void begin(int32_t status, int64_t length) override {
+        abandon();
+        memory().clear();
+        size_ = 0;
+        if (status == 200 && length >= streamFrom) open();
+        memory().begin(status, fd_ >= 0 ? -1 : length);
+    }
+    char* room(size_t n) override { return memory().room(n); }
+    void took(size_t n) override {
+        memory().took(n);
+        size_ += static_cast<int64_t>(n);
+        if (fd_ >= 0 && memory().view().size() >= writeRun) flush();
+    }
+    int64_t size() const override { return size_; }
+
+    // Puts the whole answer under its name; false when it could not be written.
+    bool store() {
+        if (fd_ < 0) return writeFileAtomic(path_, memory().view().data(), memory().view().size(), time_);
+        flush();
+        bool ok = writeOk_;
+        ok = (::close(fd_) == 0) && ok;
+        fd_ = -1;
+        if (ok) ok = ::rename(part_.c_str(), path_.c_str()) == 0;
+        if (!ok) {
+            abandon();
+            return false;
+        }
+        part_.clear();
+        if (time_ > 0) setFileTimes(path_, static_cast<int64_t>(std::time(nullptr)), time_);
+        return true;
+    }
+
+private:
+    static BodyBuffer& memory() {
+        static thread_local BodyBuffer buffer;
+        return buffer;
+    }
+    void open() {
+        size_t slash = path_.rfind('/');
+        if (slash != std::string::npos && slash > 0) platform::makeDirectories(path_.substr(0, slash));
+        fd_ = platform::createTemporaryFile(path_, ".part", 0644, part_);
+        writeOk_ = fd_ >= 0;  // else held in memory, and the final write fails as it would have
+    }
+    void flush() {
+        if (writeOk_ && !platform::writeAll(fd_, memory().view())) writeOk_ = false;
+        memory().clear();
+    }
+    void abandon() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (!part_.empty()) {
+            ::unlink(part_.c_str());
+            part_.clear();
+        }
+    }
+
+    std::string path_;
+    int64_t time_;
+    int fd_ = -1;
+    std::string part_;
+    bool writeOk_ = false;
+    int64_t size_ = 0;
+};
 
 bool isDataFileName(std::string_view name) {
     size_t dot = name.rfind('.');
@@ -40,9 +131,11 @@ bool planFolder(PlanContext& context, const std::string& folder, const std::vect
     job.folder = folder;
     job.listing = list;
     int64_t staleBytes = 0;
+    // A folder not made yet holds no current copy: no file of it needs a look.
+    bool folderThere = platform::isDirectory(contentPath(folder));
     for (const auto& [file, entry] : list->files) {
         std::string name = joinName(folder, file);
-        bool current = isCurrent(contentPath(name), entry);
+        bool current = folderThere && isCurrent(contentPath(name), entry);
         if (!current) staleBytes += entry.size;
         if (names && wanted.count(file) == 0) continue;
         if (current) continue;
@@ -113,8 +206,11 @@ StoredBytes storedBytes(const std::vector<DownloadJob>& jobs) {
             const ListingEntry* entry = job.listing ? job.listing->find(file) : nullptr;
             if (!entry) continue;
             std::string path = contentPath(joinName(job.folder, file));
+            // A copy of the listed size and time is current at one look; any other
+            // goes through the whole rule (kept copies).
             FileInfo info;
-            if (isCurrent(path, *entry) && fileInfo(path, info)) out.stored += info.size;
+            bool listed = fileInfo(path, info) && info.size == entry->size && info.modified == entry->time;
+            if (listed || (isCurrent(path, *entry) && fileInfo(path, info))) out.stored += info.size;
             else out.missing += entry->size;
         }
     }
@@ -124,8 +220,10 @@ StoredBytes storedBytes(const std::vector<DownloadJob>& jobs) {
 bool fetchOne(const std::string& name, const ListingEntry& entry) {
     if (!isSafePath(name)) return false;
     if (fetchPictureFile(name, entry)) return true;
+    std::string path = contentPath(name);
+    FileBody body(path, entry.time);
     ContentAnswer answer;
-    int status = contentGet("/f/" + percentEncode(name), answer, 67108864);
+    int status = contentGetTo("/f/" + percentEncode(name), answer, body, 67108864);
     if (status == 404) {
         {
             std::lock_guard<std::mutex> lock(catalogMutex);
@@ -138,9 +236,8 @@ bool fetchOne(const std::string& name, const ListingEntry& entry) {
         log("download failed: %s", name.c_str());
         return false;
     }
-    std::string path = contentPath(name);
-    if (!writeFileAtomic(path, answer.body.data(), answer.body.size(), entry.time)) return false;
-    int64_t length = static_cast<int64_t>(answer.body.size());
+    if (!body.store()) return false;
+    int64_t length = body.size();
     FileInfo info;
     if (length != entry.size && fileInfo(path, info)) {
         {
@@ -156,8 +253,11 @@ bool fetchOne(const std::string& name, const ListingEntry& entry) {
 
 bool fetchPack(const std::string& folder, const Listing& list) {
     if (fetchPicturePack(folder, list)) return true;
-    std::string body;
-    if (contentBody("/pack/" + percentEncode(folder), body, 17825792) && readDpak(folder, list, body)) return true;
+    ContentAnswer answer;
+    BodyBuffer& body = packBody();
+    if (contentGetTo("/pack/" + percentEncode(folder), answer, body, 17825792) == 200 &&
+        readDpak(folder, list, body.view()))
+        return true;
     log("pack failed: %s", folder.c_str());
     return false;
 }
@@ -192,12 +292,13 @@ bool fetchSome(const std::string& folder, const Listing& list, const std::vector
     }
     if (limit > 17825792) limit = 17825792;
     ContentAnswer answer;
-    int status = contentGet(path, answer, limit);
+    BodyBuffer& body = packBody();
+    int status = contentGetTo(path, answer, body, limit);
     if (status == 400 || status == 404) {
         g_noBatches = true;
         return false;
     }
-    if (status == 200) return readDpak(folder, list, answer.body);
+    if (status == 200) return readDpak(folder, list, body.view());
     return false;
 }
 

@@ -122,6 +122,8 @@ bool copyFileIfMissing(const std::string& from, const std::string& to) {
 }
 
 bool makeDirectories(const std::string& path) {
+    // Most calls find the folder there already: one look, nothing made.
+    if (isDirectory(path)) return true;
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return isDirectory(path);

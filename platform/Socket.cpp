@@ -140,6 +140,16 @@ long Socket::receive(void* data, size_t n, int timeoutMs) {
     }
 }
 
+long Socket::receiveWaiting(void* data, size_t n) {
+    if (fd_ < 0) return -1;
+    for (;;) {
+        ssize_t got = ::recv(fd_, data, n, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? -2 : -1;
+        return static_cast<long>(got);
+    }
+}
+
 void Socket::shutdown() {
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }

@@ -31,6 +31,8 @@ public:
     bool sendAll(const void* data, size_t n);
     // Reads up to n bytes: >0 bytes read, 0 the peer closed, -1 error, -2 timed out (timeoutMs >= 0).
     long receive(void* data, size_t n, int timeoutMs = -1);
+    // Reads what is already waiting, without waiting: like receive, -2 when nothing is.
+    long receiveWaiting(void* data, size_t n);
     // Stops both directions so a blocked receive returns; the descriptor stays open.
     void shutdown();
     // Closes the descriptor. Call only after every thread using it has stopped.

@@ -131,11 +131,8 @@ static std::string readFile(const std::string& path) {
     return out;
 }
 
-std::string dpak(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files) {
+std::string dpakHead(const std::vector<const FileEntry*>& files) {
     std::string out = "DPAK";
-    size_t room = 8;
-    for (const FileEntry* f : files) room += 6 + f->name.size() + static_cast<size_t>(f->size);
-    out.reserve(room);
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
@@ -147,15 +144,23 @@ std::string dpak(const Tree& tree, const std::string& folder, const std::vector<
         out += f->name;
         u32(static_cast<uint32_t>(f->size));
     }
+    return out;
+}
+
+std::vector<FilePart> dpakBodies(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files) {
     // Bodies as scanned: a file that changed size since is cut or padded to its listed size.
-    for (const FileEntry* f : files) {
-        size_t at = out.size();
-        out.resize(at + static_cast<size_t>(f->size));
-        if (FILE* in = std::fopen(tree.path(folder, f->name).c_str(), "rb")) {
-            size_t got = std::fread(out.data() + at, 1, static_cast<size_t>(f->size), in);
-            (void)got;
-            std::fclose(in);
-        }
+    std::vector<FilePart> parts;
+    parts.reserve(files.size());
+    for (const FileEntry* f : files) parts.push_back(FilePart{tree.path(folder, f->name), f->size});
+    return parts;
+}
+
+std::string readPart(const FilePart& part) {
+    std::string out(static_cast<size_t>(part.size), '\0');
+    if (FILE* in = std::fopen(part.path.c_str(), "rb")) {
+        size_t got = std::fread(out.data(), 1, out.size(), in);
+        (void)got;
+        std::fclose(in);
     }
     return out;
 }

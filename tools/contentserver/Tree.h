@@ -33,8 +33,18 @@ bool safeName(const std::string& name);
 std::string percentDecode(const std::string& text, bool& ok);
 std::string zlibCompress(const std::string& bytes);
 uint64_t fnv1a(const std::string& bytes);
-// DPAK of the given files of one folder, bodies read from disk.
 std::string readWhole(const std::string& path);
-std::string dpak(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files);
+
+// A part of an answer's body taken from a file when it is sent: exactly size
+// bytes, cut, or padded with zeros when the file is shorter by then.
+struct FilePart {
+    std::string path;
+    int64_t size = 0;
+};
+std::string readPart(const FilePart& part);
+// DPAK of the given files of one folder: the head (magic, count, records) in
+// memory, the bodies as they were scanned, from disk.
+std::string dpakHead(const std::vector<const FileEntry*>& files);
+std::vector<FilePart> dpakBodies(const Tree& tree, const std::string& folder, const std::vector<const FileEntry*>& files);
 
 }  // namespace contentserver

@@ -33,10 +33,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -50,6 +55,7 @@
 namespace {
 
 using contentserver::FileEntry;
+using contentserver::FilePart;
 using contentserver::Tree;
 
 struct Fault {
@@ -99,6 +105,7 @@ void logLine(const std::string& line) {
 bool sendAll(int fd, const char* data, size_t n) {
     while (n > 0) {
         ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
         data += w;
         n -= static_cast<size_t>(w);
@@ -120,11 +127,48 @@ const char* reason(int status) {
     }
 }
 
+// The body is `body` followed by the file parts, which are read when they are
+// sent (the kernel copies them straight from the page cache).
 struct Answer {
     int status = 404;
     std::string body;
     std::string etag;
+    std::vector<FilePart> parts;
+
+    int64_t length() const {
+        int64_t n = static_cast<int64_t>(body.size());
+        for (const FilePart& p : parts) n += p.size;
+        return n;
+    }
+    // The whole body in memory, for the faults that change or split it.
+    void gather() {
+        for (const FilePart& p : parts) body += contentserver::readPart(p);
+        parts.clear();
+    }
 };
+
+// Sends exactly part.size bytes of the file: cut, or padded with zeros when the
+// file is shorter now (or gone).
+bool sendPart(int fd, const FilePart& part) {
+    int64_t left = part.size;
+    int in = ::open(part.path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (in >= 0 && left > 0) {
+        ssize_t n = ::sendfile(fd, in, nullptr, static_cast<size_t>(std::min<int64_t>(left, 1 << 30)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EINVAL && errno != ENOSYS) {
+            ::close(in);
+            return false;
+        }
+        if (n <= 0) break;  // end of the file (or no sendfile here): padded below
+        left -= n;
+    }
+    if (in >= 0) ::close(in);
+    if (left > 0) {
+        std::string rest = contentserver::readPart(FilePart{part.path, part.size}).substr(static_cast<size_t>(part.size - left));
+        return sendAll(fd, rest);
+    }
+    return true;
+}
 
 Answer serve(const std::string& target, const std::map<std::string, std::string>& headers) {
     Answer a;
@@ -143,46 +187,50 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
         else a.status = 200, a.body = t.indexZ;
     } else if (path.rfind("/ls/", 0) == 0) {
         std::string folder = decoded(path.substr(4));
-        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}};
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}};
         const auto* files = t.folder(folder);
         a.status = 200;
         if (files) a.body = t.listingText(*files);
     } else if (path.rfind("/f/", 0) == 0) {
         std::string name = decoded(path.substr(3));
-        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}};
+        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}, {}};
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
         std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
         if (const auto* files = t.folder(folder))
             for (const FileEntry& f : *files)
                 if (f.name == file) {
+                    // The file as it is now: its size when asked, its bytes when sent.
                     a.status = 200;
-                    a.body = contentserver::readWhole(t.path(folder, file));
+                    struct stat st {};
+                    std::string on = t.path(folder, file);
+                    a.parts = {FilePart{on, ::stat(on.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0}};
                 }
     } else if (path.rfind("/pack/", 0) == 0 || path.rfind("/some/", 0) == 0) {
         bool some = path[1] == 's';
         std::string folder = decoded(path.substr(some ? 6 : 6));
-        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}};
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}};
         const auto* files = t.folder(folder);
         if (!files) return a;
         std::vector<const FileEntry*> chosen;
         if (!some) {
             for (const FileEntry& f : *files) chosen.push_back(&f);
         } else {
-            if (query.rfind("f=", 0) != 0) return Answer{400, {}, {}};
+            if (query.rfind("f=", 0) != 0) return Answer{400, {}, {}, {}};
             size_t pos = 2;
             while (pos <= query.size()) {
                 size_t comma = query.find(',', pos);
                 if (comma == std::string::npos) comma = query.size();
                 std::string name = decoded(query.substr(pos, comma - pos));
-                if (!ok) return Answer{400, {}, {}};
+                if (!ok) return Answer{400, {}, {}, {}};
                 for (const FileEntry& f : *files)
                     if (f.name == name) chosen.push_back(&f);
                 pos = comma + 1;
             }
         }
         a.status = 200;
-        a.body = contentserver::dpak(t, folder, chosen);
+        a.body = contentserver::dpakHead(chosen);
+        a.parts = contentserver::dpakBodies(t, folder, chosen);
     } else if (path == "/startlist" || path == "/update/data/cdnpin.txt") {
         std::string file = t.root + (path == "/startlist" ? "/_server/startlist" : "/_server/cdnpin.txt");
         if (FILE* f = std::fopen(file.c_str(), "rb")) {
@@ -261,11 +309,17 @@ void connection(int fd) {
         else if (!g.key.empty() && keyWord != "yes") a.status = 403;
         else a = serve(tgt, headers);
         for (const auto& [code, prefix] : g.statuses)
-            if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}};
-        if (stillUnavailable(tgt)) a = Answer{503, {}, {}};
+            if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}, {}};
+        if (stillUnavailable(tgt)) a = Answer{503, {}, {}, {}};
+        bool plain = fault == "-" || fault == "grow" || fault == "http10" || fault == "closeafter" || fault == "nolength" ||
+                     fault == "nolen304" || fault == "noserver" || fault == "connclose";
+        if (fault == "grow" || (!plain && fault != "headonly")) a.gather();
         if (fault == "grow" && a.status == 200 && tgt.rfind("/f/", 0) == 0) a.body += "GROWN";
         bool bodiless = a.status == 304 || a.status == 204;
-        if (bodiless) a.body.clear();
+        if (bodiless) {
+            a.body.clear();
+            a.parts.clear();
+        }
 
         std::string h = std::string(fault == "http10" ? "HTTP/1.0 " : "HTTP/1.1 ") + std::to_string(a.status) + " " +
                         reason(a.status) + "\r\n";
@@ -276,12 +330,25 @@ void connection(int fd) {
                           fault == "nolength" || fault == "connclose" || fault == "headonly";
         if (fault == "badchunk") h += "Transfer-Encoding: chunked\r\n";
         else if (fault == "nolength" || (fault == "nolen304" && bodiless)) {
-        } else h += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+        } else h += "Content-Length: " + std::to_string(a.length()) + "\r\n";
         h += "\r\n";
-        logIt(a.status, a.body.size());
-        bool plain = fault == "-" || fault == "grow" || fault == "http10" || fault == "closeafter" || fault == "nolength" ||
-                     fault == "nolen304" || fault == "noserver" || fault == "connclose";
-        bool sent = plain ? sendAll(fd, h + a.body) : sendAll(fd, h);
+        logIt(a.status, static_cast<size_t>(a.length()));
+        bool sent;
+        if (plain) {
+            // The head and what is in memory in one send; the files follow from the page
+            // cache, corked so that many small files leave as full segments.
+            h += a.body;
+            int cork = a.parts.empty() ? 0 : 1;
+            if (cork) ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+            sent = sendAll(fd, h.data(), h.size());
+            for (size_t i = 0; sent && i < a.parts.size(); ++i) sent = sendPart(fd, a.parts[i]);
+            if (cork) {
+                cork = 0;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+            }
+        } else {
+            sent = sendAll(fd, h);
+        }
         if (sent && !plain) {
             if (fault == "headonly") sent = true;  // the body never follows
             else if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
