@@ -51,7 +51,6 @@ std::string lastLoginKey(const std::string& text) {
 
 namespace {
 
-int32_t viewWidth(const Game& g) { return std::max(960, g.logicalW); }
 
 void clampServerPage(Game& g) {
     const int32_t n = serverCount();
@@ -68,7 +67,6 @@ void goToCharacterList(Game& g) {
 bool onConnectedServer(Game& g) { return g.net.serverIndex == g.net.connectedServer && g.linkConnected(); }
 
 // RGBA packed red-lowest, as the fill wants it.
-constexpr uint32_t rgb(uint32_t r, uint32_t gr, uint32_t b) { return r | gr << 8 | b << 16 | 0xFF000000u; }
 
 }  // namespace
 
@@ -131,7 +129,7 @@ void Game::enterSelectedServer() {
 void Game::onServerSelectTap(int32_t x, int32_t y) {
     clampServerPage(*this);
     const int32_t n = serverCount();
-    const int32_t W = viewWidth(*this);
+    const int32_t W = preGameViewWidth(logicalW);
     const int32_t m = serverLayoutMargin(W);
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t index = net.serverPage * 8 + i;
@@ -216,7 +214,7 @@ void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& 
     if (face.w <= 0 || face.h <= 0) face = rect;
     const Rect text{face.x + 12, face.y + 2, face.w - 24, face.h - 4};
     const int32_t size = std::min(face.h / 2, primary ? 24 : 21);
-    g.drawTextBlock(label, text, size, primary ? rgb(46, 30, 8) : rgb(190, 230, 255), 1, 1, 12);
+    g.drawTextBlock(label, text, size, primary ? opaqueRgb(46, 30, 8) : opaqueRgb(190, 230, 255), 1, 1, 12);
 }
 
 void drawServerLamp(Game& g, Rect lamp, int32_t status) {
@@ -226,9 +224,9 @@ void drawServerLamp(Game& g, Rect lamp, int32_t status) {
         return;
     }
     const char* name = status == serverSmooth || status == serverBusy ? "win_radio_on" : "win_radio_off";
-    uint32_t tint = status == serverSmooth ? rgb(70, 255, 120) : 0xFFFFFFFFu;
+    uint32_t tint = status == serverSmooth ? opaqueRgb(70, 255, 120) : 0xFFFFFFFFu;
     if (g.ui.kit.draw(name, lamp, 255, tint)) return;
-    fillRectBlended(g.renderer, lamp, status == serverSmooth ? rgb(70, 255, 120) : status == serverBusy ? rgb(255, 177, 59) : rgb(90, 96, 104));
+    fillRectBlended(g.renderer, lamp, status == serverSmooth ? opaqueRgb(70, 255, 120) : status == serverBusy ? opaqueRgb(255, 177, 59) : opaqueRgb(90, 96, 104));
 }
 
 // The tag chip beside a name, centred on the row's middle line; returns its width.
@@ -238,7 +236,7 @@ void drawServerTag(Game& g, const std::string& tag, int32_t x, int32_t middle) {
     const Rect chip{x, middle - h / 2, g.assets.measureText(tag, 15) + 24, h};
     if (kitTag) g.ui.kit.draw("sv_tag", chip);
     else if (!g.ui.kit.draw("win_page_pill", chip)) g.drawSectionPanel(chip, false);
-    g.drawTextFit(tag, chip, 15, kitTag ? rgb(244, 247, 250) : rgb(143, 203, 255), 1, 15);
+    g.drawTextFit(tag, chip, 15, kitTag ? opaqueRgb(244, 247, 250) : opaqueRgb(143, 203, 255), 1, 15);
 }
 
 }  // namespace
@@ -247,7 +245,7 @@ void drawServerTag(Game& g, const std::string& tag, int32_t x, int32_t middle) {
 void Game::drawServerSelect() {
     clampServerPage(*this);
     const int32_t n = serverCount();
-    const int32_t W = viewWidth(*this);
+    const int32_t W = preGameViewWidth(logicalW);
     const int32_t m = serverLayoutMargin(W);
     const int32_t lang = language != 1 ? 0 : traditional ? 2 : 1;
     const Rect panelRect{m + 188, 90, 760, 460};
@@ -262,10 +260,10 @@ void Game::drawServerSelect() {
         while (size >= 17 && assets.measureText(title, size) > titleRect.w - 16) --size;
         const int32_t lower = lang == 0 ? size / 5 : 0;
         assets.drawText(title, titleRect.x + titleRect.w / 2, titleRect.y + (titleRect.h - size) / 2 + lower,
-                        rgb(255, 190, 40), size, true, true);
+                        opaqueRgb(255, 190, 40), size, true, true);
     } else {
         panel(panelRect);
-        if (hasWinPanel()) drawGlassTitle(titleRect, title, 80, rgb(255, 190, 40));
+        if (hasWinPanel()) drawGlassTitle(titleRect, title, 80, opaqueRgb(255, 190, 40));
         else titleBar(titleRect, title);
     }
 
@@ -306,24 +304,24 @@ void Game::drawServerSelect() {
             ui.kit.draw(selected ? "sv_row_selected" : down ? "sv_row_down" : "sv_row_normal", row);
         } else {
             const char* piece = selected ? "win_input_focus" : "win_input";
-            if (!ui.kit.draw(piece, row, 255, down ? rgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
+            if (!ui.kit.draw(piece, row, 255, down ? opaqueRgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
         }
         const auto [lamp, name] = nameRect(row);
         drawServerLamp(*this, lamp, s);
         const int32_t middle = name.y + name.h / 2;
         const std::string statusName = serverStatusText(s, language, traditional);
-        const uint32_t statusColour = s == serverSmooth ? rgb(124, 242, 154) : s == serverBusy ? rgb(255, 177, 59) : rgb(138, 148, 163);
+        const uint32_t statusColour = s == serverSmooth ? opaqueRgb(124, 242, 154) : s == serverBusy ? opaqueRgb(255, 177, 59) : opaqueRgb(138, 148, 163);
         const int32_t statusW = assets.measureText(statusName, 18);
         const int32_t statusX = name.x + name.w - 6 - statusW;
         assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
         if (index == net.lastLoginServer) {
             const int32_t recentW = assets.measureText(recent, 14);
-            assets.drawText(recent, statusX - 14 - recentW, middle - 9, rgb(178, 188, 202), 14, false, true);
+            assets.drawText(recent, statusX - 14 - recentW, middle - 9, opaqueRgb(178, 188, 202), 14, false, true);
         }
         const std::string& tag = entry.tags[lang];
         const int32_t size = pageSize;
         const std::string shown = fitWithEllipsis(assets, entry.names[lang], nameRoom(index, name), size);
-        const uint32_t nameColour = selected ? rgb(255, 190, 40) : down ? rgb(138, 148, 163) : rgb(244, 247, 250);
+        const uint32_t nameColour = selected ? opaqueRgb(255, 190, 40) : down ? opaqueRgb(138, 148, 163) : opaqueRgb(244, 247, 250);
         const int32_t drawnW = assets.drawText(shown, name.x, middle - size * 2 / 3, nameColour, size, false, true);
         if (!tag.empty()) drawServerTag(*this, tag, name.x + drawnW + 10, middle);
     }
@@ -332,7 +330,7 @@ void Game::drawServerSelect() {
         arrowButton(Rect{m + 222, 270, 36, 52}, false, {}, net.serverPage == 0 ? 2 : 0);
         arrowButton(Rect{m + 875, 270, 36, 52}, true, {}, net.serverPage == pages - 1 ? 2 : 0);
         assets.drawText(std::to_string(net.serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
-                        rgb(178, 188, 202), 14, true, false);
+                        opaqueRgb(178, 188, 202), 14, true, false);
     }
     kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", language == 1 ? "返回" : "뒤로", false);
     const int32_t s = effectiveServerStatus(net.serverIndex);
@@ -347,11 +345,11 @@ void Game::drawServerSelect() {
         message = tr3(*this, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试", "服務器繁忙，請稍後再試");
     if (!message.empty())
         drawTextFit(message, Rect{ScreenMetrics::safeLeft, 556, W - ScreenMetrics::safeLeft - ScreenMetrics::safeRight, 34},
-                    22, rgb(255, 120, 110), 1, 14);
+                    22, opaqueRgb(255, 120, 110), 1, 14);
 }
 
 void Game::drawServerChip() {
-    const int32_t W = viewWidth(*this);
+    const int32_t W = preGameViewWidth(logicalW);
     const Rect chip = serverChipRect(W);
     const int32_t lang = language != 1 ? 0 : traditional ? 2 : 1;
     const std::string label = tr3(*this, "서버 변경", "换区", "換區");
@@ -366,8 +364,8 @@ void Game::drawServerChip() {
     Rect face = ui.kit.anchorRect(piece, "face", chip);
     if (face.w <= 0 || face.h <= 0) face = chip;
     const int32_t labelW = assets.measureText(label, 17);
-    drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, rgb(255, 190, 40), 0, 13);
-    drawTextFit(label, Rect{face.x, face.y, face.w - 20, face.h}, 17, rgb(190, 230, 255), 2, 13);
+    drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, opaqueRgb(255, 190, 40), 0, 13);
+    drawTextFit(label, Rect{face.x, face.y, face.w - 20, face.h}, 17, opaqueRgb(190, 230, 255), 2, 13);
 }
 
 }  // namespace kovrane

@@ -54,7 +54,8 @@ void Game::warmLooks() {
     const uint32_t f = assets.frame;
     Looks& looks = world.looks;
     int32_t n = 0;
-    for (auto& [key, e] : entities) {
+    for (auto& entry : entities) {
+        Entity& e = entry.second;
         if (e.kind == KindItem) continue;
         const bool own = static_cast<int32_t>(e.id) == ownId;
         if (!warmDue(e.id, own, f)) continue;
