@@ -12,7 +12,7 @@
 
 namespace {
 
-bool ok = true;
+bool loginOk = true;
 
 struct Picture {
     SDL_Surface* s = nullptr;
@@ -27,7 +27,7 @@ struct Picture {
         kovrane::platform::makeDirectories(path.substr(0, path.rfind('/')));
         if (!s || IMG_SavePNG(s, path.c_str()) != 0) {
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
-            ok = false;
+            loginOk = false;
         }
     }
 };
@@ -129,7 +129,7 @@ void writeServerKit(const std::string& root) {
     }
     json += "\n  }\n}\n";
     const std::string path = root + "/ui_new/server/kit_server.json";
-    if (!kovrane::platform::fileExists(path) && !kovrane::platform::writeFileAtomic(path, json)) ok = false;
+    if (!kovrane::platform::fileExists(path) && !kovrane::platform::writeFileAtomic(path, json)) loginOk = false;
 }
 
 }  // namespace
@@ -139,5 +139,5 @@ int writeLoginContent(const std::string& root) {
     writeFaces(root);
     writeRunFrames(root);
     writeServerKit(root);
-    return ok ? 0 : 1;
+    return loginOk ? 0 : 1;
 }
