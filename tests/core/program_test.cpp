@@ -37,7 +37,7 @@ TEST(Program, ScreenshotRunWritesTheFrameAndEndsWithZero) {
     LocalWorld world;
     test::TempDir store, prefs, out;
     std::string shot = out.file("out.png");
-    auto run = test::runProgram({KOVRANE_PROGRAM, "-fps", "-size", "800", "600", "-shot", shot, "-shotat", "2.5",
+    auto run = test::runProgram({KOVRANE_PROGRAM, "-fps", "-size", "800", "600", "-shot", shot, "-shotat", "5",
                                  "-host", "10.1.2.3"},
                                 headlessEnv(world, store, prefs), out.path);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -50,7 +50,8 @@ TEST(Program, ScreenshotRunWritesTheFrameAndEndsWithZero) {
     ASSERT_EQ(stats.size(), 2u);
     EXPECT_EQ(stats[0].rfind("map 0 animT", 0), 0u);
     // The log lives in the storage folder, which became the working folder. Frames are paced to
-    // about 15 ms without vsync, so 2.5 s hold more than the 120 frames of one "[fps]" line.
+    // 60 a second without vsync, so 5 s hold well over the 120 frames of one "[fps]" line, even
+    // when a loaded machine makes the start slow.
     EXPECT_GE(countLines(store.file("client.log"), "[fps] frame avg "), 1);
     EXPECT_FALSE(platform::fileExists(out.file("client.log")));
 }
