@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <type_traits>
 
 namespace kovrane {
 namespace {
@@ -36,15 +37,18 @@ constexpr int32_t wholeSqrt(int32_t n) {
 }
 
 // pathDistanceTable: entry [i][j] = floor(sqrt(i^2 + j^2)), made when the program is
-// built and kept for the run.
+// built and kept for the run. The entries reach 140, so a byte holds each and the
+// table stays in the first-level cache beside the search's own records.
 struct PathDistanceTable {
-    std::array<int32_t, kTableSide * kTableSide> d{};
+    std::array<uint8_t, kTableSide * kTableSide> d{};
     constexpr PathDistanceTable() {
         for (int32_t i = 0; i < kTableSide; ++i)
-            for (int32_t j = 0; j < kTableSide; ++j) d[i * kTableSide + j] = wholeSqrt(i * i + j * j);
+            for (int32_t j = 0; j < kTableSide; ++j)
+                d[i * kTableSide + j] = static_cast<uint8_t>(wholeSqrt(i * i + j * j));
     }
 };
 constexpr PathDistanceTable pathDistanceTable;
+static_assert(wholeSqrt(2 * (kTableSide - 1) * (kTableSide - 1)) <= UINT8_MAX);
 
 inline int32_t distanceOf(int32_t du, int32_t dv) {
     const uint64_t a = du < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(du)) : static_cast<uint64_t>(du);
@@ -61,110 +65,31 @@ bool walkableAt(const WalkMap& walk, int64_t x, int64_t y) {
     return walk.isWalkable(static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
+// A node of the search, numbered in the order made. h is f - g.
 struct PathNode {
-    int32_t f = 0, g = 0, h = 0;
+    int32_t f = 0, g = 0;
     int32_t u = 0, v = 0;
     int32_t parent = -1;
     int32_t nextOpen = -1, prevOpen = -1;
     int32_t runMax = 0;  // the largest f from the open list's head up to this node
-    uint8_t closed = 0;
-    uint8_t successors = 0;
+    int32_t cell = 0;    // its slot in the box grid, when the search runs in one
+    // Not char types: a store through char may alias anything, and the search would
+    // reload every pointer after each one.
+    uint16_t closed = 0;
+    uint16_t steps = 0;  // bit k: move k reached a node when this one was taken, its recorded successors
 };
 
 int64_t coordKey(int32_t u, int32_t v) { return static_cast<int64_t>(v) * 1000003 + u; }
 
-// What a cell of the search box holds during one search.
+// What a cell holds when a step looks at it.
 constexpr int32_t kUntested = -1;  // not looked at yet
 constexpr int32_t kBlocked = -2;   // outside the ellipse, not walkable or occupied
 
-// (u, v) -> kUntested, kBlocked or a node index. A direct array over the search box
-// when it is small enough, else a hash; both stamped with the search's generation,
-// so a new search starts empty without clearing them.
-class CellSlots {
-public:
-    void begin(int32_t uLo, int32_t uHi, int32_t vLo, int32_t vHi) {
-        if (++gen_ == 0) {
-            for (GridSlot& s : grid_) s.gen = 0;
-            for (HashSlot& s : hash_) s.gen = 0;
-            gen_ = 1;
-        }
-        uLo_ = uLo;
-        vLo_ = vLo;
-        // An odd row length puts every cell with u, v of equal parity on the same
-        // parity of row * width + column, so half the slots hold the whole box.
-        width_ = (static_cast<int64_t>(uHi) - uLo) | 1;
-        const int64_t slots = (width_ * (static_cast<int64_t>(vHi) - vLo) + 1) / 2 + 1;
-        direct_ = slots <= kDirectSlots;
-        if (direct_ && grid_.size() < static_cast<size_t>(slots)) grid_.resize(static_cast<size_t>(slots));
-        if (!direct_) {
-            if (hash_.empty()) hash_.resize(1024);
-            used_ = 0;
-        }
-    }
-
-    // The slot of a cell inside the box, kUntested the first time it is asked for.
-    int32_t& at(int32_t u, int32_t v) {
-        if (direct_) {
-            GridSlot& s = grid_[static_cast<size_t>(
-                (static_cast<int64_t>(v - vLo_) * width_ + static_cast<int64_t>(u - uLo_)) >> 1)];
-            if (s.gen != gen_) {
-                s.gen = gen_;
-                s.value = kUntested;
-            }
-            return s.value;
-        }
-        return hashed(coordKey(u, v));
-    }
-
-private:
-    static constexpr int64_t kDirectSlots = int64_t{1} << 18;
-    struct GridSlot {
-        uint32_t gen = 0;
-        int32_t value = kUntested;
-    };
-    struct HashSlot {
-        int64_t key = 0;
-        uint32_t gen = 0;
-        int32_t value = kUntested;
-    };
-
-    size_t home(int64_t key) const {
-        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & (hash_.size() - 1);
-    }
-
-    int32_t& hashed(int64_t key) {
-        size_t i = home(key);
-        for (;; i = (i + 1) & (hash_.size() - 1)) {
-            if (hash_[i].gen != gen_) break;
-            if (hash_[i].key == key) return hash_[i].value;
-        }
-        if ((used_ + 1) * 2 > hash_.size()) {
-            grow();
-            return hashed(key);
-        }
-        hash_[i] = {key, gen_, kUntested};
-        ++used_;
-        return hash_[i].value;
-    }
-
-    void grow() {
-        std::vector<HashSlot> old = std::move(hash_);
-        hash_.assign(old.size() * 2, HashSlot{});
-        for (const HashSlot& s : old) {
-            if (s.gen != gen_) continue;
-            size_t i = home(s.key);
-            while (hash_[i].gen == gen_) i = (i + 1) & (hash_.size() - 1);
-            hash_[i] = s;
-        }
-    }
-
-    uint32_t gen_ = 0;
-    int32_t uLo_ = 0, vLo_ = 0;
-    int64_t width_ = 1;
-    bool direct_ = true;
-    std::vector<GridSlot> grid_;
-    std::vector<HashSlot> hash_;
-    size_t used_ = 0;
+// The corners of the search and its box in diamond coordinates.
+struct SearchBox {
+    int32_t su, sv, gu, gv;
+    int32_t uLo, uHi, vLo, vHi;
+    int32_t straight;
 };
 
 // The open list: a chain through nextOpen where a node joins before the first node
@@ -177,23 +102,24 @@ private:
 // of a run change runMax values, and only within that run.
 class OpenList {
 public:
-    explicit OpenList(std::vector<PathNode>& nodes) : nodes_(nodes) {}
+    // The node records, again whenever they move.
+    void attach(PathNode* nodes) { nodes_ = nodes; }
 
     void begin(int32_t around) {
         head_ = tail_ = -1;
-        if (first_.empty()) resize(1024);
+        if (first_.empty()) resize(kStartRuns);
         base_ = alignDown(around) - static_cast<int32_t>(first_.size() / 2);
     }
 
     // Leaves every run marker clear for the next search.
     void end() {
-        for (int32_t x = head_; x >= 0; x = nodes_[static_cast<size_t>(last_[slot(nodes_[x].runMax)])].nextOpen)
-            clearBit(nodes_[x].runMax);
+        for (int32_t x = head_; x >= 0; x = nodes_[last_[slot(nodes_[x].runMax)]].nextOpen) clearBit(nodes_[x].runMax);
         head_ = tail_ = -1;
+        if (first_.size() > kKeptRuns) resize(kStartRuns);
     }
 
     void insert(int32_t x) {
-        PathNode& n = nodes_[static_cast<size_t>(x)];
+        PathNode& n = nodes_[x];
         const int32_t k = n.f;
         reach(k);
         n.runMax = k;
@@ -203,17 +129,17 @@ public:
             startRun(k, x);
             return;
         }
-        const int32_t headRun = nodes_[static_cast<size_t>(head_)].runMax;
+        const int32_t headRun = nodes_[head_].runMax;
         if (k <= headRun) {
             linkBefore(x, head_);
             if (k == headRun) first_[slot(k)] = x;
             else startRun(k, x);
             return;
         }
-        if (k > nodes_[static_cast<size_t>(tail_)].runMax) {
+        if (k > nodes_[tail_].runMax) {
             n.nextOpen = -1;
             n.prevOpen = tail_;
-            nodes_[static_cast<size_t>(tail_)].nextOpen = x;
+            nodes_[tail_].nextOpen = x;
             tail_ = x;
             startRun(k, x);
             return;
@@ -230,14 +156,15 @@ public:
     int32_t take() {
         const int32_t x = head_;
         if (x < 0) return -1;
-        PathNode& n = nodes_[static_cast<size_t>(x)];
+        PathNode& n = nodes_[x];
         const int32_t run = n.runMax;
         const int32_t runLast = last_[slot(run)];
         head_ = n.nextOpen;
-        if (head_ >= 0) nodes_[static_cast<size_t>(head_)].prevOpen = -1;
+        if (head_ >= 0) nodes_[head_].prevOpen = -1;
         else tail_ = -1;
         n.nextOpen = n.prevOpen = -1;
         if (runLast == x) clearBit(run);
+        else if (nodes_[head_].f == run) first_[slot(run)] = head_;  // the usual case: the next node holds the run
         else resplit(head_, run, runLast, INT32_MIN);
         return x;
     }
@@ -245,15 +172,18 @@ public:
     // An open node got a lower f; it keeps its place in the chain.
     void lower(int32_t x, int32_t f) {
         reach(f);
-        PathNode& n = nodes_[static_cast<size_t>(x)];
+        PathNode& n = nodes_[x];
         n.f = f;
         const int32_t run = n.runMax;
         if (first_[slot(run)] != x) return;  // an earlier node of its run holds runMax
-        const int32_t before = n.prevOpen >= 0 ? nodes_[static_cast<size_t>(n.prevOpen)].runMax : INT32_MIN;
+        const int32_t before = n.prevOpen >= 0 ? nodes_[n.prevOpen].runMax : INT32_MIN;
         resplit(x, run, last_[slot(run)], before);
     }
 
 private:
+    static constexpr size_t kStartRuns = 1024;
+    static constexpr size_t kKeptRuns = 1 << 14;
+
     static int32_t alignDown(int32_t k) { return k & ~63; }
     size_t slot(int32_t k) const { return static_cast<size_t>(k - base_); }
     bool hasBit(int32_t k) const { return (bits_[slot(k) >> 6] >> (slot(k) & 63)) & 1; }
@@ -266,11 +196,11 @@ private:
     }
 
     void linkBefore(int32_t x, int32_t at) {
-        PathNode& n = nodes_[static_cast<size_t>(x)];
-        PathNode& a = nodes_[static_cast<size_t>(at)];
+        PathNode& n = nodes_[x];
+        PathNode& a = nodes_[at];
         n.prevOpen = a.prevOpen;
         n.nextOpen = at;
-        if (a.prevOpen >= 0) nodes_[static_cast<size_t>(a.prevOpen)].nextOpen = x;
+        if (a.prevOpen >= 0) nodes_[a.prevOpen].nextOpen = x;
         else head_ = x;
         a.prevOpen = x;
     }
@@ -290,8 +220,8 @@ private:
     void resplit(int32_t from, int32_t run, int32_t runLast, int32_t before) {
         clearBit(run);
         int32_t current = before;
-        for (int32_t y = from;; y = nodes_[static_cast<size_t>(y)].nextOpen) {
-            PathNode& n = nodes_[static_cast<size_t>(y)];
+        for (int32_t y = from;; y = nodes_[y].nextOpen) {
+            PathNode& n = nodes_[y];
             if (n.f == run) {
                 first_[slot(run)] = y;
                 setBit(run);
@@ -308,17 +238,19 @@ private:
         }
     }
 
-    // Makes room for run value k, keeping the runs already there.
     void reach(int32_t k) {
+        if (static_cast<uint32_t>(k - base_) >= static_cast<uint32_t>(first_.size())) widen(k);
+    }
+
+    // Makes room for run value k, keeping the runs already there.
+    [[gnu::noinline]] void widen(int32_t k) {
         const int64_t size = static_cast<int64_t>(first_.size());
-        if (k >= base_ && static_cast<int64_t>(k) - base_ < size) return;
         const int64_t lo = std::min<int64_t>(base_, alignDown(k));
         const int64_t hi = std::max<int64_t>(base_ + size, static_cast<int64_t>(k) + 1);
         int64_t newSize = size;
         while (newSize < 2 * (hi - lo)) newSize *= 2;
-        // Center the old range in the new one, on a word boundary.
-        int64_t newBase = lo - (newSize - (hi - lo)) / 2;
-        newBase = alignDown(static_cast<int32_t>(newBase));
+        // The old range in the middle of the new one, on a word boundary.
+        const int32_t newBase = alignDown(static_cast<int32_t>(lo - (newSize - (hi - lo)) / 2));
         std::vector<int32_t> first(static_cast<size_t>(newSize)), last(static_cast<size_t>(newSize));
         std::vector<uint64_t> bits(static_cast<size_t>(newSize / 64), 0);
         const size_t shift = static_cast<size_t>(base_ - newBase);
@@ -328,7 +260,7 @@ private:
         first_ = std::move(first);
         last_ = std::move(last);
         bits_ = std::move(bits);
-        base_ = static_cast<int32_t>(newBase);
+        base_ = newBase;
     }
 
     void resize(size_t n) {
@@ -337,73 +269,451 @@ private:
         bits_.assign(n / 64, 0);
     }
 
-    std::vector<PathNode>& nodes_;
+    PathNode* nodes_ = nullptr;
     int32_t head_ = -1, tail_ = -1;
     int32_t base_ = 0;
     std::vector<int32_t> first_, last_;  // the first and last node of each run, by run value
     std::vector<uint64_t> bits_;         // which run values have a run
 };
 
-// One search's records, kept per thread from search to search so that a search
-// allocates nothing once they have grown: the nodes, each with its recorded
-// successors, the cells of the box, the open list and the improvement stack.
-struct Search {
-    std::vector<PathNode> nodes;
-    std::vector<std::array<int32_t, 8>> successors;
-    CellSlots cells;
-    OpenList open{nodes};
+// The node records of a search, reused from search to search.
+class NodeStore {
+public:
+    void begin(OpenList& open) {
+        count_ = 0;
+        if (nodes_.empty()) nodes_.resize(1024);
+        open.attach(nodes_.data());
+    }
+    PathNode* nodes() { return nodes_.data(); }
+    int32_t count() const { return count_; }
+    // A new node's number; the records may move.
+    int32_t make(OpenList& open) {
+        if (static_cast<size_t>(count_) == nodes_.size()) {
+            nodes_.resize(nodes_.size() * 2);
+            open.attach(nodes_.data());
+        }
+        return count_++;
+    }
+    // A search that needed many nodes gives the memory back.
+    void end() {
+        if (nodes_.size() > kKeptNodes) nodes_ = {};
+    }
+
+private:
+    static constexpr size_t kKeptNodes = 1 << 14;
+    std::vector<PathNode> nodes_;
+    int32_t count_ = 0;
+};
+
+// Cells -> nodes for a box small enough to index directly: one slot per cell of the
+// box and a margin of two around it, so that every move from a node inside lands in
+// the grid (only cells with u, v of equal parity exist, so with an odd row length
+// half the slots hold them all), and a move is a fixed offset. A slot holds the
+// generation of the search that wrote it in its top half, so a new search starts
+// empty without clearing, the node number or kBlockedId below, and the node's g
+// beside it for the look at all moves at once.
+class GridCells {
+public:
+    static constexpr int64_t kMaxSlots = int64_t{1} << 18;
+    static constexpr uint32_t kIdMask = 0xFFFF;
+    static constexpr uint32_t kBlockedId = kIdMask;  // node numbers stay below kMaxNodes + 8
+    static_assert(kMaxNodes + 8 < kBlockedId);
+
+    struct Slot {
+        uint32_t tag = 0;
+        int32_t g = 0;
+    };
+
+    static bool fits(const SearchBox& b) { return slotsFor(b) <= kMaxSlots; }
+
+    void begin(const SearchBox& b) {
+        if (++gen_ > 0xFFFF) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            gen_ = 1;
+        }
+        uLo_ = b.uLo - kMargin;
+        vLo_ = b.vLo - kMargin;
+        width_ = (b.uHi - b.uLo + 2 * kMargin) | 1;
+        const size_t slots = static_cast<size_t>(slotsFor(b));
+        if (slots_.size() < slots) slots_.resize(slots);
+        for (size_t k = 0; k < pathMoves.size(); ++k) offset_[k] = (pathMoves[k].dv * width_ + pathMoves[k].du) / 2;
+    }
+
+    // The cell one move from a node: kUntested, kBlocked or its node.
+    int32_t look(const PathNode& from, size_t move, int32_t, int32_t) {
+        const int32_t cell = from.cell + offset_[move];
+        const uint32_t tag = slots_[static_cast<size_t>(cell)].tag;
+        pending_ = cell;
+        if (tag >> 16 != gen_) return kUntested;
+        const uint32_t id = tag & kIdMask;
+        return id == kBlockedId ? kBlocked : static_cast<int32_t>(id);
+    }
+    // What the last look found untested.
+    void block() { slots_[static_cast<size_t>(pending_)].tag = gen_ << 16 | kBlockedId; }
+    void name(PathNode& n, int32_t id) {
+        slots_[static_cast<size_t>(pending_)] = {gen_ << 16 | static_cast<uint32_t>(id), n.g};
+        n.cell = pending_;
+    }
+    // A node's g changed: the copy in its slot follows.
+    void noteCost(const PathNode& n) { slots_[static_cast<size_t>(n.cell)].g = n.g; }
+    void nameStart(PathNode& n, int32_t id) {
+        pending_ = ((n.v - vLo_) * width_ + (n.u - uLo_)) >> 1;
+        name(n, id);
+    }
+    // The start stays a node, but a step back onto it finds it blocked.
+    void hideStart(const PathNode& start) { slots_[static_cast<size_t>(start.cell)].tag = gen_ << 16 | kBlockedId; }
+
+    int32_t neighbor(const PathNode& n, size_t move) const {
+        return static_cast<int32_t>(slots_[static_cast<size_t>(n.cell + offset_[move])].tag & kIdMask);
+    }
+
+    // For the look at all moves at once.
+    const Slot* slots() const { return slots_.data(); }
+    uint32_t generation() const { return gen_; }
+    int32_t offset(size_t move) const { return offset_[move]; }
+    void setPending(int32_t cell) { pending_ = cell; }
+
+private:
+    static constexpr int32_t kMargin = 2;
+
+    // Rows and slots are bounded by the box corners held within cellLimit, so the
+    // products fit 64 bits.
+    static int64_t slotsFor(const SearchBox& b) {
+        const int64_t width = (static_cast<int64_t>(b.uHi) - b.uLo + 2 * kMargin) | 1;
+        return (width * (static_cast<int64_t>(b.vHi) - b.vLo + 2 * kMargin) + 1) / 2 + 1;
+    }
+
+    std::vector<Slot> slots_;
+    uint32_t gen_ = 0;
+    int32_t uLo_ = 0, vLo_ = 0, width_ = 1;
+    int32_t pending_ = 0;
+    std::array<int32_t, 8> offset_{};
+};
+
+// Cells -> nodes for a larger box: an open-addressing hash stamped with the search's
+// generation.
+class HashedCells {
+public:
+    void begin(const SearchBox&) {
+        if (++gen_ == 0) {
+            for (Slot& s : hash_) s.gen = 0;
+            gen_ = 1;
+        }
+        if (hash_.empty()) hash_.resize(1024);
+        used_ = 0;
+    }
+
+    int32_t look(const PathNode&, size_t, int32_t u, int32_t v) {
+        pending_ = &at(coordKey(u, v));
+        return *pending_;
+    }
+    void block() { *pending_ = kBlocked; }
+    void name(PathNode&, int32_t id) { *pending_ = id; }
+    void nameStart(PathNode& n, int32_t id) {
+        look(n, 0, n.u, n.v);
+        name(n, id);
+    }
+    void hideStart(const PathNode& start) { at(coordKey(start.u, start.v)) = kBlocked; }
+    void noteCost(const PathNode&) {}
+
+    int32_t neighbor(const PathNode& n, size_t move) {
+        return at(coordKey(n.u + pathMoves[move].du, n.v + pathMoves[move].dv));
+    }
+
+    void end() {
+        if (hash_.size() > kKeptSlots) hash_ = {};
+    }
+
+private:
+    static constexpr size_t kKeptSlots = 1 << 16;
+    struct Slot {
+        int64_t key = 0;
+        uint32_t gen = 0;
+        int32_t value = kUntested;
+    };
+
+    size_t home(int64_t key) const {
+        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & (hash_.size() - 1);
+    }
+
+    // The value of a key, kUntested when it is new.
+    int32_t& at(int64_t key) {
+        size_t i = home(key);
+        for (;; i = (i + 1) & (hash_.size() - 1)) {
+            if (hash_[i].gen != gen_) break;
+            if (hash_[i].key == key) return hash_[i].value;
+        }
+        if ((used_ + 1) * 2 > hash_.size()) {
+            grow();
+            return at(key);
+        }
+        hash_[i] = {key, gen_, kUntested};
+        ++used_;
+        return hash_[i].value;
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(hash_);
+        hash_.assign(old.size() * 2, Slot{});
+        for (const Slot& s : old) {
+            if (s.gen != gen_) continue;
+            size_t i = home(s.key);
+            while (hash_[i].gen == gen_) i = (i + 1) & (hash_.size() - 1);
+            hash_[i] = s;
+        }
+    }
+
+    std::vector<Slot> hash_;
+    size_t used_ = 0;
+    uint32_t gen_ = 0;
+    int32_t* pending_ = nullptr;
+};
+
+// Starts loading the walk grid's rows around the ellipse the search keeps to, from
+// the start's side on: it reads them one after another as it spreads, and would
+// otherwise wait on each row in turn.
+void prefetchWalkRows(const WalkMap& walk, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                      int32_t straight) {
+    if (walk.width <= 0 || walk.height <= 0) return;
+    // The ellipse in cells: diamond lengths are cell lengths times sqrt 2, and the
+    // floors of the two distances may hide up to 2.
+    const double dx = static_cast<double>(toX) - fromX, dy = static_cast<double>(toY) - fromY;
+    const double apart = std::sqrt(dx * dx + dy * dy);
+    const double a = (static_cast<double>(straight) + kSlack + 2) / (2 * std::sqrt(2.0));
+    const double b = std::sqrt(std::max(0.0, a * a - apart * apart / 4));
+    const double ux = apart > 0 ? dx / apart : 1, uy = apart > 0 ? dy / apart : 0;
+    const double halfW = std::sqrt(a * a * ux * ux + b * b * uy * uy) + 1;
+    const double halfH = std::sqrt(a * a * uy * uy + b * b * ux * ux) + 1;
+    const double cx = (static_cast<double>(fromX) + toX) / 2, cy = (static_cast<double>(fromY) + toY) / 2;
+    const double w = walk.width, h = walk.height;
+    const double x0 = std::clamp(cx - halfW, 0.0, w - 1), x1 = std::clamp(cx + halfW, 0.0, w - 1);
+    const double y0 = std::clamp(cy - halfH, 0.0, h - 1), y1 = std::clamp(cy + halfH, 0.0, h - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const int64_t left = static_cast<int64_t>(x0), right = static_cast<int64_t>(x1);
+    const int64_t top = static_cast<int64_t>(y0), bottom = static_cast<int64_t>(y1);
+    const uint8_t* bits = walk.bits.data();
+    const uint64_t bytes = walk.bits.size();
+    int32_t budget = 192;  // cache lines; a far goal's rows near the start come first
+    const bool down = fromY <= toY;
+    for (int64_t k = 0; k <= bottom - top && budget > 0; ++k) {
+        const int64_t y = down ? top + k : bottom - k;
+        const uint64_t rowStart = static_cast<uint64_t>(y) * static_cast<uint64_t>(walk.width);
+        const uint64_t first = (rowStart + static_cast<uint64_t>(left)) >> 3;
+        const uint64_t last = std::min(bytes, ((rowStart + static_cast<uint64_t>(right)) >> 3) + 1);
+        for (uint64_t i = first & ~uint64_t{63}; i < last && budget > 0; i += 64, --budget)
+            __builtin_prefetch(bits + std::max(i, first));
+    }
+}
+
+// The records a search reuses from one search to the next on the same thread, so
+// that once they have grown a search allocates nothing.
+struct Scratch {
+    NodeStore store;
+    GridCells grid;
+    HashedCells hashed;
+    OpenList open;
     std::vector<int32_t> stack;
+};
 
-    int32_t add(int32_t u, int32_t v, int32_t g, int32_t h, int32_t parent) {
-        PathNode n;
-        n.u = u;
-        n.v = v;
-        n.g = g;
-        n.h = h;
-        n.f = g + h;
-        n.parent = parent;
-        nodes.push_back(n);
-        successors.emplace_back();
-        return static_cast<int32_t>(nodes.size()) - 1;
-    }
+Scratch& threadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
 
-    void recordSuccessor(int32_t n, int32_t index) {
-        uint8_t& count = nodes[static_cast<size_t>(n)].successors;
-        if (count < 8) successors[static_cast<size_t>(n)][count++] = index;
-    }
+void setNode(PathNode& n, int32_t u, int32_t v, int32_t g, int32_t h, int32_t parent) {
+    n.f = g + h;
+    n.g = g;
+    n.u = u;
+    n.v = v;
+    n.parent = parent;
+    n.nextOpen = n.prevOpen = -1;
+    n.runMax = 0;
+    n.closed = 0;
+    n.steps = 0;
+}
 
-    // A node got a cheaper g; an open one keeps its place in the open list.
-    void lower(int32_t index, int32_t g, int32_t parent) {
-        PathNode& n = nodes[static_cast<size_t>(index)];
-        n.parent = parent;
-        n.g = g;
-        if (n.closed) n.f = g + n.h;
-        else open.lower(index, g + n.h);
-    }
+// A node got a cheaper g; an open one keeps its place in the open list.
+template <class Cells>
+void lowerNode(Cells& cells, PathNode* nodes, OpenList& open, int32_t index, int32_t g, int32_t parent) {
+    PathNode& n = nodes[index];
+    const int32_t h = n.f - n.g;
+    n.parent = parent;
+    n.g = g;
+    cells.noteCost(n);
+    if (n.closed) n.f = g + h;
+    else open.lower(index, g + h);
+}
 
-    // A closed node got cheaper: its recorded successors follow, each link counting 1.
-    void propagatePathImprovement(int32_t from) {
-        stack.clear();
-        stack.push_back(from);
-        while (!stack.empty()) {
-            const int32_t m = stack.back();
-            stack.pop_back();
-            const int32_t g = nodes[static_cast<size_t>(m)].g + 1;
-            const uint8_t count = nodes[static_cast<size_t>(m)].successors;
-            for (uint8_t i = 0; i < count; ++i) {
-                const int32_t s = successors[static_cast<size_t>(m)][i];
-                if (nodes[static_cast<size_t>(s)].g > g) {
-                    lower(s, g, m);
-                    stack.push_back(s);
-                }
+// A closed node got cheaper: its recorded successors follow, each link counting 1.
+template <class Cells>
+void propagatePathImprovement(Cells& cells, PathNode* nodes, OpenList& open, std::vector<int32_t>& stack,
+                              int32_t from) {
+    stack.clear();
+    stack.push_back(from);
+    while (!stack.empty()) {
+        const int32_t m = stack.back();
+        stack.pop_back();
+        const int32_t g = nodes[m].g + 1;
+        const uint32_t steps = nodes[m].steps;
+        for (size_t k = 0; k < pathMoves.size(); ++k) {
+            if (!(steps >> k & 1)) continue;
+            const int32_t s = cells.neighbor(nodes[m], k);
+            if (nodes[s].g > g) {
+                lowerNode(cells, nodes, open, s, g, m);
+                stack.push_back(s);
             }
         }
     }
-};
+}
 
-Search& threadSearch() {
-    thread_local Search search;
-    return search;
+// Takes node n's moves in the box grid when none of them makes a known node cheaper,
+// which is by far the common case: then nothing a move does changes what a later
+// move sees except the nodes made before it, so the known cells can be found all
+// at once without a branch, and only the untested ones need taking one by one, in
+// move order. False, having changed nothing, when some move would make a node
+// cheaper: the caller then takes the moves one by one.
+template <class Enterable>
+bool expandWithoutImprovement(GridCells& cells, NodeStore& store, OpenList& open, const SearchBox& b, int32_t n,
+                              const Enterable& enterable) {
+    PathNode* nodes = store.nodes();
+    const PathNode from = nodes[n];
+    const GridCells::Slot* slots = cells.slots();
+    const uint32_t live = cells.generation();
+    std::array<int32_t, 8> offsets;
+    for (size_t k = 0; k < pathMoves.size(); ++k) offsets[k] = cells.offset(k);
+    uint32_t known = 0, untested = 0, cheaper = 0;
+#pragma GCC unroll 8
+    for (size_t k = 0; k < pathMoves.size(); ++k) {
+        // Every move lands in the grid; the box is tested when a cell is first looked at.
+        const GridCells::Slot& at = slots[from.cell + offsets[k]];
+        const bool isLive = (at.tag >> 16) == live;
+        const bool isKnown = isLive & ((at.tag & GridCells::kIdMask) != GridCells::kBlockedId);
+        known |= static_cast<uint32_t>(isKnown) << k;
+        untested |= static_cast<uint32_t>(!isLive) << k;
+        cheaper |= static_cast<uint32_t>(isKnown & (from.g + pathMoves[k].cost < at.g)) << k;
+    }
+    if (cheaper) return false;
+    nodes[n].steps |= static_cast<uint16_t>(known);
+    while (untested) {
+        const size_t k = static_cast<size_t>(std::countr_zero(untested));
+        untested &= untested - 1;
+        const int32_t u = from.u + pathMoves[k].du, v = from.v + pathMoves[k].dv;
+        cells.setPending(from.cell + offsets[k]);
+        if (u < b.uLo || u >= b.uHi || v < b.vLo || v >= b.vHi) {
+            cells.block();
+            continue;
+        }
+        const int32_t toGoal = distanceOf(u - b.gu, v - b.gv);
+        if (!enterable(u, v, toGoal)) {
+            cells.block();
+            continue;
+        }
+        const int32_t c = store.make(open);
+        nodes = store.nodes();
+        setNode(nodes[c], u, v, from.g + pathMoves[k].cost, toGoal, n);
+        cells.name(nodes[c], c);
+        open.insert(c);
+        nodes[n].steps |= static_cast<uint16_t>(1u << k);
+    }
+    return true;
+}
+
+// The search itself; returns the node the path ends on, -1 for none.
+template <class Cells>
+int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const WalkMap& walk, const CellKeySet& occupied,
+                  int32_t toX, int32_t toY) {
+    NodeStore& store = scratch.store;
+    OpenList& open = scratch.open;
+    // A cell a step may enter: inside the ellipse, walkable, and not occupied unless it is the goal.
+    auto enterable = [&](int32_t u, int32_t v, int32_t toGoal) {
+        if (distanceOf(u - b.su, v - b.sv) + toGoal > b.straight + kSlack) return false;
+        const int32_t x = (u + v) / 2, y = (v - u) / 2;
+        if (!walk.isWalkable(x, y)) return false;
+        return occupied.empty() || (x == toX && y == toY) || !occupied.count(cellKey(x, y));
+    };
+
+    store.begin(open);
+    cells.begin(b);
+    open.begin(b.straight);
+    const int32_t start = store.make(open);
+    PathNode* nodes = store.nodes();
+    setNode(nodes[start], b.su, b.sv, 0, b.straight, -1);
+    cells.nameStart(nodes[start], start);
+    if (!enterable(b.su, b.sv, b.straight)) cells.hideStart(nodes[start]);
+    open.insert(start);
+
+    int32_t best = -1;
+    int32_t reached = -1;
+    while (store.count() < kMaxNodes) {
+        const int32_t n = open.take();
+        if (n < 0) break;
+        nodes = store.nodes();
+        PathNode& taken = nodes[n];
+        taken.closed = 1;
+        const int32_t h = taken.f - taken.g;
+        if (h == 0) {
+            reached = n;
+            break;
+        }
+        if (best < 0 || h < nodes[best].f - nodes[best].g) {
+            best = n;
+        } else if (taken.f - nodes[best].f > kSlack) {
+            break;
+        }
+        if constexpr (std::is_same_v<Cells, GridCells>) {
+            if (expandWithoutImprovement(cells, store, open, b, n, enterable)) continue;
+        }
+        const int32_t nu = taken.u, nv = taken.v;
+        for (size_t k = 0; k < pathMoves.size(); ++k) {
+            const Move& m = pathMoves[k];
+            const int32_t u = nu + m.du, v = nv + m.dv;
+            if (u < b.uLo || u >= b.uHi || v < b.vLo || v >= b.vHi) continue;
+            int32_t c = cells.look(nodes[n], k, u, v);
+            if (c == kBlocked) continue;
+            // Read each time: passing on an improvement may have lowered it.
+            const int32_t g = nodes[n].g + m.cost;
+            if (c == kUntested) {
+                const int32_t toGoal = distanceOf(u - b.gu, v - b.gv);
+                if (!enterable(u, v, toGoal)) {
+                    cells.block();
+                    continue;
+                }
+                c = store.make(open);
+                nodes = store.nodes();
+                setNode(nodes[c], u, v, g, toGoal, n);
+                cells.name(nodes[c], c);
+                open.insert(c);
+                nodes[n].steps |= static_cast<uint16_t>(1u << k);
+                continue;
+            }
+            nodes[n].steps |= static_cast<uint16_t>(1u << k);
+            if (g < nodes[c].g) {
+                const bool wasClosed = nodes[c].closed;
+                lowerNode(cells, nodes, open, c, g, n);
+                if (wasClosed) propagatePathImprovement(cells, nodes, open, scratch.stack, c);
+            }
+        }
+    }
+    return reached >= 0 ? reached : best;
+}
+
+// Runs the search in the cells that suit the box, fills the path and gives back
+// the number of nodes made.
+template <class Cells>
+int32_t searchInto(Cells& cells, Scratch& scratch, const SearchBox& b, const WalkMap& walk, const CellKeySet& occupied,
+                   int32_t toX, int32_t toY, std::vector<Cell>& path) {
+    const int32_t end = runSearch(cells, scratch, b, walk, occupied, toX, toY);
+    const PathNode* nodes = scratch.store.nodes();
+    for (int32_t i = end; i >= 0 && nodes[i].parent >= 0; i = nodes[i].parent) {
+        const PathNode& p = nodes[i];
+        path.push_back({(p.u + p.v) / 2, (p.v - p.u) / 2});
+    }
+    std::reverse(path.begin(), path.end());
+    const int32_t made = scratch.store.count();
+    scratch.open.end();
+    scratch.store.end();
+    if constexpr (std::is_same_v<Cells, HashedCells>) cells.end();
+    return made;
 }
 
 }  // namespace
@@ -429,86 +739,22 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
     fromY = clampCell(fromY);
     toX = clampCell(toX);
     toY = clampCell(toY);
-    const int32_t su = fromX - fromY, sv = fromX + fromY;
-    const int32_t gu = toX - toY, gv = toX + toY;
-    const int32_t uLo = std::min(su, gu) - kBoxMarginU, uHi = std::max(su, gu) + kBoxMarginU;
-    const int32_t vLo = std::min(sv, gv) - kBoxMarginV, vHi = std::max(sv, gv) + kBoxMarginV;
-    const int32_t straight = distanceOf(su - gu, sv - gv);
+    SearchBox b;
+    b.su = fromX - fromY;
+    b.sv = fromX + fromY;
+    b.gu = toX - toY;
+    b.gv = toX + toY;
+    b.uLo = std::min(b.su, b.gu) - kBoxMarginU;
+    b.uHi = std::max(b.su, b.gu) + kBoxMarginU;
+    b.vLo = std::min(b.sv, b.gv) - kBoxMarginV;
+    b.vHi = std::max(b.sv, b.gv) + kBoxMarginV;
+    b.straight = distanceOf(b.su - b.gu, b.sv - b.gv);
 
-    // A cell a step may enter: inside the ellipse, walkable, and not occupied unless it is the goal.
-    auto enterable = [&](int32_t u, int32_t v, int32_t toGoal) {
-        if (distanceOf(u - su, v - sv) + toGoal > straight + kSlack) return false;
-        const int32_t x = (u + v) / 2, y = (v - u) / 2;
-        if (!walk.isWalkable(x, y)) return false;
-        return occupied.empty() || (x == toX && y == toY) || !occupied.count(cellKey(x, y));
-    };
-
-    Search& s = threadSearch();
-    s.nodes.clear();
-    s.successors.clear();
-    s.cells.begin(uLo, uHi, vLo, vHi);
-    s.open.begin(straight);
-    const int32_t start = s.add(su, sv, 0, straight, -1);
-    // A step back onto the start finds its node only where it could enter a new cell.
-    s.cells.at(su, sv) = enterable(su, sv, straight) ? start : kBlocked;
-    s.open.insert(start);
-
-    int32_t best = -1;
-    int32_t reached = -1;
-    while (static_cast<int32_t>(s.nodes.size()) < kMaxNodes) {
-        const int32_t n = s.open.take();
-        if (n < 0) break;
-        PathNode& taken = s.nodes[static_cast<size_t>(n)];
-        taken.closed = 1;
-        if (taken.h == 0) {
-            reached = n;
-            break;
-        }
-        if (best < 0 || taken.h < s.nodes[static_cast<size_t>(best)].h) {
-            best = n;
-        } else if (taken.f - s.nodes[static_cast<size_t>(best)].f > kSlack) {
-            break;
-        }
-        const int32_t nu = taken.u, nv = taken.v;
-        for (const Move& m : pathMoves) {
-            const int32_t u = nu + m.du, v = nv + m.dv;
-            if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
-            int32_t& slot = s.cells.at(u, v);
-            int32_t c = slot;
-            if (c == kBlocked) continue;
-            // Read each time: passing on an improvement may have lowered it.
-            const int32_t g = s.nodes[static_cast<size_t>(n)].g + m.cost;
-            if (c == kUntested) {
-                const int32_t toGoal = distanceOf(u - gu, v - gv);
-                if (!enterable(u, v, toGoal)) {
-                    slot = kBlocked;
-                    continue;
-                }
-                c = s.add(u, v, g, toGoal, n);
-                slot = c;
-                s.open.insert(c);
-                s.recordSuccessor(n, c);
-                continue;
-            }
-            s.recordSuccessor(n, c);
-            if (g < s.nodes[static_cast<size_t>(c)].g) {
-                const bool wasClosed = s.nodes[static_cast<size_t>(c)].closed;
-                s.lower(c, g, n);
-                if (wasClosed) s.propagatePathImprovement(c);
-            }
-        }
-    }
-    s.open.end();
-
-    int32_t end = reached >= 0 ? reached : best;
-    if (end >= 0) {
-        for (int32_t i = end; i >= 0 && s.nodes[i].parent >= 0; i = s.nodes[i].parent) {
-            const PathNode& p = s.nodes[i];
-            path.push_back({(p.u + p.v) / 2, (p.v - p.u) / 2});
-        }
-        std::reverse(path.begin(), path.end());
-    }
-    pathFinderMaxNodes = std::max(pathFinderMaxNodes, static_cast<int>(s.nodes.size()));
+    prefetchWalkRows(walk, fromX, fromY, toX, toY, b.straight);
+    Scratch& scratch = threadScratch();
+    const int32_t made = GridCells::fits(b) ? searchInto(scratch.grid, scratch, b, walk, occupied, toX, toY, path)
+                                            : searchInto(scratch.hashed, scratch, b, walk, occupied, toX, toY, path);
+    pathFinderMaxNodes = std::max(pathFinderMaxNodes, static_cast<int>(made));
     accountElapsedMs(stamp);
     return !path.empty();
 }
