@@ -70,7 +70,7 @@ struct PathNode {
     int32_t f = 0, g = 0;
     int32_t u = 0, v = 0;
     int32_t parent = -1;
-    int32_t nextOpen = -1, prevOpen = -1;
+    int32_t nextOpen = -1;  // the next node of its run in the open list
     int32_t runMax = 0;  // the largest f from the open list's head up to this node
     int32_t cell = 0;    // its slot in the box grid, when the search runs in one
     // Not char types: a store through char may alias anything, and the search would
@@ -92,29 +92,34 @@ struct SearchBox {
     int32_t straight;
 };
 
-// The open list: a chain through nextOpen where a node joins before the first node
-// whose current f is equal or greater (the newest first among equals), and a node
-// made cheaper while open keeps its place. A node's runMax (the largest f from the
-// head to it) never falls along the chain, and the first node whose f is at least k
-// is also the first whose runMax is at least k; so the chain is held as runs of equal
-// runMax, found through an array indexed by that value, and a node joins at the front
-// of its run or where a new run goes. Only taking the head and lowering the first node
-// of a run change runMax values, and only within that run.
+// The open list. Its order: a node joins before the first node whose current f is
+// equal or greater (the newest first among equals), and a node made cheaper while
+// open keeps its place. Let a node's runMax be the largest f from the head to it: it
+// never falls along the list, and the first node whose f is at least k is also the
+// first whose runMax is at least k. So the list is held as runs of equal runMax, in
+// an array indexed by that value, each run a chain from its first node to its last:
+// a node joins at the front of its run, or starts a run of its own, and the list is
+// the runs in order of value. Only taking the head and lowering the first node of a
+// run change runMax values, and only within that run, whose front part then falls
+// into lower runs.
 class OpenList {
 public:
     // The node records, again whenever they move.
     void attach(PathNode* nodes) { nodes_ = nodes; }
 
     void begin(int32_t around) {
-        head_ = tail_ = -1;
+        size_ = 0;
         if (first_.empty()) resize(kStartRuns);
         base_ = alignDown(around) - static_cast<int32_t>(first_.size() / 2);
+        headRun_ = low_ = INT32_MAX;
+        high_ = INT32_MIN;
     }
 
     // Leaves every run marker clear for the next search.
     void end() {
-        for (int32_t x = head_; x >= 0; x = nodes_[last_[slot(nodes_[x].runMax)]].nextOpen) clearBit(nodes_[x].runMax);
-        head_ = tail_ = -1;
+        if (low_ <= high_)
+            std::fill(bits_.begin() + static_cast<ptrdiff_t>(slot(low_) >> 6),
+                      bits_.begin() + static_cast<ptrdiff_t>(slot(high_) >> 6) + 1, uint64_t{0});
         if (first_.size() > kKeptRuns) resize(kStartRuns);
     }
 
@@ -123,61 +128,48 @@ public:
         const int32_t k = n.f;
         reach(k);
         n.runMax = k;
-        if (head_ < 0) {
-            n.prevOpen = n.nextOpen = -1;
-            head_ = tail_ = x;
-            startRun(k, x);
+        ++size_;
+        const size_t s = slot(k);
+        if (hasBit(s)) {
+            n.nextOpen = first_[s];
+            first_[s] = x;
             return;
         }
-        const int32_t headRun = nodes_[head_].runMax;
-        if (k <= headRun) {
-            linkBefore(x, head_);
-            if (k == headRun) first_[slot(k)] = x;
-            else startRun(k, x);
-            return;
-        }
-        if (k > nodes_[tail_].runMax) {
-            n.nextOpen = -1;
-            n.prevOpen = tail_;
-            nodes_[tail_].nextOpen = x;
-            tail_ = x;
-            startRun(k, x);
-            return;
-        }
-        if (hasBit(k)) {
-            linkBefore(x, first_[slot(k)]);
-            first_[slot(k)] = x;
-            return;
-        }
-        linkBefore(x, first_[slot(nextRunAbove(k))]);
         startRun(k, x);
+        if (k < headRun_) headRun_ = k;
     }
 
     int32_t take() {
-        const int32_t x = head_;
-        if (x < 0) return -1;
-        PathNode& n = nodes_[x];
-        const int32_t run = n.runMax;
-        const int32_t runLast = last_[slot(run)];
-        head_ = n.nextOpen;
-        if (head_ >= 0) nodes_[head_].prevOpen = -1;
-        else tail_ = -1;
-        n.nextOpen = n.prevOpen = -1;
-        if (runLast == x) clearBit(run);
-        else if (nodes_[head_].f == run) first_[slot(run)] = head_;  // the usual case: the next node holds the run
-        else resplit(head_, run, runLast, INT32_MIN);
+        if (size_ == 0) return -1;
+        --size_;
+        const int32_t run = headRun_;
+        const size_t s = slot(run);
+        const int32_t x = first_[s];
+        if (last_[s] == x) {
+            clearBit(s);
+            headRun_ = size_ ? nextRunAbove(run) : INT32_MAX;
+            return x;
+        }
+        const int32_t next = nodes_[x].nextOpen;
+        if (nodes_[next].f == run) {
+            first_[s] = next;  // the usual case: the next node holds the run
+            return x;
+        }
+        resplit(next, run, INT32_MIN);
+        headRun_ = nodes_[next].runMax;
         return x;
     }
 
-    // An open node got a lower f; it keeps its place in the chain.
+    // An open node got a lower f; it keeps its place in the list.
     void lower(int32_t x, int32_t f) {
         reach(f);
         PathNode& n = nodes_[x];
         n.f = f;
         const int32_t run = n.runMax;
         if (first_[slot(run)] != x) return;  // an earlier node of its run holds runMax
-        const int32_t before = n.prevOpen >= 0 ? nodes_[n.prevOpen].runMax : INT32_MIN;
-        resplit(x, run, last_[slot(run)], before);
+        const int32_t before = run == headRun_ ? INT32_MIN : prevRunBelow(run);
+        resplit(x, run, before);
+        if (before == INT32_MIN) headRun_ = n.runMax;
     }
 
 private:
@@ -186,53 +178,59 @@ private:
 
     static int32_t alignDown(int32_t k) { return k & ~63; }
     size_t slot(int32_t k) const { return static_cast<size_t>(k - base_); }
-    bool hasBit(int32_t k) const { return (bits_[slot(k) >> 6] >> (slot(k) & 63)) & 1; }
-    void setBit(int32_t k) { bits_[slot(k) >> 6] |= uint64_t{1} << (slot(k) & 63); }
-    void clearBit(int32_t k) { bits_[slot(k) >> 6] &= ~(uint64_t{1} << (slot(k) & 63)); }
+    bool hasBit(size_t s) const { return (bits_[s >> 6] >> (s & 63)) & 1; }
+    void setBit(size_t s) { bits_[s >> 6] |= uint64_t{1} << (s & 63); }
+    void clearBit(size_t s) { bits_[s >> 6] &= ~(uint64_t{1} << (s & 63)); }
 
     void startRun(int32_t k, int32_t x) {
-        first_[slot(k)] = last_[slot(k)] = x;
-        setBit(k);
+        const size_t s = slot(k);
+        first_[s] = last_[s] = x;
+        setBit(s);
+        low_ = std::min(low_, k);
+        high_ = std::max(high_, k);
     }
 
-    void linkBefore(int32_t x, int32_t at) {
-        PathNode& n = nodes_[x];
-        PathNode& a = nodes_[at];
-        n.prevOpen = a.prevOpen;
-        n.nextOpen = at;
-        if (a.prevOpen >= 0) nodes_[a.prevOpen].nextOpen = x;
-        else head_ = x;
-        a.prevOpen = x;
-    }
-
-    // The smallest run value above k; one exists (the tail's run is above k).
+    // The smallest run value above k; the caller knows there is one.
     int32_t nextRunAbove(int32_t k) const {
-        size_t i = slot(k) + 1;
+        const size_t i = slot(k) + 1;
         size_t w = i >> 6;
-        uint64_t word = bits_[w] & (~uint64_t{0} << (i & 63));
+        uint64_t word = (i & 63) ? bits_[w] & (~uint64_t{0} << (i & 63)) : bits_[w];
         while (word == 0) word = bits_[++w];
         return base_ + static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
     }
 
-    // The run [from .. runLast] of value `run` lost the node that set its value:
-    // its nodes take the running maximum from `before` (the run value of the node
-    // ahead of from) until one has f == run, from where the rest keeps the run.
-    void resplit(int32_t from, int32_t run, int32_t runLast, int32_t before) {
-        clearBit(run);
+    // The largest run value below k; the caller knows there is one.
+    int32_t prevRunBelow(int32_t k) const {
+        const size_t i = slot(k);  // bits below i
+        size_t w = i >> 6;
+        uint64_t word = bits_[w] & ((uint64_t{1} << (i & 63)) - 1);
+        while (word == 0) word = bits_[--w];
+        return base_ + static_cast<int32_t>(w * 64 + 63 - static_cast<size_t>(std::countl_zero(word)));
+    }
+
+    // The run of value `run` from node `from` to its last lost the node that set its
+    // value: its nodes take the running maximum from `before` (the value of the run
+    // ahead, INT32_MIN for none) until one has f == run, from where the rest keeps
+    // the run. Nodes that fall to `before` join the end of that run.
+    void resplit(int32_t from, int32_t run, int32_t before) {
+        const size_t s = slot(run);
+        const int32_t runLast = last_[s];
+        clearBit(s);
         int32_t current = before;
         for (int32_t y = from;; y = nodes_[y].nextOpen) {
             PathNode& n = nodes_[y];
             if (n.f == run) {
-                first_[slot(run)] = y;
-                setBit(run);
+                first_[s] = y;
+                setBit(s);
                 return;
             }
             if (n.f > current) {
                 current = n.f;
-                first_[slot(current)] = y;
-                setBit(current);
+                startRun(current, y);
+            } else {
+                nodes_[last_[slot(current)]].nextOpen = y;
+                last_[slot(current)] = y;
             }
-            last_[slot(current)] = y;
             n.runMax = current;
             if (y == runLast) return;
         }
@@ -270,7 +268,9 @@ private:
     }
 
     PathNode* nodes_ = nullptr;
-    int32_t head_ = -1, tail_ = -1;
+    int32_t size_ = 0;
+    int32_t headRun_ = INT32_MAX;             // the value of the first run
+    int32_t low_ = INT32_MAX, high_ = INT32_MIN;  // the range of run values this search set
     int32_t base_ = 0;
     std::vector<int32_t> first_, last_;  // the first and last node of each run, by run value
     std::vector<uint64_t> bits_;         // which run values have a run
@@ -526,7 +526,7 @@ void setNode(PathNode& n, int32_t u, int32_t v, int32_t g, int32_t h, int32_t pa
     n.u = u;
     n.v = v;
     n.parent = parent;
-    n.nextOpen = n.prevOpen = -1;
+    n.nextOpen = -1;
     n.runMax = 0;
     n.closed = 0;
     n.steps = 0;
@@ -566,21 +566,19 @@ void propagatePathImprovement(Cells& cells, PathNode* nodes, OpenList& open, std
     }
 }
 
-// Takes node n's moves in the box grid when none of them makes a known node cheaper,
-// which is by far the common case: then nothing a move does changes what a later
-// move sees except the nodes made before it, so the known cells can be found all
-// at once without a branch, and only the untested ones need taking one by one, in
-// move order. False, having changed nothing, when some move would make a node
-// cheaper: the caller then takes the moves one by one.
+// Takes node n's moves in the box grid up to the first one that would make a known
+// node cheaper, and returns that move (8 when none would, by far the common case).
+// Before it nothing a move does changes what a later move sees, except the nodes
+// made before it: so the moves can be looked at all at once without a branch, the
+// known ones recorded at once, and only the new cells need taking one by one, in
+// move order. From the returned move on, the caller takes them one by one.
 template <class Enterable>
-bool expandWithoutImprovement(GridCells& cells, NodeStore& store, OpenList& open, const SearchBox& b, int32_t n,
-                              const Enterable& enterable) {
+size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open, const SearchBox& b, int32_t n,
+                              const std::array<int32_t, 8>& offsets, const Enterable& enterable) {
     PathNode* nodes = store.nodes();
     const PathNode from = nodes[n];
     const GridCells::Slot* slots = cells.slots();
     const uint32_t live = cells.generation();
-    std::array<int32_t, 8> offsets;
-    for (size_t k = 0; k < pathMoves.size(); ++k) offsets[k] = cells.offset(k);
     uint32_t known = 0, untested = 0, cheaper = 0;
 #pragma GCC unroll 8
     for (size_t k = 0; k < pathMoves.size(); ++k) {
@@ -592,8 +590,10 @@ bool expandWithoutImprovement(GridCells& cells, NodeStore& store, OpenList& open
         untested |= static_cast<uint32_t>(!isLive) << k;
         cheaper |= static_cast<uint32_t>(isKnown & (from.g + pathMoves[k].cost < at.g)) << k;
     }
-    if (cheaper) return false;
-    nodes[n].steps |= static_cast<uint16_t>(known);
+    const size_t stop = cheaper ? static_cast<size_t>(std::countr_zero(cheaper)) : pathMoves.size();
+    const uint32_t before = (1u << stop) - 1;
+    nodes[n].steps |= static_cast<uint16_t>(known & before);
+    untested &= before;
     while (untested) {
         const size_t k = static_cast<size_t>(std::countr_zero(untested));
         untested &= untested - 1;
@@ -615,8 +615,32 @@ bool expandWithoutImprovement(GridCells& cells, NodeStore& store, OpenList& open
         open.insert(c);
         nodes[n].steps |= static_cast<uint16_t>(1u << k);
     }
-    return true;
+    return stop;
 }
+
+// The walk grid's bits, read without a size test per cell once the grid is known
+// to hold its whole bit area.
+struct WalkBits {
+    const uint8_t* bits;
+    uint64_t bytes;
+    uint32_t width, height;
+    bool whole;
+
+    explicit WalkBits(const WalkMap& walk)
+        : bits(walk.bits.data()),
+          bytes(walk.bits.size()),
+          width(static_cast<uint32_t>(std::max(walk.width, 0))),
+          height(static_cast<uint32_t>(std::max(walk.height, 0))),
+          whole(walkBitBytes(walk.width, walk.height) <= walk.bits.size()) {}
+
+    // As WalkMap::isWalkable.
+    bool at(int32_t x, int32_t y) const {
+        if (static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height) return false;
+        const uint64_t i = static_cast<uint64_t>(y) * width + static_cast<uint32_t>(x);
+        if (!whole && (i >> 3) >= bytes) return false;
+        return (bits[i >> 3] >> (i & 7)) & 1;
+    }
+};
 
 // The search itself; returns the node the path ends on, -1 for none.
 template <class Cells>
@@ -625,16 +649,20 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
     NodeStore& store = scratch.store;
     OpenList& open = scratch.open;
     // A cell a step may enter: inside the ellipse, walkable, and not occupied unless it is the goal.
+    const WalkBits walkBits(walk);
     auto enterable = [&](int32_t u, int32_t v, int32_t toGoal) {
         if (distanceOf(u - b.su, v - b.sv) + toGoal > b.straight + kSlack) return false;
         const int32_t x = (u + v) / 2, y = (v - u) / 2;
-        if (!walk.isWalkable(x, y)) return false;
+        if (!walkBits.at(x, y)) return false;
         return occupied.empty() || (x == toX && y == toY) || !occupied.count(cellKey(x, y));
     };
 
     store.begin(open);
     cells.begin(b);
     open.begin(b.straight);
+    std::array<int32_t, 8> offsets{};
+    if constexpr (std::is_same_v<Cells, GridCells>)
+        for (size_t k = 0; k < pathMoves.size(); ++k) offsets[k] = cells.offset(k);
     const int32_t start = store.make(open);
     PathNode* nodes = store.nodes();
     setNode(nodes[start], b.su, b.sv, 0, b.straight, -1);
@@ -660,11 +688,13 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
         } else if (taken.f - nodes[best].f > kSlack) {
             break;
         }
+        size_t firstMove = 0;
         if constexpr (std::is_same_v<Cells, GridCells>) {
-            if (expandWithoutImprovement(cells, store, open, b, n, enterable)) continue;
+            firstMove = expandUntilImprovement(cells, store, open, b, n, offsets, enterable);
+            nodes = store.nodes();
         }
-        const int32_t nu = taken.u, nv = taken.v;
-        for (size_t k = 0; k < pathMoves.size(); ++k) {
+        const int32_t nu = nodes[n].u, nv = nodes[n].v;
+        for (size_t k = firstMove; k < pathMoves.size(); ++k) {
             const Move& m = pathMoves[k];
             const int32_t u = nu + m.du, v = nv + m.dv;
             if (u < b.uLo || u >= b.uHi || v < b.vLo || v >= b.vHi) continue;
