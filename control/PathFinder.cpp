@@ -73,11 +73,12 @@ struct PathNode {
     int32_t nextOpen = -1;  // the next node of its run in the open list
     int32_t runMax = 0;  // the largest f from the open list's head up to this node
     int32_t cell = 0;    // its slot in the box grid, when the search runs in one
-    // Not char types: a store through char may alias anything, and the search would
-    // reload every pointer after each one.
-    uint16_t closed = 0;
-    uint16_t steps = 0;  // bit k: move k reached a node when this one was taken, its recorded successors
+    // Bit k (0..7): move k reached a node when this one was taken, its recorded
+    // successors; kClosed once taken. Not a char type: a store through char may
+    // alias anything, and the search would reload every pointer after each one.
+    uint32_t state = 0;
 };
+constexpr uint32_t kClosed = 1u << 8;
 
 int64_t coordKey(int32_t u, int32_t v) { return static_cast<int64_t>(v) * 1000003 + u; }
 
@@ -237,7 +238,7 @@ private:
     }
 
     void reach(int32_t k) {
-        if (static_cast<uint32_t>(k - base_) >= static_cast<uint32_t>(first_.size())) widen(k);
+        if (static_cast<uint32_t>(k - base_) >= runs_) widen(k);
     }
 
     // Makes room for run value k, keeping the runs already there.
@@ -259,12 +260,14 @@ private:
         last_ = std::move(last);
         bits_ = std::move(bits);
         base_ = newBase;
+        runs_ = static_cast<uint32_t>(first_.size());
     }
 
     void resize(size_t n) {
         first_.assign(n, -1);
         last_.assign(n, -1);
         bits_.assign(n / 64, 0);
+        runs_ = static_cast<uint32_t>(n);
     }
 
     PathNode* nodes_ = nullptr;
@@ -272,6 +275,7 @@ private:
     int32_t headRun_ = INT32_MAX;             // the value of the first run
     int32_t low_ = INT32_MAX, high_ = INT32_MIN;  // the range of run values this search set
     int32_t base_ = 0;
+    uint32_t runs_ = 0;                  // run values the arrays hold
     std::vector<int32_t> first_, last_;  // the first and last node of each run, by run value
     std::vector<uint64_t> bits_;         // which run values have a run
 };
@@ -282,14 +286,16 @@ public:
     void begin(OpenList& open) {
         count_ = 0;
         if (nodes_.empty()) nodes_.resize(1024);
+        capacity_ = static_cast<int32_t>(nodes_.size());
         open.attach(nodes_.data());
     }
     PathNode* nodes() { return nodes_.data(); }
     int32_t count() const { return count_; }
     // A new node's number; the records may move.
     int32_t make(OpenList& open) {
-        if (static_cast<size_t>(count_) == nodes_.size()) {
+        if (count_ == capacity_) {
             nodes_.resize(nodes_.size() * 2);
+            capacity_ = static_cast<int32_t>(nodes_.size());
             open.attach(nodes_.data());
         }
         return count_++;
@@ -302,7 +308,7 @@ public:
 private:
     static constexpr size_t kKeptNodes = 1 << 14;
     std::vector<PathNode> nodes_;
-    int32_t count_ = 0;
+    int32_t count_ = 0, capacity_ = 0;
 };
 
 // Cells -> nodes for a box small enough to index directly: one slot per cell of the
@@ -526,10 +532,7 @@ void setNode(PathNode& n, int32_t u, int32_t v, int32_t g, int32_t h, int32_t pa
     n.u = u;
     n.v = v;
     n.parent = parent;
-    n.nextOpen = -1;
-    n.runMax = 0;
-    n.closed = 0;
-    n.steps = 0;
+    n.state = 0;  // nextOpen and runMax are the open list's to set
 }
 
 // A node got a cheaper g; an open one keeps its place in the open list.
@@ -540,7 +543,7 @@ void lowerNode(Cells& cells, PathNode* nodes, OpenList& open, int32_t index, int
     n.parent = parent;
     n.g = g;
     cells.noteCost(n);
-    if (n.closed) n.f = g + h;
+    if (n.state & kClosed) n.f = g + h;
     else open.lower(index, g + h);
 }
 
@@ -554,7 +557,7 @@ void propagatePathImprovement(Cells& cells, PathNode* nodes, OpenList& open, std
         const int32_t m = stack.back();
         stack.pop_back();
         const int32_t g = nodes[m].g + 1;
-        const uint32_t steps = nodes[m].steps;
+        const uint32_t steps = nodes[m].state;
         for (size_t k = 0; k < pathMoves.size(); ++k) {
             if (!(steps >> k & 1)) continue;
             const int32_t s = cells.neighbor(nodes[m], k);
@@ -592,7 +595,7 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
     }
     const size_t stop = cheaper ? static_cast<size_t>(std::countr_zero(cheaper)) : pathMoves.size();
     const uint32_t before = (1u << stop) - 1;
-    nodes[n].steps |= static_cast<uint16_t>(known & before);
+    nodes[n].state |= known & before;
     untested &= before;
     while (untested) {
         const size_t k = static_cast<size_t>(std::countr_zero(untested));
@@ -613,7 +616,7 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
         setNode(nodes[c], u, v, from.g + pathMoves[k].cost, toGoal, n);
         cells.name(nodes[c], c);
         open.insert(c);
-        nodes[n].steps |= static_cast<uint16_t>(1u << k);
+        nodes[n].state |= 1u << k;
     }
     return stop;
 }
@@ -677,7 +680,7 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
         if (n < 0) break;
         nodes = store.nodes();
         PathNode& taken = nodes[n];
-        taken.closed = 1;
+        taken.state |= kClosed;
         const int32_t h = taken.f - taken.g;
         if (h == 0) {
             reached = n;
@@ -713,12 +716,12 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
                 setNode(nodes[c], u, v, g, toGoal, n);
                 cells.name(nodes[c], c);
                 open.insert(c);
-                nodes[n].steps |= static_cast<uint16_t>(1u << k);
+                nodes[n].state |= 1u << k;
                 continue;
             }
-            nodes[n].steps |= static_cast<uint16_t>(1u << k);
+            nodes[n].state |= 1u << k;
             if (g < nodes[c].g) {
-                const bool wasClosed = nodes[c].closed;
+                const bool wasClosed = nodes[c].state & kClosed;
                 lowerNode(cells, nodes, open, c, g, n);
                 if (wasClosed) propagatePathImprovement(cells, nodes, open, scratch.stack, c);
             }
