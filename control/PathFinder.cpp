@@ -65,19 +65,21 @@ bool walkableAt(const WalkMap& walk, int64_t x, int64_t y) {
     return walk.isWalkable(static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
-// A node of the search, numbered in the order made. h is f - g.
+// A node of the search, numbered in the order made, 32 bytes. h is f - g. Its
+// cell's u, v are the cells' to keep (see GridCells and HashedCells).
 struct PathNode {
     int32_t f = 0, g = 0;
-    int32_t u = 0, v = 0;
     int32_t parent = -1;
     int32_t nextOpen = -1;  // the next node of its run in the open list
-    int32_t runMax = 0;  // the largest f from the open list's head up to this node
-    int32_t cell = 0;    // its slot in the box grid, when the search runs in one
+    int32_t runMax = 0;     // the largest f from the open list's head up to this node
+    int32_t cell = 0;       // in the box grid: its slot
     // Bit k (0..7): move k reached a node when this one was taken, its recorded
     // successors; kClosed once taken. Not a char type: a store through char may
     // alias anything, and the search would reload every pointer after each one.
     uint32_t state = 0;
+    uint16_t gridU = 0, gridV = 0;  // in the box grid: u, v from the grid's corner
 };
+static_assert(sizeof(PathNode) == 32);
 constexpr uint32_t kClosed = 1u << 8;
 
 int64_t coordKey(int32_t u, int32_t v) { return static_cast<int64_t>(v) * 1000003 + u; }
@@ -356,20 +358,25 @@ public:
     }
     // What the last look found untested.
     void block() { slots_[static_cast<size_t>(pending_)].tag = gen_ << 16 | kBlockedId; }
-    void name(PathNode& n, int32_t id) {
+    // The last look's untested cell becomes node `id`, at u, v.
+    void name(PathNode& n, int32_t id, int32_t u, int32_t v) {
         slots_[static_cast<size_t>(pending_)] = {gen_ << 16 | static_cast<uint32_t>(id), n.g};
         n.cell = pending_;
+        n.gridU = static_cast<uint16_t>(u - uLo_);
+        n.gridV = static_cast<uint16_t>(v - vLo_);
     }
+    int32_t u(const PathNode& n, int32_t) const { return uLo_ + n.gridU; }
+    int32_t v(const PathNode& n, int32_t) const { return vLo_ + n.gridV; }
     // A node's g changed: the copy in its slot follows.
     void noteCost(const PathNode& n) { slots_[static_cast<size_t>(n.cell)].g = n.g; }
-    void nameStart(PathNode& n, int32_t id) {
-        pending_ = ((n.v - vLo_) * width_ + (n.u - uLo_)) >> 1;
-        name(n, id);
+    void nameStart(PathNode& n, int32_t id, int32_t u, int32_t v) {
+        pending_ = ((v - vLo_) * width_ + (u - uLo_)) >> 1;
+        name(n, id, u, v);
     }
     // The start stays a node, but a step back onto it finds it blocked.
-    void hideStart(const PathNode& start) { slots_[static_cast<size_t>(start.cell)].tag = gen_ << 16 | kBlockedId; }
+    void hideStart(const PathNode& start, int32_t) { slots_[static_cast<size_t>(start.cell)].tag = gen_ << 16 | kBlockedId; }
 
-    int32_t neighbor(const PathNode& n, size_t move) const {
+    int32_t neighbor(const PathNode& n, int32_t, size_t move) const {
         return static_cast<int32_t>(slots_[static_cast<size_t>(n.cell + offset_[move])].tag & kIdMask);
     }
 
@@ -383,7 +390,8 @@ private:
     static constexpr int32_t kMargin = 2;
 
     // Rows and slots are bounded by the box corners held within cellLimit, so the
-    // products fit 64 bits.
+    // products fit 64 bits. Within kMaxSlots both sides are below 2^16 (a row holds
+    // at least 18 cells), so gridU and gridV hold any cell of the grid.
     static int64_t slotsFor(const SearchBox& b) {
         const int64_t width = (static_cast<int64_t>(b.uHi) - b.uLo + 2 * kMargin) | 1;
         return (width * (static_cast<int64_t>(b.vHi) - b.vLo + 2 * kMargin) + 1) / 2 + 1;
@@ -407,6 +415,7 @@ public:
         }
         if (hash_.empty()) hash_.resize(1024);
         used_ = 0;
+        places_.clear();
     }
 
     int32_t look(const PathNode&, size_t, int32_t u, int32_t v) {
@@ -414,20 +423,27 @@ public:
         return *pending_;
     }
     void block() { *pending_ = kBlocked; }
-    void name(PathNode&, int32_t id) { *pending_ = id; }
-    void nameStart(PathNode& n, int32_t id) {
-        look(n, 0, n.u, n.v);
-        name(n, id);
+    // Nodes are named in the order made, so a node's place is the next in places_.
+    void name(PathNode&, int32_t id, int32_t u, int32_t v) {
+        *pending_ = id;
+        places_.emplace_back(u, v);
     }
-    void hideStart(const PathNode& start) { at(coordKey(start.u, start.v)) = kBlocked; }
+    int32_t u(const PathNode&, int32_t id) const { return places_[static_cast<size_t>(id)].first; }
+    int32_t v(const PathNode&, int32_t id) const { return places_[static_cast<size_t>(id)].second; }
+    void nameStart(PathNode& n, int32_t id, int32_t u, int32_t v) {
+        look(n, 0, u, v);
+        name(n, id, u, v);
+    }
+    void hideStart(const PathNode& start, int32_t id) { at(coordKey(u(start, id), v(start, id))) = kBlocked; }
     void noteCost(const PathNode&) {}
 
-    int32_t neighbor(const PathNode& n, size_t move) {
-        return at(coordKey(n.u + pathMoves[move].du, n.v + pathMoves[move].dv));
+    int32_t neighbor(const PathNode& n, int32_t id, size_t move) {
+        return at(coordKey(u(n, id) + pathMoves[move].du, v(n, id) + pathMoves[move].dv));
     }
 
     void end() {
         if (hash_.size() > kKeptSlots) hash_ = {};
+        if (places_.capacity() > kKeptSlots / 4) places_ = {};
     }
 
 private:
@@ -473,6 +489,7 @@ private:
     size_t used_ = 0;
     uint32_t gen_ = 0;
     int32_t* pending_ = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> places_;  // each node's u, v
 };
 
 // Starts loading the walk grid's rows around the ellipse the search keeps to, from
@@ -526,11 +543,10 @@ Scratch& threadScratch() {
     return scratch;
 }
 
-void setNode(PathNode& n, int32_t u, int32_t v, int32_t g, int32_t h, int32_t parent) {
+// A new node's own fields; the cells name it and keep its place.
+void setNode(PathNode& n, int32_t g, int32_t h, int32_t parent) {
     n.f = g + h;
     n.g = g;
-    n.u = u;
-    n.v = v;
     n.parent = parent;
     n.state = 0;  // nextOpen and runMax are the open list's to set
 }
@@ -560,7 +576,7 @@ void propagatePathImprovement(Cells& cells, PathNode* nodes, OpenList& open, std
         const uint32_t steps = nodes[m].state;
         for (size_t k = 0; k < pathMoves.size(); ++k) {
             if (!(steps >> k & 1)) continue;
-            const int32_t s = cells.neighbor(nodes[m], k);
+            const int32_t s = cells.neighbor(nodes[m], m, k);
             if (nodes[s].g > g) {
                 lowerNode(cells, nodes, open, s, g, m);
                 stack.push_back(s);
@@ -580,6 +596,7 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
                               const std::array<int32_t, 8>& offsets, const Enterable& enterable) {
     PathNode* nodes = store.nodes();
     const PathNode from = nodes[n];
+    const int32_t nu = cells.u(from, n), nv = cells.v(from, n);
     const GridCells::Slot* slots = cells.slots();
     const uint32_t live = cells.generation();
     uint32_t known = 0, untested = 0, cheaper = 0;
@@ -600,7 +617,7 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
     while (untested) {
         const size_t k = static_cast<size_t>(std::countr_zero(untested));
         untested &= untested - 1;
-        const int32_t u = from.u + pathMoves[k].du, v = from.v + pathMoves[k].dv;
+        const int32_t u = nu + pathMoves[k].du, v = nv + pathMoves[k].dv;
         cells.setPending(from.cell + offsets[k]);
         if (u < b.uLo || u >= b.uHi || v < b.vLo || v >= b.vHi) {
             cells.block();
@@ -613,8 +630,8 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
         }
         const int32_t c = store.make(open);
         nodes = store.nodes();
-        setNode(nodes[c], u, v, from.g + pathMoves[k].cost, toGoal, n);
-        cells.name(nodes[c], c);
+        setNode(nodes[c], from.g + pathMoves[k].cost, toGoal, n);
+        cells.name(nodes[c], c, u, v);
         open.insert(c);
         nodes[n].state |= 1u << k;
     }
@@ -668,9 +685,9 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
         for (size_t k = 0; k < pathMoves.size(); ++k) offsets[k] = cells.offset(k);
     const int32_t start = store.make(open);
     PathNode* nodes = store.nodes();
-    setNode(nodes[start], b.su, b.sv, 0, b.straight, -1);
-    cells.nameStart(nodes[start], start);
-    if (!enterable(b.su, b.sv, b.straight)) cells.hideStart(nodes[start]);
+    setNode(nodes[start], 0, b.straight, -1);
+    cells.nameStart(nodes[start], start, b.su, b.sv);
+    if (!enterable(b.su, b.sv, b.straight)) cells.hideStart(nodes[start], start);
     open.insert(start);
 
     int32_t best = -1;
@@ -696,7 +713,7 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
             firstMove = expandUntilImprovement(cells, store, open, b, n, offsets, enterable);
             nodes = store.nodes();
         }
-        const int32_t nu = nodes[n].u, nv = nodes[n].v;
+        const int32_t nu = cells.u(nodes[n], n), nv = cells.v(nodes[n], n);
         for (size_t k = firstMove; k < pathMoves.size(); ++k) {
             const Move& m = pathMoves[k];
             const int32_t u = nu + m.du, v = nv + m.dv;
@@ -713,8 +730,8 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
                 }
                 c = store.make(open);
                 nodes = store.nodes();
-                setNode(nodes[c], u, v, g, toGoal, n);
-                cells.name(nodes[c], c);
+                setNode(nodes[c], g, toGoal, n);
+                cells.name(nodes[c], c, u, v);
                 open.insert(c);
                 nodes[n].state |= 1u << k;
                 continue;
@@ -738,8 +755,8 @@ int32_t searchInto(Cells& cells, Scratch& scratch, const SearchBox& b, const Wal
     const int32_t end = runSearch(cells, scratch, b, walk, occupied, toX, toY);
     const PathNode* nodes = scratch.store.nodes();
     for (int32_t i = end; i >= 0 && nodes[i].parent >= 0; i = nodes[i].parent) {
-        const PathNode& p = nodes[i];
-        path.push_back({(p.u + p.v) / 2, (p.v - p.u) / 2});
+        const int32_t u = cells.u(nodes[i], i), v = cells.v(nodes[i], i);
+        path.push_back({(u + v) / 2, (v - u) / 2});
     }
     std::reverse(path.begin(), path.end());
     const int32_t made = scratch.store.count();
