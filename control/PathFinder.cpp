@@ -39,12 +39,14 @@ constexpr int32_t wholeSqrt(int32_t n) {
 // pathDistanceTable: entry [i][j] = floor(sqrt(i^2 + j^2)), made when the program is
 // built and kept for the run. The entries reach 140, so a byte holds each and the
 // table stays in the first-level cache beside the search's own records.
+// Rows are 128 bytes apart, so a row is found by a shift.
 struct PathDistanceTable {
-    std::array<uint8_t, kTableSide * kTableSide> d{};
+    static constexpr int kRowShift = 7;
+    std::array<uint8_t, kTableSide << kRowShift> d{};
     constexpr PathDistanceTable() {
         for (int32_t i = 0; i < kTableSide; ++i)
             for (int32_t j = 0; j < kTableSide; ++j)
-                d[i * kTableSide + j] = static_cast<uint8_t>(wholeSqrt(i * i + j * j));
+                d[static_cast<size_t>(i << kRowShift) + static_cast<size_t>(j)] = static_cast<uint8_t>(wholeSqrt(i * i + j * j));
     }
 };
 constexpr PathDistanceTable pathDistanceTable;
@@ -53,7 +55,7 @@ static_assert(wholeSqrt(2 * (kTableSide - 1) * (kTableSide - 1)) <= UINT8_MAX);
 inline int32_t distanceOf(int32_t du, int32_t dv) {
     const uint64_t a = du < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(du)) : static_cast<uint64_t>(du);
     const uint64_t b = dv < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(dv)) : static_cast<uint64_t>(dv);
-    if (a < kTableSide && b < kTableSide) return pathDistanceTable.d[a * kTableSide + b];
+    if (a < kTableSide && b < kTableSide) return pathDistanceTable.d[(a << PathDistanceTable::kRowShift) + b];
     // Each magnitude is at most 2^31, so the sum of squares fits 64 unsigned bits.
     const double d = std::sqrt(static_cast<double>(a * a + b * b));
     return d >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
@@ -114,18 +116,16 @@ public:
         size_ = 0;
         if (first_.empty()) resize(kStartRuns);
         base_ = alignDown(around) - static_cast<int32_t>(first_.size() / 2);
-        headRun_ = low_ = INT32_MAX;
-        high_ = INT32_MIN;
+        headRun_ = INT32_MAX;
     }
 
     // Leaves every run marker clear for the next search.
     void end() {
-        if (low_ <= high_)
-            std::fill(bits_.begin() + static_cast<ptrdiff_t>(slot(low_) >> 6),
-                      bits_.begin() + static_cast<ptrdiff_t>(slot(high_) >> 6) + 1, uint64_t{0});
+        std::fill(bits_.begin(), bits_.end(), uint64_t{0});
         if (first_.size() > kKeptRuns) resize(kStartRuns);
     }
 
+    // Without a branch: whether it joins a run or starts one is seldom predictable.
     void insert(int32_t x) {
         PathNode& n = nodes_[x];
         const int32_t k = n.f;
@@ -133,13 +133,12 @@ public:
         n.runMax = k;
         ++size_;
         const size_t s = slot(k);
-        if (hasBit(s)) {
-            n.nextOpen = first_[s];
-            first_[s] = x;
-            return;
-        }
-        startRun(k, x);
-        if (k < headRun_) headRun_ = k;
+        const bool joins = hasBit(s);
+        n.nextOpen = first_[s];  // not read when it starts the run
+        first_[s] = x;
+        last_[s] = joins ? last_[s] : x;
+        setBit(s);
+        headRun_ = std::min(headRun_, k);  // a run it joins is not below the head's
     }
 
     int32_t take() {
@@ -189,8 +188,6 @@ private:
         const size_t s = slot(k);
         first_[s] = last_[s] = x;
         setBit(s);
-        low_ = std::min(low_, k);
-        high_ = std::max(high_, k);
     }
 
     // The smallest run value above k; the caller knows there is one.
@@ -275,7 +272,6 @@ private:
     PathNode* nodes_ = nullptr;
     int32_t size_ = 0;
     int32_t headRun_ = INT32_MAX;             // the value of the first run
-    int32_t low_ = INT32_MAX, high_ = INT32_MIN;  // the range of run values this search set
     int32_t base_ = 0;
     uint32_t runs_ = 0;                  // run values the arrays hold
     std::vector<int32_t> first_, last_;  // the first and last node of each run, by run value
@@ -357,11 +353,13 @@ public:
         return id == kBlockedId ? kBlocked : static_cast<int32_t>(id);
     }
     // What the last look found untested.
-    void block() { slots_[static_cast<size_t>(pending_)].tag = gen_ << 16 | kBlockedId; }
+    void block() { blockCell(pending_); }
+    void blockCell(int32_t cell) { slots_[static_cast<size_t>(cell)].tag = gen_ << 16 | kBlockedId; }
     // The last look's untested cell becomes node `id`, at u, v.
-    void name(PathNode& n, int32_t id, int32_t u, int32_t v) {
-        slots_[static_cast<size_t>(pending_)] = {gen_ << 16 | static_cast<uint32_t>(id), n.g};
-        n.cell = pending_;
+    void name(PathNode& n, int32_t id, int32_t u, int32_t v) { nameCell(pending_, n, id, u, v); }
+    void nameCell(int32_t cell, PathNode& n, int32_t id, int32_t u, int32_t v) {
+        slots_[static_cast<size_t>(cell)] = {gen_ << 16 | static_cast<uint32_t>(id), n.g};
+        n.cell = cell;
         n.gridU = static_cast<uint16_t>(u - uLo_);
         n.gridV = static_cast<uint16_t>(v - vLo_);
     }
@@ -384,7 +382,6 @@ public:
     const Slot* slots() const { return slots_.data(); }
     uint32_t generation() const { return gen_; }
     int32_t offset(size_t move) const { return offset_[move]; }
-    void setPending(int32_t cell) { pending_ = cell; }
 
 private:
     static constexpr int32_t kMargin = 2;
@@ -618,20 +615,20 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
         const size_t k = static_cast<size_t>(std::countr_zero(untested));
         untested &= untested - 1;
         const int32_t u = nu + pathMoves[k].du, v = nv + pathMoves[k].dv;
-        cells.setPending(from.cell + offsets[k]);
+        const int32_t cell = from.cell + offsets[k];
         if (u < b.uLo || u >= b.uHi || v < b.vLo || v >= b.vHi) {
-            cells.block();
+            cells.blockCell(cell);
             continue;
         }
         const int32_t toGoal = distanceOf(u - b.gu, v - b.gv);
         if (!enterable(u, v, toGoal)) {
-            cells.block();
+            cells.blockCell(cell);
             continue;
         }
         const int32_t c = store.make(open);
         nodes = store.nodes();
         setNode(nodes[c], from.g + pathMoves[k].cost, toGoal, n);
-        cells.name(nodes[c], c, u, v);
+        cells.nameCell(cell, nodes[c], c, u, v);
         open.insert(c);
         nodes[n].state |= 1u << k;
     }
@@ -691,6 +688,7 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
     open.insert(start);
 
     int32_t best = -1;
+    int32_t bestH = 0;
     int32_t reached = -1;
     while (store.count() < kMaxNodes) {
         const int32_t n = open.take();
@@ -703,11 +701,11 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
             reached = n;
             break;
         }
-        if (best < 0 || h < nodes[best].f - nodes[best].g) {
-            best = n;
-        } else if (taken.f - nodes[best].f > kSlack) {
-            break;
-        }
+        // Selects rather than branches: a closer node turns up too irregularly to predict.
+        const bool closer = (best < 0) | (h < bestH);
+        best = closer ? n : best;
+        bestH = closer ? h : bestH;
+        if (!closer && taken.f - nodes[best].f > kSlack) break;
         size_t firstMove = 0;
         if constexpr (std::is_same_v<Cells, GridCells>) {
             firstMove = expandUntilImprovement(cells, store, open, b, n, offsets, enterable);
