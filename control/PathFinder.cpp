@@ -10,7 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <cstddef>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kovrane {
 namespace {
@@ -327,6 +332,7 @@ public:
         uint32_t tag = 0;
         int32_t g = 0;
     };
+    static_assert(sizeof(Slot) == 8 && offsetof(Slot, tag) == 0 && offsetof(Slot, g) == 4);
 
     static bool fits(const SearchBox& b) { return slotsFor(b) <= kMaxSlots; }
 
@@ -595,18 +601,53 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
     const PathNode from = nodes[n];
     const int32_t nu = cells.u(from, n), nv = cells.v(from, n);
     const GridCells::Slot* slots = cells.slots();
-    const uint32_t live = cells.generation();
+    // A slot is this search's when its tag less liveBase is below 2^16: a node below
+    // kBlockedId, the blocked mark at it; any other tag is untested.
+    const uint32_t liveBase = cells.generation() << 16;
     uint32_t known = 0, untested = 0, cheaper = 0;
+#if defined(__SSE2__)
+    {
+        // Two moves' slots per register, then the tags and the g's apart, four moves each.
+        auto pair = [&](size_t k) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&slots[from.cell + offsets[k]]));
+            const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&slots[from.cell + offsets[k + 1]]));
+            return _mm_castsi128_ps(_mm_unpacklo_epi64(a, c));
+        };
+        const __m128 p0 = pair(0), p1 = pair(2), p2 = pair(4), p3 = pair(6);
+        const __m128i tags[2] = {_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0))),
+                                 _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0)))};
+        const __m128i costs[2] = {_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
+                                  _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(3, 1, 3, 1)))};
+        // Unsigned compares as signed ones with the top bit flipped.
+        const __m128i flip = _mm_set1_epi32(INT32_MIN);
+        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(liveBase));
+        const __m128i blockedAt = _mm_set1_epi32(static_cast<int32_t>(GridCells::kBlockedId) ^ INT32_MIN);
+        // The first four moves are diagonal cell steps (cost 3), the last four straight ones (cost 2).
+        static_assert(pathMoves[0].cost == 3 && pathMoves[3].cost == 3 && pathMoves[4].cost == 2 && pathMoves[7].cost == 2);
+        const __m128i reached[2] = {_mm_set1_epi32(from.g + 3), _mm_set1_epi32(from.g + 2)};
+        for (int half = 0; half < 2; ++half) {
+            const __m128i d = _mm_xor_si128(_mm_sub_epi32(tags[half], base), flip);
+            const __m128i isKnown = _mm_cmplt_epi32(d, blockedAt);
+            const __m128i isUntested = _mm_cmpgt_epi32(d, blockedAt);
+            const __m128i isCheaper = _mm_and_si128(isKnown, _mm_cmplt_epi32(reached[half], costs[half]));
+            const int shift = 4 * half;
+            known |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(isKnown))) << shift;
+            untested |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(isUntested))) << shift;
+            cheaper |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(isCheaper))) << shift;
+        }
+    }
+#else
 #pragma GCC unroll 8
     for (size_t k = 0; k < pathMoves.size(); ++k) {
         // Every move lands in the grid; the box is tested when a cell is first looked at.
         const GridCells::Slot& at = slots[from.cell + offsets[k]];
-        const bool isLive = (at.tag >> 16) == live;
-        const bool isKnown = isLive & ((at.tag & GridCells::kIdMask) != GridCells::kBlockedId);
+        const uint32_t d = at.tag - liveBase;
+        const bool isKnown = d < GridCells::kBlockedId;
         known |= static_cast<uint32_t>(isKnown) << k;
-        untested |= static_cast<uint32_t>(!isLive) << k;
+        untested |= static_cast<uint32_t>(d > GridCells::kBlockedId) << k;
         cheaper |= static_cast<uint32_t>(isKnown & (from.g + pathMoves[k].cost < at.g)) << k;
     }
+#endif
     const size_t stop = cheaper ? static_cast<size_t>(std::countr_zero(cheaper)) : pathMoves.size();
     const uint32_t before = (1u << stop) - 1;
     nodes[n].state |= known & before;
