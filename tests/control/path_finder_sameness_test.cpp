@@ -256,5 +256,29 @@ TEST(PathFinderSameness, LongSearchesAndTheNodeCap) {
     EXPECT_EQ(tally.mismatches, 0);
 }
 
+TEST(PathFinderSameness, RecordsStayCleanOverManySearches) {
+    // The finder keeps its records from one search to the next and tells this
+    // search's from older ones by a generation that runs through 65535 values. A
+    // long search, then 65534 short ones that reuse only the start of the records,
+    // then the long one again: it meets its own generation in the records the first
+    // one left, which must not count.
+    std::mt19937 rng(77);
+    WalkMap m = filledMap(200, 200, true);
+    scatterRocks(m, rng, 200 * 200 / 25, 3);
+    const Cell longFrom{40, 30}, longTo{100, 150};
+    Tally tally;
+    compare("long search", m, {}, longFrom, longTo, tally);
+    std::vector<Cell> path;
+    for (int32_t k = 0; k < 65534; ++k) {
+        // Never the start itself: that returns before any record is touched.
+        const Cell from{8 + below(rng, 48), 8 + below(rng, 48)};
+        const Cell to{from.x + 1 + below(rng, 2), from.y + below(rng, 5) - 2};
+        if (k % 64 == 0) compare("short search", m, {}, from, to, tally);
+        else findPath(m, {}, from.x, from.y, to.x, to.y, path);
+    }
+    compare("the long search again", m, {}, longFrom, longTo, tally);
+    EXPECT_EQ(tally.mismatches, 0);
+}
+
 }  // namespace
 }  // namespace kovrane
