@@ -51,7 +51,8 @@ struct PathDistanceTable {
     constexpr PathDistanceTable() {
         for (int32_t i = 0; i < kTableSide; ++i)
             for (int32_t j = 0; j < kTableSide; ++j)
-                d[static_cast<size_t>(i << kRowShift) + static_cast<size_t>(j)] = static_cast<uint8_t>(wholeSqrt(i * i + j * j));
+                d[static_cast<size_t>(i << kRowShift) + static_cast<size_t>(j)] =
+                    static_cast<uint8_t>(wholeSqrt(i * i + j * j));
     }
 };
 constexpr PathDistanceTable pathDistanceTable;
@@ -276,9 +277,9 @@ private:
 
     PathNode* nodes_ = nullptr;
     int32_t size_ = 0;
-    int32_t headRun_ = INT32_MAX;             // the value of the first run
-    int32_t base_ = 0;
-    uint32_t runs_ = 0;                  // run values the arrays hold
+    int32_t headRun_ = INT32_MAX;  // the value of the first run
+    int32_t base_ = 0;             // the run value at index 0
+    uint32_t runs_ = 0;            // run values the arrays hold
     std::vector<int32_t> first_, last_;  // the first and last node of each run, by run value
     std::vector<uint64_t> bits_;         // which run values have a run
 };
@@ -378,7 +379,7 @@ public:
         name(n, id, u, v);
     }
     // The start stays a node, but a step back onto it finds it blocked.
-    void hideStart(const PathNode& start, int32_t) { slots_[static_cast<size_t>(start.cell)].tag = gen_ << 16 | kBlockedId; }
+    void hideStart(const PathNode& start, int32_t) { blockCell(start.cell); }
 
     int32_t neighbor(const PathNode& n, int32_t, size_t move) const {
         return static_cast<int32_t>(slots_[static_cast<size_t>(n.cell + offset_[move])].tag & kIdMask);
@@ -393,8 +394,8 @@ private:
     static constexpr int32_t kMargin = 2;
 
     // Rows and slots are bounded by the box corners held within cellLimit, so the
-    // products fit 64 bits. Within kMaxSlots both sides are below 2^16 (a row holds
-    // at least 18 cells), so gridU and gridV hold any cell of the grid.
+    // products fit 64 bits. A row holds at least 20 slots and a column 22, so within
+    // kMaxSlots neither side reaches 2^16 and gridU, gridV hold any cell of the grid.
     static int64_t slotsFor(const SearchBox& b) {
         const int64_t width = (static_cast<int64_t>(b.uHi) - b.uLo + 2 * kMargin) | 1;
         return (width * (static_cast<int64_t>(b.vHi) - b.vLo + 2 * kMargin) + 1) / 2 + 1;
@@ -616,20 +617,21 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
         const __m128 p0 = pair(0), p1 = pair(2), p2 = pair(4), p3 = pair(6);
         const __m128i tags[2] = {_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0))),
                                  _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0)))};
-        const __m128i costs[2] = {_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
+        const __m128i gs[2] = {_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
                                   _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(3, 1, 3, 1)))};
         // Unsigned compares as signed ones with the top bit flipped.
         const __m128i flip = _mm_set1_epi32(INT32_MIN);
         const __m128i base = _mm_set1_epi32(static_cast<int32_t>(liveBase));
         const __m128i blockedAt = _mm_set1_epi32(static_cast<int32_t>(GridCells::kBlockedId) ^ INT32_MIN);
         // The first four moves are diagonal cell steps (cost 3), the last four straight ones (cost 2).
-        static_assert(pathMoves[0].cost == 3 && pathMoves[3].cost == 3 && pathMoves[4].cost == 2 && pathMoves[7].cost == 2);
-        const __m128i reached[2] = {_mm_set1_epi32(from.g + 3), _mm_set1_epi32(from.g + 2)};
+        static_assert(pathMoves[0].cost == 3 && pathMoves[3].cost == 3 && pathMoves[4].cost == 2 &&
+                      pathMoves[7].cost == 2);
+        const __m128i stepG[2] = {_mm_set1_epi32(from.g + 3), _mm_set1_epi32(from.g + 2)};
         for (int half = 0; half < 2; ++half) {
             const __m128i d = _mm_xor_si128(_mm_sub_epi32(tags[half], base), flip);
             const __m128i isKnown = _mm_cmplt_epi32(d, blockedAt);
             const __m128i isUntested = _mm_cmpgt_epi32(d, blockedAt);
-            const __m128i isCheaper = _mm_and_si128(isKnown, _mm_cmplt_epi32(reached[half], costs[half]));
+            const __m128i isCheaper = _mm_and_si128(isKnown, _mm_cmplt_epi32(stepG[half], gs[half]));
             const int shift = 4 * half;
             known |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(isKnown))) << shift;
             untested |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(isUntested))) << shift;
@@ -841,8 +843,9 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
 
     prefetchWalkRows(walk, fromX, fromY, toX, toY, b.straight);
     Scratch& scratch = threadScratch();
-    const int32_t made = GridCells::fits(b) ? searchInto(scratch.grid, scratch, b, walk, occupied, toX, toY, path)
-                                            : searchInto(scratch.hashed, scratch, b, walk, occupied, toX, toY, path);
+    const int32_t made = GridCells::fits(b)
+                             ? searchInto(scratch.grid, scratch, b, walk, occupied, toX, toY, path)
+                             : searchInto(scratch.hashed, scratch, b, walk, occupied, toX, toY, path);
     pathFinderMaxNodes = std::max(pathFinderMaxNodes, static_cast<int>(made));
     accountElapsedMs(stamp);
     return !path.empty();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -85,7 +86,8 @@ WalkMap mazeMap(int32_t side, std::mt19937& rng) {
         setWalkable(m, 2 * nx + 1, 2 * ny + 1, true);
         stack.push_back({nx, ny});
     }
-    for (int32_t n = 0; n < side * side / 40; ++n) setWalkable(m, 1 + below(rng, side - 2), 1 + below(rng, side - 2), true);
+    for (int32_t n = 0; n < side * side / 40; ++n)
+        setWalkable(m, 1 + below(rng, side - 2), 1 + below(rng, side - 2), true);
     return m;
 }
 
@@ -169,8 +171,8 @@ void compare(const std::string& where, const WalkMap& m, const CellKeySet& occup
     const bool same = now.found == old.found && now.path == old.path && now.nodes == old.nodes;
     if (same) return;
     if (++tally.mismatches <= 5)
-        ADD_FAILURE() << where << ": " << from.x << "," << from.y << " -> " << to.x << "," << to.y << " (" << occupied.size()
-                      << " occupied): now " << describe(now) << "; reference " << describe(old);
+        ADD_FAILURE() << where << ": " << from.x << "," << from.y << " -> " << to.x << "," << to.y << " ("
+                      << occupied.size() << " occupied): now " << describe(now) << "; reference " << describe(old);
 }
 
 TEST(PathFinderSameness, GeneratedMapsMatchTheReference) {
