@@ -58,6 +58,15 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
                 break;
             }
         }
+        // Read by the decoders without the lock: filled once, before they start.
+        if (decoders.empty()) {
+            directFormats.clear();
+            for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
+                uint32_t f = info.texture_formats[i];
+                if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BITSPERPIXEL(f) == 32)
+                    directFormats.push_back(f);
+            }
+        }
     }
     if (r && SDL_GetRendererInfo(r, &info) == 0) {
         maxTextureWidth = info.max_texture_width;

@@ -126,6 +126,9 @@ struct Assets {
     uint64_t syncLoadBudget = 0;  // 4 ms, set by start
     int64_t pendingDecodedBytes = 0;  // under lock
     uint32_t textureFormat = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888 until start picks one
+    // 32-bit formats with alpha the renderer makes textures of; set by start, before the decoders run.
+    // Decoded pixels already in one of them go up as they are.
+    std::vector<uint32_t> directFormats;
     // The renderer's largest texture (0: no limit known); read by the decoder threads.
     std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
     LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
