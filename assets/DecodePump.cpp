@@ -3,6 +3,7 @@
 // under its byte budget.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 
@@ -43,6 +44,7 @@ bool Assets::pump(int ms) {
     }
     if (fitMade > 0 && frame % 300 == 0) sweepFits();
     evict();
+    pixelmem::trim(clock::ticks());
 
     int64_t limit = budgetBytes * 4 / 5;
     bool was = budgetTight.load();

@@ -13,6 +13,7 @@
 // on the same files: speed = anchor time / pipeline time.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "content/Module.h"
 #include "core/Clock.h"
 
@@ -225,7 +226,10 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     PumpFigures figures;
     Run anchor, ours;
     for (auto _ : state) {
+        // Both start without memory kept from the other's pictures, as on a first load.
+        kovrane::pixelmem::releaseKept();
         Run a = plainLoad(set);
+        kovrane::pixelmem::releaseKept();
         Run b = pipeline(set, figures);
         if (a.made != set.names.size() || b.made != set.names.size()) {
             state.SkipWithError("a picture of the set was not made");
