@@ -144,6 +144,11 @@ struct Assets {
     std::list<DecodedPicture> decodedQueue;  // in the order finished
     std::unordered_map<std::string, std::list<DecodedPicture>::iterator> decoded;
     std::unordered_set<std::string> requested, urgentSet, warmSet, objectSet, inProgress;
+    // Requests whose size is not known yet; a decoder reads their headers and moves pictures that go
+    // up in strips to the front of their queues, largest first, so the longest decodes start first.
+    std::vector<std::string> unsized;
+    std::unordered_map<std::string, int64_t> largeRequests;  // name -> bytes of pixels
+    bool sizing = false;
     std::unordered_map<std::string, Variant> variants;  // recipes of derived pictures
 
     // Fitted variants.
@@ -228,6 +233,13 @@ struct Assets {
     void decodeLoop(bool worldFirst);
     // Whether a decoder of the kind has something to take now (lock held).
     bool decoderHasWork(bool worldFirst);
+    // Decoded bytes waiting that hold the ordinary decoders back: all but one picture that alone
+    // reaches the limit (lock held).
+    int64_t restingBytes() const;
+    void noteUnsized(const std::string& name);  // lock held
+    // Reads the headers of the unsized requests with the lock released, then reorders (lock held on entry and exit).
+    void sizeRequests(std::unique_lock<std::mutex>& held);
+    void putLargeFirst(const std::string& name, int64_t bytes);  // lock held
     // Removes a finished record from decodedQueue and decoded; the caller owns the surface (lock held).
     SDL_Surface* releaseDecoded(std::list<DecodedPicture>::iterator record);
     void queueObject(const std::string& name);  // lock held
