@@ -67,6 +67,8 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
         }
         // Read by the decoders without the lock: filled once, before they start.
         if (decoders.empty()) {
+            softwareTextures = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            if (softwareTextures) pixelmem::setTextureThread();
             directFormats.clear();
             for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
                 uint32_t f = info.texture_formats[i];

@@ -129,11 +129,15 @@ struct Assets {
     // 32-bit formats with alpha the renderer makes textures of; set by start, before the decoders run.
     // Decoded pixels already in one of them go up as they are.
     std::vector<uint32_t> directFormats;
+    // The renderer keeps textures in SDL's memory (the software renderer): the decoders fault in the
+    // memory of the texture a picture will need before handing it over.
+    bool softwareTextures = false;
     // The renderer's largest texture (0: no limit known); read by the decoder threads.
     std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
     LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
 
-    // Decoder threads: four ordinary, then one that takes the map's own pictures first.
+    // Decoder threads: at least four ordinary, then one that takes the map's own pictures first and reads
+    // the sizes of new requests while it has none.
     std::vector<std::thread> decoders;
     std::mutex lock;
     std::condition_variable wake;
@@ -169,6 +173,7 @@ struct Assets {
     std::unordered_set<std::string> stripNames;
     uint64_t createTicks = 0;
     uint64_t createBudget = 0;  // 0 before the first pump: no limit
+    double uploadTicksPerByte = 0;  // the pump's cost of making texture bytes, learnt (0: nothing made yet)
     std::unordered_map<std::string, uint32_t> droppedAt;
     int32_t remadeCount = 0;
     int32_t remadeLogged = 0;
@@ -225,6 +230,9 @@ struct Assets {
     bool pump(int ms);
     bool uploadStrip();        // one strip of the front upload
     bool takeOneDecoded();     // one decoded result; false when none is left
+    // Texture bytes the next strip or the next decoded result writes; -1 when there is none.
+    int64_t nextStripBytes() const;
+    int64_t nextDecodedBytes();
     void evict();
     bool takeDecoded(const std::string& name, SDL_Surface*& surface);  // lock held
     void forgetRequest(const std::string& name);                      // lock held

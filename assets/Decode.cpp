@@ -4,6 +4,7 @@
 // only urgent map pictures and would swallow a single wake-up meant for the rest.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "content/Content.h"
 
 #include <SDL.h>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int64_t pendingLimit = 48ll << 20;  // decoded pixels waiting before ordinary decoders rest
 constexpr int64_t stripSize = 4ll << 20;      // larger pictures go up in strips and decode longest
-constexpr size_t headBytes = 65536;           // enough for a PNG's or a usual JPEG's size
+constexpr size_t headBytes = 4096;            // a PNG's size and most JPEGs' (others stay unsized)
 
 int64_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
 
@@ -195,7 +196,8 @@ void Assets::forgetRequest(const std::string& name) {
 }
 
 bool Assets::decoderHasWork(bool worldFirst) {
-    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end();
+    // The map's own decoder, idle while the map has what it needs, reads the sizes of new requests.
+    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end() || (!unsized.empty() && !sizing);
     // Urgent requests are decoded whatever waits; the rest waits until the main thread has taken enough.
     if (!urgentQueue.empty()) return true;
     bool othersEmpty = objectQueue.empty() && warmQueue.empty() && lowQueue.empty();
@@ -214,8 +216,9 @@ void Assets::decodeLoop(bool worldFirst) {
             if (!unsized.empty() && !sizing) {
                 sizeRequests(held);
                 if (stopping.load()) return;
-                if (!decoderHasWork(worldFirst)) continue;  // the others took what there was meanwhile
             }
+            // What there was may have been taken meanwhile.
+            if (worldFirst ? findWorldRequest(urgentQueue) == urgentQueue.end() : !decoderHasWork(false)) continue;
 
             enum { fromUrgent, fromObject, fromWarm, fromLow } from;
             if (worldFirst) {
@@ -270,6 +273,8 @@ void Assets::decodeLoop(bool worldFirst) {
             std::string path = resolvePath(name);
             if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
+        if (softwareTextures && surface && surface->format->BytesPerPixel == 4)
+            pixelmem::prepare(static_cast<size_t>(surfaceBytes(surface)) + 128);  // and SDL's alignment
 
         std::lock_guard<std::mutex> held(lock);
         if (decoded.count(name)) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Kept {
     char* base;
     size_t capacity;
     uint32_t since;  // the trim after the block was freed stamps it
+    bool forTextures;  // prepared for the texture thread
 };
 
 struct Pool {
@@ -47,6 +49,8 @@ SDL_malloc_func systemMalloc = std::malloc;
 SDL_calloc_func systemCalloc = std::calloc;
 SDL_realloc_func systemRealloc = std::realloc;
 SDL_free_func systemFree = std::free;
+
+std::atomic<std::thread::id> textureThread{};
 
 bool mayBeOurs(const void* p) { return (reinterpret_cast<uintptr_t>(p) & (hugePage - 1)) == header; }
 
@@ -74,8 +78,12 @@ char* take(size_t capacity, bool& reused) {
     Pool& pl = pool();
     {
         std::lock_guard<std::mutex> held(pl.lock);
-        // A kept block at most an eighth larger: pictures come back in the sizes they had.
+        // A kept block at most an eighth larger: pictures come back in the sizes they had. Blocks
+        // prepared for textures are left to the texture thread.
+        const bool textures = std::this_thread::get_id() == textureThread.load(std::memory_order_relaxed);
         auto it = pl.kept.lower_bound(capacity);
+        while (it != pl.kept.end() && it->first <= capacity + capacity / 8 && it->second.forTextures && !textures)
+            ++it;
         if (it != pl.kept.end() && it->first <= capacity + capacity / 8) {
             Kept k = it->second;
             pl.kept.erase(it);
@@ -108,6 +116,21 @@ size_t liveCapacity(const void* p) {
 
 void unmapAll(const std::vector<Kept>& blocks) {
     for (const Kept& k : blocks) munmap(k.base, k.capacity);
+}
+
+// Adds a free block to the kept ones; over the limit, those kept longest go to drop (those
+// freed since the last trim last). Lock held.
+void keep(Pool& pl, char* base, size_t capacity, bool forTextures, std::vector<Kept>& drop) {
+    pl.kept.emplace(capacity, Kept{base, capacity, unstamped, forTextures});
+    pl.keptBytes += static_cast<int64_t>(capacity);
+    while (pl.keptBytes > keepLimit) {
+        auto oldest = pl.kept.begin();
+        for (auto k = pl.kept.begin(); k != pl.kept.end(); ++k)
+            if (k->second.since < oldest->second.since) oldest = k;
+        drop.push_back(oldest->second);
+        pl.keptBytes -= static_cast<int64_t>(oldest->second.capacity);
+        pl.kept.erase(oldest);
+    }
 }
 
 bool install() {
@@ -176,20 +199,29 @@ void release(void* p) {
         const size_t capacity = it->second;
         pl.live.erase(it);
         pl.liveBytes -= static_cast<int64_t>(capacity);
-        pl.kept.emplace(capacity, Kept{base, capacity, unstamped});
-        pl.keptBytes += static_cast<int64_t>(capacity);
-        // Over the limit the blocks kept longest go first (those freed since the last trim last).
-        while (pl.keptBytes > keepLimit) {
-            auto oldest = pl.kept.begin();
-            for (auto k = pl.kept.begin(); k != pl.kept.end(); ++k)
-                if (k->second.since < oldest->second.since) oldest = k;
-            drop.push_back(oldest->second);
-            pl.keptBytes -= static_cast<int64_t>(oldest->second.capacity);
-            pl.kept.erase(oldest);
-        }
+        keep(pl, base, capacity, false, drop);
     }
     unmapAll(drop);
 }
+
+void prepare(size_t size) {
+    if (size < minBlock) return;
+    const size_t capacity = capacityFor(size);
+    char* base = capacity ? mapBlock(capacity) : nullptr;
+    if (!base) return;
+    // Already zero: the writes only fault the pages in.
+    for (size_t at = 0; at < capacity; at += 4096) static_cast<volatile char*>(base)[at] = 0;
+    Pool& pl = pool();
+    std::vector<Kept> drop;
+    {
+        std::lock_guard<std::mutex> held(pl.lock);
+        ++pl.fresh;
+        keep(pl, base, capacity, true, drop);
+    }
+    unmapAll(drop);
+}
+
+void setTextureThread() { textureThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
 
 bool owns(const void* p) { return liveCapacity(p) != 0; }
 

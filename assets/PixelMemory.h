@@ -28,6 +28,13 @@ void release(void* p);
 // Whether p is a block of this pool (live).
 bool owns(const void* p);
 
+// Maps a block for a texture of about the size expected soon (the software renderer keeps textures
+// in SDL's memory), faults its pages in on the calling thread and keeps it for the texture thread
+// alone, so the thread that makes textures does not wait for the kernel.
+void prepare(size_t size);
+// The calling thread is the one that makes textures.
+void setTextureThread();
+
 // Routes SDL's allocations through the pool. Done once, at program start while only one
 // thread runs; blocks SDL had before stay with the system allocator and are freed there.
 bool installed();

@@ -5,6 +5,7 @@
 
 #include "assets/Assets.h"
 #include "assets/Draw.h"
+#include "assets/PixelMemory.h"
 #include "tests/assets/picture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,43 @@ TEST_F(UploadTest, LargePicturesDrawAsTheSameFileLoadedPlainly) {
         SDL_SetTextureAlphaMod(cached->texture, 255);
         SDL_DestroyTexture(plain);
     }
+}
+
+TEST_F(UploadTest, TheSoftwareRenderersTexturesAreMadeInMemoryTheDecodersFaultedIn) {
+    ASSERT_TRUE(assets.softwareTextures);
+    ASSERT_TRUE(content.png("items/sheet.png", 1024, 768, varied));
+    pixelmem::releaseKept();
+    assets.queueDecode("items/sheet.png", true);
+    ASSERT_TRUE(test::waitDecoded(assets, "items/sheet.png"));
+    const pixelmem::Stats decoded = pixelmem::stats();
+    EXPECT_GE(decoded.keptBytes, 4ll * 1024 * 768);  // the texture's memory, ready
+    ASSERT_TRUE(assets.takeOneDecoded());
+    ASSERT_NE(assets.peekTexture("items/sheet.png"), nullptr);
+    const pixelmem::Stats made = pixelmem::stats();
+    EXPECT_EQ(made.fresh, decoded.fresh);  // nothing mapped on this thread
+    EXPECT_EQ(made.reused, decoded.reused + 1);
+}
+
+// Strip uploads and decoded pictures waiting, with time standing still: only the estimate of each
+// step's cost, at a rate set here, decides what fits in the frame.
+TEST_F(UploadTest, ALargeTextureIsMadeFirstInAFrameOfItsOwn) {
+    test::DrivenClock still;
+    assets.queueStripUpload("items/ending.png", makeSurface(1024, 1100, {}), true, 1, 0);
+    assets.queueStripUpload("items/large.png", makeSurface(2048, 2048, {}), false, 1, 0);
+    while (assets.stripUploads.front().rowsDone < 1024) ASSERT_TRUE(assets.uploadStrip());  // one strip left
+    test::injectDecoded(assets, "items/small.png", makeSurface(8, 8, {}), true);
+    assets.uploadTicksPerByte = static_cast<double>(clock::frequency()) / 1000.0 / (1 << 20);  // 1 ms per MiB
+
+    assets.pump(3);
+    EXPECT_EQ(assets.pictureState("items/ending.png"), 'T');
+    EXPECT_EQ(assets.pictureState("items/small.png"), 'T');  // cheap: still within the frame
+    ASSERT_EQ(assets.stripUploads.size(), 1u);
+    EXPECT_EQ(assets.stripUploads.front().texture, nullptr);  // 17 MiB to write: not after other work
+
+    assets.pump(3);  // first in the next frame (with time standing still, maybe all of it)
+    EXPECT_TRUE(assets.stripUploads.empty() ? assets.pictureState("items/large.png") == 'T'
+                                            : assets.stripUploads.front().texture != nullptr);
+    ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState("items/large.png") == 'T'; }));
 }
 
 }  // namespace

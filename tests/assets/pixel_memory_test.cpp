@@ -142,6 +142,33 @@ TEST_F(PixelMemory, KeptMemoryIsBoundedInBytesAndInTime) {
     EXPECT_EQ(pixelmem::stats().keptBytes, 0);
 }
 
+TEST_F(PixelMemory, PreparedBlocksAreLeftToTheTextureThread) {
+    pixelmem::setTextureThread();  // this test's thread makes the textures
+    pixelmem::prepare(8 * MiB);
+    const pixelmem::Stats prepared = pixelmem::stats();
+    EXPECT_GE(prepared.keptBytes, static_cast<int64_t>(8 * MiB));
+    // Another thread asking for that size gets memory of its own.
+    void* elsewhere = nullptr;
+    std::thread([&] { elsewhere = pixelmem::allocate(8 * MiB); }).join();
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(pixelmem::stats().reused, prepared.reused);
+    EXPECT_EQ(pixelmem::stats().keptBytes, prepared.keptBytes);
+    // The texture thread gets the prepared block, its pages already there.
+    void* texture = pixelmem::allocate(8 * MiB);
+    EXPECT_EQ(pixelmem::stats().reused, prepared.reused + 1);
+    EXPECT_EQ(pixelmem::stats().keptBytes, 0);
+    pixelmem::release(texture);
+    pixelmem::release(elsewhere);
+    // Blocks freed by any thread serve any thread.
+    void* again = nullptr;
+    std::thread([&] { again = pixelmem::allocate(8 * MiB); }).join();
+    EXPECT_TRUE(again == texture || again == elsewhere);
+    pixelmem::release(again);
+    const int64_t kept = pixelmem::stats().keptBytes;
+    pixelmem::prepare(pixelmem::minBlock - 1);  // small ones go to the system allocator anyway
+    EXPECT_EQ(pixelmem::stats().keptBytes, kept);
+}
+
 TEST_F(PixelMemory, SdlSurfacesOfASizeSeenBeforeTakeNoFreshMemory) {
     ASSERT_TRUE(pixelmem::installed());
     SDL_Surface* first = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ABGR8888);
