@@ -72,7 +72,11 @@ void Assets::queueDecode(const std::string& name, bool urgent) {
 
 void Assets::noteUnsized(const std::string& name) {
     // Tinted and fitted variants and brought files have no file of their own to size.
-    if (name.empty() || name[0] == '#' || isBringItem(name) || variants.count(name) || largeRequests.count(name)) return;
+    if (name.empty() || name[0] == '#' || isBringItem(name) || variants.count(name)) return;
+    if (auto large = largeRequests.find(name); large != largeRequests.end()) {
+        putLargeFirst(name, large->second);  // sized already: asked for again in another queue
+        return;
+    }
     unsized.push_back(name);
 }
 

@@ -15,7 +15,7 @@ namespace kovrane::pixelmem {
 // Requests smaller than this go to the system allocator.
 inline constexpr size_t minBlock = size_t{1} << 20;
 // Free blocks are kept up to this many bytes in all, each for at most keepMs.
-inline constexpr int64_t keepLimit = int64_t{256} << 20;
+inline constexpr int64_t keepLimit = int64_t{128} << 20;
 inline constexpr uint32_t keepMs = 10000;
 
 // The allocator functions (the same signatures as malloc, calloc, realloc and free).

@@ -10,7 +10,9 @@
 // The pipeline's main thread waits out the rest of each frame (its decoders
 // run meanwhile); the anchor has nothing running beside it, so its frames are
 // counted without waiting. Each iteration runs the anchor, then the pipeline,
-// on the same files: speed = anchor time / pipeline time.
+// on the same files: speed = anchor time / pipeline time. SDL's large blocks
+// come from the process's pixel memory pool for both sides (the anchor's
+// IMG_Load and textures too); each side starts with nothing kept in it.
 
 #include "assets/Assets.h"
 #include "assets/PixelMemory.h"

@@ -70,6 +70,13 @@ TEST_F(OrderTest, LargePicturesMoveToTheFrontLargestFirst) {
               (std::deque<std::string>{"world/M1/ground_2.png", "world/M1/ground_1.png", "minimap/map.png",
                                        "items/later.png", "items/big.png", "items/mid.png", "items/a.png",
                                        "items/exact.png", "items/gone.png"}));
+
+    // A large prefetch asked for by drawing code too takes its place among the large urgent ones at once.
+    assets.queueDecode("items/lowbig.png", true);
+    EXPECT_TRUE(assets.unsized.empty());
+    EXPECT_EQ(assets.urgentQueue[5], "items/lowbig.png");
+    EXPECT_EQ(assets.urgentQueue[6], "items/mid.png");
+    EXPECT_EQ(assets.lowQueue.front(), "items/lowbig.png");
 }
 
 TEST_F(OrderTest, OnlyRequestsStillWaitingAreMoved) {

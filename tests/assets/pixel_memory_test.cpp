@@ -120,7 +120,7 @@ TEST_F(PixelMemory, ReallocationKeepsTheContents) {
 
 TEST_F(PixelMemory, KeptMemoryIsBoundedInBytesAndInTime) {
     // Blocks are only mapped here, never touched: the limit is tested without the memory.
-    const size_t block = 64 * MiB;
+    const size_t block = 32 * MiB;
     std::vector<void*> blocks;
     for (int i = 0; i < 6; ++i) blocks.push_back(pixelmem::allocate(block));
     pixelmem::release(blocks[0]);
