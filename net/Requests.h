@@ -18,5 +18,6 @@ Packet castRequest(uint8_t psionic, uint32_t target);  // target 0: the own char
 Packet pkModeRequest(bool on);
 Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();
+Packet autoHuntRequest(bool on);  // the server answers with EventNotice 31
 
 }  // namespace kovrane
