@@ -2,18 +2,12 @@
 
 namespace kovrane {
 
-// Auto-hunt keeps no books yet: the world messages' calls go to the hooks when one is set.
+// Until the driver keeps its books of hits and removals, the world messages' calls go to the hooks when one is set.
 void Game::autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags) {
     if (control.autoHuntHooks.onAttack) control.autoHuntHooks.onAttack(attacker, target, amount, flags);
 }
 void Game::autoHuntOnEntityGone(int32_t id) {
     if (control.autoHuntHooks.onEntityGone) control.autoHuntHooks.onEntityGone(id);
-}
-void Game::autoHuntCountRefusal() {
-    if (control.autoHuntHooks.countRefusal) control.autoHuntHooks.countRefusal();
-}
-void Game::resumeAutoHuntAfterLogin() {
-    if (control.autoHuntHooks.resumeAfterLogin) control.autoHuntHooks.resumeAfterLogin();
 }
 
 }  // namespace kovrane

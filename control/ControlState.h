@@ -180,8 +180,6 @@ struct ControlState {
     struct AutoHuntHooks {
         std::function<void(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags)> onAttack;
         std::function<void(int32_t id)> onEntityGone;
-        std::function<void()> countRefusal;
-        std::function<void()> resumeAfterLogin;
     } autoHuntHooks;
 
     // Auto-hunt and its panel; the side panels
@@ -191,6 +189,7 @@ struct ControlState {
     AutoHuntBuffCache autoHuntBuffCache;
     bool autoHuntPanelOpen = false;
     int32_t autoHuntPanelPage = 0;
+    bool autoHuntPanelIntro = false;  // the window shows its first-use introduction
     bool sidePanelsWanted = false;  // until player control decides when side panels show
 };
 

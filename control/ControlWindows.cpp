@@ -16,8 +16,6 @@ bool Game::onAutoHuntPanelClick(uint64_t) {
     return true;
 }
 void Game::setAutoHuntPanelPage(int32_t page) { control.autoHuntPanelPage = std::clamp(page, 0, 9); }
-bool Game::showAutoHuntIntroOnce() { return false; }
-void Game::toggleAutoHunt() { options.toggles[4] = options.toggles[4] ? 0 : 1; }
 
 // Side panels show only in the world while nothing but the inventory and the status window is open.
 bool Game::sidePanelsAllowed() const {

@@ -93,7 +93,7 @@ bool Game::intentInReach(int32_t fx, int32_t fy) const {
     if (it == entities.end()) return false;
     const Cell f{fx, fy}, t = entityCell(it->second);
     if (!reachRule(in.code, in.range, f, t)) return false;
-    const bool clearLine = in.code == IntentCast || (in.code == IntentAttack && control.autoHunt.running);
+    const bool clearLine = in.code == IntentCast || (in.code == IntentAttack && autoHuntNeedsClearLine());
     return !clearLine || isReachableWithinBox(f.x, f.y, t.x, t.y);
 }
 

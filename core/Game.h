@@ -589,12 +589,11 @@ public:
     void stopAutoHunt(int32_t reason, bool tell);
     std::string& autoHuntSummary(std::string& out);
     bool autoHuntNeedsClearLine() const;
-    void autoHuntFrameStub();
     void sendAutoHuntRequest(bool on);
     // --- Auto-hunt settings and their files (control/AutoHuntSettings.cpp) ---
     AutoHuntSettings& loadAutoHuntSettings();
     void saveAutoHuntSettings();
-    std::map<std::string, std::vector<int32_t>> loadAutoHuntBuffs();
+    std::map<std::string, std::vector<int32_t>> loadAutoHuntBuffs();  // name -> buff psionic ids
     void saveAutoHuntBuffs();
     std::vector<int32_t>& autoHuntBuffsFor(const std::string& name);
 

@@ -7,11 +7,8 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Movement and auto-hunt
+// Movement
 void Game::onHuntCheck(PacketReader&) {}
-void Game::autoHuntOnEvent(int32_t, uint32_t) {}
-void Game::stopAutoHuntForBackground() {}
-void Game::reRequestAutoHunt(const std::string&) {}
 
 // Program core, UI and HUD
 void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}

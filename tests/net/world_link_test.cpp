@@ -117,10 +117,14 @@ TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
         SCOPED_TRACE(c.refusal);
         g.net.link.close();
         g.screen = 0;
-        int refusals = 0;
-        g.control.autoHuntHooks.countRefusal = [&] { ++refusals; };
         FakeGameProcess fake({"--refuse-every", "2", "--refusal", c.refusal});
         ASSERT_NO_FATAL_FAILURE(enter(fake));
+        // A run counts the refusals; the driver is kept from thinking so the count is the notices'.
+        g.control.autoHunt = AutoHunt{};
+        g.control.autoHunt.running = true;
+        g.control.autoHunt.thinkTimer = 1e9f;
+        g.control.autoHunt.startMapId = static_cast<int32_t>(g.world.map.mapId);
+        const int32_t& refusals = g.control.autoHunt.moveRefusals;
         g.send(walkStepReport(0, 31, 24, 7));
         g.send(runStepReport(1, 32, 24, 33, 24, 7));
         EXPECT_EQ(fake.waitFor("event step 31 24", 1, 15000).size(), 1u);
@@ -128,6 +132,41 @@ TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
         const bool refusedNotice = std::string(c.refusal) == "refused";
         ASSERT_TRUE(updateUntil([&] { return !refusedNotice || refusals == 1; })) << "MoveRefusedNotice read";
         EXPECT_TRUE(g.linkConnected());
+    }
+}
+
+// A run starts only on the server's consent; a refusal or silence leaves none, and the "off" is confirmed.
+TEST_F(WorldLink, AutoHuntRunsOnlyWithTheServersConsent) {
+    struct Case {
+        const char* answer;
+        const char* onLine;
+        bool runs;
+        int32_t serverState;
+    } cases[] = {{"consent", "event autohunt on consented", true, -1},
+                 {"refuse", "event autohunt on refused", false, -1},
+                 {"silent", "event autohunt on unanswered", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        g.net.link.close();
+        g.screen = 0;
+        FakeGameProcess fake({"--auto-hunt", c.answer});
+        ASSERT_NO_FATAL_FAILURE(enter(fake));
+        g.toggleAutoHunt();
+        ASSERT_EQ(fake.waitFor(c.onLine, 1, 15000).size(), 1u);
+        // The answer is behind the log line; silence is given half a second to prove itself.
+        if (c.serverState == 1)
+            updateUntil([] { return false; }, 500);
+        else
+            ASSERT_TRUE(updateUntil([&] { return g.control.autoHunt.serverState == c.serverState; }));
+        EXPECT_EQ(g.control.autoHunt.running, c.runs);
+        EXPECT_EQ(g.control.autoHunt.serverState, c.serverState);
+        EXPECT_EQ(g.options.toggles[4], c.runs || c.serverState == 1 ? 1 : 0);
+        if (!c.runs) continue;
+        g.toggleAutoHunt();
+        EXPECT_EQ(g.control.autoHunt.serverState, 0);
+        ASSERT_EQ(fake.waitFor("event autohunt off confirmed", 1, 15000).size(), 1u);
+        ASSERT_TRUE(updateUntil([&] { return g.control.autoHunt.serverState == -1; }));
+        EXPECT_EQ(g.control.autoHunt.stopReason, 7);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 // The world's messages: entry, snapshots, removals, attack results, refusals,
@@ -28,10 +29,6 @@ struct WorldMessages : ::testing::Test {
         };
         h.onEntityGone = [this](int32_t id) {
             hunt.push_back("gone " + std::to_string(id) + (g->entities.count(id) ? " seen" : " unseen"));
-        };
-        h.countRefusal = [this] { hunt.push_back("refusal"); };
-        h.resumeAfterLogin = [this] {
-            hunt.push_back(std::string("resume ") + (g->control.resumeAutoHuntAfterEntry ? "again" : "fresh"));
         };
     }
     static std::vector<uint8_t> entry(uint32_t own, uint32_t map) {
@@ -136,20 +133,27 @@ TEST_F(WorldMessages, AnEntryAfterAReconnectEndsItAndMarksTheResumeOnlyForTheSam
     }
 }
 
-// The auto-hunt resume reads the marks of a first entry once, on the next update in the world.
+// The auto-hunt resume reads the marks of a first entry once, on the next update in the world: a run the
+// line interrupted is asked for again once per entry, never on a zone change.
 TEST_F(WorldMessages, TheAutoHuntResumeRunsOncePerFirstEntry) {
-    g->screen = 1;
-    g->onPacket(entry(1000, 1));
-    g->update(0.016f);
-    g->update(0.016f);
-    EXPECT_EQ(hunt, std::vector<std::string>{"resume fresh"});
-    g->onPacket(entry(1000, 2));  // a zone change
-    g->update(0.016f);
-    EXPECT_EQ(hunt.size(), 1u);
-    g->screen = 1;  // back out and in again
-    g->onPacket(entry(1000, 1));
-    g->update(0.016f);
-    EXPECT_EQ(hunt.size(), 2u);
+    const Packet askOn = makePacket(msg::AutoHuntRequest, std::vector<uint8_t>{1});
+    auto asked = [&] { return std::count(link.sent.begin(), link.sent.end(), askOn); };
+    g->ownName = "Rin";
+    for (int entryNo = 1; entryNo <= 2; ++entryNo) {
+        g->screen = 1;
+        g->net.autoHuntResumeMark = {"Rin", clock.ticks()};
+        g->onPacket(entry(1000, 1));
+        EXPECT_EQ(asked(), entryNo - 1) << "not before the update";
+        g->update(0.016f);
+        g->update(0.016f);
+        EXPECT_EQ(asked(), entryNo);
+        EXPECT_FALSE(g->control.enteredMark) << "the marks are taken";
+        EXPECT_EQ(g->control.autoHunt.serverState, 1);
+        g->onPacket(entry(1000, 2));  // a zone change
+        g->update(0.016f);
+        EXPECT_EQ(asked(), entryNo);
+        g->resetAutoHunt("test");
+    }
 }
 
 TEST_F(WorldMessages, AnEntityListedInSnapshotNIsGoneInNPlus3AndTheOwnCharacterNever) {
@@ -319,9 +323,14 @@ TEST_F(AttackResults, AMissShowsOverTheTargetOnlyWhenTheOwnCharacterTakesPart) {
     EXPECT_EQ(g->combat.floatingTexts[1].entityId, 1);
 }
 
-TEST_F(WorldMessages, AMoveRefusalIsCountedByAutoHunt) {
-    g->onPacket(MessageWriter(msg::MoveRefusedNotice).u16(3).u16(static_cast<uint16_t>(-4)).bytes);
-    EXPECT_EQ(hunt, std::vector<std::string>{"refusal"});
+TEST_F(WorldMessages, AMoveRefusalIsCountedByAutoHuntDuringARun) {
+    const auto refused = MessageWriter(msg::MoveRefusedNotice).u16(3).u16(static_cast<uint16_t>(-4)).bytes;
+    g->onPacket(refused);
+    EXPECT_EQ(g->control.autoHunt.moveRefusals, 0) << "no run";
+    g->control.autoHunt.running = true;
+    g->onPacket(refused);
+    g->onPacket(refused);
+    EXPECT_EQ(g->control.autoHunt.moveRefusals, 2);
 }
 
 TEST_F(WorldMessages, TalkableMonstersAreReplacedWhole) {

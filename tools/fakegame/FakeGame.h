@@ -23,6 +23,10 @@ enum class KeyChoice { main, spare, changed, lowOrder };
 KeyPair firstKey();                 // K1
 KeyPair secondKey(KeyChoice which); // K2; lowOrder gives an all-zero point with no secret
 
+// How the world scenario answers AutoHuntRequest: "on" with consent (EventNotice 31, 1) or a refusal (31, 2),
+// or not at all. A switch-off is confirmed (31, 0) unless silent.
+enum class AutoHuntAnswer { consent, refuse, silent };
+
 // What the world scenario answers to every Nth step report instead of a plain StepReply.
 enum class Refusal { none, run, refused, position };
 
@@ -68,6 +72,7 @@ struct Options {
     bool world = true;
     Refusal refusal = Refusal::none;
     int refuseEvery = 0;  // every Nth step report gets the refusal (0: none)
+    AutoHuntAnswer autoHunt = AutoHuntAnswer::consent;
 };
 
 
@@ -136,6 +141,9 @@ void enterWorld(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerWorldRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                         const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void worldStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
+// AutoHuntRequest after the entry, answered by Options::autoHunt; false for any other opcode.
+bool answerAutoHuntRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                           const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -151,7 +151,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
-            answerWorldRequest(peer, session, o, opcode, payload, out);
+            if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out))
+                answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }
     } catch (const kovrane::PacketError&) {

@@ -5,6 +5,7 @@
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
+//                    [--auto-hunt consent|refuse|silent]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -38,6 +39,10 @@
 // answers with the own PkStateNotice and a CentreTextNotice. World events are logged as
 // "event world", "event step X Y", "event refused X Y", "event placed X Y", "event run
 // cut X Y", "event kill ID", "event gone ID", "event pickup ID", "event pk on|off".
+// AutoHuntRequest in the world: with --auto-hunt consent (the default) "on" is answered
+// with EventNotice 31 of kind 1, "refuse" answers it with kind 2, "silent" answers nothing;
+// "off" is confirmed with kind 0 unless silent. Logged as "event autohunt on|off
+// consented|refused|confirmed|unanswered".
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -260,6 +265,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
             else if (v == "refused") o.refusal = Refusal::refused;
             else if (v == "position") o.refusal = Refusal::position;
             else return false;
+        } else if (a == "--auto-hunt") {
+            if (v == "consent") o.autoHunt = AutoHuntAnswer::consent;
+            else if (v == "refuse") o.autoHunt = AutoHuntAnswer::refuse;
+            else if (v == "silent") o.autoHunt = AutoHuntAnswer::silent;
+            else return false;
         } else if (a == "--greet") {
             o.greet = std::atoi(v.c_str());
         } else if (a == "--key") {
@@ -368,7 +378,8 @@ int main(int argc, char** argv) {
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
-                             "[--refusal run|refused|position] [--refuse-every N]\n");
+                             "[--refusal run|refused|position] [--refuse-every N] "
+                             "[--auto-hunt consent|refuse|silent]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
