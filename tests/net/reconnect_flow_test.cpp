@@ -220,6 +220,8 @@ TEST_F(Reconnect, AutoHuntResumesAfterAKeptBackground) {
     clock.advanceMs(3000);
     g->onResume();
     EXPECT_EQ(g->net.autoHuntResumeMark.name, "") << "asked again at once";
+    EXPECT_EQ(g->control.autoHunt.serverState, 1);
+    g->resetAutoHunt("test");  // nothing on: going to the background leaves the other character's mark alone
     g->net.autoHuntResumeMark = {"Other", 5};
     g->onBackground();
     clock.advanceMs(3000);
