@@ -52,26 +52,30 @@ BENCHMARK(BM_LoopFrame)->Unit(benchmark::kMicrosecond);
 // A turn of the loop on the login screen when nothing changed: the frame is recorded, compared with
 // the last present's record and left out. The anchor, in the same batches, draws and presents the
 // same frame as every turn did before frames were left out; speed = drawn time / left-out time.
+// The frame right after a present is drawn as it is recorded, so the idle frame timed is the next.
 void BM_IdleFrameAgainstDrawn(benchmark::State& state) {
     LoginScreen screen;
     kovrane::Game& game = screen.game;
     game.render();  // the present the idle frames compare with
     double drawnS = 0, idleS = 0;
+    int64_t leftOut = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game.render();
         auto t1 = std::chrono::steady_clock::now();
-        const bool drawn = game.renderIfChanged();
+        benchmark::DoNotOptimize(game.renderIfChanged());
         auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(drawn);
+        const bool drawn = game.renderIfChanged();
+        auto t3 = std::chrono::steady_clock::now();
+        if (!drawn) ++leftOut;
         drawnS += std::chrono::duration<double>(t1 - t0).count();
-        const double idle = std::chrono::duration<double>(t2 - t1).count();
+        const double idle = std::chrono::duration<double>(t3 - t2).count();
         idleS += idle;
         state.SetIterationTime(idle);
     }
     state.counters["speed"] = idleS > 0 ? drawnS / idleS : 0;
     state.counters["drawn_us"] = drawnS / static_cast<double>(state.iterations()) * 1e6;
-    state.counters["left_out"] = static_cast<double>(game.shownFrame.skipped) / static_cast<double>(state.iterations());
+    state.counters["left_out"] = static_cast<double>(leftOut) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IdleFrameAgainstDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
