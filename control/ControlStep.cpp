@@ -1,8 +1,7 @@
 #include "control/MotionRules.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "net/Messages.h"
-#include "net/Packet.h"
+#include "net/Requests.h"
 #include "world/DrawList.h"
 #include "world/Looks.h"
 #include "world/Poses.h"
@@ -159,10 +158,7 @@ void Game::stepCast() {
         c.motion.direction = static_cast<uint8_t>(facing);
         if (auto own = entities.find(ownId); own != entities.end()) own->second.drawnDirection = c.motion.direction;
     }
-    std::vector<uint8_t> payload;
-    putU8(payload, static_cast<uint8_t>(psionic));
-    putU32(payload, static_cast<uint32_t>(targetId));
-    send(makePacket(msg::CastRequest, payload));
+    send(castRequest(static_cast<uint8_t>(psionic), static_cast<uint32_t>(targetId)));
     if (psionic != 46 && psionic != 47) setActionLock(1);
     lockOnCast(psionic, targetId);
     combat.lastCastRequestPsionic = psionic;

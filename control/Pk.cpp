@@ -1,8 +1,8 @@
 #include "control/PkRules.h"
 #include "core/Game.h"
 #include "net/Messages.h"
-#include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "net/Requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ void Game::onPkMessage(uint8_t opcode, PacketReader& r) {
 
 // The server answers with the own PkStateNotice; the local flag waits for it.
 void Game::togglePkMode() {
-    send(makePacket(msg::PkModeRequest, std::vector<uint8_t>{static_cast<uint8_t>(control.pkMode ? 0 : 1)}));
+    send(pkModeRequest(!control.pkMode));
 }
 
 bool Game::canAttackPlayer(int32_t id) const {
