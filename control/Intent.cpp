@@ -12,8 +12,6 @@ namespace kovrane {
 
 namespace {
 
-bool holdsItem(const ItemRecord& r) { return r.itemId >= 0 && r.count > 0; }
-
 bool deadFighter(const Entity& e) {
     return (e.kind == KindPlayer || e.kind == KindMonster) && static_cast<int32_t>(e.hp) < 1;
 }
@@ -108,7 +106,7 @@ bool Game::pathToIntent() {
 
 int32_t Game::weaponRange() const {
     const ItemRecord& weapon = items.worn[4];
-    if (!holdsItem(weapon)) return 1;
+    if (weapon.isEmpty()) return 1;
     const ItemInfo* info = data.findItem(weapon.itemId);
     return info && info->range > 0 ? info->range : 1;
 }
@@ -292,7 +290,7 @@ void Game::setPendingCast(int32_t psionic, int32_t target, int32_t range) {
 }
 
 void Game::requestWeaponSwap() {
-    if (!holdsItem(items.worn[4]) && !holdsItem(items.worn[5])) return;
+    if (items.worn[4].isEmpty() && items.worn[5].isEmpty()) return;
     const uint32_t t = clock::ticks();
     if (items.lastSwapTicks != 0 && t - items.lastSwapTicks < 1000) return;
     send(swapWeaponRequest());
