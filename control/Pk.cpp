@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "control/PkRules.h"
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -12,10 +13,12 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t levelBelowColours[5] = {packRgba(255, 30, 30), packRgba(255, 75, 70), packRgba(255, 115, 105),
-                                           packRgba(255, 150, 140), packRgba(255, 190, 180)};
-constexpr uint32_t levelAboveColours[5] = {packRgba(180, 210, 255), packRgba(135, 175, 255), packRgba(95, 140, 255),
-                                           packRgba(55, 105, 250), packRgba(25, 70, 240)};
+constexpr uint32_t levelBelowColours[5] = {packTextColor(255, 30, 30), packTextColor(255, 75, 70),
+                                           packTextColor(255, 115, 105), packTextColor(255, 150, 140),
+                                           packTextColor(255, 190, 180)};
+constexpr uint32_t levelAboveColours[5] = {packTextColor(180, 210, 255), packTextColor(135, 175, 255),
+                                           packTextColor(95, 140, 255), packTextColor(55, 105, 250),
+                                           packTextColor(25, 70, 240)};
 
 }  // namespace
 
@@ -26,8 +29,8 @@ uint32_t levelDiffColour(int32_t d, uint32_t fallback) {
 }
 
 uint32_t pkFlashColour(float t) {
-    const uint32_t g = static_cast<uint32_t>(static_cast<int32_t>((std::sin(6 * t) * 0.5f + 0.5f) * 50 + 60));
-    return packRgba(255, g, g);
+    const uint8_t g = static_cast<uint8_t>(static_cast<int32_t>((std::sin(6 * t) * 0.5f + 0.5f) * 50 + 60));
+    return packTextColor(255, g, g);
 }
 
 int32_t pkNearRowAt(const Rect* rects, int32_t count, Point p) {
