@@ -553,6 +553,7 @@ public:
     void checkIdlePosition();
     void setUpMotion(Entity& own);
     void endReportWindow();
+    float walkTimeLeft() const;
 
     // --- Player control: intent and arrival actions (control/Intent.cpp) ---
     void resetIntent();
@@ -568,8 +569,11 @@ public:
     void faceTargetToPlayer(int32_t id);
     void setPendingCast(int32_t psionic, int32_t target, int32_t range);
     Cell entityCell(const Entity& e) const;
+    void findTalkTarget();
+    void requestWeaponSwap();
 
     // --- Player control: the control step (control/ControlStep.cpp) ---
+    void updateControl(float dt);
     void rebuildOccupiedCells();
     bool stickWalking() const;
     int32_t stickDirections(Cell out[3]) const;
@@ -578,6 +582,7 @@ public:
     void stepCast();
     void queueStickAttack(int32_t id);
     void sendAttack(int32_t target, int32_t facing);
+    void sendCast(int32_t psionic, int32_t target);
 
     // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
     bool monsterAttackable(int32_t id) const;
@@ -590,7 +595,6 @@ public:
     void setAutoHuntPanelPage(int32_t page);
     bool showAutoHuntIntroOnce();
     void toggleAutoHunt();
-    void setViewZoom(int32_t level);
     bool sidePanelsAllowed() const;
     Rect sidePanelRect(int32_t index) const;
     int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
@@ -601,7 +605,6 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void requestWeaponSwap();
 
     // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
     void onTouchEvent(const SDL_Event& event);
@@ -615,6 +618,7 @@ public:
     bool tapPrefersSelf(Point p, int32_t id) const;
     Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
     Cell cellAtScreen(Point p) const;
+    void setViewZoom(int32_t level);
     void sendViewZoom();
 
     // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
@@ -638,6 +642,7 @@ public:
     void cycleTarget();
     void dropInvalidTarget();
     void toggleTargetLock();
+    void tickTargetLock();
 
     // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
     void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
@@ -650,18 +655,14 @@ public:
     bool tapHud(Point unitsPoint);
     void stickDrag(Point unitsPoint);
     void moveStick(Point p);
-    // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
+    // Auto-hunt, cursor and stick-walk stand-ins until they are built (control/ControlTicks.cpp)
     void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
-    void tickTargetLock();
-    void updateControl(float dt);
     void updateCursor();
     void tickHeldPointer(float dt);
     void tickStickWalk(float dt);
-    void findTalkTarget();
-    float walkTimeLeft() const;
     // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
     void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void autoHuntOnEntityGone(int32_t id);

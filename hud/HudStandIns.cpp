@@ -8,15 +8,6 @@
 // notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
 namespace kovrane {
 
-namespace hud {
-namespace {
-Rect frameArea;
-}
-Rect offscreenRect() { return Rect{-10000, -10000, 0, 0}; }
-void setPkFrameArea(Rect rect) { frameArea = rect; }
-Rect pkFrameArea() { return frameArea; }
-}  // namespace hud
-
 // The HUD pass of the world: only the pieces built so far.
 void Game::drawHud() {
     drawPkTargetFrame();
