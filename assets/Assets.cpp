@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 
 #include "content/Content.h"
 #include "core/Clock.h"
@@ -9,6 +10,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <thread>
 
 namespace kovrane {
 
@@ -59,6 +66,17 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
                 break;
             }
         }
+        // Read by the decoders without the lock: filled once, before they start.
+        if (decoders.empty()) {
+            softwareTextures = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            if (softwareTextures) pixelmem::setTextureThread();
+            directFormats.clear();
+            for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
+                uint32_t f = info.texture_formats[i];
+                if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BITSPERPIXEL(f) == 32)
+                    directFormats.push_back(f);
+            }
+        }
     }
     if (r && SDL_GetRendererInfo(r, &info) == 0) {
         maxTextureWidth = info.max_texture_width;
@@ -68,7 +86,11 @@ void Assets::start(SDL_Renderer* r, const std::string& folder) {
     // The loaders initialise themselves lazily; do it once here, before several threads decode.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (decoders.empty()) {
-        for (int i = 0; i < 4; ++i) decoders.push_back(platform::startThread(&Assets::decodeLoop, this, false));
+        // At least four ordinary decoders, more where there are cores for them beside the main thread
+        // and the map's own decoder.
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int ordinary = std::clamp(cores - 2, 4, 8);
+        for (int i = 0; i < ordinary; ++i) decoders.push_back(platform::startThread(&Assets::decodeLoop, this, false));
         decoders.push_back(platform::startThread(&Assets::decodeLoop, this, true));
     }
     setCurrent();
@@ -109,6 +131,31 @@ Picture* Assets::texture(const std::string& name, bool force) {
     return loadNow(name);
 }
 
+namespace {
+
+// A file's bytes in one read into pooled memory of its size: a map picture's 20 MB read in growing
+// pieces would be copied and faulted in several times over.
+struct FileBytes {
+    std::unique_ptr<char, void (*)(void*)> data{nullptr, pixelmem::release};
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// Empty when the file cannot be read or its length is not `size` (it changed since it was measured).
+FileBytes readFileOfSize(const std::string& path, size_t size) {
+    FileBytes file;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return file;
+    file.data.reset(static_cast<char*>(pixelmem::allocate(std::max<size_t>(size, 1))));
+    const size_t got = file.data ? std::fread(file.data.get(), 1, size, f) : 0;
+    const bool longer = std::fgetc(f) != EOF;
+    std::fclose(f);
+    if (got == size && !longer) file.size = size;
+    return file;
+}
+
+}  // namespace
+
 // The path of a content file is local; the log (whose tail leaves the machine) gets the content name.
 static std::string errorWithoutPath(std::string error, const std::string& path, const std::string& name) {
     for (size_t at = error.find(path); !path.empty() && at != std::string::npos; at = error.find(path, at))
@@ -131,8 +178,9 @@ SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name
     const long long size = platform::fileSize(path);
     if (size < 0) return failed("the file cannot be read");
     if (size > maxPictureFileBytes) return failed("the file is too large for a picture");
-    const std::string bytes = platform::readWholeFile(path);
-    if (bytes.size() != static_cast<size_t>(size)) return failed("the file cannot be read");
+    const FileBytes file = readFileOfSize(path, static_cast<size_t>(size));
+    if (file.size != static_cast<size_t>(size) || (size > 0 && !file.data)) return failed("the file cannot be read");
+    const std::string_view bytes = file.view();
     const PictureHeader header = readPictureHeader(bytes);
     if (header.kind == PictureHeader::Unknown) return failed("not a PNG or JPEG picture");
     const int32_t maxW = maxTextureWidth.load(), maxH = maxTextureHeight.load();
@@ -338,6 +386,8 @@ void Assets::onDeviceReset() {
         objectSet.clear();
         inProgress.clear();
         variants.clear();
+        unsized.clear();
+        largeRequests.clear();
         pendingDecodedBytes = 0;
     }
     wake.notify_all();

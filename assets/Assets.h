@@ -126,11 +126,18 @@ struct Assets {
     uint64_t syncLoadBudget = 0;  // 4 ms, set by start
     int64_t pendingDecodedBytes = 0;  // under lock
     uint32_t textureFormat = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888 until start picks one
+    // 32-bit formats with alpha the renderer makes textures of; set by start, before the decoders run.
+    // Decoded pixels already in one of them go up as they are.
+    std::vector<uint32_t> directFormats;
+    // The renderer keeps textures in SDL's memory (the software renderer): the decoders fault in the
+    // memory of the texture a picture will need before handing it over.
+    bool softwareTextures = false;
     // The renderer's largest texture (0: no limit known); read by the decoder threads.
     std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
     LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
 
-    // Decoder threads: four ordinary, then one that takes the map's own pictures first.
+    // Decoder threads: at least four ordinary, then one that takes the map's own pictures first and reads
+    // the sizes of new requests while it has none.
     std::vector<std::thread> decoders;
     std::mutex lock;
     std::condition_variable wake;
@@ -141,6 +148,11 @@ struct Assets {
     std::list<DecodedPicture> decodedQueue;  // in the order finished
     std::unordered_map<std::string, std::list<DecodedPicture>::iterator> decoded;
     std::unordered_set<std::string> requested, urgentSet, warmSet, objectSet, inProgress;
+    // Requests whose size is not known yet; a decoder reads their headers and moves pictures that go
+    // up in strips to the front of their queues, largest first, so the longest decodes start first.
+    std::vector<std::string> unsized;
+    std::unordered_map<std::string, int64_t> largeRequests;  // name -> bytes of pixels
+    bool sizing = false;
     std::unordered_map<std::string, Variant> variants;  // recipes of derived pictures
 
     // Fitted variants.
@@ -161,6 +173,7 @@ struct Assets {
     std::unordered_set<std::string> stripNames;
     uint64_t createTicks = 0;
     uint64_t createBudget = 0;  // 0 before the first pump: no limit
+    double uploadTicksPerByte = 0;  // the pump's cost of making texture bytes, learnt (0: nothing made yet)
     std::unordered_map<std::string, uint32_t> droppedAt;
     int32_t remadeCount = 0;
     int32_t remadeLogged = 0;
@@ -217,6 +230,9 @@ struct Assets {
     bool pump(int ms);
     bool uploadStrip();        // one strip of the front upload
     bool takeOneDecoded();     // one decoded result; false when none is left
+    // Texture bytes the next strip or the next decoded result writes; -1 when there is none.
+    int64_t nextStripBytes() const;
+    int64_t nextDecodedBytes();
     void evict();
     bool takeDecoded(const std::string& name, SDL_Surface*& surface);  // lock held
     void forgetRequest(const std::string& name);                      // lock held
@@ -225,6 +241,13 @@ struct Assets {
     void decodeLoop(bool worldFirst);
     // Whether a decoder of the kind has something to take now (lock held).
     bool decoderHasWork(bool worldFirst);
+    // Decoded bytes waiting that hold the ordinary decoders back: all but one picture that alone
+    // reaches the limit (lock held).
+    int64_t restingBytes() const;
+    void noteUnsized(const std::string& name);  // lock held
+    // Reads the headers of the unsized requests with the lock released, then reorders (lock held on entry and exit).
+    void sizeRequests(std::unique_lock<std::mutex>& held);
+    void putLargeFirst(const std::string& name, int64_t bytes);  // lock held
     // Removes a finished record from decodedQueue and decoded; the caller owns the surface (lock held).
     SDL_Surface* releaseDecoded(std::list<DecodedPicture>::iterator record);
     void queueObject(const std::string& name);  // lock held

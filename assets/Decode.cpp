@@ -4,21 +4,37 @@
 // only urgent map pictures and would swallow a single wake-up meant for the rest.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "content/Content.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kovrane {
 
 namespace {
 
 constexpr int64_t pendingLimit = 48ll << 20;  // decoded pixels waiting before ordinary decoders rest
+constexpr int64_t stripSize = 4ll << 20;      // larger pictures go up in strips and decode longest
+constexpr size_t headBytes = 4096;            // a PNG's size and most JPEGs' (others stay unsized)
 
 int64_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
 
 bool isBringItem(const std::string& name) { return !name.empty() && name[0] == '\x01'; }
+
+bool isGround(const std::string& name) { return name.find("/ground_") != std::string::npos; }
+
+// The first bytes of a file, for its picture header.
+std::string readHead(const std::string& path) {
+    std::string head(headBytes, '\0');
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    return head;
+}
 
 // The first urgent name of the map's own pictures, for the world-first decoder.
 std::deque<std::string>::iterator findWorldRequest(std::deque<std::string>& queue) {
@@ -39,24 +55,84 @@ void Assets::queueDecode(const std::string& name, bool urgent) {
         if (inProgress.count(name)) return;
         if (!urgentSet.insert(name).second) return;
         requested.insert(name);
-        if (name.find("/ground_") != std::string::npos)
+        if (isGround(name))
             urgentQueue.push_front(name);
         else
             urgentQueue.push_back(name);
+        noteUnsized(name);
         wake.notify_all();
     } else {
         if (budgetTight.load()) return;
         if (!requested.insert(name).second) return;
         lowQueue.push_back(name);
+        noteUnsized(name);
         wake.notify_all();
     }
 }
+
+void Assets::noteUnsized(const std::string& name) {
+    // Tinted and fitted variants and brought files have no file of their own to size.
+    if (name.empty() || name[0] == '#' || isBringItem(name) || variants.count(name)) return;
+    if (auto large = largeRequests.find(name); large != largeRequests.end()) {
+        putLargeFirst(name, large->second);  // sized already: asked for again in another queue
+        return;
+    }
+    unsized.push_back(name);
+}
+
+void Assets::sizeRequests(std::unique_lock<std::mutex>& held) {
+    sizing = true;
+    std::vector<std::string> names;
+    names.swap(unsized);
+    held.unlock();
+    std::vector<std::pair<std::string, int64_t>> large;
+    for (const std::string& name : names) {
+        if (stopping.load()) break;
+        const std::string path = resolvePath(name);
+        if (path.empty()) continue;
+        const PictureHeader header = readPictureHeader(readHead(path));
+        if (header.kind == PictureHeader::Unknown) continue;
+        const int64_t bytes = 4 * std::min<int64_t>(header.width * header.height, int64_t{1} << 40);
+        if (bytes > stripSize) large.emplace_back(name, bytes);
+    }
+    held.lock();
+    sizing = false;
+    std::sort(large.begin(), large.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [name, bytes] : large) putLargeFirst(name, bytes);
+}
+
+void Assets::putLargeFirst(const std::string& name, int64_t bytes) {
+    if (!requested.count(name) || inProgress.count(name)) return;  // taken or forgotten meanwhile
+    largeRequests[name] = bytes;
+    const bool ground = isGround(name);
+    for (std::deque<std::string>* queue : {&urgentQueue, &objectQueue, &warmQueue, &lowQueue}) {
+        const bool urgent = queue == &urgentQueue;
+        if (urgent && ground) continue;  // the map's ground keeps its place at the front
+        auto it = std::find(queue->begin(), queue->end(), name);
+        if (it == queue->end()) continue;
+        queue->erase(it);
+        // Behind the ground of the urgent queue and the larger pictures moved before.
+        auto at = queue->begin();
+        while (at != queue->end()) {
+            if (urgent && isGround(*at)) {
+                ++at;
+                continue;
+            }
+            auto other = largeRequests.find(*at);
+            if (other == largeRequests.end() || other->second < bytes) break;
+            ++at;
+        }
+        queue->insert(at, name);
+    }
+}
+
 
 void Assets::queueObject(const std::string& name) {
     if (inProgress.count(name) || urgentSet.count(name) || warmSet.count(name)) return;
     if (!objectSet.insert(name).second) return;
     requested.insert(name);
     objectQueue.push_back(name);
+    noteUnsized(name);
     wake.notify_all();
 }
 
@@ -83,17 +159,26 @@ void Assets::queueWarm(const std::string& name) {
     if (!warmSet.insert(name).second) return;
     requested.insert(name);
     warmQueue.push_back(name);
+    noteUnsized(name);
     wake.notify_all();
 }
 
 SDL_Surface* Assets::releaseDecoded(std::list<DecodedPicture>::iterator record) {
     SDL_Surface* surface = record->surface;
     if (auto d = decoded.find(record->name); d != decoded.end() && d->second == record) decoded.erase(d);
-    int64_t before = pendingDecodedBytes;
+    int64_t before = restingBytes();
     pendingDecodedBytes -= surfaceBytes(surface);
     decodedQueue.erase(record);
-    if (before >= pendingLimit && pendingDecodedBytes < pendingLimit) wake.notify_all();
+    if (before >= pendingLimit && restingBytes() < pendingLimit) wake.notify_all();
     return surface;
+}
+
+int64_t Assets::restingBytes() const {
+    // One picture at or above the limit alone (a 4096 x 4096 map is 64 MiB) would otherwise stop
+    // every ordinary decoder until the main thread has taken it.
+    int64_t largest = 0;
+    for (const DecodedPicture& d : decodedQueue) largest = std::max(largest, surfaceBytes(d.surface));
+    return largest >= pendingLimit ? pendingDecodedBytes - largest : pendingDecodedBytes;
 }
 
 bool Assets::takeDecoded(const std::string& name, SDL_Surface*& surface) {
@@ -105,6 +190,7 @@ bool Assets::takeDecoded(const std::string& name, SDL_Surface*& surface) {
 }
 
 void Assets::forgetRequest(const std::string& name) {
+    largeRequests.erase(name);
     requested.erase(name);
     inProgress.erase(name);
     urgentSet.erase(name);
@@ -114,11 +200,12 @@ void Assets::forgetRequest(const std::string& name) {
 }
 
 bool Assets::decoderHasWork(bool worldFirst) {
-    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end();
+    // The map's own decoder, idle while the map has what it needs, reads the sizes of new requests.
+    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end() || (!unsized.empty() && !sizing);
     // Urgent requests are decoded whatever waits; the rest waits until the main thread has taken enough.
     if (!urgentQueue.empty()) return true;
     bool othersEmpty = objectQueue.empty() && warmQueue.empty() && lowQueue.empty();
-    return !othersEmpty && pendingDecodedBytes < pendingLimit;
+    return !othersEmpty && restingBytes() < pendingLimit;
 }
 
 void Assets::decodeLoop(bool worldFirst) {
@@ -130,6 +217,12 @@ void Assets::decodeLoop(bool worldFirst) {
             std::unique_lock<std::mutex> held(lock);
             wake.wait(held, [&] { return stopping.load() || decoderHasWork(worldFirst); });
             if (stopping.load()) return;
+            if (!unsized.empty() && !sizing) {
+                sizeRequests(held);
+                if (stopping.load()) return;
+            }
+            // What there was may have been taken meanwhile.
+            if (worldFirst ? findWorldRequest(urgentQueue) == urgentQueue.end() : !decoderHasWork(false)) continue;
 
             enum { fromUrgent, fromObject, fromWarm, fromLow } from;
             if (worldFirst) {
@@ -184,6 +277,8 @@ void Assets::decodeLoop(bool worldFirst) {
             std::string path = resolvePath(name);
             if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
+        if (softwareTextures && surface && surface->format->BytesPerPixel == 4)
+            pixelmem::prepare(static_cast<size_t>(surfaceBytes(surface)) + 128);  // and SDL's alignment
 
         std::lock_guard<std::mutex> held(lock);
         if (decoded.count(name)) {

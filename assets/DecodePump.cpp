@@ -3,6 +3,7 @@
 // under its byte budget.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "core/Clock.h"
 #include "core/FrameRecord.h"
 #include "core/Log.h"
@@ -39,16 +40,51 @@ bool Assets::pump(int ms) {
     uint64_t budget = static_cast<uint64_t>(std::max(0, ms)) * freq / 1000;
     auto timeLeft = [&] { return clock::counter() - start < budget; };
 
-    while (!stripUploads.empty() && timeLeft()) uploadStrip();
-    while (timeLeft() && takeOneDecoded()) {
+    // Making a texture costs about its bytes at the rate learnt so far: a step that would run past the
+    // budget waits for the next frame, where it goes first. A large texture is so made in a frame of
+    // its own instead of after the frame's other uploads.
+    bool first = true;
+    auto step = [&](bool (Assets::*body)(), int64_t bytes) {
+        if (!timeLeft() || bytes < 0) return false;
+        const uint64_t t0 = clock::counter();
+        if (!first && static_cast<double>(t0 - start) + uploadTicksPerByte * static_cast<double>(bytes) > budget)
+            return false;
+        first = false;
+        if (!(this->*body)()) return false;
+        // A step the thread was taken off the processor in looks slow: one sample moves the rate at most 2x.
+        double rate = bytes > 0 ? static_cast<double>(clock::counter() - t0) / static_cast<double>(bytes) : 0;
+        if (uploadTicksPerByte > 0) rate = std::min(rate, 2 * uploadTicksPerByte);
+        if (bytes >= 65536) uploadTicksPerByte = uploadTicksPerByte > 0 ? 0.75 * uploadTicksPerByte + 0.25 * rate : rate;
+        return true;
+    };
+    while (step(&Assets::uploadStrip, nextStripBytes())) {
+    }
+    while (step(&Assets::takeOneDecoded, nextDecodedBytes())) {
     }
     if (fitMade > 0 && frame % 300 == 0) sweepFits();
     evict();
+    pixelmem::trim(clock::ticks());
 
     int64_t limit = budgetBytes * 4 / 5;
     bool was = budgetTight.load();
     bool tight = bytesInUse >= limit || (was && bytesInUse >= limit * 9 / 10);
     return budgetTight.exchange(tight);
+}
+
+int64_t Assets::nextStripBytes() const {
+    if (stripUploads.empty()) return -1;
+    const StripUpload& front = stripUploads.front();
+    const SDL_Surface* s = front.surface;
+    const int64_t strip = static_cast<int64_t>(stripRows(s->h, front.rowsDone, s->pitch)) * s->pitch;
+    return front.texture ? strip : strip + static_cast<int64_t>(s->pitch) * s->h;  // made, then the strip
+}
+
+int64_t Assets::nextDecodedBytes() {
+    std::lock_guard<std::mutex> held(lock);
+    if (decodedQueue.empty()) return -1;
+    SDL_Surface* s = decodedQueue.front().surface;
+    if (!s || needsStrips(s)) return 0;  // nothing to make now
+    return 2 * static_cast<int64_t>(s->pitch) * s->h;  // made, then filled
 }
 
 bool Assets::uploadStrip() {

@@ -68,7 +68,12 @@ Extent measureVisible(SDL_Surface* s) {
 
 SDL_Surface* Assets::preparePicture(SDL_Surface* surface, const std::string& name) const {
     if (!surface) return nullptr;
-    if (surface->format->format != textureFormat) {
+    // A copy in another pixel order costs as much as the decode: only formats the renderer cannot take
+    // (and colour keys, which become alpha) are converted.
+    const uint32_t format = surface->format->format;
+    const bool direct = std::find(directFormats.begin(), directFormats.end(), format) != directFormats.end() &&
+                        !SDL_HasColorKey(surface);
+    if (format != textureFormat && !direct) {
         if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat, 0)) {
             freePictureSurface(surface);
             surface = converted;
@@ -92,7 +97,7 @@ SDL_Surface* Assets::preparePicture(SDL_Surface* surface, const std::string& nam
         }
         int keptW = x1 - x0 + 1, keptH = y1 - y0 + 1;
         if (static_cast<int64_t>(w) * h * 3 >= static_cast<int64_t>(keptW) * keptH * 4) {
-            if (SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, keptW, keptH, 32, textureFormat)) {
+            if (SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, keptW, keptH, 32, surface->format->format)) {
                 SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
                 SDL_Rect from{x0, y0, keptW, keptH};
                 SDL_BlitSurface(surface, &from, cut, nullptr);

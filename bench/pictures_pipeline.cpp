@@ -1,10 +1,21 @@
-// The picture pipeline on a few hundred generated PNG and JPEG files (64 to 2048
-// pixels, two of 4096): every picture asked for by name, decoded on the decoder
-// threads and made within the pump's 3 ms per frame. Anchor in the same run: a
-// plain single-threaded IMG_Load + SDL_CreateTextureFromSurface loop over the
-// same files. Software renderer, so figures compare across machines.
+// The picture pipeline beside a plain load-and-upload loop, on a picture set
+// shaped like the game's (see PictureSet), software renderer.
+//
+// Both sides live in 60 fps frames of 16.7 ms and may spend 3 ms of each on
+// pictures, the pump's own budget: the pipeline calls pump(3) once a frame;
+// the anchor loads (IMG_Load + SDL_CreateTextureFromSurface) one picture after
+// another while its 3 ms last, a started picture always finishing, as the pump
+// does. A frame lasts 16.7 ms or its work, whichever is longer; the set's time
+// is the sum of its frames. Both keep every texture until the set is done.
+// The pipeline's main thread waits out the rest of each frame (its decoders
+// run meanwhile); the anchor has nothing running beside it, so its frames are
+// counted without waiting. Each iteration runs the anchor, then the pipeline,
+// on the same files: speed = anchor time / pipeline time. SDL's large blocks
+// come from the process's pixel memory pool for both sides (the anchor's
+// IMG_Load and textures too); each side starts with nothing kept in it.
 
 #include "assets/Assets.h"
+#include "assets/PixelMemory.h"
 #include "content/Module.h"
 #include "core/Clock.h"
 
@@ -24,11 +35,40 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+constexpr double frameMs = 1000.0 / 60.0;
+constexpr double pictureMsPerFrame = 3.0;
+
+struct Rng {
+    uint64_t s = 0x2545F4914F6CDD1Dull;
+    uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<uint32_t>(s >> 16);
+    }
+    int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); }
+};
+
+// 400 frame pictures of 32-256 px a side (character frames under looks/, effects,
+// item icons; one in eight an opaque JPEG), 24 interface sheets of 512-1024 px
+// (a quarter JPEG backgrounds), 3 HD ground chunks of 2048 px (JPEG) and one map
+// picture of 4096 px (PNG). Pictures with alpha have transparent margins around
+// soft-edged shapes; colours are gradients with noise in the low bits, so the
+// files compress about as well as drawn art does. Asked for in a shuffled order,
+// every other one by drawing code, the rest prefetched.
 struct PictureSet {
+    struct Spec {
+        std::string name;
+        int w, h;
+        bool jpeg;
+    };
     std::string folder;
+    std::vector<Spec> specs;
     std::vector<std::string> names;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    double megapixels = 0;
 
     PictureSet() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -37,36 +77,59 @@ struct PictureSet {
         window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         folder = (std::filesystem::temp_directory_path() / ("kovrane-pics-" + std::to_string(getpid()))).string();
-        struct Size {
-            int side, count;
-        };
-        const Size sizes[] = {{64, 120}, {128, 80}, {256, 50}, {512, 30}, {1024, 14}, {2048, 4}, {4096, 2}};
-        int n = 0;
-        for (Size s : sizes)
-            for (int i = 0; i < s.count; ++i, ++n) {
-                bool jpeg = n % 3 == 0 && s.side < 4096;
-                std::string name = (s.side == 4096 ? "world_hd/" : n % 2 ? "items/" : "ui_new/") +
-                                   std::to_string(n) + (jpeg ? ".jpg" : ".png");
-                write(name, s.side, n, jpeg);
-                names.push_back(name);
-            }
+        Rng rng;
+        for (int i = 0; i < 400; ++i) {
+            const bool jpeg = i % 8 == 7;
+            const char* kind = jpeg ? "items/icon" : i % 3 == 0 ? "effects/fx" : i % 3 == 1 ? "looks/hero/f" : "items/pic";
+            specs.push_back({kind + std::to_string(i) + (jpeg ? ".jpg" : ".png"), rng.between(32, 256),
+                             rng.between(32, 256), jpeg});
+        }
+        const int sheetSides[] = {512, 768, 1024};
+        for (int i = 0; i < 24; ++i) {
+            const bool jpeg = i % 4 == 3;
+            specs.push_back({(jpeg ? "ui/bg" : "ui_new/sheet") + std::to_string(i) + (jpeg ? ".jpg" : ".png"),
+                             sheetSides[rng.next() % 3], sheetSides[rng.next() % 3], jpeg});
+        }
+        for (int i = 0; i < 3; ++i)
+            specs.push_back({"world_hd/MAP0001/ground_" + std::to_string(i) + "_0.jpg", 2048, 2048, true});
+        specs.push_back({"minimap/MAP0001.png", 4096, 4096, false});
+        for (size_t i = specs.size(); i > 1; --i) std::swap(specs[i - 1], specs[rng.next() % i]);
+        for (size_t i = 0; i < specs.size(); ++i) {
+            write(specs[i], static_cast<uint32_t>(i));
+            names.push_back(specs[i].name);
+            megapixels += static_cast<double>(specs[i].w) * specs[i].h / 1e6;
+        }
         kovrane::phone::module().contentFolder = folder;
     }
     ~PictureSet() {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    void write(const std::string& name, int side, int seed, bool jpeg) const {
-        std::filesystem::path p = std::filesystem::path(folder) / name;
+    void write(const Spec& spec, uint32_t seed) const {
+        std::filesystem::path p = std::filesystem::path(folder) / spec.name;
         std::filesystem::create_directories(p.parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int y = 0; y < side; ++y) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, spec.w, spec.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        const bool alpha = !spec.jpeg && spec.w < 4096;
+        const double cx = spec.w / 2.0, cy = spec.h / 2.0;
+        Rng noise;
+        noise.s += seed * 0x9E3779B97F4A7C15ull;
+        for (int y = 0; y < spec.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-            for (int x = 0; x < side; ++x)
-                row[x] = 0xFF000000u | static_cast<uint32_t>((x * 7 + seed) & 0xFF) << 16 |
-                         static_cast<uint32_t>((y * 5) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+            for (int x = 0; x < spec.w; ++x) {
+                uint32_t a = 255;
+                if (alpha) {
+                    // An ellipse filling about 70 % of the picture, edges fading over a few pixels.
+                    double dx = (x - cx) / (cx * 0.85), dy = (y - cy) / (cy * 0.85);
+                    double d = 1.0 - (dx * dx + dy * dy);
+                    a = d <= 0 ? 0 : d >= 0.1 ? 255 : static_cast<uint32_t>(d * 2550);
+                }
+                uint32_t n = noise.next() & 7;
+                uint32_t r = ((x * 255 / spec.w + seed) & 0xF8) | n, g = ((y * 255 / spec.h) & 0xF8) | (n >> 1),
+                         b = (((x + y) * 128 / spec.w) & 0xF8) | (n & 3);
+                row[x] = a ? a << 24 | r << 16 | g << 8 | b : 0;
+            }
         }
-        if (jpeg)
+        if (spec.jpeg)
             IMG_SaveJPG(s, p.c_str(), 85);
         else
             IMG_SavePNG(s, p.c_str());
@@ -87,69 +150,114 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-void BM_PicturePipeline(benchmark::State& state) {
-    PictureSet& set = pictures();
-    std::vector<double> pumpMs, pumpCpuMs;
-    double frames = 0, made = 0, peakPendingMb = 0;
-    for (auto _ : state) {
-        kovrane::Assets assets;
-        assets.start(set.renderer, set.folder);
-        // Half asked for by drawing code, half prefetched.
-        for (size_t i = 0; i < set.names.size(); ++i) assets.queueDecode(set.names[i], i % 2 == 0);
-        const double freq = static_cast<double>(kovrane::clock::frequency());
-        while (assets.textureCount() < static_cast<int>(set.names.size())) {
-            uint64_t t0 = kovrane::clock::counter();
-            double c0 = threadCpuMs();
-            assets.pump(3);
-            pumpMs.push_back(static_cast<double>(kovrane::clock::counter() - t0) * 1000.0 / freq);
-            pumpCpuMs.push_back(threadCpuMs() - c0);
-            {
-                std::lock_guard<std::mutex> held(assets.lock);
-                peakPendingMb = std::max(peakPendingMb, static_cast<double>(assets.pendingDecodedBytes) / (1 << 20));
-            }
-            ++frames;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));  // the rest of a frame
-        }
-        made += static_cast<double>(assets.textureCount());
-        state.PauseTiming();
-        // Textures go with the renderer in the game; here they are freed per run.
-        for (auto& [name, p] : assets.textures)
-            if (p.texture) SDL_DestroyTexture(p.texture);
-        assets.textures.clear();
-        state.ResumeTiming();
-    }
-    state.counters["pictures_per_s"] = benchmark::Counter(made, benchmark::Counter::kIsRate);
-    state.counters["frames"] = frames / static_cast<double>(state.iterations());
-    state.counters["pump_p50_ms"] = percentile(pumpMs, 0.50);
-    state.counters["pump_p99_ms"] = percentile(pumpMs, 0.99);
-    state.counters["pump_cpu_p99_ms"] = percentile(pumpCpuMs, 0.99);
-    state.counters["pump_budget_ms"] = 3;
-    state.counters["peak_pending_MB"] = peakPendingMb;
-}
-BENCHMARK(BM_PicturePipeline)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+struct Run {
+    double ms = 0, busyMs = 0, frames = 0;
+    size_t made = 0;
+};
 
-void BM_PlainLoadAnchor(benchmark::State& state) {
-    PictureSet& set = pictures();
-    double made = 0;
-    for (auto _ : state) {
-        for (const std::string& name : set.names) {
-            SDL_Surface* s = IMG_Load(set.path(name).c_str());
+// The plain loop within the same frame budget; the textures are kept until the set is done.
+Run plainLoad(const PictureSet& set) {
+    Run run;
+    std::vector<SDL_Texture*> kept;
+    size_t next = 0;
+    while (next < set.names.size()) {
+        const auto start = Clock::now();
+        do {
+            SDL_Surface* s = IMG_Load(set.path(set.names[next++]).c_str());
             SDL_Texture* t = s ? SDL_CreateTextureFromSurface(set.renderer, s) : nullptr;
             SDL_FreeSurface(s);
-            if (t) {
-                ++made;
-                SDL_DestroyTexture(t);
-            }
-        }
+            if (t) kept.push_back(t);
+        } while (next < set.names.size() && msSince(start) < pictureMsPerFrame);
+        const double work = msSince(start);
+        run.busyMs += work;
+        run.ms += std::max(frameMs, work);
+        ++run.frames;
     }
-    state.counters["pictures_per_s"] = benchmark::Counter(made, benchmark::Counter::kIsRate);
+    run.made = kept.size();
+    for (SDL_Texture* t : kept) SDL_DestroyTexture(t);
+    return run;
 }
-BENCHMARK(BM_PlainLoadAnchor)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+struct PumpFigures {
+    std::vector<double> wallMs, cpuMs;
+    double peakPendingMb = 0;
+};
+
+Run pipeline(const PictureSet& set, PumpFigures& figures) {
+    Run run;
+    kovrane::Assets assets;
+    assets.start(set.renderer, set.folder);
+    for (size_t i = 0; i < set.names.size(); ++i) assets.queueDecode(set.names[i], i % 2 == 0);
+    while (assets.textureCount() < static_cast<int>(set.names.size())) {
+        const auto start = Clock::now();
+        const double c0 = threadCpuMs();
+        assets.pump(static_cast<int>(pictureMsPerFrame));
+        const double work = msSince(start);
+        figures.wallMs.push_back(work);
+        figures.cpuMs.push_back(threadCpuMs() - c0);
+        {
+            std::lock_guard<std::mutex> held(assets.lock);
+            figures.peakPendingMb =
+                std::max(figures.peakPendingMb, static_cast<double>(assets.pendingDecodedBytes) / (1 << 20));
+        }
+        run.busyMs += work;
+        run.ms += std::max(frameMs, work);
+        ++run.frames;
+        // The rest of the frame belongs to the game; the decoders go on meanwhile.
+        std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(frameMs));
+    }
+    for (const auto& [name, p] : assets.textures)
+        if (p.texture) ++run.made;
+    // Textures go with the renderer in the game; here they are freed per run.
+    for (auto& [name, p] : assets.textures)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    assets.textures.clear();
+    return run;
+}
+
+void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
+    PictureSet& set = pictures();
+    PumpFigures figures;
+    Run anchor, ours;
+    for (auto _ : state) {
+        // Both start without memory kept from the other's pictures, as on a first load.
+        kovrane::pixelmem::releaseKept();
+        Run a = plainLoad(set);
+        kovrane::pixelmem::releaseKept();
+        Run b = pipeline(set, figures);
+        if (a.made != set.names.size() || b.made != set.names.size()) {
+            state.SkipWithError("a picture of the set was not made");
+            return;
+        }
+        state.SetIterationTime(b.ms / 1000.0);
+        anchor.ms += a.ms, anchor.busyMs += a.busyMs, anchor.frames += a.frames, anchor.made += a.made;
+        ours.ms += b.ms, ours.busyMs += b.busyMs, ours.frames += b.frames, ours.made += b.made;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["pictures"] = static_cast<double>(set.names.size());
+    state.counters["megapixels"] = set.megapixels;
+    state.counters["anchor_pictures_per_s"] = static_cast<double>(anchor.made) * 1000.0 / anchor.ms;
+    state.counters["pictures_per_s"] = static_cast<double>(ours.made) * 1000.0 / ours.ms;
+    state.counters["speed"] = anchor.ms / ours.ms;
+    state.counters["anchor_frames"] = anchor.frames / runs;
+    state.counters["frames"] = ours.frames / runs;
+    state.counters["anchor_busy_ms"] = anchor.busyMs / runs;
+    state.counters["pump_busy_ms"] = ours.busyMs / runs;
+    state.counters["pump_p50_ms"] = percentile(figures.wallMs, 0.50);
+    state.counters["pump_p99_ms"] = percentile(figures.wallMs, 0.99);
+    state.counters["pump_max_ms"] = percentile(figures.wallMs, 1.0);
+    state.counters["pump_cpu_p99_ms"] = percentile(figures.cpuMs, 0.99);
+    state.counters["pump_budget_ms"] = pictureMsPerFrame;
+    state.counters["peak_pending_MB"] = figures.peakPendingMb;
+}
+BENCHMARK(BM_PicturePipelineVsPlainLoad)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

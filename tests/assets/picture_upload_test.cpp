@@ -1,0 +1,215 @@
+// From decoded pixels to the texture: the pixel order the decoder gave is kept
+// where the renderer takes it, and whatever way a picture went up (at once or
+// in strips), what is drawn equals the same file loaded plainly with IMG_Load
+// and SDL_CreateTextureFromSurface.
+
+#include "assets/Assets.h"
+#include "assets/Draw.h"
+#include "assets/PixelMemory.h"
+#include "tests/assets/picture_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kovrane {
+namespace {
+
+using test::makeSurface;
+
+struct UploadTest : ::testing::Test {
+    test::HeadlessSdl sdl{320, 240};
+    test::PictureContent content;
+    Assets assets;
+    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
+};
+
+// Alpha in steps across the picture, colours from the position: every blend rounding shows.
+uint32_t varied(int x, int y) {
+    uint32_t a = static_cast<uint32_t>((x / 7 + y / 5) * 37 % 256);
+    return a << 24 | static_cast<uint32_t>(x * 13 % 256) << 16 | static_cast<uint32_t>(y * 29 % 256) << 8 |
+           static_cast<uint32_t>((x ^ y) % 256);
+}
+
+TEST_F(UploadTest, DecodedPixelOrderIsKeptWhereTheRendererTakesIt) {
+    ASSERT_TRUE(content.png("items/rgba.png", 16, 16, varied));
+    ASSERT_TRUE(content.jpg("items/photo.jpg", 16, 16, varied));
+    // The software renderer takes SDL_image's RGBA order as it is.
+    ASSERT_NE(std::find(assets.directFormats.begin(), assets.directFormats.end(), SDL_PIXELFORMAT_ABGR8888),
+              assets.directFormats.end());
+    const struct {
+        const char* name;
+        uint32_t decoded, prepared;
+    } cases[] = {
+        {"items/rgba.png", SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ABGR8888},
+        {"items/photo.jpg", SDL_PIXELFORMAT_RGB24, assets.textureFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* decoded = assets.decodeFile(content.dir.file(c.name), c.name, false);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->format->format, c.decoded);
+        SDL_Surface* prepared = assets.preparePicture(decoded, c.name);
+        EXPECT_EQ(prepared->format->format, c.prepared);
+        freePictureSurface(prepared);
+        Picture* p = test::madePicture(assets, c.name);
+        ASSERT_NE(p, nullptr);
+        uint32_t format = 0;
+        SDL_QueryTexture(p->texture, &format, nullptr, nullptr, nullptr);
+        EXPECT_EQ(format, c.prepared);
+    }
+}
+
+TEST_F(UploadTest, ColourKeysBecomeAlphaWhateverTheFormat) {
+    // A keyed surface in a format the renderer would take as it is.
+    SDL_Surface* keyed = makeSurface(4, 1, [](int x, int) { return x == 1 ? 0xFF102030u : 0xFF405060u; },
+                                     SDL_PIXELFORMAT_ABGR8888);
+    SDL_SetColorKey(keyed, SDL_TRUE, SDL_MapRGB(keyed->format, 0x10, 0x20, 0x30));
+    SDL_Surface* prepared = assets.preparePicture(keyed, "items/keyed.png");
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_FALSE(SDL_HasColorKey(prepared));
+    EXPECT_EQ(test::surfacePixel(prepared, 1, 0) >> 24, 0u);
+    EXPECT_EQ(test::surfacePixel(prepared, 0, 0), 0xFF405060u);
+    freePictureSurface(prepared);
+}
+
+// Draws into an ARGB8888 target over a patterned background, as the frame is drawn.
+struct Canvas {
+    SDL_Renderer* renderer;
+    SDL_Texture* target;
+    explicit Canvas(SDL_Renderer* r)
+        : renderer(r), target(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 320, 240)) {}
+    ~Canvas() { SDL_DestroyTexture(target); }
+    template <typename Draw>
+    std::vector<uint32_t> draw(Draw&& draw) {
+        SDL_SetRenderTarget(renderer, target);
+        for (int y = 0; y < 240; ++y) {
+            SDL_SetRenderDrawColor(renderer, static_cast<uint8_t>(y * 3), static_cast<uint8_t>(255 - y),
+                                   static_cast<uint8_t>(y * 7), 255);
+            SDL_RenderDrawLine(renderer, 0, y, 319, y);
+        }
+        draw();
+        std::vector<uint32_t> pixels(320 * 240);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 320 * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return pixels;
+    }
+};
+
+// A plain load of the file: with alpha, as SDL_CreateTextureFromSurface makes it; without, given
+// the texture format's alpha channel first, as the cache has always done (fades and fitted edges need it).
+SDL_Texture* plainTexture(SDL_Renderer* renderer, const std::string& path, uint32_t textureFormat) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    if (!loaded->format->Amask) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, textureFormat, 0);
+        SDL_FreeSurface(loaded);
+        loaded = converted;
+    }
+    SDL_Texture* t = loaded ? SDL_CreateTextureFromSurface(renderer, loaded) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+TEST_F(UploadTest, LargePicturesDrawAsTheSameFileLoadedPlainly) {
+    // Above 4 MiB of pixels: from the decoders they go up in strips; a main-thread load makes them at once.
+    ASSERT_TRUE(content.png("items/large.png", 1200, 1000, varied));
+    ASSERT_TRUE(content.jpg("items/large.jpg", 1200, 1000, varied));
+    ASSERT_TRUE(content.png("items/large2.png", 1200, 1000, varied));
+    const SDL_Rect part{300, 200, 500, 400};
+    const struct {
+        const char* what;
+        const SDL_Rect* source;
+        SDL_Rect dst;
+        double angle;
+    } draws[] = {
+        {"whole, unscaled, past the edges", nullptr, {-40, -30, 1200, 1000}, 0},
+        {"whole, scaled down", nullptr, {10, 20, 300, 200}, 0},
+        {"whole, scaled up past the edges", nullptr, {-500, -400, 1600, 1500}, 0},
+        {"part, scaled", &part, {5, 5, 310, 230}, 0},
+        {"whole, turned", nullptr, {20, 10, 280, 220}, 30},
+    };
+    const struct {
+        const char* name;
+        bool strips;
+    } pictures[] = {{"items/large.png", true}, {"items/large.jpg", true}, {"items/large2.png", false}};
+    Canvas canvas(sdl.renderer);
+    for (const auto& picture : pictures) {
+        const std::string name = picture.name;
+        SCOPED_TRACE(name);
+        Picture* cached = nullptr;
+        if (picture.strips) {
+            assets.queueDecode(name, true);
+            ASSERT_TRUE(test::waitDecoded(assets, name));
+            ASSERT_TRUE(assets.takeOneDecoded());
+            EXPECT_EQ(assets.pictureState(name), 'S');
+            ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState(name) == 'T'; }));
+            cached = assets.texture(name);
+        } else {
+            cached = assets.texture(name, true);
+        }
+        ASSERT_NE(cached, nullptr);
+        SDL_Texture* plain = plainTexture(sdl.renderer, content.dir.file(name), assets.textureFormat);
+        ASSERT_NE(plain, nullptr);
+        for (const auto& d : draws) {
+            SCOPED_TRACE(d.what);
+            for (uint8_t alpha : {uint8_t{255}, uint8_t{140}}) {
+                SDL_SetTextureAlphaMod(cached->texture, alpha);
+                SDL_SetTextureAlphaMod(plain, alpha);
+                const SDL_FRect dst{static_cast<float>(d.dst.x), static_cast<float>(d.dst.y),
+                                    static_cast<float>(d.dst.w), static_cast<float>(d.dst.h)};
+                auto viaCache = canvas.draw([&] { drawPicture(sdl.renderer, cached->texture, d.source, dst, d.angle); });
+                auto viaPlain = canvas.draw(
+                    [&] { SDL_RenderCopyExF(sdl.renderer, plain, d.source, &dst, d.angle, nullptr, SDL_FLIP_NONE); });
+                size_t differ = 0;
+                for (size_t i = 0; i < viaCache.size(); ++i) differ += viaCache[i] != viaPlain[i];
+                EXPECT_EQ(differ, 0u) << "alpha " << int{alpha};
+            }
+        }
+        SDL_SetTextureAlphaMod(cached->texture, 255);
+        SDL_DestroyTexture(plain);
+    }
+}
+
+TEST_F(UploadTest, TheSoftwareRenderersTexturesAreMadeInMemoryTheDecodersFaultedIn) {
+    ASSERT_TRUE(assets.softwareTextures);
+    ASSERT_TRUE(content.png("items/sheet.png", 1024, 768, varied));
+    pixelmem::releaseKept();
+    assets.queueDecode("items/sheet.png", true);
+    ASSERT_TRUE(test::waitDecoded(assets, "items/sheet.png"));
+    const pixelmem::Stats decoded = pixelmem::stats();
+    EXPECT_GE(decoded.keptBytes, 4ll * 1024 * 768);  // the texture's memory, ready
+    ASSERT_TRUE(assets.takeOneDecoded());
+    ASSERT_NE(assets.peekTexture("items/sheet.png"), nullptr);
+    const pixelmem::Stats made = pixelmem::stats();
+    EXPECT_EQ(made.fresh, decoded.fresh);  // nothing mapped on this thread
+    EXPECT_EQ(made.reused, decoded.reused + 1);
+}
+
+// Strip uploads and decoded pictures waiting, with time standing still: only the estimate of each
+// step's cost, at a rate set here, decides what fits in the frame.
+TEST_F(UploadTest, ALargeTextureIsMadeFirstInAFrameOfItsOwn) {
+    test::DrivenClock still;
+    assets.queueStripUpload("items/ending.png", makeSurface(1024, 1100, {}), true, 1, 0);
+    assets.queueStripUpload("items/large.png", makeSurface(2048, 2048, {}), false, 1, 0);
+    while (assets.stripUploads.front().rowsDone < 1024) ASSERT_TRUE(assets.uploadStrip());  // one strip left
+    test::injectDecoded(assets, "items/small.png", makeSurface(8, 8, {}), true);
+    assets.uploadTicksPerByte = static_cast<double>(clock::frequency()) / 1000.0 / (1 << 20);  // 1 ms per MiB
+
+    assets.pump(3);
+    EXPECT_EQ(assets.pictureState("items/ending.png"), 'T');
+    EXPECT_EQ(assets.pictureState("items/small.png"), 'T');  // cheap: still within the frame
+    ASSERT_EQ(assets.stripUploads.size(), 1u);
+    EXPECT_EQ(assets.stripUploads.front().texture, nullptr);  // 17 MiB to write: not after other work
+
+    assets.pump(3);  // first in the next frame (with time standing still, maybe all of it)
+    EXPECT_TRUE(assets.stripUploads.empty() ? assets.pictureState("items/large.png") == 'T'
+                                            : assets.stripUploads.front().texture != nullptr);
+    ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState("items/large.png") == 'T'; }));
+}
+
+}  // namespace
+}  // namespace kovrane
