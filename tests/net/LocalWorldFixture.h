@@ -49,10 +49,11 @@ struct LocalWorldFixture : ::testing::Test {
         setUpContent(store.path, content->port);
         ASSERT_EQ(runWorker(), phone::stateDone);
     }
-    // The client on the headless renderer, its server list pointing at the fake game server.
+    // The client on the headless renderer with its picture decoders started as the program's start-up
+    // starts them, its server list pointing at the fake game server.
     void useFakeGame(const FakeGameProcess& fake) {
         g.renderer = sdl.renderer;
-        g.assets.renderer = sdl.renderer;
+        g.assets.start(sdl.renderer, phone::contentFolder());
         g.host = "127.0.0.1";
         g.port = fake.port;
         g.initServerSelect();
@@ -98,6 +99,13 @@ struct LocalWorldFixture : ::testing::Test {
         ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }))
             << g.statusText << " connected " << g.net.connectedServer << " index " << g.net.serverIndex << " link "
             << g.linkConnected();
+    }
+
+    // One frame of the world as the program's loop runs it: the update, the picture upload pump, the render.
+    void worldFrame() {
+        g.update(0.016f);
+        g.assets.pump(3.0);
+        g.render();
     }
 
     // The lines of the client's log that start with prefix.

@@ -28,21 +28,20 @@ TEST_F(GateEndToEnd, EnteringTheLocalWorldOpensTheGateWithOneLine) {
     // The real frames until the world shows.
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            g.update(0.016f);
-            g.render();
+            worldFrame();
             return !gateLines().empty();
         },
         40000));
     const std::vector<std::string> lines = gateLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" the entry: the world shows after "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("(30 s: as it is)"), std::string::npos) << "opened by its readiness: " << lines[0];
     EXPECT_TRUE(g.world.map.loaded);
     EXPECT_EQ(g.world.map.mapId, 1u);
     // The fade runs out and no second line follows.
     test::waitUntil(
         [&] {
-            g.update(0.016f);
-            g.render();
+            worldFrame();
             return g.world.worldGate.alpha == 0;
         },
         3000);
