@@ -715,7 +715,7 @@ public:
     void onEffectMessage(PacketReader& r);
 
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
-    // combat/PendingCombat.cpp)
+    // combat/CombatServices.cpp)
     bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
     bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
                    int32_t& direction);
@@ -894,7 +894,7 @@ public:
     void onGuildHouse(PacketReader& r);
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
 
-    // Guild labels and marks over the world (temporary bodies in social/PendingSocial.cpp)
+    // Guild labels and marks over the world (temporary bodies in social/SocialStandIns.cpp)
     void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);
     int32_t guildMarkOf(int32_t id);
     void guildMarkSize(int32_t pixelSize, int32_t& width, int32_t& height);
