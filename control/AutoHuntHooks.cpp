@@ -2,13 +2,7 @@
 
 namespace kovrane {
 
-// Auto-hunt keeps no books yet: the world messages' calls go to the hooks when one is set.
-void Game::autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags) {
-    if (control.autoHuntHooks.onAttack) control.autoHuntHooks.onAttack(attacker, target, amount, flags);
-}
-void Game::autoHuntOnEntityGone(int32_t id) {
-    if (control.autoHuntHooks.onEntityGone) control.autoHuntHooks.onEntityGone(id);
-}
+// The refusal count and the resume are not built yet: their calls go to the hooks when one is set.
 void Game::autoHuntCountRefusal() {
     if (control.autoHuntHooks.countRefusal) control.autoHuntHooks.countRefusal();
 }

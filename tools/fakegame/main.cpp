@@ -5,6 +5,7 @@
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
+//                    [--hunt 0|1]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -38,6 +39,10 @@
 // answers with the own PkStateNotice and a CentreTextNotice. World events are logged as
 // "event world", "event step X Y", "event refused X Y", "event placed X Y", "event run
 // cut X Y", "event kill ID", "event gone ID", "event pickup ID", "event pk on|off".
+//
+// Hunting scenario (--hunt 1, with the world): six more monsters round the own character;
+// a kill also sends EventNotice 3 (experience) and drops an item and money beside the body
+// ("event drop ITEM MONEY"); a pick-up answers EventNotice 4 (item) or 10 (money, the amount).
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -253,6 +258,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.busyAfterLogin = v == "1";
         } else if (a == "--world") {
             o.world = v == "1";
+        } else if (a == "--hunt") {
+            o.hunting = v == "1";
         } else if (a == "--refuse-every") {
             o.refuseEvery = std::atoi(v.c_str());
         } else if (a == "--refusal") {
@@ -368,7 +375,7 @@ int main(int argc, char** argv) {
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
-                             "[--refusal run|refused|position] [--refuse-every N]\n");
+                             "[--refusal run|refused|position] [--refuse-every N] [--hunt 0|1]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
