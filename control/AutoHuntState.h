@@ -2,6 +2,8 @@
 // Auto-hunt's records: the run as the update reads it, what a run needs besides, the player's settings
 // kept in autohunt2.txt and the buff list of one character from autohunt_buffs.txt.
 
+#include "control/PathFinder.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -65,6 +67,16 @@ struct AutoHuntRun {
     bool pickUpPaused = false;
     uint32_t warned = 0;       // bits of the notices already shown in this run
     std::map<int32_t, HuntSpot> tagged;
+    // Driver, target choice and loot
+    float stuckSince = -100;     // the character last came nearer to its target or was busy with it
+    Cell stuckCell{-1, -1};      // the own destination cell at that moment
+    int32_t freeCellsAtPause = 0;
+    float pickUpPausedAt = -100;
+    bool pauseNoticeShown = false;
+    int32_t approachTargetId = 0;
+    float lastApproachPath = -100;
+    int32_t lastPickedId = 0;
+    bool teleportInFlight = false;  // the supplies' own; here until they land
 };
 
 // Hunting time limits by AutoHuntSettings::timeIndex (0: none) and power-saving idle times by saverIndex (0: off).

@@ -175,15 +175,12 @@ struct ControlState {
     float enteredAt = 0;                 // game time
     bool resumeAutoHuntAfterEntry = false;
     bool entryResumeDue = false;         // the resume runs on the next update in the world
-    // Until auto-hunt is built, the world messages' bookkeeping calls go here (tests, tools).
-    struct AutoHuntHooks {
-        std::function<void(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags)> onAttack;
-        std::function<void(int32_t id)> onEntityGone;
-    } autoHuntHooks;
 
     // Auto-hunt and its panel; the side panels
     AutoHunt autoHunt;
     AutoHuntRun autoHuntRun;
+    float autoHuntReturnAfter = -100;  // next walk back after straying beyond the range; kept across runs
+    uint8_t attackHeld = 0;            // the HUD attack button is held (the HUD taps' own; here until they land)
     AutoHuntSettings autoHuntSettings;
     AutoHuntBuffCache autoHuntBuffCache;
     bool autoHuntPanelOpen = false;

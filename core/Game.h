@@ -602,6 +602,34 @@ public:
     std::map<std::string, std::vector<int32_t>> loadAutoHuntBuffs();  // name -> buff psionic ids
     void saveAutoHuntBuffs();
     std::vector<int32_t>& autoHuntBuffsFor(const std::string& name);
+    // --- Auto-hunt driver, target choice and approach, loot (control/HuntDriver.cpp, control/HuntTargets.cpp,
+    // control/HuntLoot.cpp, control/HuntRules.h) ---
+    void tickAutoHunt(float dt);
+    void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
+    void autoHuntOnEntityGone(int32_t id);
+    void skipTarget(float seconds);
+    bool chooseHuntTarget();
+    bool approachTarget(int32_t x, int32_t y);
+    bool findAttackSpot(int32_t x, int32_t y, int32_t reach, std::vector<Cell>& path);
+    int32_t huntReach() const;
+    bool autoHuntWantsItem(int32_t id, bool noteRefusal);
+    bool autoHuntChooseLoot(int32_t maxDistance);
+    void autoHuntDriverEvent(int32_t code, int32_t value);  // EventNotice 4, 5, 10, 25, 42, 47, 48 in a run
+    int32_t freeBagCells() const;                           // empty open bag cells
+    bool huntThink();                                       // one decision; false when the run ended
+    bool huntStuck(int32_t targetId, Cell target);          // true when the target was skipped
+    int32_t huntLootStep(bool underAttack);                 // 0 go on, 1 the tick ends
+    void huntUpkeep();
+    // Auto-hunt services of the run, the supplies and the psionics the driver calls (temporary bodies in
+    // control/PendingHuntServices.cpp until they land)
+    void autoHuntPotionsOutsideRun();
+    bool autoHuntSupplies();                             // false: the run stopped
+    bool autoHuntRebuff();
+    bool autoHuntTeleport(int32_t x, int32_t y);
+    bool autoHuntFinisher(int32_t x, int32_t y);
+    bool autoHuntAttackPsionics(int32_t x, int32_t y);   // true: a cast was ordered or is waited for
+    float autoHuntBuffTriedAt() const;
+    int32_t quickSlotPsionic(int32_t slot) const;
 
 
     // Player control's windows (control/ControlWindows.cpp)
@@ -673,14 +701,11 @@ public:
     // Auto-hunt, cursor and stick-walk stand-ins until they are built (control/ControlTicks.cpp)
     void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
-    void tickAutoHunt(float dt);
     void tickAutoPsionics();
     void updateCursor();
     void tickHeldPointer(float dt);
     void tickStickWalk(float dt);
     // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
-    void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
-    void autoHuntOnEntityGone(int32_t id);
     void autoHuntCountRefusal();
     void resumeAutoHuntAfterLogin();
     void drawSaverScreen();

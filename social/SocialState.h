@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kovrane {
 
@@ -20,6 +21,11 @@ struct GuildTag {
     int32_t grade = 0;
     uint8_t flag = 0;  // the name is drawn green
     int32_t mark = 0;
+};
+
+// One member of the own party (Game::party), entity id first; the party list message fills it when it is built.
+struct PartyMember {
+    uint32_t id = 0;
 };
 
 struct SocialState {
@@ -45,6 +51,7 @@ struct SocialState {
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;
     int32_t ownGuildId = 0;
+    std::vector<PartyMember> party;  // empty when not in a party
 };
 
 }  // namespace kovrane

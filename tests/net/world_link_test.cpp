@@ -107,6 +107,24 @@ TEST_F(WorldLink, AKilledMonsterDiesAndIsGone) {
     EXPECT_EQ(fake.waitFor("event gone 2001", 1, 15000).size(), 1u);
 }
 
+// The hunting scenario: more monsters, and a kill drops an item and money beside the body.
+TEST_F(WorldLink, InTheHuntingScenarioAKillDropsAnItemAndMoneyThatCanBePickedUp) {
+    FakeGameProcess fake({"--hunt", "1"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(2001) != 0 && countKind(KindMonster) == 9; }))
+        << countKind(KindMonster);
+    for (int i = 0; i < 3; ++i) g.send(makePacket(msg::AttackRequest, std::vector<uint8_t>{0xD1, 0x07, 0, 0}));
+    ASSERT_EQ(fake.waitFor("event drop 5000 5001", 1, 15000).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(5000) && g.entities.count(5001); }));
+    EXPECT_EQ(g.entities.at(5000).kind, KindItem);
+    EXPECT_EQ(static_cast<int32_t>(g.entities.at(5001).lookId), -2) << "money";
+    EXPECT_EQ(g.entities.at(5001).name, "DN100");
+    EXPECT_EQ(g.entities.at(5001).cellX, g.entities.at(2001).cellX);
+    g.send(makePacket(msg::PickUpRequest, std::vector<uint8_t>{0x89, 0x13, 0, 0}));
+    ASSERT_EQ(fake.waitFor("event pickup 5001", 1, 15000).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(5001) == 0; }));
+}
+
 // The refusal switches of the fake server: every Nth step report gets the chosen answer.
 TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
     struct Case {

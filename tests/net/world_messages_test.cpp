@@ -17,19 +17,9 @@ struct WorldMessages : ::testing::Test {
     DrivenClock clock;
     ScriptedLink link;
     std::unique_ptr<Game> g = worldGame();
-    // What the auto-hunt hooks were told.
-    std::vector<std::string> hunt;
 
     WorldMessages() {
         link.install(*g);
-        ControlState::AutoHuntHooks& h = g->control.autoHuntHooks;
-        h.onAttack = [this](int32_t a, int32_t t, uint32_t amount, uint8_t flags) {
-            hunt.push_back("attack " + std::to_string(a) + " " + std::to_string(t) + " " + std::to_string(amount) + " " +
-                           std::to_string(flags));
-        };
-        h.onEntityGone = [this](int32_t id) {
-            hunt.push_back("gone " + std::to_string(id) + (g->entities.count(id) ? " seen" : " unseen"));
-        };
     }
     static std::vector<uint8_t> entry(uint32_t own, uint32_t map) {
         return MessageWriter(msg::EnterWorldNotice).u32(own).u32(map).u32(9).u32(9).u32(9).u32(9).bytes;
@@ -186,10 +176,19 @@ TEST_F(WorldMessages, ATargetThatIsNoEntityIsDroppedByTheNextSnapshot) {
 TEST_F(WorldMessages, EntityGoneTellsAutoHuntWhileTheEntityIsStillThere) {
     snapshot({entityAt(5, KindMonster, 4, 4), entityAt(6, KindMonster, 4, 5)});
     g->control.targetId = 5;
+    // A run whose target was just hit: its removal is a kill only while auto-hunt still sees it.
+    AutoHunt& h = g->control.autoHunt;
+    h.running = true;
+    h.targetId = 5;
+    h.hitByMe = true;
+    h.lastOwnHit = g->now;
     g->addPendingMonsterHp(5, 10, g->now + 1);
     g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(5).bytes);
     g->onPacket(MessageWriter(msg::EntityGoneNotice).u32(404).bytes);
-    EXPECT_EQ(hunt, (std::vector<std::string>{"gone 5 seen", "gone 404 unseen"}));
+    EXPECT_EQ(h.kills, 1);
+    ASSERT_EQ(h.killSpots.size(), 1u);
+    EXPECT_FLOAT_EQ(h.killSpots[0].x, 4);
+    EXPECT_EQ(h.targetId, 0);
     EXPECT_EQ(g->entities.count(5), 0u);
     EXPECT_EQ(g->entities.count(6), 1u);
     EXPECT_EQ(g->control.targetId, 0);
@@ -205,6 +204,7 @@ struct AttackResults : WorldMessages {
         snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), entityAt(2, KindPlayer, 1, 0, ActStand, 80),
                   entityAt(5, KindMonster, 3, 3, ActStand, 50), entityAt(6, KindMonster, 2, 3, ActStand, 50)});
         g->control.targetId = 5;
+        g->control.autoHunt.running = true;  // auto-hunt books another player's hits on monsters
     }
     float deathAt(int32_t id) const { return g->entities.at(id).deadShownAfter; }
     size_t pending(int32_t id) const {
@@ -223,7 +223,7 @@ TEST_F(AttackResults, ALethalHitOnTheTargetHoldsItsBarAndStartsTheDyingPoseWhenT
     EXPECT_FLOAT_EQ(g->entities.at(5).reactionDue, 10.37f);
     EXPECT_FLOAT_EQ(g->combat.hitStopSeconds, 0) << "set back after the message";
     EXPECT_EQ(g->combat.hitStopId, 2);
-    EXPECT_EQ(hunt, std::vector<std::string>{"attack 2 5 60 0"});
+    EXPECT_EQ(g->control.autoHunt.hitByOthers.count(5), 1u) << "player 2 hit it";
 
     attack(2, 6, 50, 0);  // lethal too, but not the target
     EXPECT_FLOAT_EQ(deathAt(6), 10.37f);
@@ -249,11 +249,12 @@ TEST_F(AttackResults, FlagsDecideWhatAHitChanges) {
     for (const Case& c : cases) {
         g->entities.at(5).deadShownAfter = -1;
         g->pendingMonsterHp.clear();
-        hunt.clear();
+        g->control.autoHunt.hitByOthers.clear();
         attack(2, 5, c.amount, c.flags);
         EXPECT_EQ(pending(5) != 0, c.pendingHp) << int(c.flags) << " " << c.amount;
         EXPECT_FLOAT_EQ(deathAt(5), c.deathAt) << int(c.flags) << " " << c.amount;
-        EXPECT_EQ(hunt.size(), c.flags == 0x80 ? 0u : 1u) << "a popup-only result is not bookkept";
+        EXPECT_EQ(g->control.autoHunt.hitByOthers.count(5), (c.flags & 0x88) ? 0u : 1u)
+            << "a popup-only result is not bookkept, nor one with bit 3";
     }
 }
 
@@ -386,6 +387,7 @@ TEST_F(WorldMessages, AMessageCutShortChangesNothingAndTheLinkStaysUp) {
         MessageWriter(msg::PkStateNotice).u32(1).u8(3).u8(2).bytes,
         MessageWriter(msg::CentreTextNotice).u8(0).str("war").bytes,
     };
+    g->control.autoHunt.running = true;  // a running hunt books hits, removals and refusals
     const std::string before = worldState(*g);
     for (const std::vector<uint8_t>& m : whole) {
         for (size_t cut = 1; cut < m.size(); ++cut) {
@@ -393,7 +395,12 @@ TEST_F(WorldMessages, AMessageCutShortChangesNothingAndTheLinkStaysUp) {
             ASSERT_EQ(worldState(*g), before) << "opcode " << int(m[0]) << " cut to " << cut - 1 << " bytes";
         }
     }
-    EXPECT_TRUE(hunt.empty());
+    const AutoHunt& h = g->control.autoHunt;
+    EXPECT_EQ(h.moveRefusals, 0);
+    EXPECT_EQ(h.kills, 0);
+    EXPECT_TRUE(h.killSpots.empty());
+    EXPECT_TRUE(h.attackers.empty());
+    EXPECT_TRUE(h.hitByOthers.empty());
     EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(link.closes, 0);
     EXPECT_TRUE(g->linkConnected());

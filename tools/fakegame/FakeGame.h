@@ -73,6 +73,7 @@ struct Options {
     Refusal refusal = Refusal::none;
     int refuseEvery = 0;  // every Nth step report gets the refusal (0: none)
     AutoHuntAnswer autoHunt = AutoHuntAnswer::consent;
+    bool hunting = false;  // the hunting scenario: more monsters, drops and loot events
 };
 
 
@@ -123,6 +124,7 @@ struct FakeWorld {
     std::map<uint32_t, FakeEntity> entities;
     std::map<uint32_t, int> respawnIn;  // dead monsters: snapshots until they come back
     std::map<uint32_t, FakeEntity> dead;
+    uint32_t drops = 0;  // kills that dropped loot
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -137,13 +139,18 @@ void answerRequest(Peer& peer, Session& session, const Options& options, uint8_t
                    const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // The world scenario: the entry's messages, the answers to world requests (false when
 // the opcode is none of its own) and one 100 ms step with its snapshot.
-void enterWorld(Peer& peer, Session& session, std::vector<uint8_t>& out);
+void enterWorld(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 bool answerWorldRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                         const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void worldStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 // AutoHuntRequest after the entry, answered by Options::autoHunt; false for any other opcode.
 bool answerAutoHuntRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                            const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+// The hunting scenario: its monsters at the entry, the experience event and the drops of a kill, and the
+// event of a pick-up.
+void addHuntingMonsters(FakeWorld& world);
+void dropLoot(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
+void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -140,7 +140,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             std::string name = r.readString();
             logLine(std::string("event enter ") + (hasName(session.characters, name) ? "known" : "unknown"));
             if (o.world) {
-                enterWorld(peer, session, out);
+                enterWorld(peer, session, o, out);
                 break;
             }
             std::vector<uint8_t> p;

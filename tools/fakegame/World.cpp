@@ -140,7 +140,7 @@ void answerStep(Peer& peer, Session& s, const Options& o, bool run, int x1, int 
 
 }  // namespace
 
-void enterWorld(Peer& peer, Session& s, std::vector<uint8_t>& out) {
+void enterWorld(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     w = FakeWorld{};
     w.entered = true;
@@ -154,6 +154,7 @@ void enterWorld(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     w.entities[3001] = entity(3001, 2, 3, 26, 20, 1, "대장장이|铁匠");
     w.entities[4001] = entity(4001, 3, 1, 31, 25, 1, "1:2");
     w.entities[4002] = entity(4002, 3, -2, 29, 23, 1, "DN1500");
+    if (o.hunting) addHuntingMonsters(w);
 
     std::vector<uint8_t> p;
     packetPutU32(p, ownId);
@@ -212,6 +213,7 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
             m.action = 3;
             m.deadTicks = 0;
             logLine("event kill " + std::to_string(target));
+            if (o.hunting) dropLoot(peer, w, m, out);
         } else {
             // It strikes back, and misses every other time.
             peer.seal(msg::AttackNotice, attackNotice(target, ownId, 3, m.hp % 40 == 10 ? 1 : 0), out);
@@ -222,11 +224,13 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
         uint32_t item = r.readU32();
         auto it = w.entities.find(item);
         if (it == w.entities.end() || it->second.kind != 3) return true;
+        const FakeEntity picked = it->second;
         w.entities.erase(it);
         std::vector<uint8_t> gone;
         packetPutU32(gone, item);
         peer.seal(msg::EntityGoneNotice, gone, out);
         logLine("event pickup " + std::to_string(item));
+        if (o.hunting) pickUpEvent(peer, picked, out);
         return true;
     }
     case msg::PkModeRequest: {

@@ -5,7 +5,7 @@
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
-//                    [--auto-hunt consent|refuse|silent]
+//                    [--auto-hunt consent|refuse|silent] [--hunt 0|1]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -43,6 +43,10 @@
 // with EventNotice 31 of kind 1, "refuse" answers it with kind 2, "silent" answers nothing;
 // "off" is confirmed with kind 0 unless silent. Logged as "event autohunt on|off
 // consented|refused|confirmed|unanswered".
+//
+// Hunting scenario (--hunt 1, with the world): six more monsters round the own character;
+// a kill also sends EventNotice 3 (experience) and drops an item and money beside the body
+// ("event drop ITEM MONEY"); a pick-up answers EventNotice 4 (item) or 10 (money, the amount).
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -258,6 +262,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.busyAfterLogin = v == "1";
         } else if (a == "--world") {
             o.world = v == "1";
+        } else if (a == "--hunt") {
+            o.hunting = v == "1";
         } else if (a == "--refuse-every") {
             o.refuseEvery = std::atoi(v.c_str());
         } else if (a == "--refusal") {
@@ -379,7 +385,7 @@ int main(int argc, char** argv) {
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
-                             "[--auto-hunt consent|refuse|silent]\n");
+                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;

@@ -1,0 +1,79 @@
+// The hunting scenario of the fake game server (--hunt 1): more monsters round the
+// own character, each kill worth experience and dropping an item and money beside
+// the body, and pick-ups answered with the item and money events auto-hunt counts.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutU16;
+using kovrane::packetPutU32;
+
+constexpr uint32_t firstDropId = 5000;
+constexpr int32_t killExp = 37;
+
+std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
+    std::vector<uint8_t> p;
+    packetPutU16(p, code);
+    packetPutU32(p, value);
+    return p;
+}
+
+FakeEntity floorItem(uint32_t id, int32_t look, int x, int y, const std::string& name) {
+    FakeEntity e;
+    e.id = id;
+    e.kind = 3;
+    e.look = look;
+    e.x = e.homeX = x;
+    e.y = e.homeY = y;
+    e.hp = e.maxHp = 1;
+    e.name = name;
+    return e;
+}
+
+}  // namespace
+
+void addHuntingMonsters(FakeWorld& w) {
+    static const int cells[][2] = {{36, 24}, {34, 20}, {25, 22}, {30, 30}, {37, 28}, {24, 27}};
+    uint32_t id = 2010;
+    for (const auto& c : cells) {
+        FakeEntity m;
+        m.id = id;
+        m.kind = 1;
+        m.look = 1;
+        m.x = m.homeX = c[0];
+        m.y = m.homeY = c[1];
+        m.hp = m.maxHp = 60;
+        m.name = id % 2 ? "슬라임|史莱姆" : "늑대|狼";
+        w.entities[id++] = m;
+    }
+}
+
+void dropLoot(Peer& peer, FakeWorld& w, const FakeEntity& monster, std::vector<uint8_t>& out) {
+    peer.seal(kovrane::msg::EventNotice, eventNotice(3, killExp), out);
+    const uint32_t itemId = firstDropId + w.drops * 2;
+    const int32_t itemNumber = 2 + static_cast<int32_t>(w.drops % 3);
+    const int32_t money = 100 + static_cast<int32_t>(w.drops % 5) * 50;
+    ++w.drops;
+    w.entities[itemId] = floorItem(itemId, 1, monster.x + 1, monster.y, std::to_string(itemNumber));
+    w.entities[itemId + 1] = floorItem(itemId + 1, -2, monster.x, monster.y + 1, "DN" + std::to_string(money));
+    logLine("event drop " + std::to_string(itemId) + " " + std::to_string(itemId + 1));
+}
+
+void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out) {
+    if (item.look == -2) {
+        const uint32_t amount = static_cast<uint32_t>(std::atoi(item.name.c_str() + (item.name.size() >= 2 ? 2 : 0)));
+        peer.seal(kovrane::msg::EventNotice, eventNotice(10, amount), out);
+    } else {
+        peer.seal(kovrane::msg::EventNotice, eventNotice(4, static_cast<uint32_t>(std::atoi(item.name.c_str()))), out);
+    }
+}
+
+}  // namespace fakegame
