@@ -599,10 +599,15 @@ public:
     std::vector<int32_t>& autoHuntBuffsFor(const std::string& name);
 
 
-    // Player control's windows (control/ControlWindows.cpp)
+    // --- The auto-hunt window (control/AutoHuntPanel.cpp, its rows control/AutoHuntRows.cpp) ---
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
-    void setAutoHuntPanelPage(int32_t page);
+    int32_t setAutoHuntPanelPage(int32_t page);
+    // Services of the auto-hunt supplies and the toolkit the window reads (control/Pending*.cpp until they land)
+    void buffPsionicChoices(std::vector<std::pair<int, std::string>>& out);
+    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);
+
+    // Player control's windows (control/ControlWindows.cpp)
     bool showAutoHuntIntroOnce();
     void toggleAutoHunt();
     void setViewZoom(int32_t level);
@@ -682,9 +687,9 @@ public:
     void autoHuntOnEntityGone(int32_t id);
     void autoHuntCountRefusal();
     void resumeAutoHuntAfterLogin();
+    // --- The power-saving screen (control/Saver.cpp); handleSaverEvent is with the event routes above ---
     void drawSaverScreen();
-
-    bool saverDue() const;            // control/
+    bool saverDue() const;
 
     // ======== HUD (hud/) ========
     HudState hud;
