@@ -65,6 +65,11 @@ struct AutoHuntRun {
     bool pickUpPaused = false;
     uint32_t warned = 0;       // bits of the notices already shown in this run
     std::map<int32_t, HuntSpot> tagged;
+
+    // The power-saving screen (control/Saver.cpp)
+    float saverLastInput = 0;          // game clock of the last input that counts for the idle time
+    float saverLastTap = -100;         // game clock of the first tap of a double tap; -100 none
+    bool saverSwallowRelease = false;  // the rest of the waking gesture is swallowed
 };
 
 // Hunting time limits by AutoHuntSettings::timeIndex (0: none) and power-saving idle times by saverIndex (0: off).

@@ -11,6 +11,5 @@ void Game::pauseAutoHuntForManual() {}  // nothing to pause while auto-hunt neve
 void Game::updateCursor() {}
 void Game::tickHeldPointer(float) {}
 void Game::tickStickWalk(float) {}
-void Game::drawSaverScreen() {}                   // never due before auto-hunt exists
 
 }  // namespace kovrane
