@@ -77,6 +77,11 @@ struct AutoHuntRun {
     float lastApproachPath = -100;
     int32_t lastPickedId = 0;
     bool teleportInFlight = false;  // the supplies' own; here until they land
+
+    // The power-saving screen (control/Saver.cpp)
+    float saverLastInput = 0;          // game clock of the last input that counts for the idle time
+    float saverLastTap = -100;         // game clock of the first tap of a double tap; -100 none
+    bool saverSwallowRelease = false;  // the rest of the waking gesture is swallowed
 };
 
 // Hunting time limits by AutoHuntSettings::timeIndex (0: none) and power-saving idle times by saverIndex (0: off).

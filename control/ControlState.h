@@ -185,7 +185,9 @@ struct ControlState {
     AutoHuntBuffCache autoHuntBuffCache;
     bool autoHuntPanelOpen = false;
     int32_t autoHuntPanelPage = 0;
-    bool autoHuntPanelIntro = false;  // the window shows its first-use introduction
+    // The auto-hunt window's first-use introduction, and the row height of the page last drawn (54, 46, 40)
+    bool autoHuntPanelIntro = false;
+    int32_t autoHuntRowHeight = 54;
     bool sidePanelsWanted = false;  // until player control decides when side panels show
 };
 

@@ -8,6 +8,5 @@ void Game::tickAutoPsionics() {}
 void Game::updateCursor() {}
 void Game::tickHeldPointer(float) {}
 void Game::tickStickWalk(float) {}
-void Game::drawSaverScreen() {}                   // never due before auto-hunt exists
 
 }  // namespace kovrane

@@ -5,17 +5,9 @@
 #include <algorithm>
 
 // Least stand-ins of player control's windows and services that the window manager
-// uses (auto-hunt panel, side panels, targeted use): the place they will be built.
+// uses (auto-hunt switch, side panels, targeted use): the place they will be built.
 namespace kovrane {
 
-void Game::drawAutoHuntPanel() {
-    reportWindowDraw("autoHunt");
-}
-bool Game::onAutoHuntPanelClick(uint64_t) {
-    reportWindowClick("autoHunt");
-    return true;
-}
-void Game::setAutoHuntPanelPage(int32_t page) { control.autoHuntPanelPage = std::clamp(page, 0, 9); }
 
 // Side panels show only in the world while nothing but the inventory and the status window is open.
 bool Game::sidePanelsAllowed() const {

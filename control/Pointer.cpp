@@ -13,9 +13,6 @@ Point Game::toViewPoint(int32_t x, int32_t y) const {
 // The HUD's stick zone comes with the HUD; until then no press belongs to it.
 bool Game::pointOnHud(Point) const { return false; }
 
-// The power-saving screen never shows until auto-hunt is built.
-bool Game::handleSaverEvent(const SDL_Event&) { return false; }
-
 // The world's mouse and touch routers come with player control; until then the
 // pointer position is kept for the wheel and the event goes to the stand-in hook.
 bool Game::routePointer(const SDL_Event& event) {

@@ -632,10 +632,15 @@ public:
     int32_t quickSlotPsionic(int32_t slot) const;
 
 
-    // Player control's windows (control/ControlWindows.cpp)
+    // --- The auto-hunt window (control/AutoHuntPanel.cpp, its rows control/AutoHuntRows.cpp) ---
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
-    void setAutoHuntPanelPage(int32_t page);
+    int32_t setAutoHuntPanelPage(int32_t page);
+    // Services of the auto-hunt supplies and the toolkit the window reads (control/Pending*.cpp until they land)
+    void buffPsionicChoices(std::vector<std::pair<int, std::string>>& out);
+    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);
+
+    // Player control's windows (control/ControlWindows.cpp)
     bool showAutoHuntIntroOnce();
     void toggleAutoHunt();
     bool sidePanelsAllowed() const;
@@ -708,9 +713,9 @@ public:
     // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
     void autoHuntCountRefusal();
     void resumeAutoHuntAfterLogin();
+    // --- The power-saving screen (control/Saver.cpp); handleSaverEvent is with the event routes above ---
     void drawSaverScreen();
-
-    bool saverDue() const;            // control/
+    bool saverDue() const;
 
     // ======== HUD (hud/) ========
     HudState hud;
