@@ -65,6 +65,12 @@ struct AutoHuntRun {
     bool pickUpPaused = false;
     uint32_t warned = 0;       // bits of the notices already shown in this run
     std::map<int32_t, HuntSpot> tagged;
+    // Potions, psionics and buffs (control/HuntSupplies.cpp)
+    float lastHpPotion = -100, lastPpPotion = -100, lastSpFood = -100;  // game clock of the last drink or meal
+    int32_t hpAtLastPotion = 0, ppAtLastPotion = 0;
+    bool teleportInFlight = false;
+    float teleportSentAt = -100, nextTeleportAt = -100;
+    float lastFinisher = -100;
 };
 
 // Hunting time limits by AutoHuntSettings::timeIndex (0: none) and power-saving idle times by saverIndex (0: off).

@@ -6,7 +6,6 @@ namespace kovrane {
 // work; until then none of them has anything to do.
 void Game::resetAutoHunt(const std::string&) {}
 void Game::tickAutoHunt(float) {}
-void Game::tickAutoPsionics() {}
 void Game::pauseAutoHuntForManual() {}  // nothing to pause while auto-hunt never runs
 void Game::updateCursor() {}
 void Game::tickHeldPointer(float) {}

@@ -15,11 +15,17 @@ Rect frameArea;
 Rect offscreenRect() { return Rect{-10000, -10000, 0, 0}; }
 void setPkFrameArea(Rect rect) { frameArea = rect; }
 Rect pkFrameArea() { return frameArea; }
+// Of the pieces only the portrait plate has its place yet.
+std::vector<HudBox> collectBoxes() { return {HudBox{"plate", plateRect()}}; }
+// The banner area keeps below the PK target frame when one is shown.
+int32_t bannerBottom() { return frameArea.h > 0 ? frameArea.y + frameArea.h : 0; }
+int32_t bannerCenterX() { return ScreenMetrics::width / 2; }
 }  // namespace hud
 
 // The HUD pass of the world: only the pieces built so far.
 void Game::drawHud() {
     drawPkTargetFrame();
+    drawHuntCheckBanner();
     drawCentreNotices();
 }
 

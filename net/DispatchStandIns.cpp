@@ -8,7 +8,6 @@
 namespace kovrane {
 
 // Movement and auto-hunt
-void Game::onHuntCheck(PacketReader&) {}
 void Game::autoHuntOnEvent(int32_t, uint32_t) {}
 void Game::stopAutoHuntForBackground() {}
 void Game::reRequestAutoHunt(const std::string&) {}
