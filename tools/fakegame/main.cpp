@@ -5,6 +5,7 @@
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
+//                    [--hunt-check SECONDS]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -38,6 +39,15 @@
 // answers with the own PkStateNotice and a CentreTextNotice. World events are logged as
 // "event world", "event step X Y", "event refused X Y", "event placed X Y", "event run
 // cut X Y", "event kill ID", "event gone ID", "event pickup ID", "event pk on|off".
+//
+// Supplies: the entry also brings an ItemTableNotice with small and big HP potions (901,
+// 902), a PP potion (903), SP food (904) and a sword (905), an InventoryNotice with them in
+// bag cells 0..3 and the sword worn, and a CharacterStatusNotice. A monster's strike back
+// that hits takes 3 HP; stamina falls by 5 every 3 s. UseItemRequest on a supply's cell
+// restores its values and answers with the bag and the status ("event use CELL ID"; "event
+// use refused CELL" for a cell without one). --hunt-check S sends a HuntCheckNotice naming a
+// live monster S seconds after the entry ("event hunt check ID"); an AttackRequest on it ends
+// the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -204,6 +214,7 @@ void serve(int fd) {
             std::lock_guard<std::mutex> hold(session.lock);
             std::vector<uint8_t> step;
             worldStep(peer, session, step);
+            suppliesStep(peer, session, o, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
@@ -253,6 +264,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.busyAfterLogin = v == "1";
         } else if (a == "--world") {
             o.world = v == "1";
+        } else if (a == "--hunt-check") {
+            o.huntCheckAfter = std::atoi(v.c_str());
         } else if (a == "--refuse-every") {
             o.refuseEvery = std::atoi(v.c_str());
         } else if (a == "--refusal") {
@@ -368,7 +381,7 @@ int main(int argc, char** argv) {
                              "[--greet N] [--fault busy|busy-at-once|silent|close|bad-tag|bad-length|flood|split|big|"
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
-                             "[--refusal run|refused|position] [--refuse-every N]\n");
+                             "[--refusal run|refused|position] [--refuse-every N] [--hunt-check SECONDS]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
