@@ -17,13 +17,25 @@
 
 namespace {
 
-void BM_LoopFrame(benchmark::State& state) {
-    kovrane::bench::HeadlessScreen sdl(960, 640);
+// A client on the login screen, drawing into a hidden 960 x 640 window.
+struct LoginScreen {
+    kovrane::bench::HeadlessScreen sdl{960, 640};
     kovrane::Game game;
-    game.window = sdl.window;
-    game.renderer = sdl.renderer;
-    game.windowW = 960;
-    game.windowH = 640;
+    LoginScreen() {
+        game.window = sdl.window;
+        game.renderer = sdl.renderer;
+        game.windowW = 960;
+        game.windowH = 640;
+    }
+    ~LoginScreen() {  // the window and renderer are the screen's to destroy
+        game.window = nullptr;
+        game.renderer = nullptr;
+    }
+};
+
+void BM_LoopFrame(benchmark::State& state) {
+    LoginScreen screen;
+    kovrane::Game& game = screen.game;
     kovrane::StepClock clock;
     for (auto _ : state) {
         SDL_Event e;
@@ -34,40 +46,36 @@ void BM_LoopFrame(benchmark::State& state) {
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    game.window = nullptr;
-    game.renderer = nullptr;
 }
 BENCHMARK(BM_LoopFrame)->Unit(benchmark::kMicrosecond);
 
 // A turn of the loop on the login screen when nothing changed: the frame is recorded, compared with
 // the last present's record and left out. The anchor, in the same batches, draws and presents the
 // same frame as every turn did before frames were left out; speed = drawn time / left-out time.
+// The frame right after a present is drawn as it is recorded, so the idle frame timed is the next.
 void BM_IdleFrameAgainstDrawn(benchmark::State& state) {
-    kovrane::bench::HeadlessScreen sdl(960, 640);
-    kovrane::Game game;
-    game.window = sdl.window;
-    game.renderer = sdl.renderer;
-    game.windowW = 960;
-    game.windowH = 640;
+    LoginScreen screen;
+    kovrane::Game& game = screen.game;
     game.render();  // the present the idle frames compare with
     double drawnS = 0, idleS = 0;
+    int64_t leftOut = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game.render();
         auto t1 = std::chrono::steady_clock::now();
-        const bool drawn = game.renderIfChanged();
+        benchmark::DoNotOptimize(game.renderIfChanged());
         auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(drawn);
+        const bool drawn = game.renderIfChanged();
+        auto t3 = std::chrono::steady_clock::now();
+        if (!drawn) ++leftOut;
         drawnS += std::chrono::duration<double>(t1 - t0).count();
-        const double idle = std::chrono::duration<double>(t2 - t1).count();
+        const double idle = std::chrono::duration<double>(t3 - t2).count();
         idleS += idle;
         state.SetIterationTime(idle);
     }
     state.counters["speed"] = idleS > 0 ? drawnS / idleS : 0;
     state.counters["drawn_us"] = drawnS / static_cast<double>(state.iterations()) * 1e6;
-    state.counters["left_out"] = static_cast<double>(game.shownFrame.skipped) / static_cast<double>(state.iterations());
-    game.window = nullptr;
-    game.renderer = nullptr;
+    state.counters["left_out"] = static_cast<double>(leftOut) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IdleFrameAgainstDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -75,12 +83,8 @@ BENCHMARK(BM_IdleFrameAgainstDrawn)->UseManualTime()->Unit(benchmark::kMicroseco
 // copied to the window, against the same screen drawn straight to the window (no shift), interleaved.
 // speed = straight time / shifted time (below 1: the shift's extra full-screen pass).
 void BM_FrameShiftAgainstStraight(benchmark::State& state) {
-    kovrane::bench::HeadlessScreen sdl(960, 640);
-    kovrane::Game game;
-    game.window = sdl.window;
-    game.renderer = sdl.renderer;
-    game.windowW = 960;
-    game.windowH = 640;
+    LoginScreen screen;
+    kovrane::Game& game = screen.game;
     auto jitter = [](uint8_t x) {
         kovrane::setRandomSource([x](void* out, size_t n) {
             std::memset(out, 7, n);
@@ -108,8 +112,6 @@ void BM_FrameShiftAgainstStraight(benchmark::State& state) {
     state.counters["straight_us"] = straightS / static_cast<double>(state.iterations()) * 1e6;
     kovrane::setRandomSource({});
     kovrane::remakeJitterTable();
-    game.window = nullptr;
-    game.renderer = nullptr;
 }
 BENCHMARK(BM_FrameShiftAgainstStraight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

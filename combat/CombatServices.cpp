@@ -1,3 +1,4 @@
+#include "combat/HitFeel.h"
 #include "core/Game.h"
 #include "control/HuntSupplies.h"
 #include "net/Requests.h"
@@ -100,5 +101,26 @@ void Game::castForward(int32_t id) {
     combat.lastCastRequestPsionic = id;
     combat.lastCastRequestTime = now;
 }
+
+// Poses, auras, effects and floating texts the world frame asks of combat: none until the combat and
+// psionics code lands and replaces these.
+bool Game::castPoseTime(int32_t, const Entity&, float&, int32_t&) { return false; }
+bool Game::timedPose(int32_t, const Entity&, int32_t&, std::string&, int32_t&, int32_t&) { return false; }
+bool Game::freezeStunnedPose(int32_t, std::string&, int32_t&, int32_t&, int32_t*) { return false; }
+bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
+void Game::drawStunStars(float, float, float) {}
+void Game::startAuraFrame() {}
+uint8_t Game::auraAlpha(int32_t) { return 255; }
+void Game::drawAura(int32_t, const Entity&, bool, const DrawItem*, int32_t, int32_t, uint8_t, std::vector<DrawItem>&) {}
+void Game::renderAuraSheets() {}
+void Game::pushPsionicEffectItems(std::vector<DrawItem>&) {}
+void Game::pushTransformEffectItems(std::vector<DrawItem>&) {}
+void Game::drawEffectsOnTop() {}
+void Game::drawTransformEffectTop() {}
+void Game::drawFloatingTexts(const std::vector<Rect>&) {}
+
+namespace HitFeel {
+void applyShove(int32_t, std::vector<DrawItem>&, size_t) {}
+}  // namespace HitFeel
 
 }  // namespace kovrane

@@ -35,7 +35,7 @@ struct PlayerMotion {
     std::vector<Cell> path;       // what is left of the path
     uint8_t newWalk = 1;          // the next report starts a new movement (sequence 0)
     uint8_t stepping = 0;
-    Cell stepFrom, stepTo;
+    Cell stepTo;
     int32_t burstCount = 0;       // reports of the burst window, modulo 3
     uint32_t burstStart = 0;      // ms ticks
     uint32_t lastReportTicks = 0; // ms ticks of the last report, placement or resync
@@ -154,7 +154,6 @@ struct ControlState {
     int32_t pressPoint[2] = {-1, -1};  // view units
     bool stickByMouse = false;
     int64_t stickFinger = 0;
-    int32_t stickCentre[2] = {0, 0};
     int32_t pressedEntity = 0;
     float pressTime = 0;
     float stickPeak = 0;

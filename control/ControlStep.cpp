@@ -1,8 +1,6 @@
 #include "control/MotionRules.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "net/Messages.h"
-#include "net/Packet.h"
 #include "world/DrawList.h"
 #include "world/Looks.h"
 #include "world/Poses.h"
@@ -22,8 +20,6 @@ bool goneOrDead(const std::map<int32_t, Entity>& entities, int32_t id, const Ent
     out = &it->second;
     return static_cast<int32_t>(it->second.hp) < 1 || it->second.action == ActDead;
 }
-
-int64_t manhattan(Cell a, Cell b) { return std::llabs(static_cast<int64_t>(a.x) - b.x) + std::llabs(static_cast<int64_t>(a.y) - b.y); }
 
 }  // namespace
 
@@ -55,7 +51,7 @@ void Game::tryAttack() {
         c.hitTarget = 0;
         return;
     }
-    const bool inReach = manhattan(c.motion.destinationCell(), entityCell(*target)) <= 2 * weaponRange();
+    const bool inReach = reachRule(IntentAttack, weaponRange(), c.motion.destinationCell(), entityCell(*target));
     if (!walking) {
         // Letting go of the stick beside the target goes back to attacking it.
         if (walkedBefore && inReach && c.intent.code == IntentNone) setAttackIntent(c.hitTarget);
@@ -103,7 +99,7 @@ void Game::stepAttack() {
     if (walkTimeLeft() > 0.12f) return;
     if (c.lastAttackTicks != 0 && !cadenceAllows(c.lastAttackTicks, clock::ticks(), items.attackIntervalMs)) return;
     const Cell f = c.motion.destinationCell(), t = entityCell(*target);
-    if (manhattan(f, t) > 2 * weaponRange()) {
+    if (!reachRule(IntentAttack, weaponRange(), f, t)) {
         emptyQueue();
         return;
     }
@@ -150,7 +146,7 @@ void Game::stepCast() {
     }
     if (walkTimeLeft() > 0.12f) return;
     const Cell f = c.motion.destinationCell(), t = entityCell(*target);
-    if (manhattan(f, t) > 2 * static_cast<int64_t>(range) || !isReachableWithinBox(f.x, f.y, t.x, t.y)) {
+    if (!reachRule(IntentCast, range, f, t) || !isReachableWithinBox(f.x, f.y, t.x, t.y)) {
         emptyQueue();
         return;
     }
@@ -159,12 +155,7 @@ void Game::stepCast() {
         c.motion.direction = static_cast<uint8_t>(facing);
         if (auto own = entities.find(ownId); own != entities.end()) own->second.drawnDirection = c.motion.direction;
     }
-    std::vector<uint8_t> payload;
-    putU8(payload, static_cast<uint8_t>(psionic));
-    putU32(payload, static_cast<uint32_t>(targetId));
-    send(makePacket(msg::CastRequest, payload));
-    if (psionic != 46 && psionic != 47) setActionLock(1);
-    lockOnCast(psionic, targetId);
+    sendCast(psionic, targetId);
     combat.lastCastRequestPsionic = psionic;
     combat.lastCastRequestTime = now;
     c.queuedCastSent = now;
@@ -313,7 +304,6 @@ void Game::updateControl(float dt) {
                         if (m.path.empty() || !takeNextSteps(l.x, l.y, false)) break;
                     }
                     m.stepping = 1;
-                    m.stepFrom = l;
                     m.stepTo = m.steps.front();
                     if (!(m.stepTo == l))
                         m.direction = octantOf(static_cast<float>(signOf(m.stepTo.x - l.x)),

@@ -1,8 +1,7 @@
 #include "control/MotionRules.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "net/Messages.h"
-#include "net/Packet.h"
+#include "net/Requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +12,8 @@ namespace kovrane {
 
 namespace {
 
-bool holdsItem(const ItemRecord& r) { return r.itemId >= 0 && r.count > 0; }
-
 bool deadFighter(const Entity& e) {
     return (e.kind == KindPlayer || e.kind == KindMonster) && static_cast<int32_t>(e.hp) < 1;
-}
-
-Packet idRequest(uint8_t opcode, int32_t id) {
-    std::vector<uint8_t> payload;
-    putU32(payload, static_cast<uint32_t>(id));
-    return makePacket(opcode, payload);
 }
 
 }  // namespace
@@ -115,13 +106,13 @@ bool Game::pathToIntent() {
 
 int32_t Game::weaponRange() const {
     const ItemRecord& weapon = items.worn[4];
-    if (!holdsItem(weapon)) return 1;
+    if (weapon.isEmpty()) return 1;
     const ItemInfo* info = data.findItem(weapon.itemId);
     return info && info->range > 0 ? info->range : 1;
 }
 
 void Game::sendAttack(int32_t target, int32_t facing) {
-    send(idRequest(msg::AttackRequest, target));
+    send(attackRequest(static_cast<uint32_t>(target)));
     lockOnAttack(target);
     setActionLock(1);
     control.lastAttackTicks = clock::ticks();
@@ -131,6 +122,13 @@ void Game::sendAttack(int32_t target, int32_t facing) {
         if (facing >= 0) own->second.drawnDirection = static_cast<uint8_t>(facing);
     }
     if (facing >= 0) control.motion.direction = static_cast<uint8_t>(facing);
+}
+
+// Psionics 46 and 47 leave the action lock off.
+void Game::sendCast(int32_t psionic, int32_t target) {
+    send(castRequest(static_cast<uint8_t>(psionic), static_cast<uint32_t>(target)));
+    if (psionic != 46 && psionic != 47) setActionLock(1);
+    lockOnCast(psionic, target);
 }
 
 void Game::actOnArrival(float dt) {
@@ -223,24 +221,19 @@ void Game::actOnArrival(float dt) {
         pendingFacingTime = now;
         pendingFacing[0] = t.x - f.x;
         pendingFacing[1] = t.y - f.y;
-        send(idRequest(msg::PickUpRequest, target));
+        send(pickUpRequest(static_cast<uint32_t>(target)));
         setActionLock(1);
         resetIntent();
         return;
     case IntentTalk:
-        send(idRequest(msg::TalkRequest, target));
+        send(talkRequest(static_cast<uint32_t>(target)));
         faceTargetToPlayer(target);
         resetIntent();
         return;
     case IntentCast: {
         const int32_t psionic = in.psionicId;
         const bool keep = in.keepAttacking;
-        std::vector<uint8_t> payload;
-        putU8(payload, static_cast<uint8_t>(psionic));
-        putU32(payload, static_cast<uint32_t>(target));
-        send(makePacket(msg::CastRequest, payload));
-        if (psionic != 46 && psionic != 47) setActionLock(1);
-        lockOnCast(psionic, target);
+        sendCast(psionic, target);
         resetIntent();
         if (keep) {
             in.code = IntentAttack;
@@ -302,10 +295,10 @@ void Game::setPendingCast(int32_t psionic, int32_t target, int32_t range) {
 }
 
 void Game::requestWeaponSwap() {
-    if (!holdsItem(items.worn[4]) && !holdsItem(items.worn[5])) return;
+    if (items.worn[4].isEmpty() && items.worn[5].isEmpty()) return;
     const uint32_t t = clock::ticks();
     if (items.lastSwapTicks != 0 && t - items.lastSwapTicks < 1000) return;
-    send(makeEmptyPacket(msg::SwapWeaponRequest));
+    send(swapWeaponRequest());
     items.lastSwapTicks = t == 0 ? 1 : t;
 }
 

@@ -1,9 +1,8 @@
 #include "control/MotionRules.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "net/Messages.h"
-#include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "net/Requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +14,6 @@ namespace kovrane {
 namespace {
 
 constexpr size_t maxPendingReports = 8;
-
-void putCell(std::vector<uint8_t>& out, Cell c) {
-    putU16(out, static_cast<uint16_t>(c.x));
-    putU16(out, static_cast<uint16_t>(c.y));
-}
 
 // The own entity's last server position, in cells.
 bool serverCell(const Entity& e, float& x, float& y) {
@@ -51,12 +45,13 @@ void Game::setUpMotion(Entity& own) {
 void Game::sendStepReport(bool walk, Cell cell1, Cell cell2, bool final) {
     PlayerMotion& m = control.motion;
     const uint32_t t = clock::ticks();
-    std::vector<uint8_t> payload;
-    putU8(payload, m.newWalk ? 0 : static_cast<uint8_t>(1 + (final ? 1 : 0)));
-    putCell(payload, cell1);
-    if (!walk) putCell(payload, cell2);
-    putU8(payload, m.direction & 7);
-    send(makePacket(walk ? msg::WalkStepReport : msg::RunStepReport, payload));
+    const uint8_t sequence = m.newWalk ? 0 : static_cast<uint8_t>(1 + (final ? 1 : 0));
+    const uint8_t direction = m.direction & 7;
+    if (walk)
+        send(walkStepReport(sequence, static_cast<uint16_t>(cell1.x), static_cast<uint16_t>(cell1.y), direction));
+    else
+        send(runStepReport(sequence, static_cast<uint16_t>(cell1.x), static_cast<uint16_t>(cell1.y),
+                           static_cast<uint16_t>(cell2.x), static_cast<uint16_t>(cell2.y), direction));
 
     const bool singleRun = !walk && cell1 == cell2;
     if (!(singleRun && control.runCreditMode)) {

@@ -1,8 +1,9 @@
+#include "assets/Text.h"
 #include "control/PkRules.h"
 #include "core/Game.h"
 #include "net/Messages.h"
-#include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "net/Requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,12 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t levelBelowColours[5] = {packRgba(255, 30, 30), packRgba(255, 75, 70), packRgba(255, 115, 105),
-                                           packRgba(255, 150, 140), packRgba(255, 190, 180)};
-constexpr uint32_t levelAboveColours[5] = {packRgba(180, 210, 255), packRgba(135, 175, 255), packRgba(95, 140, 255),
-                                           packRgba(55, 105, 250), packRgba(25, 70, 240)};
+constexpr uint32_t levelBelowColours[5] = {packTextColor(255, 30, 30), packTextColor(255, 75, 70),
+                                           packTextColor(255, 115, 105), packTextColor(255, 150, 140),
+                                           packTextColor(255, 190, 180)};
+constexpr uint32_t levelAboveColours[5] = {packTextColor(180, 210, 255), packTextColor(135, 175, 255),
+                                           packTextColor(95, 140, 255), packTextColor(55, 105, 250),
+                                           packTextColor(25, 70, 240)};
 
 }  // namespace
 
@@ -26,8 +29,8 @@ uint32_t levelDiffColour(int32_t d, uint32_t fallback) {
 }
 
 uint32_t pkFlashColour(float t) {
-    const uint32_t g = static_cast<uint32_t>(static_cast<int32_t>((std::sin(6 * t) * 0.5f + 0.5f) * 50 + 60));
-    return packRgba(255, g, g);
+    const uint8_t g = static_cast<uint8_t>(static_cast<int32_t>((std::sin(6 * t) * 0.5f + 0.5f) * 50 + 60));
+    return packTextColor(255, g, g);
 }
 
 int32_t pkNearRowAt(const Rect* rects, int32_t count, Point p) {
@@ -88,7 +91,7 @@ void Game::onPkMessage(uint8_t opcode, PacketReader& r) {
 
 // The server answers with the own PkStateNotice; the local flag waits for it.
 void Game::togglePkMode() {
-    send(makePacket(msg::PkModeRequest, std::vector<uint8_t>{static_cast<uint8_t>(control.pkMode ? 0 : 1)}));
+    send(pkModeRequest(!control.pkMode));
 }
 
 bool Game::canAttackPlayer(int32_t id) const {

@@ -2,7 +2,6 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "core/Log.h"
-#include "hud/HudWindows.h"
 
 #include <SDL.h>
 
@@ -229,8 +228,7 @@ void Game::drawPkHpBar(int32_t id, float q, Rect rect, bool reset) {
                   {255, 120, 110, 255});
 }
 
-// The PK target frame has no place on the screen in this build: it only keeps the banner
-// area free of it.
-void Game::drawPkTargetFrame() { hud::setPkFrameArea(Rect{}); }
+// The PK target frame has no place on the screen in this build.
+void Game::drawPkTargetFrame() {}
 
 }  // namespace kovrane

@@ -9,10 +9,7 @@
 
 namespace kovrane {
 
-// Colours are packed red-lowest: r | g << 8 | b << 16 | a << 24.
-constexpr uint32_t packRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
-    return r | g << 8 | b << 16 | a << 24;
-}
+// Colours are packed red-lowest, as packTextColor (assets/Text.h) packs them.
 
 // The name colour of a level difference class: reds below (palest at -1), blues above
 // (palest at 1), the fallback at 0.

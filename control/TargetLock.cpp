@@ -150,14 +150,9 @@ bool selectedMonsterAttackable(const Game& g) {
 
 void Game::pressAttack() {
     const int32_t selected = control.targetId;
-    if (control.targetLocked && selected != 0) {
-        auto it = entities.find(selected);
-        if (it != entities.end() &&
-            ((it->second.kind == KindPlayer && canAttackPlayer(selected)) ||
-             (liveMonster(it->second) && monsterAttackable(selected)))) {
-            setAttackIntent(selected);
-            return;
-        }
+    if (targetAttackable()) {
+        setAttackIntent(selected);
+        return;
     }
     if (!stickWalking()) {
         int32_t item = 0;

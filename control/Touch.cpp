@@ -1,7 +1,6 @@
 #include "control/Picking.h"
 #include "core/Game.h"
-#include "net/Messages.h"
-#include "net/Packet.h"
+#include "net/Requests.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 
@@ -230,7 +229,7 @@ void Game::setViewZoom(int32_t level) {
 }
 
 void Game::sendViewZoom() {
-    send(makePacket(msg::ZoomLevelReport, std::vector<uint8_t>{static_cast<uint8_t>(std::clamp(options.zoom, 0, 2))}));
+    send(zoomLevelReport(options.zoom));
 }
 
 }  // namespace kovrane

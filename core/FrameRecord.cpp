@@ -97,6 +97,29 @@ bool note(SDL_Renderer* renderer, int kind, bool primitive, SDL_Texture* texture
     return !record.drawNothing;
 }
 
+// A copy call, in whole or float pixels: its arguments, then what note adds.
+template <typename Dst>
+bool noteCopy(SDL_Renderer* renderer, int kind, SDL_Texture* texture, const SDL_Rect* source, const Dst* dst) {
+    if (record.on) {
+        addRect(source);
+        addRect(dst);
+    }
+    return note(renderer, kind, false, texture);
+}
+
+template <typename Dst, typename Centre>
+bool noteCopyEx(SDL_Renderer* renderer, int kind, SDL_Texture* texture, const SDL_Rect* source, const Dst* dst,
+                double angle, const Centre* centre, SDL_RendererFlip flip) {
+    if (record.on) {
+        addRect(source);
+        addRect(dst);
+        add(angle);
+        addRect(centre);
+        add(flip);
+    }
+    return note(renderer, kind, false, texture);
+}
+
 }  // namespace
 
 void begin(bool drawNothing) {
@@ -116,45 +139,25 @@ bool recording() { return record.on; }
 uint64_t textureEpoch() { return epoch; }
 
 int copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst) {
-    if (record.on) {
-        addRect(source);
-        addRect(dst);
-    }
-    return note(renderer, 1, false, texture) ? SDL_RenderCopy(renderer, texture, source, dst) : 0;
+    return noteCopy(renderer, 1, texture, source, dst) ? SDL_RenderCopy(renderer, texture, source, dst) : 0;
 }
 
 int copyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst, double angle,
            const SDL_Point* centre, SDL_RendererFlip flip) {
-    if (record.on) {
-        addRect(source);
-        addRect(dst);
-        add(angle);
-        addRect(centre);
-        add(flip);
-    }
-    return note(renderer, 2, false, texture) ? SDL_RenderCopyEx(renderer, texture, source, dst, angle, centre, flip)
-                                             : 0;
+    return noteCopyEx(renderer, 2, texture, source, dst, angle, centre, flip)
+               ? SDL_RenderCopyEx(renderer, texture, source, dst, angle, centre, flip)
+               : 0;
 }
 
 int copyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* dst) {
-    if (record.on) {
-        addRect(source);
-        addRect(dst);
-    }
-    return note(renderer, 3, false, texture) ? SDL_RenderCopyF(renderer, texture, source, dst) : 0;
+    return noteCopy(renderer, 3, texture, source, dst) ? SDL_RenderCopyF(renderer, texture, source, dst) : 0;
 }
 
 int copyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* dst, double angle,
             const SDL_FPoint* centre, SDL_RendererFlip flip) {
-    if (record.on) {
-        addRect(source);
-        addRect(dst);
-        add(angle);
-        addRect(centre);
-        add(flip);
-    }
-    return note(renderer, 4, false, texture) ? SDL_RenderCopyExF(renderer, texture, source, dst, angle, centre, flip)
-                                             : 0;
+    return noteCopyEx(renderer, 4, texture, source, dst, angle, centre, flip)
+               ? SDL_RenderCopyExF(renderer, texture, source, dst, angle, centre, flip)
+               : 0;
 }
 
 int geometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,

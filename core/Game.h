@@ -131,6 +131,7 @@ public:
         uint64_t hash = 0;          // the record of the last presented frame
         uint64_t textureEpoch = 0;  // the texture epoch right after it
         bool valid = false;         // false: the next frame is drawn, whatever it records
+        bool presentedLast = false; // the loop's last frame was presented: the next is drawn as it is recorded
         int64_t presents = 0, skipped = 0;
     } shownFrame;
     bool drawFrame();
@@ -552,6 +553,7 @@ public:
     void checkIdlePosition();
     void setUpMotion(Entity& own);
     void endReportWindow();
+    float walkTimeLeft() const;
 
     // --- Player control: intent and arrival actions (control/Intent.cpp) ---
     void resetIntent();
@@ -567,8 +569,11 @@ public:
     void faceTargetToPlayer(int32_t id);
     void setPendingCast(int32_t psionic, int32_t target, int32_t range);
     Cell entityCell(const Entity& e) const;
+    void findTalkTarget();
+    void requestWeaponSwap();
 
     // --- Player control: the control step (control/ControlStep.cpp) ---
+    void updateControl(float dt);
     void rebuildOccupiedCells();
     bool stickWalking() const;
     int32_t stickDirections(Cell out[3]) const;
@@ -577,6 +582,7 @@ public:
     void stepCast();
     void queueStickAttack(int32_t id);
     void sendAttack(int32_t target, int32_t facing);
+    void sendCast(int32_t psionic, int32_t target);
 
     // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
     bool monsterAttackable(int32_t id) const;
@@ -605,7 +611,6 @@ public:
     void setAutoHuntPanelPage(int32_t page);
     bool showAutoHuntIntroOnce();
     void toggleAutoHunt();
-    void setViewZoom(int32_t level);
     bool sidePanelsAllowed() const;
     Rect sidePanelRect(int32_t index) const;
     int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
@@ -616,7 +621,6 @@ public:
     bool pointOnHud(Point unitsPoint) const;
     bool handleSaverEvent(const SDL_Event& event);
     bool routePointer(const SDL_Event& event);
-    void requestWeaponSwap();
 
     // --- Touch routing, world taps and picking (control/Touch.cpp, control/Picking.h) ---
     void onTouchEvent(const SDL_Event& event);
@@ -630,6 +634,7 @@ public:
     bool tapPrefersSelf(Point p, int32_t id) const;
     Vec2 screenToWorld(float x, float y) const;  // a view point as a world point
     Cell cellAtScreen(Point p) const;
+    void setViewZoom(int32_t level);
     void sendViewZoom();
 
     // --- PK state, attack rules and PK targeting (control/Pk.cpp, control/PkRules.h) ---
@@ -653,6 +658,7 @@ public:
     void cycleTarget();
     void dropInvalidTarget();
     void toggleTargetLock();
+    void tickTargetLock();
 
     // --- PK target outline, HP bar and target frame (control/PkDraw.cpp) ---
     void setupPkOutline(const Entity& entity, const DrawItem* layers, int32_t count, std::vector<DrawItem>& drawList);
@@ -665,18 +671,14 @@ public:
     bool tapHud(Point unitsPoint);
     void stickDrag(Point unitsPoint);
     void moveStick(Point p);
-    // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
+    // Auto-hunt, cursor and stick-walk stand-ins until they are built (control/ControlTicks.cpp)
     void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoHunt(float dt);
     void tickAutoPsionics();
-    void tickTargetLock();
-    void updateControl(float dt);
     void updateCursor();
     void tickHeldPointer(float dt);
     void tickStickWalk(float dt);
-    void findTalkTarget();
-    float walkTimeLeft() const;
     // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
     void autoHuntOnAttack(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void autoHuntOnEntityGone(int32_t id);
@@ -755,7 +757,7 @@ public:
     void onEffectMessage(PacketReader& r);
 
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
-    // combat/PendingCombat.cpp)
+    // combat/CombatServices.cpp)
     bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
     bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
                    int32_t& direction);
@@ -941,7 +943,7 @@ public:
     void onGuildHouse(PacketReader& r);
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
 
-    // Guild labels and marks over the world (temporary bodies in social/PendingSocial.cpp)
+    // Guild labels and marks over the world (temporary bodies in social/SocialStandIns.cpp)
     void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);
     int32_t guildMarkOf(int32_t id);
     void guildMarkSize(int32_t pixelSize, int32_t& width, int32_t& height);

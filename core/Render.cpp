@@ -19,39 +19,60 @@ void Game::destroyFrameTarget() {
     frameTargetW = frameTargetH = 0;
 }
 
-// One frame, drawn and presented. Its record becomes the one the next frames compare with.
+namespace {
+
+// Presents the frame just drawn; its record becomes the one the next frames compare with.
+void presentRecorded(Game& g, uint64_t hash, bool drawn) {
+    g.shownFrame.hash = hash;
+    g.shownFrame.textureEpoch = frameRecord::textureEpoch();
+    g.shownFrame.valid = drawn;
+    g.shownFrame.presentedLast = true;
+    // With no pixels the present still keeps the vsync pacing.
+    SDL_RenderPresent(g.renderer);
+    ++g.shownFrame.presents;
+    if (drawn) g.frameProfile.lap(8);
+}
+
+}  // namespace
+
+// One frame, drawn and presented.
 void Game::render() {
     if (!renderer) return;
     frameRecord::begin(false);
     const bool drawn = drawFrame();
-    shownFrame.hash = frameRecord::end();
-    shownFrame.textureEpoch = frameRecord::textureEpoch();
-    shownFrame.valid = drawn;
-    // With no pixels the present still keeps the vsync pacing.
-    SDL_RenderPresent(renderer);
-    ++shownFrame.presents;
-    if (drawn) frameProfile.lap(8);
+    presentRecorded(*this, frameRecord::end(), drawn);
 }
 
 // The frame loop's render. Before the world, a frame that would draw just what the last present
-// showed is only recorded: nothing is drawn or presented, and the window keeps showing the same.
-// The world draws every frame.
+// showed is not presented, and the window keeps showing the same. After a frame left out the next
+// is only recorded first, and drawn when it differs; after a present it is drawn as it is recorded,
+// as a change seldom comes alone. The world draws every frame.
 bool Game::renderIfChanged() {
     if (!renderer) return false;
     if (!skipUnchanged || screen == 3 || !shownFrame.valid || windowW <= 0 || windowH <= 0) {
         render();
         return true;
     }
-    // The recording runs the frame's code; the pointer state it moves goes back before a real frame.
-    std::vector<TapBox> lastTaps = ui.lastTapBoxes;
-    const PressState press = ui.press;
+    const bool draw = shownFrame.presentedLast;
+    // A recording runs the frame's code; the pointer state it moves goes back before a real frame.
+    std::vector<TapBox> lastTaps;
+    PressState press;
+    if (!draw) {
+        lastTaps = ui.lastTapBoxes;
+        press = ui.press;
+    }
     const uint64_t epoch = frameRecord::textureEpoch();
-    frameRecord::begin(true);
-    drawFrame();
+    frameRecord::begin(!draw);
+    const bool drawn = drawFrame();
     const uint64_t hash = frameRecord::end();
     if (hash == shownFrame.hash && epoch == shownFrame.textureEpoch && frameRecord::textureEpoch() == epoch) {
         ++shownFrame.skipped;
+        shownFrame.presentedLast = false;
         return false;
+    }
+    if (draw) {
+        presentRecorded(*this, hash, drawn);
+        return true;
     }
     ui.lastTapBoxes = std::move(lastTaps);
     ui.press = press;

@@ -1,24 +1,21 @@
+#include "assets/Draw.h"
 #include "core/Game.h"
 #include "hud/HudWindows.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 #include "ui/WindowManager.h"
 
+#include <SDL.h>
+
 // Least stand-ins of the HUD services that world control calls: the HUD pass, the centre
 // notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
 namespace kovrane {
 
 namespace hud {
-namespace {
-Rect frameArea;
-}
-Rect offscreenRect() { return Rect{-10000, -10000, 0, 0}; }
-void setPkFrameArea(Rect rect) { frameArea = rect; }
-Rect pkFrameArea() { return frameArea; }
 // Of the pieces only the portrait plate has its place yet.
 std::vector<HudBox> collectBoxes() { return {HudBox{"plate", plateRect()}}; }
-// The banner area keeps below the PK target frame when one is shown.
-int32_t bannerBottom() { return frameArea.h > 0 ? frameArea.y + frameArea.h : 0; }
+// No banner area is drawn yet: the top of the screen.
+int32_t bannerBottom() { return 0; }
 int32_t bannerCenterX() { return ScreenMetrics::width / 2; }
 }  // namespace hud
 
@@ -50,5 +47,13 @@ bool Game::onGameTap(Point p) {
 }
 
 bool Game::tapChatInput(Point) { return false; }  // the chat strip comes with the HUD
+
+// The picture drawn whole in its rectangle, tinted; the HUD's round picture replaces it with the round cut.
+void Game::drawRoundPicture(Picture* picture, Rect rect, uint32_t colour) {
+    if (!picture || !picture->texture || rect.w <= 0 || rect.h <= 0) return;
+    SDL_SetTextureColorMod(picture->texture, colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+    drawPictureRect(renderer, picture->texture, nullptr, SDL_Rect{rect.x, rect.y, rect.w, rect.h});
+    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+}
 
 }  // namespace kovrane

@@ -10,12 +10,6 @@ namespace kovrane::hud {
 // The portrait plate of the HUD, in UI units.
 Rect plateRect();
 
-// The rect of a HUD piece that has no place on the screen.
-Rect offscreenRect();
-// The PK target frame's rect, kept so the top-centre banners stay below it; empty clears it.
-void setPkFrameArea(Rect rect);
-Rect pkFrameArea();
-
 // One HUD piece's box in UI units, by its name ("talk", "talkword", "stick", ...).
 struct HudBox {
     std::string name;

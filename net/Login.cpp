@@ -154,7 +154,9 @@ void tickLoginWait(Game& g) {
         return;
     }
     const bool lost = !g.linkConnected();
-    if (!lost && clock::ticks() - g.net.loginWaitSince < loginReplyWaitMs) return;
+    // Signed: a clock still below the start (a wait begun at tick 0 is stored as 1) has not waited yet.
+    const int32_t waited = static_cast<int32_t>(clock::ticks() - g.net.loginWaitSince);
+    if (!lost && waited < static_cast<int32_t>(loginReplyWaitMs)) return;
     const std::string where = cleanForLog(g.host) + ":" + std::to_string(serverAt(g.net.serverIndex).port);
     if (lost)
         logf("[net] %s: the link was lost before the login reply: back to the login screen", where.c_str());

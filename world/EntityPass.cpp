@@ -26,19 +26,6 @@ const AppearanceOptions& optionsOf(const Game& g, uint32_t id) {
 
 bool isBodyKey(const std::string& key) { return key.size() == 3 && std::strchr("024589", key[0]) != nullptr; }
 
-PoseSubject subjectOf(const Entity& e, bool own) {
-    PoseSubject who;
-    who.kind = e.kind;
-    who.lookId = static_cast<int32_t>(e.lookId);
-    who.classFolder = e.partsFolder;
-    who.lookOverride = e.transformLook;
-    who.transformed = e.transformed;
-    who.action = e.drawnAction;
-    who.secondPose = e.secondAttackAvailable != 0;
-    (void)own;
-    return who;
-}
-
 // The pose of one entity for this frame.
 struct Pose {
     std::string action;
@@ -66,7 +53,7 @@ Pose poseOf(Game& g, Entity& e, bool own) {
     p.loop = e.drawnAction != ActDead;
     p.t = e.animClock;
     p.direction = e.drawnDirection;
-    const PoseSubject who = subjectOf(e, own);
+    const PoseSubject who = poseSubjectOf(e, e.drawnAction);
     const int32_t id = static_cast<int32_t>(e.id);
     if (own && e.drawnAction == ActAttack) p.action = attackPoseName(who);
 
@@ -410,7 +397,7 @@ bool Game::otherAttackPoseTime(Entity& e, float& t, int32_t& direction) {
     if (static_cast<int32_t>(e.id) == ownId || e.kind != KindPlayer || e.attackStart < -1) return false;
     const float dt = now - e.attackStart;
     if (dt < 0) return false;
-    const PoseSubject who = subjectOf(e, false);
+    const PoseSubject who = poseSubjectOf(e, e.drawnAction);
     const float length = attackPoseLength(world.looks, assets, who, attackPoseName(who));
     bool moving = false;
     if (e.drawnAction == ActWalk || e.drawnAction == ActRun) {

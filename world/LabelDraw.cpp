@@ -2,11 +2,11 @@
 // list: labels in priority order pushed clear of each other (crowded monster and
 // item labels dropped, the own never), then the bubbles of the speakers.
 
-#include "core/FrameRecord.h"
 #include "assets/Draw.h"
 #include "assets/Text.h"
 #include "assets/Traditional.h"
 #include "core/Game.h"
+#include "ui/Fill.h"
 
 #include <SDL.h>
 
@@ -27,13 +27,6 @@ std::string nameFor(const std::string& name, int32_t language) {
     const size_t bar = name.find('|');
     if (bar == std::string::npos) return name;
     return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
-
-void fill(SDL_Renderer* r, Rect rect, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    setDrawColor(r, red, green, blue, alpha);
-    SDL_Rect s{rect.x, rect.y, rect.w, rect.h};
-    frameRecord::fillRect(r, &s);
 }
 
 struct PlacedBubble {
@@ -146,7 +139,7 @@ void Game::drawNameLabels() {
         if (L.pkBar >= 0) {
             const int32_t w = width + markW < 41 ? 40 : width + markW;
             const Rect bar{L.x - w / 2, top + rowsHeight - 10, w, 7};
-            fill(renderer, bar, 6, 4, 8, 220);
+            fillRectBlended(renderer, bar, packTextColor(6, 4, 8, 220));
             drawPkHpBar(L.entityId, L.pkBar, Rect{bar.x + 1, bar.y + 1, bar.w - 2, bar.h - 2}, false);
         }
         for (size_t i = 0; i < L.rows.size(); ++i)
@@ -163,8 +156,8 @@ void Game::drawNameLabels() {
             }
         if (L.showBar) {
             const int32_t y = top + rowsHeight + asc + 5;
-            fill(renderer, {L.x - 19, y, 38, 5}, 10, 10, 10, 230);
-            fill(renderer, {L.x - 18, y + 1, L.hp * 36 / std::max(L.maxHp, 1), 3}, 70, 220, 60, 255);
+            fillRectBlended(renderer, {L.x - 19, y, 38, 5}, packTextColor(10, 10, 10, 230));
+            fillRectBlended(renderer, {L.x - 18, y + 1, L.hp * 36 / std::max(L.maxHp, 1), 3}, packTextColor(70, 220, 60));
         }
     }
 

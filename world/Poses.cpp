@@ -1,5 +1,6 @@
 #include "world/Poses.h"
 
+#include "core/Entity.h"
 #include "world/Looks.h"
 
 #include <algorithm>
@@ -8,6 +9,18 @@ namespace kovrane {
 
 namespace {
 constexpr float kShortestPose = 0.1f;
+}
+
+PoseSubject poseSubjectOf(const Entity& e, uint8_t action) {
+    PoseSubject who;
+    who.kind = e.kind;
+    who.lookId = static_cast<int32_t>(e.lookId);
+    who.classFolder = e.partsFolder;
+    who.lookOverride = e.transformLook;
+    who.transformed = e.transformed;
+    who.action = action;
+    who.secondPose = e.secondAttackAvailable != 0;
+    return who;
 }
 
 bool hitPoseTime(Looks& looks, Assets& assets, float now, const PoseSubject& who, float& hitStart, float& t) {

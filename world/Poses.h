@@ -7,6 +7,7 @@
 namespace kovrane {
 
 struct Assets;
+struct Entity;
 struct Looks;
 
 // What the pose rules read of an entity.
@@ -21,6 +22,9 @@ struct PoseSubject {
     bool casting = false;       // players: a cast pose record exists
     bool ownMovedThisFrame = false;  // the own character moved in this frame's control step
 };
+
+// The subject of an entity showing that action: the drawn one when drawing, the server's when warming.
+PoseSubject poseSubjectOf(const Entity& e, uint8_t action);
 
 // True while the hit reaction runs, with t seconds since it began. A pose that
 // ended clears hitStart (-1) so it does not start again.

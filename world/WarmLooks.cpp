@@ -33,22 +33,6 @@ const char* warmActionName(uint8_t action, bool player) {
     }
 }
 
-namespace {
-
-PoseSubject warmSubject(const Entity& e) {
-    PoseSubject who;
-    who.kind = e.kind;
-    who.lookId = static_cast<int32_t>(e.lookId);
-    who.classFolder = e.partsFolder;
-    who.lookOverride = e.transformLook;
-    who.transformed = e.transformed;
-    who.action = e.action;
-    who.secondPose = e.secondAttackAvailable != 0;
-    return who;
-}
-
-}  // namespace
-
 void Game::warmLooks() {
     if (screen != 3) return;
     const uint32_t f = assets.frame;
@@ -64,7 +48,7 @@ void Game::warmLooks() {
             if (!inWarmWindow(s.x, s.y, ScreenMetrics::width, ScreenMetrics::height)) continue;
             if (++n > warmOthersPerFrame) return;  // the lowest ids first; the rest wait for their next turn
         }
-        const PoseSubject who = warmSubject(e);
+        const PoseSubject who = poseSubjectOf(e, e.action);
         std::string a = warmActionName(e.action, e.kind == KindPlayer);
         if (own && e.action == ActAttack) a = attackPoseName(who);
         float t = 0;

@@ -75,7 +75,6 @@ void Game::drawWorld() {
     WorldFrameState& f = world.frame;
     std::vector<DrawItem>& items = world.drawItems;
     items.clear();
-    ++f.worldFrames;
     startAuraFrame();
     setWorldViewport(true);
 

@@ -27,7 +27,6 @@ struct EntityLookState {
 inline constexpr int32_t maxOtherAuras = 12;
 
 struct WorldFrameState {
-    int32_t worldFrames = 0;
     LookAhead lookAhead;
     int32_t entitiesInView = 0;
     int32_t entitiesHeldBack = 0;

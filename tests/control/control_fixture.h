@@ -5,6 +5,7 @@
 #include "control/MotionRules.h"
 #include "net/PacketReader.h"
 #include "support/Harness.h"
+#include "tests/control/walk_grid.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace kovrane::test {
-
-// '.' walkable, anything else not; row 0 is y = 0.
-inline WalkMap gridOf(const std::vector<std::string>& rows) {
-    WalkMap m;
-    m.height = static_cast<int32_t>(rows.size());
-    m.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
-    m.bits.assign((static_cast<size_t>(m.width) * m.height + 7) / 8, 0);
-    for (int32_t y = 0; y < m.height; ++y)
-        for (int32_t x = 0; x < m.width; ++x)
-            if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.') {
-                uint64_t i = static_cast<uint64_t>(y) * m.width + x;
-                m.bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-            }
-    return m;
-}
-inline WalkMap openGrid(int32_t w, int32_t h) { return gridOf(std::vector<std::string>(h, std::string(w, '.'))); }
 
 // One sent request as the server reads it.
 struct Sent {
@@ -46,7 +31,7 @@ struct ControlFixture : ::testing::Test {
     ControlFixture() {
         clock.advanceMs(100000);
         link.install(*g);
-        g->world.map.walk = openGrid(64, 64);
+        g->world.map.walk = openMap(64, 64);
         g->ownId = 1;
         g->hp = g->maxHp = 100;
         putEntity(1, KindPlayer, 10, 10);

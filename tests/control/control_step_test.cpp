@@ -64,7 +64,7 @@ TEST_F(ControlStep, StickTakesTheBestFreeStep) {
         {true, true, 10.45f, 9.44f},    // (11, 10) taken by a monster too: (0, -1)
     };
     for (const Case& c : cases) {
-        g->world.map.walk = openGrid(64, 64);
+        g->world.map.walk = openMap(64, 64);
         if (c.blockAhead) {
             g->world.map.walk.bits[(9 * 64 + 11) >> 3] &= static_cast<uint8_t>(~(1u << ((9 * 64 + 11) & 7)));
         }

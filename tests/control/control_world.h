@@ -2,6 +2,7 @@
 // A world with the own character at the origin, the camera on it, entities placed by
 // hand at drawn world positions, and a scripted link that records requests.
 
+#include "tests/control/walk_grid.h"
 #include "tests/ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ struct ControlWorld : ::testing::Test {
         g->hp = g->maxHp = 100;
         g->now = 100;
         // Open ground around the origin, so walking has a map to plan on.
-        WalkMap& walk = g->world.map.walk;
-        walk.width = walk.height = 64;
-        walk.bits.assign(walkBitBytes(walk.width, walk.height), 0xFF);
+        g->world.map.walk = openMap(64, 64);
     }
     Entity& put(int32_t id, uint8_t kind, float x, float y, uint32_t hp = 100) {
         Entity& e = g->entities[id];

@@ -265,7 +265,7 @@ TEST_F(IntentTest, TalkingTurnsAnIdleNpcThatCanFaceEveryWay) {
 }
 
 TEST_F(IntentTest, AWalkThatCannotLeaveItsCellIsGivenUpAtTheNinthFailure) {
-    g->world.map.walk = gridOf({
+    g->world.map.walk = asciiMap({
         ".....",
         ".###.",
         ".#.#.",
@@ -284,7 +284,7 @@ TEST_F(IntentTest, AWalkThatCannotLeaveItsCellIsGivenUpAtTheNinthFailure) {
 }
 
 TEST_F(IntentTest, AWalkToAWalledOffCellEndsAtTheClosestCell) {
-    g->world.map.walk = gridOf({
+    g->world.map.walk = asciiMap({
         "..........",
         "..........",
         "......###.",

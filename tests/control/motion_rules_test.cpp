@@ -96,7 +96,7 @@ TEST(MotionRules, StickPicksTheNearestStepsAndKeepsTheOldOneOnAWobble) {
 
 TEST(MotionRules, ResyncWalksShortDistancesAndSnapsTheRest) {
     // Row 0 is y = 0. The cell (5, 6) is a wall: the diagonal from (5, 5) to (6, 6) cuts its corner.
-    const WalkMap walk = gridOf({
+    const WalkMap walk = asciiMap({
         "..........",
         "..........",
         "..........",

@@ -1,6 +1,7 @@
 #include "control/PathFinder.h"
 #include "control/PathStats.h"
 #include "ReferenceAStar.h"
+#include "walk_grid.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,8 @@
 namespace kovrane {
 namespace {
 
-// '.' walkable, anything else not; row 0 is y = 0.
-WalkMap asciiMap(const std::vector<std::string>& rows) {
-    WalkMap m;
-    m.height = static_cast<int32_t>(rows.size());
-    m.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
-    m.bits.assign(walkBitBytes(m.width, m.height), 0);
-    for (int32_t y = 0; y < m.height; ++y)
-        for (int32_t x = 0; x < m.width; ++x)
-            if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.') {
-                uint64_t i = static_cast<uint64_t>(y) * m.width + x;
-                m.bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-            }
-    return m;
-}
-
-WalkMap openMap(int32_t w, int32_t h) { return asciiMap(std::vector<std::string>(h, std::string(w, '.'))); }
+using test::asciiMap;
+using test::openMap;
 
 // Each step a king move onto a walkable cell; the start is not part of the path.
 void expectWalkable(const WalkMap& m, Cell from, const std::vector<Cell>& path) {

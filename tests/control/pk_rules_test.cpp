@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "control/PkRules.h"
 #include "tests/control/control_world.h"
 
@@ -13,9 +14,9 @@ TEST(PkColours, LevelClassesPickTheirShade) {
         int32_t levelClass;
         uint32_t colour;
     } cases[] = {
-        {-1, packRgba(255, 190, 180)}, {-2, packRgba(255, 150, 140)}, {-5, packRgba(255, 30, 30)},
-        {-9, packRgba(255, 30, 30)},   {0, white},                    {1, packRgba(180, 210, 255)},
-        {2, packRgba(135, 175, 255)},  {5, packRgba(25, 70, 240)},    {40, packRgba(25, 70, 240)},
+        {-1, packTextColor(255, 190, 180)}, {-2, packTextColor(255, 150, 140)}, {-5, packTextColor(255, 30, 30)},
+        {-9, packTextColor(255, 30, 30)},   {0, white},                         {1, packTextColor(180, 210, 255)},
+        {2, packTextColor(135, 175, 255)},  {5, packTextColor(25, 70, 240)},    {40, packTextColor(25, 70, 240)},
     };
     for (const Case& c : cases) EXPECT_EQ(levelDiffColour(c.levelClass, white), c.colour) << c.levelClass;
 }
@@ -109,7 +110,7 @@ TEST_F(PkRules, ShortMessagesChangeNothing) {
 }
 
 TEST_F(PkRules, NameColourFlashesAfterAHitThenShowsTheLevelClass) {
-    const uint32_t fallback = packRgba(1, 2, 3);
+    const uint32_t fallback = packTextColor(1, 2, 3);
     EXPECT_EQ(g->pkNameColour(other, fallback), fallback) << "no state";
     // A hit flash without a duration: it lasts 0.5 s from the message.
     g->onPacket(MessageWriter(msg::PkStateNotice).u32(other).u8(static_cast<uint8_t>(-2)).u8(1).bytes);
@@ -123,15 +124,15 @@ TEST_F(PkRules, NameColourFlashesAfterAHitThenShowsTheLevelClass) {
         EXPECT_LE(gr, 110u) << dt;
     }
     g->now = 100.51f;
-    EXPECT_EQ(g->pkNameColour(other, fallback), packRgba(255, 150, 140));
+    EXPECT_EQ(g->pkNameColour(other, fallback), packTextColor(255, 150, 140));
     // With a duration of 2000 ms the flash holds until 2.5 s.
     g->now = 200;
     g->onPacket(MessageWriter(msg::PkStateNotice).u32(other).u8(3).u8(1).u32(2000).bytes);
     g->now = 202.4f;
     EXPECT_EQ(g->pkNameColour(other, fallback) & 0xFF, 255u);
-    EXPECT_NE(g->pkNameColour(other, fallback), packRgba(95, 140, 255));
+    EXPECT_NE(g->pkNameColour(other, fallback), packTextColor(95, 140, 255));
     g->now = 202.6f;
-    EXPECT_EQ(g->pkNameColour(other, fallback), packRgba(95, 140, 255));
+    EXPECT_EQ(g->pkNameColour(other, fallback), packTextColor(95, 140, 255));
 }
 
 TEST_F(PkRules, SeventhCentreTextDropsTheOldest) {

@@ -1,6 +1,5 @@
-#include "core/Game.h"
+#include "loop_fixture.h"
 #include "platform/Files.h"
-#include "support/Harness.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -19,23 +18,8 @@
 namespace kovrane {
 namespace {
 
-struct LoopFixture : ::testing::Test {
-    test::TempDir dir;
-    test::ScopedCwd cwd{dir.path};
-    test::HeadlessSdl sdl{960, 640};
-    test::DrivenClock clock;
-    Game game;
-    LoopFixture() {
-        game.window = sdl.window;
-        game.renderer = sdl.renderer;
-        game.windowW = 960;
-        game.windowH = 640;
-        game.vsyncOn = false;  // the no-vsync pacing sleeps on the driven clock
-    }
-    ~LoopFixture() override {
-        game.window = nullptr;
-        game.renderer = nullptr;
-    }
+struct LoopFixture : test::LoopGame {
+    LoopFixture() : LoopGame(false) {}  // the no-vsync pacing sleeps on the driven clock
     std::vector<std::string> logLines(const char* prefix) {
         std::vector<std::string> out;
         for (const auto& line : test::readLines("client.log"))

@@ -3,8 +3,7 @@
 // are drawn or left out.
 
 #include "core/FrameClock.h"
-#include "core/Game.h"
-#include "support/Harness.h"
+#include "loop_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +27,8 @@ TEST(VsyncCheck, ARunOfPresentsFasterThanADisplayMeansNoWait) {
     EXPECT_FALSE(fast.blocks) << "once found, it stays";
 }
 
-struct PacingFixture : ::testing::Test {
-    test::TempDir dir;
-    test::ScopedCwd cwd{dir.path};
-    test::HeadlessSdl sdl{960, 640};
-    test::DrivenClock clock;
-    Game game;
-    PacingFixture() {
-        game.window = sdl.window;
-        game.renderer = sdl.renderer;
-        game.windowW = 960;
-        game.windowH = 640;
-        game.vsyncOn = true;  // reported, and the software renderer's presents return at once
-    }
-    ~PacingFixture() override {
-        game.window = nullptr;
-        game.renderer = nullptr;
-    }
+struct PacingFixture : test::LoopGame {
+    PacingFixture() : LoopGame(true) {}  // vsync reported, and the software renderer's presents return at once
     // Runs the loop for `frames` frames; the driven seconds they took.
     double secondsFor(int frames) {
         int updates = 0;

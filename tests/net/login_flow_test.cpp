@@ -244,7 +244,7 @@ TEST_F(LoginFlowTest, BusyAfterTheLoginAndARefusalOnTheServerList) {
 // The login's wait for its reply, frame by frame on the driven clock through the real update.
 struct LoginWaitTest : LoginFlowTest {
     test::DrivenClock clock;
-    LoginWaitTest() { clock.advanceMs(100000); }
+    explicit LoginWaitTest(double startMs = 100000) { clock.advanceMs(startMs); }
     void frames(double ms) {
         for (double t = 0; t < ms; t += 100) {
             clock.advanceMs(100);
@@ -318,6 +318,29 @@ TEST_F(LoginWaitTest, NoReplyInFifteenSecondsClosesTheLink) {
     frames(20000);
     EXPECT_EQ(g.statusText, "비밀번호가 맞지 않아요");
     EXPECT_TRUE(g.linkConnected());
+}
+
+// A login sent in the clock's first millisecond: its wait starts at 1, after the clock's 0.
+struct LoginWaitAtStartTest : LoginWaitTest {
+    LoginWaitAtStartTest() : LoginWaitTest(0) {}
+};
+
+TEST_F(LoginWaitAtStartTest, ALoginSentAtTickZeroWaitsItsFullTime) {
+    FakeGameProcess fake({"--login", "none"});
+    useServer(fake);
+    g.screen = 0;
+    g.connectAndLogin();
+    ASSERT_EQ(fake.waitFor("request 16 ", 1).size(), 1u);
+    ASSERT_EQ(clock::ticks(), 0u);
+    g.update(0.0f);
+    EXPECT_EQ(g.statusText, "접속 중…") << "a clock still below the wait's start is no timeout";
+    EXPECT_TRUE(g.linkConnected());
+    frames(14800);
+    EXPECT_EQ(g.statusText, "접속 중…");
+    EXPECT_TRUE(g.linkConnected());
+    frames(300);
+    EXPECT_EQ(g.statusText, "서버가 답하지 않아요. 잠시 뒤에 다시 해 주세요");
+    EXPECT_FALSE(g.linkConnected());
 }
 
 TEST_F(LoginWaitTest, ANewLoginWhoseConnectFailsKeepsItsOwnText) {

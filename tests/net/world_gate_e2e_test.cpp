@@ -1,17 +1,4 @@
-#include "content/ContentFixture.h"
-#include "content/Module.h"
-#include "content/Progress.h"
-#include "core/Game.h"
-#include "core/Prefs.h"
-#include "net/FakeGameProcess.h"
-#include "net/ServerList.h"
-#include "net/ServerListScreen.h"
-#include "ui/frame_support.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstring>
+#include "LocalWorldFixture.h"
 
 // The world gate end to end: the README's account enters the local test world with a sample
 // character, and the frames of the real update and render raise the gate, load map 1, open it
@@ -21,78 +8,19 @@ namespace {
 
 using test::FakeGameProcess;
 
-struct GateEndToEnd : ::testing::Test {
-    test::HeadlessSdl sdl;
-    test::TempDir prefs, store, world;
-    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    test::ScopedCwd cwd{store.path};
-    Game g;
-    int32_t m() const { return serverLayoutMargin(std::max(960, g.logicalW)); }
-
-    GateEndToEnd() { resetPrefsFolderForTest(); }
-    ~GateEndToEnd() override {
-        g.net.link.close();
-        g.renderer = nullptr;
-        phone::resetRun();
-        resetPrefsFolderForTest();
-    }
-    void frame() {
-        std::vector<uint8_t> message;
-        while (g.pollMessage(message)) g.onPacket(message);
-        g.ui.tapBoxes.clear();
-        g.drawLoginScene();
-    }
-    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-        return test::waitUntil(
-            [&] {
-                frame();
-                return done();
-            },
-            timeoutMs);
-    }
-    void tap(int32_t x, int32_t y) {
-        frame();
-        g.onLoginSceneTap(x, y);
-    }
-    void type(const std::string& text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, text.c_str(), sizeof e.text.text - 1);
-        g.onLoginSceneKey(e);
-    }
-    std::vector<std::string> gateLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& l : test::readLines(store.file("client.log")))
-            if (l.rfind("[gate] ", 0) == 0) lines.push_back(l);
-        return lines;
-    }
+struct GateEndToEnd : test::LocalWorldFixture {
+    std::vector<std::string> gateLines() const { return logLines("[gate] "); }
 };
 
 // Runs once the client handles the world entry (screen 3 after the EnterWorldNotice); until then the
 // client stays on the character list and this test stops at the entry.
 TEST_F(GateEndToEnd, EnteringTheLocalWorldOpensTheGateWithOneLine) {
-    test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.file("content")}, {}, world.path, 120);
-    ASSERT_EQ(gen.exitCode, 0) << gen.output;
-    test::ContentServerProcess content(world.file("content"));
-    test::setUpContent(store.path, content.port);
-    ASSERT_EQ(test::runWorker(), phone::stateDone);
-
+    ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
     FakeGameProcess fake;
-    g.renderer = sdl.renderer;
-    g.assets.renderer = sdl.renderer;
-    g.host = "127.0.0.1";
-    g.port = fake.port;
-    g.initServerSelect();
+    useFakeGame(fake);
 
-    g.screen = 0;
-    tap(m() + 500, 240);
-    type("tester");
-    tap(m() + 500, 310);
-    type("test1234");
-    tap(m() + 560, 460);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
-    tap(m() + 600, 470);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 1; })) << g.statusText;
+    ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+    ASSERT_NO_FATAL_FAILURE(startOnServer());
     tap(100, 150);  // start with the first sample character
     ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
     EXPECT_TRUE(g.world.worldGate.active || !gateLines().empty());
@@ -100,21 +28,20 @@ TEST_F(GateEndToEnd, EnteringTheLocalWorldOpensTheGateWithOneLine) {
     // The real frames until the world shows.
     ASSERT_TRUE(test::waitUntil(
         [&] {
-            g.update(0.016f);
-            g.render();
+            worldFrame();
             return !gateLines().empty();
         },
         40000));
     const std::vector<std::string> lines = gateLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" the entry: the world shows after "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("(30 s: as it is)"), std::string::npos) << "opened by its readiness: " << lines[0];
     EXPECT_TRUE(g.world.map.loaded);
     EXPECT_EQ(g.world.map.mapId, 1u);
     // The fade runs out and no second line follows.
     test::waitUntil(
         [&] {
-            g.update(0.016f);
-            g.render();
+            worldFrame();
             return g.world.worldGate.alpha == 0;
         },
         3000);

@@ -41,6 +41,26 @@ TEST_F(GeneratedLooks, TopExtentFromTheFramesFirstOpaqueRow) {
     EXPECT_EQ(assets.peekTexture("looks_hd/_player/000/idle/f020.png")->top, 80);
 }
 
+TEST_F(GeneratedLooks, EveryPlayerActionHasFramesForEveryPart) {
+    // What the pose rules ask of a player: the moving actions, both swings, the hit
+    // reaction, the pick-up gesture, the cast and the suit pose.
+    const char* const actions[] = {"idle", "walk", "run",  "attack", "attack2",
+                                   "dead", "hit",  "pickup", "cast", "suit"};
+    for (const char* part : {"000", "400", "710"})
+        for (const char* action : actions)
+            for (int32_t d = 0; d < 8; ++d)
+                for (int32_t frame : {0, -1}) {  // -1: the last frame of the direction's run
+                    bool found = false;
+                    ASSERT_TRUE(test::pumpUntil(assets, [&] {
+                        const uint32_t skipped = lookFrameStats.skipped;
+                        DrawItem item;
+                        found = looks.partFrameTexture(assets, 0, part, action, d, frame, item, false, nullptr);
+                        return found || lookFrameStats.skipped == skipped;  // drawn, or known missing
+                    })) << part << " " << action;
+                    EXPECT_TRUE(found) << part << " " << action << " direction " << d << " frame " << frame;
+                }
+}
+
 TEST_F(GeneratedLooks, GuardiansReadTheirDescriptions) {
     AppearanceOptions o;
     o.flags = 0x03;

@@ -1,6 +1,6 @@
 // The loading overlay on the software renderer: nothing at alpha 0, the backdrop at full cover, the
 // titles and counts, and the own runner drawn from its real look without touching the frame statistics.
-#include "FakeContent.h"
+#include "GameFixture.h"
 #include "content/LoadingKit.h"
 #include "content/Module.h"
 #include "core/Game.h"
@@ -37,41 +37,21 @@ TEST(LoadingOverlayText, TitlesByPhaseAndLanguage) {
     EXPECT_EQ(overlayMargin(5, 0.5f), 3);  // halves away from zero
 }
 
-struct Overlay : ::testing::Test {
-    test::HeadlessSdl sdl{400, 300};
-    test::FakeContent content{false};
-    std::string savedContent = phone::module().contentFolder;
-    std::unique_ptr<Game> g;
+struct Overlay : test::GameFixture {
+    Overlay() : GameFixture(400, 300) {}
 
     void SetUp() override {
-        ASSERT_NE(sdl.renderer, nullptr);
-        phone::module().contentFolder = content.dir.path;
-        g = std::make_unique<Game>();
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        g->assets.syncLoadTicks = 0;
-        g->assets.syncLoadBudget = UINT64_MAX / 2;
+        ASSERT_NO_FATAL_FAILURE(GameFixture::SetUp());
         g->windowW = 400;
         g->windowH = 300;
         g->screen = 3;
-        lookFrameStats = LookFrameStats{};
         content.write("looks/_player/player.json",
                       R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80, "actions": {"run": {"perDir": 1, "pivotX": 20, "pivotY": 80}}})");
-        png("looks/_player/000/run/f006.png", 40, 80, red);
+        png("looks/_player/000/run/f006.png", 40, 80, 0, red);
     }
     void TearDown() override {
-        g.reset();
-        phone::module().contentFolder = savedContent;
-        lookFrameStats = LookFrameStats{};
+        GameFixture::TearDown();
         phone::setLoadingBackground("");
-    }
-    void png(const std::string& name, int w, int h, uint32_t argb) const {
-        SDL_Surface* s = test::makeSurface(w, h, [&](int, int) { return argb; });
-        ASSERT_NE(s, nullptr);
-        const std::string path = content.dir.file(name);
-        platform::makeDirectories(path.substr(0, path.rfind('/')));
-        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
-        SDL_FreeSurface(s);
     }
     void clear() {
         SDL_SetRenderDrawColor(sdl.renderer, 2, 2, 4, 255);
@@ -89,7 +69,7 @@ struct Overlay : ::testing::Test {
 };
 
 TEST_F(Overlay, NothingAtAlphaZeroAndTheBackdropAtFullCover) {
-    png("loading/loading_bg.png", 4, 4, blue);
+    png("loading/loading_bg.png", 4, 4, 0, blue);
     phone::setLoadingBackground(content.dir.file("loading/loading_bg.png"));
     g->world.worldGate.alpha = 0;
     g->world.worldGate.barReset = true;

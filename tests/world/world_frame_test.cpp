@@ -1,7 +1,7 @@
 // The world frame on the software renderer: characters whole or not at all, the
 // target ring, monster HP bars, the label rectangles handed on, a two-line chat
 // bubble, shadows, floor items, the aura count and the "[layers]" lines.
-#include "FakeContent.h"
+#include "GameFixture.h"
 #include "content/Module.h"
 #include "core/Game.h"
 #include "tests/assets/picture_fixture.h"
@@ -22,21 +22,11 @@ namespace {
 constexpr uint32_t background = 0xFF000000u;
 constexpr uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 
-struct WorldFrame : ::testing::Test {
-    test::HeadlessSdl sdl{960, 640};
-    test::FakeContent content{false};
-    std::string savedContent = phone::module().contentFolder;
-    std::unique_ptr<Game> g;
+struct WorldFrame : test::GameFixture {
+    WorldFrame() : GameFixture(960, 640) {}
 
     void SetUp() override {
-        ASSERT_NE(sdl.renderer, nullptr);
-        phone::module().contentFolder = content.dir.path;
-        g = std::make_unique<Game>();
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        loadFreely();
-        lookFrameStats = LookFrameStats{};
-        drawingOwnLook = false;
+        ASSERT_NO_FATAL_FAILURE(GameFixture::SetUp());
         noHdLooks = false;
         g->screen = 3;
         g->logicalW = 960;
@@ -53,29 +43,7 @@ struct WorldFrame : ::testing::Test {
         png("looks/_player/203/idle/f000.png", 40, 80, 60, green);  // only its lowest 20 rows
         g->world.looks.loadIndex(g->assets);
     }
-    void TearDown() override {
-        g.reset();
-        phone::module().contentFolder = savedContent;
-        lookFrameStats = LookFrameStats{};
-        drawingOwnLook = false;
-    }
 
-    void png(const std::string& name, int w, int h, int top, uint32_t argb) const {
-        SDL_Surface* s = test::makeSurface(w, h, [&](int, int y) { return y >= top ? argb : 0u; });
-        ASSERT_NE(s, nullptr);
-        const std::string path = content.dir.file(name);
-        platform::makeDirectories(path.substr(0, path.rfind('/')));
-        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
-        SDL_FreeSurface(s);
-    }
-    void loadFreely() {
-        g->assets.syncLoadTicks = 0;
-        g->assets.syncLoadBudget = UINT64_MAX / 2;
-    }
-    void holdLoads() {
-        g->assets.syncLoadTicks = 1;
-        g->assets.syncLoadBudget = 0;
-    }
     Entity& add(uint32_t id, uint8_t kind, float x, float y) {
         Entity& e = g->entities[static_cast<int32_t>(id)];
         e.id = id;

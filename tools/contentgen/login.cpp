@@ -1,6 +1,6 @@
 // The pictures of the pre-game screens: the hangar backdrop (and the older login backdrop), the
-// composed-face set, the run frames of the player parts that the loading overlay's runner shows,
-// and the server screen's skin kit ui_new/server/kit_server.json.
+// composed-face set and the server screen's skin kit ui_new/server/kit_server.json. The run
+// frames the loading overlay's runner shows are the player parts' (world.cpp).
 
 #include "platform/Files.h"
 
@@ -72,26 +72,6 @@ void writeFaces(const std::string& root) {
     }
 }
 
-// "run" frames, 8 per direction, of the three player parts the generated characters wear.
-void writeRunFrames(const std::string& root) {
-    struct Part {
-        const char* key;
-        int top, left, width;
-        uint32_t colour;
-    };
-    const Part parts[] = {{"000", 40, 44, 40, 0xFFE0B090u}, {"400", 52, 48, 32, 0xFF3949ABu}, {"710", 20, 92, 6, 0xFFB0BEC5u}};
-    for (const Part& part : parts)
-        for (int f = 0; f < 64; ++f) {
-            Picture p(128, 128);
-            p.fill(0, 0, 128, 128, 0x00000000u);
-            const int lean = f % 8 < 4 ? 0 : 4;  // the stride
-            p.fill(part.left + lean, part.top, part.width, 128 - part.top - 8, part.colour);
-            char name[96];
-            std::snprintf(name, sizeof name, "/looks/_player/%s/run/f%03d.png", part.key, f);
-            p.save(root + name);
-        }
-}
-
 void writeServerKit(const std::string& root) {
     struct Piece {
         const char* name;
@@ -137,7 +117,6 @@ void writeServerKit(const std::string& root) {
 int writeLoginContent(const std::string& root) {
     writeBackdrops(root);
     writeFaces(root);
-    writeRunFrames(root);
     writeServerKit(root);
     return loginOk ? 0 : 1;
 }

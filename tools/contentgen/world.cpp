@@ -3,7 +3,8 @@
 //                                 lists, animated tiles, ground and object pictures
 //   <root>/world_hd/MAP0001/...   a few pictures at twice the size (no ground.done)
 //   <root>/looks/...              look index, monster and NPC looks with frames,
-//                                 the eight player folders' definitions, timing
+//                                 the eight player folders' definitions, the first
+//                                 folder's part frames in every action, timing
 //   <root>/looks_hd/, looks_x4/   player part frames at twice and four times the size
 //   <root>/looks/_guardian/, effects/Effect/   guardian companions
 //   <root>/fx/mob_stride.json     monster walk strides
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,9 +240,16 @@ void partFrame(const std::string& path, int size, int top, int left, int width, 
     c.save(path);
 }
 
+// Every action a player's parts are drawn in, with its frames per direction as the
+// player folders' definitions below give them ("hit" and "pickup" take the default 4).
+// The pose rules ask for all of these; "cast" and "suit" fall back to "idle".
+const std::pair<const char*, int> kPlayerActions[] = {{"idle", 4}, {"walk", 12},  {"run", 8},    {"attack", 7},
+                                                      {"attack2", 7}, {"hit", 4}, {"pickup", 4}, {"dead", 4}};
+
 // The first player folder's body ("000", first opaque row 40), armour ("400", row 52)
-// and weapon ("710", row 20) in "idle", 4 frames per direction; the body also at
-// twice the size under looks_hd/ and, for its first frame, four times under looks_x4/.
+// and weapon ("710", row 20) in every player action; the body's "idle" also at twice
+// the size under looks_hd/ and, for its first frame, four times under looks_x4/.
+// The run frames lean forward in the second half of each stride, for the loading runner.
 void writePlayerParts(const std::string& root) {
     struct Part {
         const char* key;
@@ -249,10 +258,15 @@ void writePlayerParts(const std::string& root) {
     };
     const Part parts[] = {{"000", 40, 44, 40, 0xFFE0B090u}, {"400", 52, 48, 32, 0xFF3949ABu}, {"710", 20, 92, 6, 0xFFB0BEC5u}};
     for (const Part& p : parts)
-        for (int f = 0; f < 32; ++f) {
-            const std::string tail = "/_player/" + std::string(p.key) + "/idle" + frameName("", f);
-            partFrame(root + "/looks" + tail, 128, p.top, p.left, p.width, p.colour, f, 1);
-            if (std::string(p.key) == "000") partFrame(root + "/looks_hd" + tail, 256, p.top, p.left, p.width, p.colour, f, 2);
+        for (const auto& [action, perDir] : kPlayerActions) {
+            const bool run = std::string(action) == "run";
+            for (int f = 0; f < perDir * 8; ++f) {
+                const std::string tail = "/_player/" + std::string(p.key) + "/" + action + frameName("", f);
+                const int lean = run && f % 8 >= 4 ? 4 : 0;
+                partFrame(root + "/looks" + tail, 128, p.top, p.left + lean, p.width, p.colour, f, 1);
+                if (std::string(p.key) == "000" && std::string(action) == "idle")
+                    partFrame(root + "/looks_hd" + tail, 256, p.top, p.left, p.width, p.colour, f, 2);
+            }
         }
     partFrame(root + "/looks_x4/_player/000/idle/f000.png", 512, 40, 44, 40, 0xFFE0B090u, 0, 4);
 }

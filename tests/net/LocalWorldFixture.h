@@ -1,0 +1,120 @@
+#pragma once
+// The local test world as the README's run command starts it: the generated content on the content
+// server, the fake game server, and the client's own pre-game screens driven by taps and typing.
+
+#include "content/ContentFixture.h"
+#include "content/Module.h"
+#include "content/Progress.h"
+#include "core/Game.h"
+#include "core/Prefs.h"
+#include "net/FakeGameProcess.h"
+#include "net/ServerList.h"
+#include "net/ServerListScreen.h"
+#include "ui/frame_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kovrane::test {
+
+struct LocalWorldFixture : ::testing::Test {
+    HeadlessSdl sdl;
+    TempDir prefs, store, world;
+    ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    ScopedCwd cwd{store.path};
+    std::unique_ptr<ContentServerProcess> content;
+    Game g;
+    // The screens' layout follows the view width, which the first drawn frame sets.
+    int32_t width() const { return std::max(960, g.logicalW); }
+    int32_t m() const { return serverLayoutMargin(width()); }
+
+    LocalWorldFixture() { resetPrefsFolderForTest(); }
+    ~LocalWorldFixture() override {
+        g.net.link.close();
+        g.renderer = nullptr;
+        phone::resetRun();
+        resetPrefsFolderForTest();
+    }
+
+    // The generated world, served by the content server and brought in by the start-up.
+    void bringInGeneratedContent() {
+        ProgramRun gen = runProgram({KOVRANE_CONTENTGEN, world.file("content")}, {}, world.path, 120);
+        ASSERT_EQ(gen.exitCode, 0) << gen.output;
+        content = std::make_unique<ContentServerProcess>(world.file("content"));
+        setUpContent(store.path, content->port);
+        ASSERT_EQ(runWorker(), phone::stateDone);
+    }
+    // The client on the headless renderer with its picture decoders started as the program's start-up
+    // starts them, its server list pointing at the fake game server.
+    void useFakeGame(const FakeGameProcess& fake) {
+        g.renderer = sdl.renderer;
+        g.assets.start(sdl.renderer, phone::contentFolder());
+        g.host = "127.0.0.1";
+        g.port = fake.port;
+        g.initServerSelect();
+    }
+
+    // One frame of the pre-game screens: the messages that came, then the drawing
+    // (which also places the fields the taps find).
+    void frame() {
+        std::vector<uint8_t> message;
+        while (g.pollMessage(message)) g.onPacket(message);
+        g.ui.tapBoxes.clear();
+        g.drawLoginScene();
+    }
+    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+        return waitUntil(
+            [&] {
+                frame();
+                return done();
+            },
+            timeoutMs);
+    }
+    void tap(int32_t x, int32_t y) {
+        frame();
+        g.onLoginSceneTap(x, y);
+    }
+    void type(const std::string& text) { g.onLoginSceneKey(textInput(text.c_str())); }
+
+    // The login screen: the account and password typed into their fields, then the login button.
+    void logIn(const std::string& account, const std::string& password) {
+        g.screen = 0;
+        tap(m() + 500, 240);
+        ASSERT_TRUE(g.net.loginFields[0].focused);
+        type(account);
+        tap(m() + 500, 310);
+        ASSERT_TRUE(g.net.loginFields[1].focused);
+        type(password);
+        tap(m() + 560, 460);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
+    }
+    // From the server select, started on the preselected server, to its character list.
+    void startOnServer() {
+        tap(m() + 600, 470);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }))
+            << g.statusText << " connected " << g.net.connectedServer << " index " << g.net.serverIndex << " link "
+            << g.linkConnected();
+    }
+
+    // One frame of the world as the program's loop runs it: the update, the picture upload pump, the render.
+    void worldFrame() {
+        g.update(0.016f);
+        g.assets.pump(3.0);
+        g.render();
+    }
+
+    // The lines of the client's log that start with prefix.
+    std::vector<std::string> logLines(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        for (const std::string& l : readLines(store.file("client.log")))
+            if (l.rfind(prefix, 0) == 0) lines.push_back(l);
+        return lines;
+    }
+};
+
+}  // namespace kovrane::test

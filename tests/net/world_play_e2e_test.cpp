@@ -1,0 +1,151 @@
+#include "LocalWorldFixture.h"
+#include "control/MotionRules.h"
+#include "control/PathFinder.h"
+#include "core/Clock.h"
+#include "core/Entity.h"
+#include "net/Messages.h"
+
+#include <cmath>
+#include <optional>
+
+// The world played end to end: after the entry gate opens, mouse clicks handed to the program's own
+// event handler walk the character over the generated map and fight a monster of the fake game
+// server to its death, with the real update, upload pump and render frames in between.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+
+struct WorldPlay : test::LocalWorldFixture {
+    std::optional<FakeGameProcess> fake;
+
+    bool worldFramesUntil(const std::function<bool()>& done, int timeoutMs) {
+        return test::waitUntil(
+            [&] {
+                worldFrame();
+                return done();
+            },
+            timeoutMs);
+    }
+    // The window pixel under a world position, from the client's own world-to-screen helper.
+    SDL_Point windowPixelOf(float x, float y, float dy = 0) const {
+        const ScreenPoint s = g.worldToScreen(x, y);
+        return {g.viewOffsetX + static_cast<int>(std::lround(s.x * g.uiScale)),
+                g.viewOffsetY + static_cast<int>(std::lround((s.y + dy) * g.uiScale))};
+    }
+    // A left click, pressed and released a frame apart, through the handler the program's loop calls.
+    void click(SDL_Point at) {
+        g.handleEvent(test::mouseButton(true, at.x, at.y));
+        worldFrame();
+        g.handleEvent(test::mouseButton(false, at.x, at.y));
+    }
+    Cell ownCell() const {
+        const Entity& e = g.entities.at(g.ownId);
+        return {static_cast<int32_t>(std::lround(worldToCellU(e.drawnX, e.drawnY))),
+                static_cast<int32_t>(std::lround(worldToCellV(e.drawnX, e.drawnY)))};
+    }
+    size_t fakeLinesWith(const std::string& prefix) const {
+        size_t n = 0;
+        for (const std::string& l : fake->lines()) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::string stepPrefix() const { return "request " + std::to_string(msg::WalkStepReport) + " "; }
+    std::string runPrefix() const { return "request " + std::to_string(msg::RunStepReport) + " "; }
+    std::string attackPrefix() const { return "request " + std::to_string(msg::AttackRequest) + " "; }
+
+    // Into the world with the first sample character, the gate open and its overlay faded.
+    void enterWorld() {
+        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
+        fake.emplace();
+        useFakeGame(*fake);
+        ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+        ASSERT_NO_FATAL_FAILURE(startOnServer());
+        tap(100, 150);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
+        ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[gate] ").empty() && g.world.worldGate.alpha == 0; },
+                                     15000));
+        ASSERT_TRUE(g.entities.count(g.ownId));
+    }
+};
+
+TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
+
+    // 1. The ground a few cells away: a walkable cell that no character covers on the screen.
+    const Cell start = ownCell();
+    std::optional<Cell> goal;
+    SDL_Point at{};
+    for (int32_t d = 3; d <= 5 && !goal; ++d) {
+        for (Cell c : {Cell{start.x + d, start.y}, Cell{start.x, start.y + d}, Cell{start.x - d, start.y},
+                       Cell{start.x, start.y - d}, Cell{start.x + d, start.y + d}}) {
+            at = windowPixelOf(cellToWorldX(static_cast<float>(c.x), static_cast<float>(c.y)),
+                               cellToWorldY(static_cast<float>(c.x), static_cast<float>(c.y)));
+            const Point p = g.toViewPoint(at.x, at.y);
+            if (g.world.map.walk.isWalkable(c.x, c.y) && g.entityAt(p) == 0 && !g.ownCharacterHit(p) &&
+                g.cellAtScreen(p) == c) {
+                goal = c;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(goal.has_value()) << "no free ground near " << start.x << "," << start.y;
+    const size_t stepsBefore = fakeLinesWith(stepPrefix()) + fakeLinesWith(runPrefix());
+    click(at);
+    bool moved = false;
+    ASSERT_TRUE(worldFramesUntil(
+        [&] {
+            moved = moved || !(ownCell() == start);
+            return ownCell() == *goal;
+        },
+        10000))
+        << "at " << ownCell().x << "," << ownCell().y << " for " << goal->x << "," << goal->y;
+    EXPECT_TRUE(moved);
+    EXPECT_GT(fakeLinesWith(stepPrefix()) + fakeLinesWith(runPrefix()), stepsBefore);
+    EXPECT_FALSE(fake->waitFor("event step ", 1).empty()) << "the server took the steps";
+
+    // 2. A monster the client attacks (not the talking one), clicked on its body.
+    int32_t target = 0;
+    float nearest = 1e9f;
+    const Entity& own = g.entities.at(g.ownId);
+    for (const auto& [id, e] : g.entities) {
+        if (e.kind != KindMonster || e.hp == 0 || g.control.talkableMonsters.count(id)) continue;
+        const float d = std::hypot(e.drawnX - own.drawnX, e.drawnY - own.drawnY);
+        if (d < nearest) nearest = d, target = id;
+    }
+    ASSERT_NE(target, 0);
+    bool onBody = false;
+    for (float dy : {-10.0f, -20.0f, -5.0f, -30.0f, 0.0f}) {
+        const Entity& m = g.entities.at(target);
+        at = windowPixelOf(m.drawnX, m.drawnY, dy);
+        if (g.entityAt(g.toViewPoint(at.x, at.y)) == target) {
+            onBody = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(onBody) << "monster " << target << " is not under any point above its feet";
+    const std::string kill = "event kill " + std::to_string(target);
+    click(at);
+    // The attack requests as the frames see them come: no faster than the shortest cadence.
+    std::vector<uint32_t> attackSeen;
+    ASSERT_TRUE(worldFramesUntil(
+        [&] {
+            const size_t n = fakeLinesWith(attackPrefix());
+            while (attackSeen.size() < n) attackSeen.push_back(clock::ticks());
+            return fakeLinesWith(kill) == 1;
+        },
+        15000))
+        << attackSeen.size() << " attacks on " << target;
+    ASSERT_GE(attackSeen.size(), 3u) << "50 HP at 20 a hit";
+    // Seen at most a frame late, so two cadences less that slack lie between the first and the third.
+    EXPECT_GE(attackSeen[2] - attackSeen[0], 2 * attackCadenceMs(0) - 150);
+
+    // The server lets the body lie a second, then sends it away: gone from the client's entities.
+    ASSERT_EQ(fake->waitFor("event gone " + std::to_string(target), 1, 5000).size(), 1u);
+    EXPECT_TRUE(worldFramesUntil([&] { return g.entities.count(target) == 0; }, 3000)) << target;
+
+    // 3. One entry, one gate line.
+    EXPECT_EQ(logLines("[gate] ").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kovrane
