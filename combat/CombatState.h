@@ -7,6 +7,7 @@
 #include "combat/OwnBuff.h"
 #include "combat/PsiFx.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -76,6 +77,14 @@ struct CombatState {
     int32_t hitStopId = 0;            // attacker of the attack result being applied
     float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
     std::map<int32_t, float> psionicReadyAt;  // game clock when each psionic can be cast again
+    // What auto-hunt and automatic use read of the psionics; the psionic messages and the HUD's
+    // slots fill them once combat is built.
+    std::array<int32_t, 5> quickSlotPsionics{-1, -1, -1, -1, -1};
+    int32_t attackButtonPsionicId = -1;
+    std::array<uint8_t, 6> psiAuto{};  // automatic use of quick slots 0..4 and the attack button
+    int32_t combatExp = 0;             // carried by KnownPsionicsNotice
+    int32_t psionicCastMs = 0;         // length of the own last psionic cast
+    float lastAutoBuffTime = 0;        // game clock; written only by auto-hunt and automatic use
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;

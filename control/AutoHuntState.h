@@ -76,12 +76,18 @@ struct AutoHuntRun {
     int32_t approachTargetId = 0;
     float lastApproachPath = -100;
     int32_t lastPickedId = 0;
-    bool teleportInFlight = false;  // the supplies' own; here until they land
 
     // The power-saving screen (control/Saver.cpp)
     float saverLastInput = 0;          // game clock of the last input that counts for the idle time
     float saverLastTap = -100;         // game clock of the first tap of a double tap; -100 none
     bool saverSwallowRelease = false;  // the rest of the waking gesture is swallowed
+
+    // Potions, psionics and buffs (control/HuntSupplies.cpp)
+    float lastHpPotion = -100, lastPpPotion = -100, lastSpFood = -100;  // game clock of the last drink or meal
+    int32_t hpAtLastPotion = 0, ppAtLastPotion = 0;
+    bool teleportInFlight = false;
+    float teleportSentAt = -100, nextTeleportAt = -100;
+    float lastFinisher = -100;
 };
 
 // Hunting time limits by AutoHuntSettings::timeIndex (0: none) and power-saving idle times by saverIndex (0: off).

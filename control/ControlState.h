@@ -2,6 +2,8 @@
 // Player control's state: pointer and stick, target, own motion, walkability, auto-hunt and its panel.
 
 #include "control/AutoHuntState.h"
+#include "control/AutoPsiState.h"
+#include "control/HuntCheck.h"
 #include "control/PathFinder.h"
 #include "ui/Rect.h"
 #include "world/DrawList.h"
@@ -160,6 +162,12 @@ struct ControlState {
     std::map<int32_t, PkState> pkStates;
     PkOutline pkOutline;
     PkHpBarState pkHpBar;
+
+    // The server's hunt confirmation challenge (control/HuntCheck.cpp)
+    HuntCheckState huntCheck;
+    // Automatic psionic use and auto-hunt's buff times (control/AutoPsionics.cpp, control/HuntSupplies.cpp)
+    AutoPsiState autoPsi;
+    bool attackHeld = false;  // the HUD attack button is held; the HUD taps set it (temporary until they land)
 
     // Target lock and selection
     bool targetLocked = false;

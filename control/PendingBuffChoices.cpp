@@ -1,10 +1,8 @@
-// temporary until the auto-hunt supplies (buff choices) and the combat services (buff groups) land
+// temporary until the combat services (buff groups) land
 #include "control/AutoHuntPanel.h"
 #include "core/Game.h"
 
 namespace kovrane {
-
-void Game::buffPsionicChoices(std::vector<std::pair<int, std::string>>& out) { out.clear(); }
 
 int32_t buffGroupOf(int32_t id) {
     switch (id) {

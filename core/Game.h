@@ -396,7 +396,7 @@ public:
     // The game-server link as the update and the windows use it. Tests install
     // a scripted double through these hooks; an empty hook uses `link`.
     bool pollMessage(std::vector<uint8_t>& message);
-    void send(const Packet& packet);
+    bool send(const Packet& packet);  // false: the link dropped it (logged)
     bool linkConnected();
     void closeLink();
     uint32_t linkLastReceiveTicks();
@@ -717,6 +717,32 @@ public:
     void drawSaverScreen();
     bool saverDue() const;
 
+    // --- Auto-hunt supplies (control/HuntSupplies.cpp): potions and SP food, low-supply notices, buffs,
+    // attack psionics, the finishing move, teleports; the driver calls the steps ---
+    int32_t choosePotionCell(int32_t kind, bool preferBig);  // kind 0 HP, 1 PP; -1 none
+    int32_t potionCount(int32_t kind);                       // in all 600 bag cells
+    int32_t spFoodCount();                                   // in the open bag cells
+    bool autoHuntUsePotion();                                // eats the best SP food
+    void autoHuntPotionsOutsideRun();                        // no run, or a paused one
+    bool autoHuntSupplies();                                 // during a run; false: it stopped
+    bool autoHuntPpWanted();
+    void autoHuntSupplyWarnings(bool ppWanted);
+    void buffPsionicChoices(std::vector<std::pair<int32_t, std::string>>& out);
+    void autoHuntBuffList(std::vector<int32_t>& out, bool* chosen);
+    bool autoHuntRebuff();
+    bool autoHuntAttackPsionics(int32_t x, int32_t y);  // true: a cast was ordered or is waited for
+    float autoHuntBuffTriedAt() const;
+    bool autoHuntFinisher(int32_t x, int32_t y);
+    bool autoHuntTeleport(int32_t x, int32_t y);        // true while the driver should wait
+    const Psionic* findTeleportPsionic() const;
+    void autoHuntPsionicEvent(int32_t code);            // EventNotice 11, 12, 20, 22, 29, 182 in a run
+    // --- Automatic psionic use (control/AutoPsionics.cpp) ---
+    void autoPsiOnRefusal(int32_t code);                // EventNotice 11, 20, 22, in any state
+
+    // --- Hunt confirmation challenge (control/HuntCheck.cpp); onHuntCheck is the message's handler ---
+    void drawHuntCheckBanner();   // in the HUD pass, UI units
+    void drawHuntCheckPointer();  // in the in-game UI pass, view pixels
+
     // ======== HUD (hud/) ========
     HudState hud;
 
@@ -784,6 +810,13 @@ public:
     const Psionic* findPsionic(int32_t id) const;
     float psionicCooldownLeft(int32_t id) const;
     void sendCastRequest();
+    int32_t quickSlotPsionic(int32_t slot) const;  // -1: empty or not known
+    int32_t attackButtonPsionic() const;
+    bool buffNeedsRecast(int32_t id) const;
+    bool isBuffGroupActive(int32_t id, const std::vector<int32_t>& list) const;
+    void savePsiAuto();
+    bool forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& extra) const;
+    void castForward(int32_t id);
 
     // Combat (combat/)
     void updateCombat(float dt);

@@ -15,21 +15,22 @@ namespace kovrane {
 bool Game::pollMessage(std::vector<uint8_t>& message) {
     return net.linkHooks.poll ? net.linkHooks.poll(message) : net.link.poll(message);
 }
-void Game::send(const Packet& packet) {
+bool Game::send(const Packet& packet) {
     if (net.linkHooks.send) {
         net.linkHooks.send(packet);
-        return;
+        return true;
     }
     const bool wasUp = net.link.isConnected();
-    if (net.link.send(packet)) return;
+    if (net.link.send(packet)) return true;
     int32_t quiet = 0;
-    if (!net.refusedSends.allow(clock::ticks(), quiet)) return;
+    if (!net.refusedSends.allow(clock::ticks(), quiet)) return false;
     const char* why = !wasUp                    ? "no link"
                       : !net.link.isConnected() ? "the write failed, link closed"
                       : net.link.itemOpLock     ? "held during an item operation"
                                                 : "no narrow form for this server";
     logf("[net] request %u not sent: %s (%d more not sent since the last line)",
          packet.size() >= 3 ? packet[2] : 0u, why, quiet);
+    return false;
 }
 bool Game::linkConnected() { return net.linkHooks.isConnected ? net.linkHooks.isConnected() : net.link.isConnected(); }
 void Game::closeLink() {

@@ -36,6 +36,7 @@ void Game::drawGameUi() {
         UiRenderScope scope(*this);
         drawHud();
     }
+    drawHuntCheckPointer();
     drawWindows();
 }
 

@@ -7,8 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Movement
-void Game::onHuntCheck(PacketReader&) {}
 
 // Program core, UI and HUD
 void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}

@@ -56,4 +56,10 @@ Packet zoomLevelReport(int32_t zoom) {
 
 Packet swapWeaponRequest() { return makeEmptyPacket(msg::SwapWeaponRequest); }
 
+Packet useItemRequest(uint16_t bagCell) {
+    std::vector<uint8_t> p;
+    putU16(p, bagCell);
+    return makePacket(msg::UseItemRequest, p);
+}
+
 }  // namespace kovrane

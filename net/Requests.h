@@ -1,6 +1,6 @@
 #pragma once
 // The world's requests, one encoder each: what the senders of movement, intents, PK and
-// the view zoom put on the link, framed with makePacket.
+// the view zoom and auto-hunt's item use put on the link, framed with makePacket.
 
 #include "net/Packet.h"
 
@@ -19,5 +19,6 @@ Packet pkModeRequest(bool on);
 Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();
 Packet autoHuntRequest(bool on);  // the server answers with EventNotice 31
+Packet useItemRequest(uint16_t bagCell);  // a bag cell; 0xFF00 + slot takes a worn item off
 
 }  // namespace kovrane

@@ -27,6 +27,8 @@ TEST(WorldRequests, BytesOfEachRequest) {
         {"zoom above 2", zoomLevelReport(9), {2, 0, 27, 2}},
         {"zoom below 0", zoomLevelReport(-1), {2, 0, 27, 0}},
         {"weapon swap", swapWeaponRequest(), {1, 0, 70}},
+        {"use bag cell 3", useItemRequest(3), {3, 0, 6, 3, 0}},
+        {"use bag cell 300", useItemRequest(300), {3, 0, 6, 0x2C, 0x01}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.packet, c.bytes) << c.name;
 }

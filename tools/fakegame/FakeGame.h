@@ -74,6 +74,7 @@ struct Options {
     int refuseEvery = 0;  // every Nth step report gets the refusal (0: none)
     AutoHuntAnswer autoHunt = AutoHuntAnswer::consent;
     bool hunting = false;  // the hunting scenario: more monsters, drops and loot events
+    int huntCheckAfter = 0;  // seconds after the entry until the server asks for a hunt check (0: never)
 };
 
 
@@ -125,6 +126,11 @@ struct FakeWorld {
     std::map<uint32_t, int> respawnIn;  // dead monsters: snapshots until they come back
     std::map<uint32_t, FakeEntity> dead;
     uint32_t drops = 0;  // kills that dropped loot
+    // The own character's supplies and the hunt check (Supplies.cpp)
+    std::map<int, std::pair<int32_t, int32_t>> bag;  // cell -> item id, count
+    int32_t pp = 0, maxPp = 0, stamina = 0, maxStamina = 0;
+    uint32_t huntCheckTarget = 0;  // the monster of the open hunt check; 0 none
+    bool huntCheckSent = false;
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -151,6 +157,14 @@ bool answerAutoHuntRequest(Peer& peer, Session& session, const Options& options,
 void addHuntingMonsters(FakeWorld& world);
 void dropLoot(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
 void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out);
+// Supplies: the potion table, the bag with potions and SP food and the own values at the entry;
+// UseItemRequest drinks or eats (false for other opcodes, and an attack on the hunt check's
+// monster also ends the check); the hunt check's time; the own character hurt by a monster.
+void enterSupplies(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerSupplyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
+void suppliesStep(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
+void hurtOwn(Peer& peer, Session& session, int32_t amount, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -141,6 +141,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             logLine(std::string("event enter ") + (hasName(session.characters, name) ? "known" : "unknown"));
             if (o.world) {
                 enterWorld(peer, session, o, out);
+                enterSupplies(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -151,7 +152,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
-            if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out))
+            if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
+                !answerSupplyRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }

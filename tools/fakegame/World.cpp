@@ -216,7 +216,9 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
             if (o.hunting) dropLoot(peer, w, m, out);
         } else {
             // It strikes back, and misses every other time.
-            peer.seal(msg::AttackNotice, attackNotice(target, ownId, 3, m.hp % 40 == 10 ? 1 : 0), out);
+            const bool miss = m.hp % 40 == 10;
+            peer.seal(msg::AttackNotice, attackNotice(target, ownId, 3, miss ? 1 : 0), out);
+            if (!miss) hurtOwn(peer, s, 3, out);
         }
         return true;
     }

@@ -5,7 +5,7 @@
 //                             garbage]
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
-//                    [--auto-hunt consent|refuse|silent] [--hunt 0|1]
+//                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -47,6 +47,15 @@
 // Hunting scenario (--hunt 1, with the world): six more monsters round the own character;
 // a kill also sends EventNotice 3 (experience) and drops an item and money beside the body
 // ("event drop ITEM MONEY"); a pick-up answers EventNotice 4 (item) or 10 (money, the amount).
+//
+// Supplies: the entry also brings an ItemTableNotice with small and big HP potions (901,
+// 902), a PP potion (903), SP food (904) and a sword (905), an InventoryNotice with them in
+// bag cells 0..3 and the sword worn, and a CharacterStatusNotice. A monster's strike back
+// that hits takes 3 HP; stamina falls by 5 every 3 s. UseItemRequest on a supply's cell
+// restores its values and answers with the bag and the status ("event use CELL ID"; "event
+// use refused CELL" for a cell without one). --hunt-check S sends a HuntCheckNotice naming a
+// live monster S seconds after the entry ("event hunt check ID"); an AttackRequest on it ends
+// the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -213,6 +222,7 @@ void serve(int fd) {
             std::lock_guard<std::mutex> hold(session.lock);
             std::vector<uint8_t> step;
             worldStep(peer, session, step);
+            suppliesStep(peer, session, o, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
@@ -264,6 +274,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.world = v == "1";
         } else if (a == "--hunt") {
             o.hunting = v == "1";
+        } else if (a == "--hunt-check") {
+            o.huntCheckAfter = std::atoi(v.c_str());
         } else if (a == "--refuse-every") {
             o.refuseEvery = std::atoi(v.c_str());
         } else if (a == "--refusal") {
@@ -385,7 +397,7 @@ int main(int argc, char** argv) {
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
-                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1]\n");
+                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;

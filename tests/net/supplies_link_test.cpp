@@ -1,0 +1,94 @@
+#include "core/Prefs.h"
+#include "net/FakeGameProcess.h"
+#include "net/ServerList.h"
+
+#include "core/Game.h"
+#include "net/Messages.h"
+#include "net/Requests.h"
+
+#include <gtest/gtest.h>
+
+// The fake world's supplies and hunt check through the real link and the frame update:
+// the bag and values of the entry, a potion drunk on UseItemRequest, and a hunt check that
+// an attack on its monster ends.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+using test::waitUntil;
+
+struct SuppliesLink : ::testing::Test {
+    test::HeadlessSdl sdl;
+    test::TempDir prefs, work;
+    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    test::ScopedCwd cwd{work.path};
+    Game g;
+
+    SuppliesLink() {
+        resetPrefsFolderForTest();
+        g.net.loginFields[0].text = "tester";
+        g.net.loginFields[1].text = "test1234";
+        g.net.link.handshakeTimeoutMs = 4000;
+    }
+    ~SuppliesLink() override {
+        g.net.link.close();
+        resetPrefsFolderForTest();
+    }
+    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+        return waitUntil(
+            [&] {
+                g.update(0.016f);
+                return done();
+            },
+            timeoutMs);
+    }
+    void enter(const FakeGameProcess& fake) {
+        buildServerList("127.0.0.1", fake.port, {});
+        g.host = "127.0.0.1";
+        g.net.serverIndex = 1;
+        g.connectAndLogin();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
+        g.enterSelectedServer();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
+        g.sendEnterGame();
+        ASSERT_TRUE(updateUntil([&] { return g.screen == 3; })) << g.statusText;
+    }
+};
+
+TEST_F(SuppliesLink, TheEntryBringsPotionsAndAUseDrinksOne) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 12 && g.maxHp == 120; }));
+    EXPECT_EQ(g.items.bag[0].itemId, 901);
+    EXPECT_EQ(g.items.bag[3].itemId, 904);
+    EXPECT_EQ(g.items.worn[4].itemId, 905);
+    EXPECT_EQ(g.data.items.at(901).wear, 101);
+    EXPECT_EQ(g.data.items.at(902).hp, 200);
+    EXPECT_EQ(g.data.items.at(904).stamina, 30);
+    EXPECT_EQ(g.items.maxPp, 80);
+    EXPECT_EQ(g.potionCount(0), 17);
+    EXPECT_EQ(g.potionCount(1), 8);
+    EXPECT_EQ(g.spFoodCount(), 6);
+
+    EXPECT_TRUE(g.send(useItemRequest(1)));
+    EXPECT_EQ(fake.waitFor("event use", 1), std::vector<std::string>{"event use 1 902"});
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[1].count == 4; }));
+    EXPECT_TRUE(g.send(useItemRequest(9)));
+    EXPECT_EQ(fake.waitFor("event use refused", 1), std::vector<std::string>{"event use refused 9"});
+}
+
+TEST_F(SuppliesLink, AHuntCheckEndsWhenItsMonsterIsAttacked) {
+    FakeGameProcess fake({"--hunt-check", "1"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.control.huntCheck.value != 0; }));
+    const int32_t target = g.control.huntCheck.target;
+    EXPECT_EQ(g.entities.at(target).kind, KindMonster);
+    EXPECT_EQ(fake.waitFor("event hunt check ", 1), std::vector<std::string>{"event hunt check " + std::to_string(target)});
+    g.send(attackRequest(static_cast<uint32_t>(target)));
+    ASSERT_TRUE(updateUntil([&] { return g.control.huntCheck.value == 0; }));
+    EXPECT_EQ(g.control.huntCheck.target, 0);
+    EXPECT_EQ(fake.waitFor("event hunt check passed", 1).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kovrane

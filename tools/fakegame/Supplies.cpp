@@ -1,0 +1,175 @@
+// The supplies of the fake world: potions and SP food in the bag, drunk and eaten on
+// UseItemRequest with the own values sent back, and the hunt check that asks the player
+// to attack one monster by hand.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/PacketReader.h"
+
+#include <algorithm>
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutU16;
+using kovrane::packetPutU32;
+namespace msg = kovrane::msg;
+
+constexpr uint32_t ownId = 1000;
+
+// The supplies' item table: id, HP, PP, stamina restored; the weapon is worn in slot 4.
+struct Supply {
+    int16_t id;
+    int16_t hp, pp, stamina;
+    uint8_t wear;
+    int32_t count;
+    int cell;
+};
+constexpr Supply kSupplies[] = {
+    {901, 60, 0, 0, 101, 12, 0},   // small HP potion
+    {902, 200, 0, 0, 101, 5, 1},   // big HP potion
+    {903, 0, 40, 0, 101, 8, 2},    // PP potion
+    {904, 0, 0, 30, 101, 6, 3},    // SP food
+    {905, 0, 0, 0, 1, 1, -1},      // the worn sword
+};
+
+const Supply* supplyOf(int32_t id) {
+    for (const Supply& s : kSupplies)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
+    packetPutU32(p, static_cast<uint32_t>(id));
+    packetPutU16(p, static_cast<uint16_t>(count));
+    packetPutU16(p, 100);  // durability
+    packetPutU16(p, 0);    // charge
+    p.push_back(0);        // grade
+    p.insert(p.end(), 6, 0);
+}
+
+// The narrow inventory: every bag cell, then the worn sword.
+void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    p.push_back(static_cast<uint8_t>(w.bag.size()));
+    for (const auto& [cell, item] : w.bag) {
+        p.push_back(static_cast<uint8_t>(cell));
+        putItem(p, item.first, item.second);
+    }
+    p.push_back(1);
+    p.push_back(4);
+    putItem(p, 905, 1);
+    peer.seal(msg::InventoryNotice, p, out);
+}
+
+void sendStatus(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    const FakeEntity& own = w.entities.at(ownId);
+    std::vector<uint8_t> p;
+    packetPutU16(p, 12);    // level
+    packetPutU32(p, 3400);  // experience
+    packetPutU32(p, 9000);  // next level
+    packetPutU32(p, static_cast<uint32_t>(own.hp));
+    packetPutU32(p, static_cast<uint32_t>(own.maxHp));
+    packetPutU32(p, 0);
+    packetPutU32(p, 10);    // defence
+    packetPutU32(p, 5000);  // money
+    packetPutU32(p, static_cast<uint32_t>(w.pp));
+    packetPutU32(p, static_cast<uint32_t>(w.maxPp));
+    p.push_back(0);         // class
+    packetPutU16(p, 350);   // pace
+    packetPutU32(p, static_cast<uint32_t>(w.stamina));
+    packetPutU32(p, static_cast<uint32_t>(w.maxStamina));
+    peer.seal(msg::CharacterStatusNotice, p, out);
+}
+
+void sendHuntCheck(Peer& peer, uint32_t value, uint32_t target, int16_t seconds, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    packetPutU32(p, value);
+    packetPutU32(p, target);
+    packetPutU16(p, static_cast<uint16_t>(seconds));
+    peer.seal(msg::HuntCheckNotice, p, out);
+}
+
+}  // namespace
+
+void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    std::vector<uint8_t> table;
+    packetPutU16(table, static_cast<uint16_t>(std::size(kSupplies)));
+    for (const Supply& sup : kSupplies) {
+        const int16_t words[12] = {sup.id, 1, 1, 0, 0, 100, sup.hp, sup.pp, sup.stamina, 0, 0, 0};
+        for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
+        packetPutU32(table, 10);  // price
+        uint8_t bytes[14] = {};
+        bytes[0] = sup.wear;
+        table.insert(table.end(), bytes, bytes + 14);
+        if (sup.cell >= 0) w.bag[sup.cell] = {sup.id, sup.count};
+    }
+    peer.seal(msg::ItemTableNotice, table, out);
+    w.pp = 50, w.maxPp = 80;
+    w.stamina = 100, w.maxStamina = 100;
+    sendBag(peer, w, out);
+    sendStatus(peer, w, out);
+}
+
+bool answerSupplyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (!w.entered) return false;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    if (opcode == msg::AttackRequest) {
+        // The attack itself is the world's; the hunt check only watches for its monster.
+        if (w.huntCheckTarget != 0 && payload.size() >= 4 && r.readU32() == w.huntCheckTarget) {
+            w.huntCheckTarget = 0;
+            sendHuntCheck(peer, 0, 0, 0, out);
+            logLine("event hunt check passed");
+        }
+        return false;
+    }
+    if (opcode != msg::UseItemRequest) return false;
+    const int cell = payload.size() >= 2 ? r.readU16() : r.readU8();
+    auto it = w.bag.find(cell);
+    const Supply* sup = it == w.bag.end() ? nullptr : supplyOf(it->second.first);
+    if (!sup || sup->wear != 101) {
+        logLine("event use refused " + std::to_string(cell));
+        return true;
+    }
+    FakeEntity& own = w.entities[ownId];
+    own.hp = std::min(own.maxHp, own.hp + sup->hp);
+    w.pp = std::min(w.maxPp, w.pp + sup->pp);
+    w.stamina = std::min(w.maxStamina, w.stamina + sup->stamina);
+    if (--it->second.second <= 0) w.bag.erase(it);
+    sendBag(peer, w, out);
+    sendStatus(peer, w, out);
+    logLine("event use " + std::to_string(cell) + " " + std::to_string(sup->id));
+    return true;
+}
+
+void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (!w.entered) return;
+    // Hunting tires: a little stamina every 3 s.
+    if (w.tick % 30 == 0 && w.stamina > 0) {
+        w.stamina = std::max(0, w.stamina - 5);
+        sendStatus(peer, w, out);
+    }
+    if (o.huntCheckAfter <= 0 || w.huntCheckSent || w.tick < static_cast<uint32_t>(o.huntCheckAfter) * 10) return;
+    for (const auto& [id, e] : w.entities)
+        if (e.kind == 1 && e.hp > 0) {
+            w.huntCheckSent = true;
+            w.huntCheckTarget = id;
+            sendHuntCheck(peer, 1, id, 30, out);
+            logLine("event hunt check " + std::to_string(id));
+            return;
+        }
+}
+
+void hurtOwn(Peer& peer, Session& s, int32_t amount, std::vector<uint8_t>& out) {
+    FakeEntity& own = s.world.entities[ownId];
+    own.hp = std::max(0, own.hp - amount);
+    sendStatus(peer, s.world, out);
+}
+
+}  // namespace fakegame
