@@ -5,6 +5,7 @@
 #include "ui/Rect.h"
 #include "world/DrawList.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 
 union SDL_Event;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace kovrane {
 
@@ -193,7 +195,34 @@ struct ControlState {
     AutoHunt autoHunt;
     bool autoHuntPanelOpen = false;
     int32_t autoHuntPanelPage = 0;
-    bool sidePanelsWanted = false;  // until player control decides when side panels show
+
+    // Input: HUD taps and the stick, mouse and keys, cursors
+    int32_t skillPress = -1;             // 0..4 a skill button, 5 the attack button, -1 none
+    int32_t skillPressPoint[2] = {0, 0}; // UI units
+    float skillPressTime = 0;
+    uint8_t attackHeld = 0;
+    float attackHeldTime = 0;
+    int32_t quickSlotPress = -1;
+    float quickSlotPressTime = 0;
+    int32_t slotPickerSlot = -1;         // quick slot whose item picker is open
+    bool bagOpenedByButton = false;      // the bag button opened the inventory since the last plate tap
+    float stickWalkTimer = 0;
+    bool altHeld = false;
+    bool altCombined = false;
+    int32_t armedPsionic = -1;           // an F1..F5 psionic waiting for a right click on a target
+    bool leftButtonDown = false;         // a real left mouse button is down
+    bool heldWalk = false;
+    float heldWalkTimer = 0;
+    Cell heldWalkCell;
+    bool turnRequest = false;            // one turn in place on the next click (the exchange window asks)
+    int32_t cursorIndex = -1;            // the cursor last set
+    int32_t cursorShown = -1;            // the picture the last frame chose
+    bool cursorsMade = false;
+    std::vector<SDL_Cursor*> cursors;    // made once, kept for the run
+    // The quick slots' psionics and their automatic-use marks, until combat keeps them.
+    std::array<int32_t, 5> skillSlotPsionics{-1, -1, -1, -1, -1};
+    int32_t attackSlotPsionic = -1;
+    std::array<uint8_t, 6> psiAuto{};
 };
 
 }  // namespace kovrane

@@ -8,9 +8,6 @@ void Game::resetAutoHunt(const std::string&) {}
 void Game::tickAutoHunt(float) {}
 void Game::tickAutoPsionics() {}
 void Game::pauseAutoHuntForManual() {}  // nothing to pause while auto-hunt never runs
-void Game::updateCursor() {}
-void Game::tickHeldPointer(float) {}
-void Game::tickStickWalk(float) {}
 void Game::drawSaverScreen() {}                   // never due before auto-hunt exists
 
 }  // namespace kovrane

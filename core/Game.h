@@ -645,10 +645,44 @@ public:
     void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
     void drawPkTargetFrame();
 
-    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
+    // --- HUD taps and the stick (control/HudTaps.cpp) ---
     bool tapHud(Point unitsPoint);
+    bool tapHudButtons(Point unitsPoint);
+    void releaseSkillButton(Point unitsPoint);
+    bool tapMenuButtons(bool any);
+    int32_t menuButtonAt(bool any) const;
+    bool tapChatFold();
     void stickDrag(Point unitsPoint);
     void moveStick(Point p);
+    bool pointerInRect(Rect rect) const;
+    void togglePlateInventory();
+    // --- Mouse and keyboard routing (control/MouseKeys.cpp) ---
+    int32_t entityUnderMouse(Point p) const;
+    bool pointOverUi(Point p) const;
+    bool handleShortcutKey(const SDL_Event& event);
+    void onCellTouch(Point p);
+    void leftClick(const SDL_Event& event, Point p);
+    void endHeldWalk();
+    // --- Mouse cursors, key hints (control/Cursors.cpp, control/KeyHints.cpp) ---
+    void makeCursors();
+    void drawKeyHints();
+    // Services of the HUD, combat and items these call (temporary: control/PendingInputServices.cpp)
+    bool tapRevive(Point unitsPoint);
+    bool tapAttackPsiPicker(Point unitsPoint);
+    bool tapUsedUpNotice(Point unitsPoint);
+    bool tapDailyButton(Point unitsPoint);
+    bool onPartyPlateClick(Point unitsPoint);
+    bool tapMinimap(Point unitsPoint);
+    bool tapChatTabs(Point unitsPoint);
+    bool chatInUse() const;
+    void useQuickSlot(int32_t slot);
+    void closeBank();
+    void flashNotReady(Rect rect);
+    int32_t quickSlotPsionic(int32_t slot) const;
+    int32_t quickSlotPsionicOrDefault(int32_t slot) const;
+    int32_t attackButtonPsionic() const;
+    void castPsionic(int32_t psionic);
+    void savePsiAuto();
     // Auto-hunt stand-ins until auto-hunt is built (control/ControlTicks.cpp)
     void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);

@@ -53,4 +53,12 @@ Packet zoomLevelReport(int32_t zoom) {
 
 Packet swapWeaponRequest() { return makeEmptyPacket(msg::SwapWeaponRequest); }
 
+Packet useItemRequest(uint16_t bagCell) {
+    std::vector<uint8_t> p;
+    putU16(p, bagCell);
+    return makePacket(msg::UseItemRequest, p);
+}
+
+Packet faceDirectionRequest(uint8_t direction) { return makePacket(msg::FaceDirectionRequest, std::vector<uint8_t>{direction}); }
+
 }  // namespace kovrane

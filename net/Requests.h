@@ -18,5 +18,7 @@ Packet castRequest(uint8_t psionic, uint32_t target);  // target 0: the own char
 Packet pkModeRequest(bool on);
 Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();
+Packet useItemRequest(uint16_t bagCell);
+Packet faceDirectionRequest(uint8_t direction);  // 0..7
 
 }  // namespace kovrane

@@ -27,6 +27,9 @@ TEST(WorldRequests, BytesOfEachRequest) {
         {"zoom above 2", zoomLevelReport(9), {2, 0, 27, 2}},
         {"zoom below 0", zoomLevelReport(-1), {2, 0, 27, 0}},
         {"weapon swap", swapWeaponRequest(), {1, 0, 70}},
+        {"use bag cell 97", useItemRequest(97), {3, 0, 6, 97, 0}},
+        {"use bag cell 300", useItemRequest(300), {3, 0, 6, 0x2C, 0x01}},
+        {"face direction 6", faceDirectionRequest(6), {2, 0, 47, 6}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.packet, c.bytes) << c.name;
 }

@@ -522,7 +522,7 @@ TEST_F(GridInput, OnlyGridsDrawnLastFrameTakeInput) {
 
 TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
     g->items.bankWindow.open = false;
-    g->control.sidePanelsWanted = true;
+    g->control.mouseInUse = true;
     g->items.inventoryWindow.open = true;
     g->items.inventorySecondPage = true;  // bag-only: only the bag page shows, in panel 1
     g->items.bagRows = 20;
@@ -542,7 +542,7 @@ TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
     EXPECT_FLOAT_EQ(g->items.bagScroll.scroll, 50) << "40 panel pixels are 50 window pixels";
     g->releaseItemGrid();
 
-    g->control.sidePanelsWanted = false;  // the same point is now the window's own, still on the bag
+    g->control.mouseInUse = false;  // the same point is now the window's own, still on the bag
     EXPECT_TRUE(g->pressItemGrid({panel.x + 54, panel.y + 84})) << "left between rows, it was settling";
     EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
     EXPECT_EQ(g->ui.gridDragScale, 1);
