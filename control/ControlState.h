@@ -1,6 +1,7 @@
 #pragma once
 // Player control's state: pointer and stick, target, own motion, walkability, auto-hunt and its panel.
 
+#include "control/AutoHuntState.h"
 #include "control/PathFinder.h"
 #include "ui/Rect.h"
 #include "world/DrawList.h"
@@ -117,12 +118,6 @@ struct PkHpBarState {
     float trailStartTime = -1;  // -1 none
 };
 
-// Auto-hunt as the update reads it (Game::autoHunt).
-struct AutoHunt {
-    uint8_t running = 0;
-    int32_t serverState = -1;  // 1: a start request waits for the server's answer; -1 settled
-};
-
 struct ControlState {
     bool mouseInUse = false;
     bool stickHeld = false;
@@ -193,6 +188,9 @@ struct ControlState {
 
     // Auto-hunt and its panel; the side panels
     AutoHunt autoHunt;
+    AutoHuntRun autoHuntRun;
+    AutoHuntSettings autoHuntSettings;
+    AutoHuntBuffCache autoHuntBuffCache;
     bool autoHuntPanelOpen = false;
     int32_t autoHuntPanelPage = 0;
 

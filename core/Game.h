@@ -582,6 +582,22 @@ public:
     bool monsterAttackable(int32_t id) const;
     bool playerBusy() const;
 
+    // --- Auto-hunt state, start and stop (control/AutoHunt.cpp); toggleAutoHunt, resetAutoHunt,
+    //     pauseAutoHuntForManual, resumeAutoHuntAfterLogin, autoHuntCountRefusal, autoHuntOnEvent,
+    //     stopAutoHuntForBackground and reRequestAutoHunt are declared with their callers' groups ---
+    void startAutoHunt();
+    void stopAutoHunt(int32_t reason, bool tell);
+    std::string& autoHuntSummary(std::string& out);
+    bool autoHuntNeedsClearLine() const;
+    void autoHuntFrameStub();
+    void sendAutoHuntRequest(bool on);
+    // --- Auto-hunt settings and their files (control/AutoHuntSettings.cpp) ---
+    AutoHuntSettings& loadAutoHuntSettings();
+    void saveAutoHuntSettings();
+    std::map<std::string, std::vector<int32_t>> loadAutoHuntBuffs();
+    void saveAutoHuntBuffs();
+    std::vector<int32_t>& autoHuntBuffsFor(const std::string& name);
+
 
     // Player control's windows (control/ControlWindows.cpp)
     void drawAutoHuntPanel();

@@ -38,6 +38,9 @@ Packet runStepReport(uint8_t sequence, uint16_t x1, uint16_t y1, uint16_t x2, ui
 Packet attackRequest(uint32_t target) { return idRequest(msg::AttackRequest, target); }
 Packet pickUpRequest(uint32_t itemEntity) { return idRequest(msg::PickUpRequest, itemEntity); }
 Packet talkRequest(uint32_t entity) { return idRequest(msg::TalkRequest, entity); }
+Packet autoHuntRequest(bool on) {
+    return makePacket(msg::AutoHuntRequest, std::vector<uint8_t>{static_cast<uint8_t>(on ? 1 : 0)});
+}
 
 Packet castRequest(uint8_t psionic, uint32_t target) {
     std::vector<uint8_t> p{psionic};

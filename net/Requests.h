@@ -20,5 +20,6 @@ Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();
 Packet useItemRequest(uint16_t bagCell);
 Packet faceDirectionRequest(uint8_t direction);  // 0..7
+Packet autoHuntRequest(bool on);  // the server answers with EventNotice 31
 
 }  // namespace kovrane
