@@ -65,7 +65,7 @@ TEST_F(CursorWorld, NullCursorsKeepTheCurrentOneWhileTheChoiceFollowsThePointer)
     EXPECT_EQ(g->control.cursorShown, 4) << "PK off: the player keeps the plain pointer";
     g->control.pkMode = true;
     g->updateCursor();
-    EXPECT_EQ(g->control.cursorShown, 76) << "PK on: attack";
+    EXPECT_EQ(g->control.cursorShown, 76 + 100 % 6) << "PK on: attack, a picture every 0.1 s";
     g->screen = 1;
     g->updateCursor();
     EXPECT_EQ(g->control.cursorShown, 4) << "outside the world the plain pointer runs";

@@ -40,6 +40,7 @@ struct MouseKeys : ControlFixture {
         ScreenMetrics::width = 960;
         ScreenMetrics::height = 640;
         ScreenMetrics::uiScale = 1;
+        pcLayout = 1;  // as the frame sets it in mouse mode
         frame();  // the control step sets the own motion up
         ASSERT_TRUE(g->control.motion.initialised);
         link.sent.clear();

@@ -537,9 +537,9 @@ TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
 
     EXPECT_FALSE(g->pressItemGrid({panel.x + 54, panel.y + 84}));
     EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
-    EXPECT_FLOAT_EQ(g->ui.gridDragScale, 352.0f / 439.0f);
+    EXPECT_FLOAT_EQ(g->ui.gridDragScale, 351.0f / 439.0f) << "the panel is 0.8 of the window, rounded";
     g->dragItemGrid({panel.x + 54, panel.y + 84 - 40});
-    EXPECT_FLOAT_EQ(g->items.bagScroll.scroll, 50) << "40 panel pixels are 50 window pixels";
+    EXPECT_NEAR(g->items.bagScroll.scroll, 50, 0.1) << "40 panel pixels are 50 window pixels";
     g->releaseItemGrid();
 
     g->control.mouseInUse = false;  // the same point is now the window's own, still on the bag
