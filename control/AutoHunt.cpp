@@ -59,6 +59,7 @@ void Game::startAutoHunt() {
     AutoHunt& a = control.autoHunt;
     a.running = true;
     a.serverState = -1;
+    control.autoHuntRun.saverLastInput = now;  // the power-saving screen's idle time starts with the run
     a.startMapId = static_cast<int32_t>(world.map.mapId);
     a.centreX = nearestCell(control.motion.x);
     a.centreY = nearestCell(control.motion.y);
@@ -153,6 +154,7 @@ void Game::resetAutoHunt(const std::string&) {
 
 void Game::autoHuntOnEvent(int32_t code, uint32_t value) {
     AutoHunt& a = control.autoHunt;
+    autoPsiOnRefusal(code);  // automatic psionics pause on a refusal, with or without a run
     if (code == 31) {
         switch (value) {
         case 1:
@@ -184,8 +186,8 @@ void Game::autoHuntOnEvent(int32_t code, uint32_t value) {
     // The value is a count the server sends unsigned; one above the signed range counts as nothing.
     const int64_t v = std::max<int64_t>(0, static_cast<int32_t>(value));
     if (code == 3) control.autoHuntRun.expGained += v;
-    if (code == 10) control.autoHuntRun.moneyGained += v;
-    // The driver's, supplies' and loot's codes follow here.
+    autoHuntPsionicEvent(code);
+    autoHuntDriverEvent(code, static_cast<int32_t>(v));  // counts the money of code 10 with its pick-up
 }
 
 void Game::pauseAutoHuntForManual() {

@@ -29,9 +29,6 @@ struct AwRow {
 
 using BuffChoices = std::vector<std::pair<int, std::string>>;
 
-// The buff group of a psionic (a combat service): 1 or 2, 0 for none.
-int32_t buffGroupOf(int32_t id);
-
 // The rows of page Game::control.autoHuntPanelPage.
 std::vector<AwRow> awRows(Game& g, Options& options, int language, const std::string& targetName,
                           bool teleportKnown, const BuffChoices& buffChoices, const std::string& ownName,

@@ -1,4 +1,5 @@
 #include "control/AutoHuntPanel.h"
+#include "combat/OwnBuff.h"
 
 #include "core/Game.h"
 #include "core/Options.h"

@@ -8,6 +8,7 @@
 #include "ui/Rect.h"
 #include "world/DrawList.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 union SDL_Event;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace kovrane {
 
@@ -154,6 +156,7 @@ struct ControlState {
     int32_t pressPoint[2] = {-1, -1};  // view units
     bool stickByMouse = false;
     int64_t stickFinger = 0;
+    int32_t stickCentre[2] = {0, 0};
     int32_t pressedEntity = 0;
     float pressTime = 0;
     float stickPeak = 0;
@@ -167,7 +170,6 @@ struct ControlState {
     HuntCheckState huntCheck;
     // Automatic psionic use and auto-hunt's buff times (control/AutoPsionics.cpp, control/HuntSupplies.cpp)
     AutoPsiState autoPsi;
-    bool attackHeld = false;  // the HUD attack button is held; the HUD taps set it (temporary until they land)
 
     // Target lock and selection
     bool targetLocked = false;
@@ -188,7 +190,6 @@ struct ControlState {
     AutoHunt autoHunt;
     AutoHuntRun autoHuntRun;
     float autoHuntReturnAfter = -100;  // next walk back after straying beyond the range; kept across runs
-    uint8_t attackHeld = 0;            // the HUD attack button is held (the HUD taps' own; here until they land)
     AutoHuntSettings autoHuntSettings;
     AutoHuntBuffCache autoHuntBuffCache;
     bool autoHuntPanelOpen = false;
@@ -196,7 +197,30 @@ struct ControlState {
     // The auto-hunt window's first-use introduction, and the row height of the page last drawn (54, 46, 40)
     bool autoHuntPanelIntro = false;
     int32_t autoHuntRowHeight = 54;
-    bool sidePanelsWanted = false;  // until player control decides when side panels show
+
+    // Input: HUD taps and the stick, mouse and keys, cursors
+    int32_t skillPress = -1;             // 0..4 a skill button, 5 the attack button, -1 none
+    int32_t skillPressPoint[2] = {0, 0}; // UI units
+    float skillPressTime = 0;
+    uint8_t attackHeld = 0;
+    float attackHeldTime = 0;
+    int32_t quickSlotPress = -1;
+    float quickSlotPressTime = 0;
+    int32_t slotPickerSlot = -1;         // quick slot whose item picker is open
+    bool bagOpenedByButton = false;      // the bag button opened the inventory since the last plate tap
+    float stickWalkTimer = 0;
+    bool altHeld = false;
+    bool altCombined = false;
+    int32_t armedPsionic = -1;           // an F1..F5 psionic waiting for a right click on a target
+    bool leftButtonDown = false;         // a real left mouse button is down
+    bool heldWalk = false;
+    float heldWalkTimer = 0;
+    Cell heldWalkCell;
+    bool turnRequest = false;            // one turn in place on the next click (the exchange window asks)
+    int32_t cursorIndex = -1;            // the cursor last set
+    int32_t cursorShown = -1;            // the picture the last frame chose
+    bool cursorsMade = false;
+    std::vector<SDL_Cursor*> cursors;    // made once, kept for the run
 };
 
 }  // namespace kovrane

@@ -9,19 +9,6 @@
 namespace kovrane {
 
 
-// Side panels show only in the world while nothing but the inventory and the status window is open.
-bool Game::sidePanelsAllowed() const {
-    if (screen != 3 || !control.sidePanelsWanted) return false;
-    for (const WindowRow& row : windowTable())
-        if (row.hidesSidePanels && row.isOpen(*this)) return false;
-    return true;
-}
-// Panels 0 and 2 at the left edge, panel 1 at the right edge.
-Rect Game::sidePanelRect(int32_t index) const {
-    const int32_t w = 352, h = 506;
-    return index == 1 ? Rect{ScreenMetrics::width - 8 - w, 8, w, h} : Rect{8, 8, w, h};
-}
-
 // Ends a targeted use; the enhancement stones (845..848, 1012, 1013) also drop the bag selection.
 int32_t Game::cancelTargetedUse() {
     int32_t item = items.targetedUseItem;

@@ -32,6 +32,7 @@ void Game::onTouchEvent(const SDL_Event& event) {
             control.mouseInUse = false;
             pressAt(p, false, finger);
         } else if (event.type == SDL_FINGERUP) {
+            if (control.skillPress >= 0) releaseSkillButton(pixelsToUnits(p));
             control.pressPoint[0] = control.pressPoint[1] = -1;
             ui.scrollPressIndex = -1;  // the pressed region's next registration takes this as the release
             releaseItemGrid();
@@ -51,6 +52,7 @@ void Game::onTouchEvent(const SDL_Event& event) {
             pressAt(p, true, 0);
             return;
         }
+        if (control.skillPress >= 0) releaseSkillButton(pixelsToUnits(p));
         control.pressPoint[0] = control.pressPoint[1] = -1;
         ui.scrollPressIndex = -1;
         releaseItemGrid();

@@ -620,16 +620,6 @@ public:
     bool huntStuck(int32_t targetId, Cell target);          // true when the target was skipped
     int32_t huntLootStep(bool underAttack);                 // 0 go on, 1 the tick ends
     void huntUpkeep();
-    // Auto-hunt services of the run, the supplies and the psionics the driver calls (temporary bodies in
-    // control/PendingHuntServices.cpp until they land)
-    void autoHuntPotionsOutsideRun();
-    bool autoHuntSupplies();                             // false: the run stopped
-    bool autoHuntRebuff();
-    bool autoHuntTeleport(int32_t x, int32_t y);
-    bool autoHuntFinisher(int32_t x, int32_t y);
-    bool autoHuntAttackPsionics(int32_t x, int32_t y);   // true: a cast was ordered or is waited for
-    float autoHuntBuffTriedAt() const;
-    int32_t quickSlotPsionic(int32_t slot) const;
 
 
     // --- The auto-hunt window (control/AutoHuntPanel.cpp, its rows control/AutoHuntRows.cpp) ---
@@ -637,7 +627,6 @@ public:
     bool onAutoHuntPanelClick(uint64_t packed);
     int32_t setAutoHuntPanelPage(int32_t page);
     // Services of the auto-hunt supplies and the toolkit the window reads (control/Pending*.cpp until they land)
-    void buffPsionicChoices(std::vector<std::pair<int, std::string>>& out);
     void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);
 
     // Player control's windows (control/ControlWindows.cpp)
@@ -699,18 +688,50 @@ public:
     void drawPkHpBar(int32_t id, float fraction, Rect rect, bool reset);
     void drawPkTargetFrame();
 
-    // HUD taps and the stick: stand-ins until the HUD input is built (control/HudTapStandIns.cpp)
+    // --- HUD taps and the stick (control/HudTaps.cpp) ---
     bool tapHud(Point unitsPoint);
+    bool tapHudButtons(Point unitsPoint);
+    void releaseSkillButton(Point unitsPoint);
+    bool tapMenuButtons(bool any);
+    int32_t menuButtonAt(bool any) const;
+    bool tapChatFold();
     void stickDrag(Point unitsPoint);
     void moveStick(Point p);
-    // Auto-hunt, cursor and stick-walk stand-ins until they are built (control/ControlTicks.cpp)
+    bool pointerInRect(Rect rect) const;
+    void togglePlateInventory();
+    // --- Mouse and keyboard routing (control/MouseKeys.cpp) ---
+    int32_t entityUnderMouse(Point p) const;
+    bool pointOverUi(Point p) const;
+    bool handleShortcutKey(const SDL_Event& event);
+    void onCellTouch(Point p);
+    void leftClick(const SDL_Event& event, Point p);
+    void endHeldWalk();
+    // --- Mouse cursors, key hints (control/Cursors.cpp, control/KeyHints.cpp) ---
+    void makeCursors();
+    void drawKeyHints();
+    // Services of the HUD, combat and items these call (temporary: control/PendingInputServices.cpp)
+    bool tapRevive(Point unitsPoint);
+    bool tapAttackPsiPicker(Point unitsPoint);
+    bool tapUsedUpNotice(Point unitsPoint);
+    bool tapDailyButton(Point unitsPoint);
+    bool onPartyPlateClick(Point unitsPoint);
+    bool tapMinimap(Point unitsPoint);
+    bool tapChatTabs(Point unitsPoint);
+    bool chatInUse() const;
+    void useQuickSlot(int32_t slot);
+    void closeBank();
+    void flashNotReady(Rect rect);
+    int32_t quickSlotPsionicOrDefault(int32_t slot) const;
+    void castPsionic(int32_t psionic);
+    // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,
+    // MouseKeys.cpp, HudTaps.cpp)
     void pauseAutoHuntForManual();
     void resetAutoHunt(const std::string& reason);
     void tickAutoPsionics();
     void updateCursor();
     void tickHeldPointer(float dt);
     void tickStickWalk(float dt);
-    // Auto-hunt's bookkeeping of the world messages (control/AutoHuntHooks.cpp)
+    // Auto-hunt's bookkeeping of the world messages (control/AutoHunt.cpp, HuntDriver.cpp)
     void autoHuntCountRefusal();
     void resumeAutoHuntAfterLogin();
     // --- The power-saving screen (control/Saver.cpp); handleSaverEvent is with the event routes above ---

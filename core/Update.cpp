@@ -157,8 +157,8 @@ void Game::update(float dt) {
         }
         findTalkTarget();
         warmLooks();
-        updateCursor();
     }
+    updateCursor();  // outside the world too: the plain pointer runs there
 
     if (noticeSeconds > 0) {
         noticeSeconds -= dt;

@@ -12,8 +12,6 @@
 namespace kovrane {
 
 namespace hud {
-// Of the pieces only the portrait plate has its place yet.
-std::vector<HudBox> collectBoxes() { return {HudBox{"plate", plateRect()}}; }
 // No banner area is drawn yet: the top of the screen.
 int32_t bannerBottom() { return 0; }
 int32_t bannerCenterX() { return ScreenMetrics::width / 2; }

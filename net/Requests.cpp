@@ -62,4 +62,6 @@ Packet useItemRequest(uint16_t bagCell) {
     return makePacket(msg::UseItemRequest, p);
 }
 
+Packet faceDirectionRequest(uint8_t direction) { return makePacket(msg::FaceDirectionRequest, std::vector<uint8_t>{direction}); }
+
 }  // namespace kovrane

@@ -18,6 +18,7 @@ Packet castRequest(uint8_t psionic, uint32_t target);  // target 0: the own char
 Packet pkModeRequest(bool on);
 Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();
+Packet faceDirectionRequest(uint8_t direction);  // 0..7
 Packet autoHuntRequest(bool on);  // the server answers with EventNotice 31
 Packet useItemRequest(uint16_t bagCell);  // a bag cell; 0xFF00 + slot takes a worn item off
 

@@ -20,7 +20,7 @@ TEST(HuntRules, CandidatesGoByScoreThenBySmallerId) {
 }
 
 TEST(HuntRules, AttackSpotIsTheStartWhenTheTargetIsAlreadyInReach) {
-    const WalkMap walk = openGrid(40, 40);
+    const WalkMap walk = openMap(40, 40);
     std::vector<Cell> path{{1, 1}};
     EXPECT_TRUE(findAttackSpot(walk, {}, {10, 10}, 12, 10, 1, path));
     EXPECT_TRUE(path.empty());
@@ -29,7 +29,7 @@ TEST(HuntRules, AttackSpotIsTheStartWhenTheTargetIsAlreadyInReach) {
 // A wall between the own cell (row 2) and the target (row 6) with a gap on the right: the spot is
 // the first cell, by cost, from which the target is within 2 x R and reachable inside the box.
 TEST(HuntRules, AttackSpotWalksRoundAWallToTheNearestCellInReach) {
-    const WalkMap walk = gridOf({
+    const WalkMap walk = asciiMap({
         "..........",
         "..........",
         "..........",
@@ -62,7 +62,7 @@ TEST(HuntRules, AttackSpotGivesUpBeyondTheCostLimit) {
     // A corridor 70 cells long: the only way round costs more than 130.
     std::vector<std::string> rows(5, std::string(70, '.'));
     rows[2] = std::string(69, '#') + ".";
-    const WalkMap walk = gridOf(rows);
+    const WalkMap walk = asciiMap(rows);
     std::vector<Cell> path;
     EXPECT_FALSE(findAttackSpot(walk, {}, {1, 1}, 1, 4, 1, path));
     EXPECT_TRUE(findAttackSpot(walk, {}, {60, 1}, 60, 4, 1, path)) << "near the gap the way is cheap";
@@ -70,7 +70,7 @@ TEST(HuntRules, AttackSpotGivesUpBeyondTheCostLimit) {
 
 // A monster 3 cells away behind a wall needs a long way round; one 5 cells away in the open costs 5.
 TEST(HuntRules, PathLengthReplacesTheStraightDistanceForTheCost) {
-    const WalkMap walk = gridOf({
+    const WalkMap walk = asciiMap({
         "...........",
         "...........",
         "...........",
@@ -86,7 +86,7 @@ TEST(HuntRules, PathLengthReplacesTheStraightDistanceForTheCost) {
     ASSERT_TRUE(b.reachable);
     EXPECT_GE(a.cost, 3 + 10 - 3) << "the way round the wall is at least 10 cells";
     EXPECT_EQ(b.cost, 5 + 5 - 5) << "the path's cells replace the straight distance";
-    const HuntCost walled = huntCandidateCost(gridOf({"...", "###", "..."}), {}, {1, 0}, {1, 0}, {3, {1, 2}, 2}, 1);
+    const HuntCost walled = huntCandidateCost(asciiMap({"...", "###", "..."}), {}, {1, 0}, {1, 0}, {3, {1, 2}, 2}, 1);
     EXPECT_FALSE(walled.reachable);
 }
 

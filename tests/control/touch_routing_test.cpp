@@ -26,6 +26,10 @@ TEST(PickingBox, BoundsAreExclusiveAndScaleWithTheView) {
 }
 
 struct Taps : ControlWorld {
+    void SetUp() override {
+        ControlWorld::SetUp();
+        pcLayout = 1;  // mouse clicks come with the pc layout, as the frame sets it in mouse mode
+    }
     SDL_Event press(Point p) { return mouseButton(true, p.x, p.y); }
 };
 

@@ -29,6 +29,8 @@ TEST(WorldRequests, BytesOfEachRequest) {
         {"weapon swap", swapWeaponRequest(), {1, 0, 70}},
         {"use bag cell 3", useItemRequest(3), {3, 0, 6, 3, 0}},
         {"use bag cell 300", useItemRequest(300), {3, 0, 6, 0x2C, 0x01}},
+        {"use bag cell 97", useItemRequest(97), {3, 0, 6, 97, 0}},
+        {"face direction 6", faceDirectionRequest(6), {2, 0, 47, 6}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.packet, c.bytes) << c.name;
 }

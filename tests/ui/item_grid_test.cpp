@@ -522,7 +522,7 @@ TEST_F(GridInput, OnlyGridsDrawnLastFrameTakeInput) {
 
 TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
     g->items.bankWindow.open = false;
-    g->control.sidePanelsWanted = true;
+    g->control.mouseInUse = true;
     g->items.inventoryWindow.open = true;
     g->items.inventorySecondPage = true;  // bag-only: only the bag page shows, in panel 1
     g->items.bagRows = 20;
@@ -537,12 +537,12 @@ TEST_F(GridInput, SidePanelPressesMapIntoTheWindowAndDragAtItsScale) {
 
     EXPECT_FALSE(g->pressItemGrid({panel.x + 54, panel.y + 84}));
     EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
-    EXPECT_FLOAT_EQ(g->ui.gridDragScale, 352.0f / 439.0f);
+    EXPECT_FLOAT_EQ(g->ui.gridDragScale, 351.0f / 439.0f) << "the panel is 0.8 of the window, rounded";
     g->dragItemGrid({panel.x + 54, panel.y + 84 - 40});
-    EXPECT_FLOAT_EQ(g->items.bagScroll.scroll, 50) << "40 panel pixels are 50 window pixels";
+    EXPECT_NEAR(g->items.bagScroll.scroll, 50, 0.1) << "40 panel pixels are 50 window pixels";
     g->releaseItemGrid();
 
-    g->control.sidePanelsWanted = false;  // the same point is now the window's own, still on the bag
+    g->control.mouseInUse = false;  // the same point is now the window's own, still on the bag
     EXPECT_TRUE(g->pressItemGrid({panel.x + 54, panel.y + 84})) << "left between rows, it was settling";
     EXPECT_EQ(g->ui.activeGrid, &g->items.bagScroll);
     EXPECT_EQ(g->ui.gridDragScale, 1);

@@ -494,7 +494,7 @@ struct SidePanelTest : WindowFixture {
     std::vector<std::string> scopes;
     void SetUp() override {
         WindowFixture::SetUp();
-        g->control.sidePanelsWanted = true;
+        g->control.mouseInUse = true;
         g->assets.textScaleBase = g->assets.textScale = 1.0f;
         g->ui.windowDrawHook = [this](const char* name) {
             draws.push_back({name, g->items.statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});

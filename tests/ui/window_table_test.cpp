@@ -102,9 +102,9 @@ TEST_F(WindowTableTest, EachWindowAloneIsDrawnOnceClickedAndClosedByOneBackStep)
             }
         }
 
-        game->control.sidePanelsWanted = true;
+        game->control.mouseInUse = true;
         EXPECT_EQ(game->sidePanelsAllowed(), !row.hidesSidePanels);
-        game->control.sidePanelsWanted = false;
+        game->control.mouseInUse = false;
 
         clicked.clear();
         const bool taken = game->onWindowClick(packClick(5000, 5000));

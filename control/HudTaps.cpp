@@ -1,0 +1,340 @@
+#include "control/PsionicKinds.h"
+#include "core/Game.h"
+#include "hud/HudRects.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
+#include "ui/TapBox.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+// The touch HUD's buttons: the tap cascade, the skill buttons' release (tap casts, a swipe
+// down toggles automatic use), the menu buttons, and the on-screen stick with its walk.
+namespace kovrane {
+
+namespace {
+
+Point centreOf(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+// Round buttons take taps within max(w, h) / 2 (plus a margin) of their centre.
+bool inCircle(Rect r, Point p, float margin = 0) {
+    const float radius = static_cast<float>(std::max(r.w, r.h)) / 2 + margin;
+    const Point c = centreOf(r);
+    return std::hypot(static_cast<float>(p.x - c.x), static_cast<float>(p.y - c.y)) <= radius;
+}
+
+struct Target {
+    int32_t id;
+    Rect rect;
+    bool circle;
+};
+
+}  // namespace
+
+// At least 30 units down, less far sideways than down, within 0.6 s.
+bool isSwipeDown(Point press, Point release, float seconds) {
+    const int32_t down = release.y - press.y;
+    return down >= 30 && std::abs(release.x - press.x) < down && seconds <= 0.6f;
+}
+
+// The stick's direction for a point: d = point - centre, at most radius long, divided by the radius.
+void stickDirection(Rect stick, Point p, float& x, float& y, float& length) {
+    const Point c = centreOf(stick);
+    const int32_t radius = std::max(1, stick.w * 52 / 170);
+    float dx = static_cast<float>(p.x - c.x), dy = static_cast<float>(p.y - c.y);
+    const float d = std::hypot(dx, dy);
+    if (d > radius) {
+        dx = dx * radius / d;
+        dy = dy * radius / d;
+    }
+    x = dx / radius;
+    y = dy / radius;
+    length = std::min(d / radius, 1.0f);
+}
+
+bool Game::tapHud(Point p) {
+    if (isDead()) {
+        if (tapRevive(p)) return true;
+        if (tapChatFold()) return true;
+        // Only the chat fold side button and the chat area react while dead.
+        return true;
+    }
+    bool consumed = false;
+    if (control.slotPickerSlot >= 0) {
+        control.slotPickerSlot = -1;  // the picker's rows come with the HUD; the picker closes either way
+        consumed = true;
+    } else if (tapAttackPsiPicker(p)) {
+        consumed = true;
+    } else if (hud.moreMenuOpen) {
+        hud.moreMenuOpen = false;
+        if (!pcLayout) {
+            if (!tapDailyButton(p)) tapMenuButtons(true);
+            return true;
+        }
+        // The pc layout: a tap on a menu button goes on and is performed below.
+        if (menuButtonAt(true) < 0) return true;
+    }
+    if (consumed) {
+    } else if (hud.usedUpListOpen) {
+        if (!tapUsedUpNotice(p)) hud.usedUpListOpen = false;
+        consumed = true;
+    } else if (hud::pkRect().contains(p.x, p.y)) {
+        togglePkMode();
+        consumed = true;
+    } else if (tapUsedUpNotice(p) || tapDailyButton(p) || tapPkNearRow(p) || onPartyPlateClick(p) || tapMinimap(p)) {
+        consumed = true;
+    } else {
+        consumed = tapHudButtons(p);
+    }
+    if (consumed) hud.moreMenuOpen = false;
+    return consumed;
+}
+
+// Step 8 and 9 of the cascade: the button cluster, then the plate, menu buttons and chat.
+bool Game::tapHudButtons(Point p) {
+    std::vector<Target> targets;
+    for (int32_t i = 0; i < 6; ++i) targets.push_back({10 + i, hud::quickSlotRect(i), false});
+    for (int32_t i = 0; i < 5; ++i) targets.push_back({i, hud::skillButtonRect(i), true});
+    targets.push_back({20, hud::attackRect(), true});
+    const ItemRecord& spare = items.worn[5];
+    if (spare.itemId >= 0 && spare.count > 0) targets.push_back({21, hud::spareRect(), true});
+    targets.push_back({22, hud::lockRect(), true});
+    if (control.talkTargetId != 0) targets.push_back({23, hud::talkButtonRect(), true});
+    for (int32_t i = 1; i <= 3; ++i) targets.push_back({30 + i, hud::sysButtonRect(i), true});
+
+    int32_t hit = -1;
+    for (auto it = targets.rbegin(); it != targets.rend() && hit < 0; ++it)
+        if (it->circle ? inCircle(it->rect, p) : it->rect.contains(p.x, p.y)) hit = it->id;
+    for (auto it = targets.rbegin(); it != targets.rend() && hit < 0; ++it)
+        if (hitTapTarget(p, it->rect, it->circle)) hit = it->id;
+    if (hit < 0) {
+        if (inCircle(hud::attackRect(), p, 14)) {
+            hit = 20;
+        } else {
+            for (int32_t i = 0; i < 5; ++i)
+                if (inCircle(hud::skillButtonRect(i), p, 14)) return true;  // near a skill button: no effect
+        }
+    }
+
+    if (hit >= 0 && hit <= 4) {
+        control.skillPress = hit;
+        control.skillPressPoint[0] = p.x;
+        control.skillPressPoint[1] = p.y;
+        control.skillPressTime = now;
+    } else if (hit >= 10 && hit <= 15) {
+        control.quickSlotPress = hit - 10;
+        control.quickSlotPressTime = now;
+        useQuickSlot(hit - 10);
+    } else if (hit == 20) {
+        control.attackHeld = 1;
+        control.attackHeldTime = now;
+        const int32_t psionic = attackButtonPsionic();
+        if (psionic < 0) {
+            pressAttack();
+            if (control.intent.code == IntentAttack) queueStickAttack(control.intent.targetId);
+        } else {
+            const Psionic* known = findPsionic(psionic);
+            if (!known || psionicCooldownLeft(psionic) > 0 || items.pp < known->ppCost) flashNotReady(hud::attackRect());
+            castPsionic(psionic);
+        }
+        control.skillPress = 5;
+        control.skillPressPoint[0] = p.x;
+        control.skillPressPoint[1] = p.y;
+        control.skillPressTime = now;
+    } else if (hit == 21) {
+        requestWeaponSwap();
+    } else if (hit == 22) {
+        toggleTargetLock();
+    } else if (hit == 23) {
+        pauseAutoHuntForManual();
+        control.hitTarget = 0;
+        setTalkIntent(control.talkTargetId);
+    } else if (hit == 31) {
+        if (travel.menuWindow.open) {
+            travel.menuWindow.open = false;
+        } else {
+            closeBank();
+            items.classicStatusWindow.open = items.inventoryWindow.open = travel.mapWindow.open = false;
+            travel.menuWindow.open = true;
+        }
+    } else if (hit == 32) {
+        if (!showAutoHuntIntroOnce()) toggleAutoHunt();
+    } else if (hit == 33) {
+        cycleTarget();
+    }
+    if (hit >= 0) return true;
+
+    if (hud::plateRect().contains(p.x, p.y)) {
+        togglePlateInventory();
+        return true;
+    }
+    if (tapMenuButtons(false) || tapChatFold()) return true;
+    if (chatInUse()) {
+        const Rect area = pcLayout ? hud::chatStripRect() : hud::chatBoxRect();
+        if (!area.contains(p.x, p.y)) return false;
+        if (tapChatTabs(p)) return true;
+        if (hud::chatTextRect().contains(p.x, p.y)) openChatInput();
+        return true;
+    }
+    if (pcLayout && hud::chatStripRect().contains(p.x, p.y)) return true;
+    return false;
+}
+
+// The character plate: bank, status, game menu and map close; the inventory opens, or stays
+// open when the bag button opened it since the last plate tap.
+void Game::togglePlateInventory() {
+    closeBank();
+    items.classicStatusWindow.open = travel.menuWindow.open = travel.mapWindow.open = false;
+    if (!items.inventoryWindow.open || control.bagOpenedByButton)
+        items.inventoryWindow.open = true;
+    else
+        items.inventoryWindow.open = false;
+    control.bagOpenedByButton = false;
+    items.selectedBagCell = -1;
+}
+
+// The menu button under the press (0..6 menu, 10..13 quick menu), -1 none. Without any,
+// touch layouts offer only the bag and "more", the pc layout buttons 1 to 6.
+int32_t Game::menuButtonAt(bool any) const {
+    const int32_t daily = 0;  // the daily button's slot comes with the HUD layout
+    const Point u = pixelsToUnits(Point{control.pressPoint[0], control.pressPoint[1]});
+    for (int32_t b = 0; b <= 6; ++b) {
+        if (!any && (pcLayout ? b < 1 : (b != 2 && b != 6))) continue;
+        Rect r = pcLayout ? hud::menuRowRect(b)
+                          : (b == 2 ? hud::bagRect() : b == 6 ? hud::menuRowRect(6) : hud::menuSlotRect(b + daily));
+        if (!pcLayout) r = growToMinTap(r);
+        if (r.contains(u.x, u.y)) return b;
+    }
+    for (int32_t q = 0; any && q < 4; ++q) {
+        Rect r = hud::quickMenuButtonRect(q);
+        if (!pcLayout) r = growToMinTap(r);
+        if (r.contains(u.x, u.y)) return 10 + q;
+    }
+    return -1;
+}
+
+// The menu buttons come with the HUD layout; with their rects hidden no tap reaches them.
+bool Game::tapMenuButtons(bool any) {
+    const int32_t b = menuButtonAt(any);
+    if (b < 0) return false;
+    {
+        switch (b) {
+        case 10:
+            travel.mapWindow.open = !travel.mapWindow.open;
+            if (travel.mapWindow.open) items.inventoryWindow.open = travel.menuWindow.open = false;
+            break;
+        case 12: closeBank(); travel.helpWindow.open = !travel.helpWindow.open; break;
+        case 0: closeBank(); travel.questWindow.open = !travel.questWindow.open; break;
+        case 1: closeBank(); combat.psiWindow.ownOpen = !isPsionicWindowOpen(); combat.psiWindow.learnOpen = false; break;
+        case 2:
+            items.inventoryWindow.open = !items.inventoryWindow.open;
+            if (items.inventoryWindow.open) {
+                travel.menuWindow.open = travel.mapWindow.open = false;
+                control.bagOpenedByButton = true;
+                items.selectedBagCell = -1;
+            }
+            break;
+        case 3: closeBank(); items.classicStatusWindow.open = !items.classicStatusWindow.open; break;
+        case 4:
+            if (social.guildWindowOpen) social.guildWindowOpen = false;
+            else { closeBank(); social.guildWindowOpen = true; }
+            break;
+        case 6: hud.moreMenuOpen = true; break;
+        default: break;  // transformation, exchange and rankings come with their windows
+        }
+    }
+    return true;
+}
+
+// The touch layout's fold button beside the chat strip; the strip is not shown yet.
+bool Game::tapChatFold() {
+    if (pcLayout) return false;
+    const Rect strip = hud::chatStripRect();
+    const Rect fold{strip.x + strip.w + 6, strip.y + strip.h / 2 - 17, 34, 34};
+    const Point u = pixelsToUnits(Point{control.pressPoint[0], control.pressPoint[1]});
+    return strip.w > 0 && fold.contains(u.x, u.y);
+}
+
+void Game::releaseSkillButton(Point p) {
+    const int32_t slot = control.skillPress;
+    if (slot < 0) return;
+    control.skillPress = -1;
+    const Point press{control.skillPressPoint[0], control.skillPressPoint[1]};
+    const bool swipe = isSwipeDown(press, p, now - control.skillPressTime);
+    const int32_t psionic = slot == 5 ? attackButtonPsionic() : quickSlotPsionic(slot);
+    if (swipe) {
+        const Psionic* known = psionic >= 0 ? findPsionic(psionic) : nullptr;
+        if (known && (isBuffPsionic(*known) || isAttackPsionic(*known))) {
+            combat.psiAuto[static_cast<size_t>(slot)] ^= 1;
+            savePsiAuto();
+        }
+        if (slot == 5) control.attackHeld = 0;
+        return;
+    }
+    if (slot == 5) return;
+    const bool usedDefault = quickSlotPsionic(slot) < 0;
+    const int32_t chosen = quickSlotPsionicOrDefault(slot);
+    const Psionic* known = chosen >= 0 ? findPsionic(chosen) : nullptr;
+    if (chosen < 0 || usedDefault || !known || psionicCooldownLeft(chosen) > 0 || items.pp < known->ppCost)
+        flashNotReady(hud::skillButtonRect(slot));
+    castPsionic(chosen);
+}
+
+bool Game::pointerInRect(Rect rect) const {
+    Point p{control.pressPoint[0], control.pressPoint[1]};
+    if (UiScaleScope::active()) p = pixelsToUnits(p);
+    return rect.contains(p.x, p.y);
+}
+
+bool Game::pointOnHud(Point p) const {
+    const auto on = [&](Rect r) { return r.contains(p.x, p.y); };
+    if (on(hud::chatStripRect()) || on(hud::chatButtonRect()) || on(hud::chatSideRect())) return false;
+    for (const TapBox& box : ui.lastTapBoxes) {
+        const Point q = box.inUnits ? p : Point{static_cast<int32_t>(p.x * ScreenMetrics::uiScale),
+                                                static_cast<int32_t>(p.y * ScreenMetrics::uiScale)};
+        if (box.hitRect.contains(q.x, q.y)) return false;
+    }
+    if (pointOnPkNearRows(p)) return false;
+    if (!pcLayout && on(hud::chatBoxRect())) return false;
+    for (int32_t i = 0; i < 6; ++i)
+        if (on(pcLayout ? hud::quickSlotRect(i) : growToMinTap(hud::quickSlotRect(i)))) return false;
+    if (hud.moreMenuOpen || hud.usedUpListOpen) return false;
+    const Rect stick = hud::stickRect();
+    const Point c = centreOf(stick);
+    const float r = static_cast<float>(stick.w) / 2;
+    return std::hypot(static_cast<float>(p.x - c.x), static_cast<float>(p.y - c.y)) <= 1.4f * r;
+}
+
+void Game::stickDrag(Point p) {
+    const Rect stick = hud::stickRect();
+    const Point c = centreOf(stick);
+    control.stickCentre[0] = c.x;
+    control.stickCentre[1] = c.y;
+    float length = 0;
+    stickDirection(stick, p, control.stickX, control.stickY, length);
+    control.stickPeak = std::max(control.stickPeak, length);
+}
+
+void Game::moveStick(Point p) { stickDrag(pixelsToUnits(p)); }
+
+void Game::tickStickWalk(float dt) {
+    if (!control.stickHeld) {
+        control.stickX = control.stickY = 0;
+        return;
+    }
+    control.stickWalkTimer -= dt;
+    if (control.stickWalkTimer > 0 || std::hypot(control.stickX, control.stickY) < 0.25f) return;
+    control.stickWalkTimer = 0.2f;
+    auto own = entities.find(ownId);
+    if (own == entities.end()) return;
+    const ScreenPoint feet = worldToScreen(own->second.drawnX, own->second.drawnY);
+    const float reach = 120 / viewScale();
+    const Point aim{static_cast<int32_t>(std::lround(feet.x + control.stickX * reach)),
+                    static_cast<int32_t>(std::lround(feet.y + control.stickY * reach))};
+    const Cell cell = cellAtScreen(aim);
+    walkToCell(cell.x, cell.y);
+}
+
+}  // namespace kovrane

@@ -1,0 +1,185 @@
+#include "hud/HudRects.h"
+#include "tests/control/control_world.h"
+#include "tests/support/Harness.h"
+
+#include <cmath>
+
+// The HUD's buttons and the stick, reached by injected fingers through the event route.
+namespace kovrane {
+bool isSwipeDown(Point press, Point release, float seconds);
+void stickDirection(Rect stick, Point p, float& x, float& y, float& length);
+}  // namespace kovrane
+
+namespace kovrane::test {
+namespace {
+
+Point centre(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+TEST(SwipeDown, NeedsThirtyUnitsMostlyDownWithinSixTenths) {
+    struct Case {
+        Point release;
+        float seconds;
+        bool swipe;
+    } cases[] = {
+        {{100, 140}, 0.5f, true},  {{100, 129}, 0.5f, false}, {{100, 130}, 0.6f, true},
+        {{100, 140}, 0.7f, false}, {{135, 130}, 0.3f, false}, {{129, 130}, 0.3f, true},
+        {{100, 60}, 0.3f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isSwipeDown({100, 100}, c.release, c.seconds), c.swipe) << c.release.x << "," << c.release.y;
+}
+
+TEST(StickDirection, IsCutToTheRadiusAndScaledByIt) {
+    const Rect stick{0, 0, 170, 170};  // radius 52
+    float x = 0, y = 0, length = 0;
+    stickDirection(stick, {85 + 104, 85}, x, y, length);
+    EXPECT_FLOAT_EQ(x, 1);
+    EXPECT_FLOAT_EQ(y, 0);
+    EXPECT_FLOAT_EQ(std::hypot(x, y), 1) << "twice the radius away is length exactly 1";
+    stickDirection(stick, {85, 85 - 26}, x, y, length);
+    EXPECT_FLOAT_EQ(y, -0.5f);
+    EXPECT_FLOAT_EQ(length, 0.5f);
+}
+
+struct HudTaps : ControlWorld {
+    DrivenClock clock;
+    void SetUp() override {
+        ControlWorld::SetUp();
+        clock.advanceMs(100000);
+        g->windowW = 960;
+        g->windowH = 640;
+        ScreenMetrics::uiScale = 1;
+        ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 48;
+        pcLayout = 0;
+    }
+    void fingerAt(uint32_t type, Point p, int64_t id = 1) {
+        g->handleEvent(finger(type, id, static_cast<float>(p.x) / 960.0f, static_cast<float>(p.y) / 640.0f));
+    }
+    void tap(Point p) {
+        fingerAt(SDL_FINGERDOWN, p);
+        fingerAt(SDL_FINGERUP, p);
+    }
+    void know(int32_t id, int32_t targetType, int32_t kind) {
+        Psionic p;
+        p.id = id;
+        p.targetType = targetType;
+        p.kind = kind;
+        p.range = 4;
+        g->combat.psionics.push_back(p);
+    }
+};
+
+TEST_F(HudTaps, TheAttackButtonTakesTapsFourteenUnitsBeyondItsCircle) {
+    const Rect a = hud::attackRect();
+    const Point c = centre(a);
+    const int32_t radius = std::max(a.w, a.h) / 2;
+    struct Case {
+        int32_t beyond;
+        bool attacks;
+    } cases[] = {{-10, true}, {10, true}, {20, false}};
+    for (const Case& k : cases) {
+        g->control.attackHeld = 0;
+        g->control.skillPress = -1;
+        const Point p{c.x + radius + k.beyond, c.y};
+        EXPECT_EQ(g->tapHud(p), k.attacks) << k.beyond;
+        EXPECT_EQ(g->control.attackHeld, k.attacks ? 1 : 0) << k.beyond;
+        EXPECT_EQ(g->control.skillPress, k.attacks ? 5 : -1) << k.beyond;
+    }
+}
+
+TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
+    know(9, 1, 0);  // a buff
+    g->combat.quickSlotPsionics[1] = 9;
+    const Point c = centre(hud::skillButtonRect(1));
+    fingerAt(SDL_FINGERDOWN, c);
+    EXPECT_EQ(g->control.skillPress, 1);
+    g->now += 0.5f;
+    fingerAt(SDL_FINGERUP, {c.x, c.y + 40});
+    EXPECT_EQ(g->combat.psiAuto[1], 1) << "a swipe toggles";
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "and does not cast";
+    EXPECT_EQ(g->control.skillPress, -1);
+
+    fingerAt(SDL_FINGERDOWN, c);
+    g->now += 0.7f;
+    fingerAt(SDL_FINGERUP, {c.x, c.y + 40});
+    EXPECT_EQ(g->combat.psiAuto[1], 1) << "too slow for a swipe";
+    EXPECT_EQ(g->control.intent.code, IntentCast);
+    EXPECT_EQ(g->control.intent.psionicId, 9);
+}
+
+TEST_F(HudTaps, SwipeTogglesOnlyBuffsAndAttackPsionics) {
+    struct Case {
+        int32_t targetType, kind;
+        bool toggles;
+    } cases[] = {{1, 0, true}, {3, 0, true}, {5, 16, true}, {3, 20, false}, {3, 7, false}, {4, 0, false}, {2, 3, false}};
+    const Point c = centre(hud::skillButtonRect(0));
+    for (const Case& k : cases) {
+        g->combat.psionics.clear();
+        know(12, k.targetType, k.kind);
+        g->combat.quickSlotPsionics[0] = 12;
+        g->combat.psiAuto[0] = 0;
+        ASSERT_TRUE(g->tapHud(c));
+        g->now += 0.1f;
+        g->releaseSkillButton({c.x, c.y + 35});
+        EXPECT_EQ(g->combat.psiAuto[0], k.toggles ? 1 : 0) << k.targetType << "/" << k.kind;
+    }
+}
+
+TEST_F(HudTaps, SpareWeaponButtonOnlyWithASpareWeaponAndOncePerSecond) {
+    const Point p = centre(hud::spareRect());
+    g->items.worn[4] = ItemRecord{100, 1};
+    EXPECT_FALSE(g->tapHud(p) && !sentWith(msg::SwapWeaponRequest).empty()) << "no spare weapon: no button";
+    EXPECT_TRUE(sentWith(msg::SwapWeaponRequest).empty());
+    g->items.worn[5] = ItemRecord{101, 1};
+    EXPECT_TRUE(g->tapHud(p));
+    EXPECT_TRUE(g->tapHud(p));
+    EXPECT_EQ(sentWith(msg::SwapWeaponRequest).size(), 1u) << "the second within a second is dropped";
+}
+
+TEST_F(HudTaps, TheSystemButtonsToggleTheMenuAutoHuntAndCycleTargets) {
+    EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(1))));
+    EXPECT_TRUE(g->travel.menuWindow.open);
+    EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(1))));
+    EXPECT_FALSE(g->travel.menuWindow.open);
+    const uint8_t before = g->options.toggles[4];
+    EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(2))));
+    EXPECT_NE(g->options.toggles[4], before) << "the auto-hunt switch";
+}
+
+TEST_F(HudTaps, StickStartsWithinOnePointFourRadii) {
+    const Rect stick = hud::stickRect();
+    const Point c = centre(stick);
+    const int32_t r = stick.w / 2;
+    fingerAt(SDL_FINGERDOWN, {c.x + r * 13 / 10, c.y});
+    EXPECT_TRUE(g->control.stickHeld) << "1.3 radii";
+    EXPECT_GT(g->control.stickX, 0.99f);
+    fingerAt(SDL_FINGERUP, {c.x + r * 13 / 10, c.y});
+    EXPECT_FALSE(g->control.stickHeld);
+
+    fingerAt(SDL_FINGERDOWN, {c.x + r * 15 / 10, c.y});
+    EXPECT_FALSE(g->control.stickHeld) << "1.5 radii is a world tap";
+    EXPECT_EQ(g->control.intent.code, IntentWalk);
+}
+
+TEST_F(HudTaps, HeldStickWalksEveryFifthOfASecond) {
+    const Rect stick = hud::stickRect();
+    const Point c = centre(stick);
+    fingerAt(SDL_FINGERDOWN, {c.x + stick.w * 13 / 20, c.y});  // right, beyond the radius: full length
+    ASSERT_TRUE(g->control.stickHeld);
+    g->tickStickWalk(0.01f);
+    ASSERT_EQ(g->control.intent.code, IntentWalk);
+    const Cell first = g->control.intent.cell;
+    g->control.intent = Intent{};
+    g->tickStickWalk(0.15f);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "not yet 0.2 s";
+    g->tickStickWalk(0.06f);
+    EXPECT_EQ(g->control.intent.code, IntentWalk);
+    EXPECT_EQ(g->control.intent.cell, first);
+    EXPECT_GT(first.x - first.y, 0) << "to the right on screen";
+    fingerAt(SDL_FINGERUP, {c.x + stick.w * 13 / 20, c.y});
+    g->tickStickWalk(0.5f);
+    EXPECT_EQ(g->control.stickX, 0);
+}
+
+}  // namespace
+}  // namespace kovrane::test

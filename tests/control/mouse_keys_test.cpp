@@ -1,0 +1,197 @@
+#include "tests/control/control_fixture.h"
+
+// The world with a real mouse and a keyboard: mode switching, Shift+click, the held walk,
+// the right click, and the shortcut keys, all through injected SDL events.
+namespace kovrane {
+bool isSystemKey(int32_t key);
+int32_t turnDirection(int32_t dx, int32_t dy);
+}  // namespace kovrane
+
+namespace kovrane::test {
+namespace {
+
+SDL_Event keyUp(SDL_Keycode key) {
+    SDL_Event e = keyDown(key);
+    e.type = SDL_KEYUP;
+    return e;
+}
+
+TEST(TurnDirection, FollowsTheScreenOctants) {
+    struct Case {
+        int32_t dx, dy, direction;
+    } cases[] = {
+        {0, 0, -1}, {4, 0, 7}, {0, 4, 1}, {-4, 0, 3}, {0, -4, 5}, {4, 4, 0}, {-4, -4, 4}, {4, -4, 6}, {-4, 4, 2},
+        {6, -4, 6}, {10, 2, 7}, {5, 4, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(turnDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
+}
+
+TEST(SystemKeys, VolumeAndBrowserKeysAreSystemKeysLettersAreNot) {
+    for (SDL_Keycode k : {SDLK_VOLUMEUP, SDLK_VOLUMEDOWN, SDLK_MUTE, SDLK_AC_BACK, SDLK_AUDIOPLAY, SDLK_POWER, SDL_KeyCode(0)})
+        EXPECT_TRUE(isSystemKey(k)) << k;
+    for (SDL_Keycode k : {SDLK_h, SDLK_F1, SDLK_LALT, SDLK_ESCAPE, SDLK_SPACE}) EXPECT_FALSE(isSystemKey(k)) << k;
+}
+
+struct MouseKeys : ControlFixture {
+    MetricsGuard guard;
+    void SetUp() override {
+        g->windowW = 960;
+        g->windowH = 640;
+        ScreenMetrics::width = 960;
+        ScreenMetrics::height = 640;
+        ScreenMetrics::uiScale = 1;
+        pcLayout = 1;  // as the frame sets it in mouse mode
+        frame();  // the control step sets the own motion up
+        ASSERT_TRUE(g->control.motion.initialised);
+        link.sent.clear();
+        link.sentAt.clear();
+    }
+    void TearDown() override { SDL_SetModState(KMOD_NONE); }
+    Point screenOf(float x, float y) const {
+        const ScreenPoint p = g->worldToScreen(cellToWorldX(x, y), cellToWorldY(x, y));
+        return {static_cast<int32_t>(std::lround(p.x)), static_cast<int32_t>(std::lround(p.y))};
+    }
+    void click(Point p, uint8_t button = SDL_BUTTON_LEFT) { g->handleEvent(mouseButton(true, p.x, p.y, 0, button)); }
+    void release(Point p) { g->handleEvent(mouseButton(false, p.x, p.y)); }
+    void know(int32_t id, int32_t targetType, int32_t kind) {
+        Psionic p;
+        p.id = id;
+        p.targetType = targetType;
+        p.kind = kind;
+        p.range = 5;
+        g->combat.psionics.push_back(p);
+    }
+};
+
+TEST_F(MouseKeys, ShiftClickOnGroundTurnsInPlaceAndOnAMonsterAttacks) {
+    SDL_SetModState(KMOD_LSHIFT);
+    click(screenOf(14, 10));
+    release(screenOf(14, 10));
+    const auto faced = sentOf(msg::FaceDirectionRequest);
+    ASSERT_EQ(faced.size(), 1u);
+    EXPECT_EQ(faced[0].payload, (std::vector<uint8_t>{7}));
+    EXPECT_EQ(g->control.motion.direction, 7);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "no walk";
+
+    putEntity(50, KindMonster, 14, 10);
+    const Point feet = screenOf(14, 10);
+    click({feet.x, feet.y - 20});
+    EXPECT_EQ(g->control.intent.code, IntentAttack);
+    EXPECT_EQ(g->control.intent.targetId, 50);
+    EXPECT_EQ(sentOf(msg::FaceDirectionRequest).size(), 1u);
+}
+
+TEST_F(MouseKeys, HeldButtonReaimsEveryQuarterSecond) {
+    click(screenOf(20, 10));
+    ASSERT_EQ(g->control.intent.code, IntentWalk);
+    EXPECT_TRUE(g->control.heldWalk);
+    const Point aim = screenOf(10, 22);
+    g->handleEvent(mouseMotion(aim.x, aim.y));
+    g->tickHeldPointer(0.2f);
+    EXPECT_EQ(g->control.intent.cell, (Cell{20, 10})) << "the first re-aim waits 0.3 s";
+    g->tickHeldPointer(0.11f);
+    EXPECT_EQ(g->control.intent.cell, (Cell{10, 22}));
+    const Point next = screenOf(12, 22);
+    g->handleEvent(mouseMotion(next.x, next.y));
+    g->tickHeldPointer(0.2f);
+    EXPECT_EQ(g->control.intent.cell, (Cell{10, 22})) << "then every 0.25 s";
+    g->tickHeldPointer(0.06f);
+    EXPECT_EQ(g->control.intent.cell, (Cell{12, 22}));
+    release(next);
+    EXPECT_FALSE(g->control.heldWalk);
+}
+
+TEST_F(MouseKeys, FingerSwitchesMouseModeOffAndTouchMadeClicksAreNotTheMouse) {
+    click(screenOf(12, 10));
+    EXPECT_TRUE(g->control.mouseInUse);
+    g->handleEvent(finger(SDL_FINGERDOWN, 3, 0.9f, 0.1f));
+    EXPECT_FALSE(g->control.mouseInUse);
+    const Point p = screenOf(15, 15);
+    EXPECT_FALSE(g->routePointer(mouseButton(true, p.x, p.y, SDL_TOUCH_MOUSEID)));
+    EXPECT_FALSE(g->control.mouseInUse);
+}
+
+TEST_F(MouseKeys, AltAloneTogglesPkAndAltWithAnotherKeyDoesNot) {
+    g->handleEvent(keyDown(SDLK_LALT));
+    g->handleEvent(keyUp(SDLK_LALT));
+    auto pk = sentOf(msg::PkModeRequest);
+    ASSERT_EQ(pk.size(), 1u);
+    EXPECT_EQ(pk[0].payload, (std::vector<uint8_t>{1}));
+    g->handleEvent(keyDown(SDLK_RALT));
+    g->handleEvent(keyDown(SDLK_TAB));
+    g->handleEvent(keyUp(SDLK_RALT));
+    EXPECT_EQ(sentOf(msg::PkModeRequest).size(), 1u) << "Alt+Tab";
+}
+
+TEST_F(MouseKeys, SystemKeysNeitherSwitchModeNorAct) {
+    g->handleEvent(keyDown(SDLK_VOLUMEUP));
+    EXPECT_FALSE(g->control.mouseInUse);
+    g->handleEvent(keyDown(SDLK_t));
+    EXPECT_TRUE(g->control.mouseInUse);
+}
+
+TEST_F(MouseKeys, ShortcutTableActsOnFirstPressesOnly) {
+    const uint8_t hunt = g->options.toggles[4];
+    g->handleEvent(keyDown(SDLK_h));
+    EXPECT_NE(g->options.toggles[4], hunt) << "H toggles auto-hunt";
+    g->handleEvent(keyDown(SDLK_h, true));
+    EXPECT_NE(g->options.toggles[4], hunt) << "a repeat does nothing";
+
+    SDL_Event ctrlE = keyDown(SDLK_e);
+    ctrlE.key.keysym.mod = KMOD_LCTRL;
+    g->travel.menuWindow.open = true;
+    g->handleEvent(ctrlE);
+    EXPECT_TRUE(g->items.inventoryWindow.open);
+    EXPECT_FALSE(g->travel.menuWindow.open) << "opening the inventory closes the game menu";
+    g->handleEvent(ctrlE);
+    EXPECT_FALSE(g->items.inventoryWindow.open);
+
+    g->handleEvent(keyDown(SDLK_ESCAPE));
+    EXPECT_TRUE(g->travel.menuWindow.open) << "Escape in the plain world opens the game menu";
+}
+
+TEST_F(MouseKeys, RightClickOnABagCellUsesTheItem) {
+    g->control.mouseInUse = true;
+    g->items.inventoryWindow.open = true;
+    g->items.inventorySecondPage = true;  // the bag alone, in panel 1
+    g->items.bag[3] = ItemRecord{500, 7};
+    const Rect panel = g->sidePanelRect(1), bag = g->equipPanelRect(1), cell = g->bagCellRect(3);
+    const Point p{panel.x + static_cast<int32_t>((cell.x + 10 - bag.x) * 0.8f),
+                  panel.y + static_cast<int32_t>((cell.y + 10 - bag.y) * 0.8f)};
+    click(p, SDL_BUTTON_RIGHT);
+    const auto used = sentOf(msg::UseItemRequest);
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0].payload, (std::vector<uint8_t>{3, 0}));
+}
+
+TEST_F(MouseKeys, F3ArmsAHealForTheNextRightClickOnAPlayer) {
+    know(30, 2, 0);  // a heal for others
+    g->combat.quickSlotPsionics[2] = 30;
+    g->handleEvent(keyDown(SDLK_F3));
+    EXPECT_EQ(g->control.armedPsionic, 30);
+    EXPECT_EQ(g->control.intent.code, IntentNone);
+    putEntity(60, KindPlayer, 13, 10);
+    const Point feet = screenOf(13, 10);
+    click({feet.x, feet.y - 30}, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(g->control.intent.code, IntentCast);
+    EXPECT_EQ(g->control.intent.psionicId, 30);
+    EXPECT_EQ(g->control.intent.targetId, 60);
+    EXPECT_EQ(g->control.selectedPlayerMark, 60);
+}
+
+TEST_F(MouseKeys, RightClickWithAnAttackPsionicSkipsPeacefulPlayers) {
+    know(40, 3, 0);
+    g->combat.quickSlotPsionics[0] = 40;
+    putEntity(60, KindPlayer, 13, 10);
+    const Point feet = screenOf(13, 10);
+    click({feet.x, feet.y - 30}, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "PK off: the player may not be attacked";
+    putEntity(61, KindMonster, 16, 10);
+    const Point m = screenOf(16, 10);
+    click({m.x, m.y - 30}, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(g->control.intent.code, IntentCast);
+    EXPECT_EQ(g->control.intent.targetId, 61);
+}
+
+}  // namespace
+}  // namespace kovrane::test
