@@ -1,3 +1,4 @@
+#include "core/Prefs.h"
 #include "hud/HudRects.h"
 #include "tests/control/control_world.h"
 #include "tests/support/Harness.h"
@@ -43,6 +44,11 @@ TEST(StickDirection, IsCutToTheRadiusAndScaledByIt) {
 
 struct HudTaps : ControlWorld {
     DrivenClock clock;
+    // The auto-hunt switch reads and writes its settings file: each test has a folder of its own.
+    TempDir prefs;
+    ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    HudTaps() { resetPrefsFolderForTest(); }
+    ~HudTaps() override { resetPrefsFolderForTest(); }
     void SetUp() override {
         ControlWorld::SetUp();
         clock.advanceMs(100000);
@@ -142,6 +148,9 @@ TEST_F(HudTaps, TheSystemButtonsToggleTheMenuAutoHuntAndCycleTargets) {
     EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(1))));
     EXPECT_FALSE(g->travel.menuWindow.open);
     const uint8_t before = g->options.toggles[4];
+    EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(2))));
+    EXPECT_TRUE(g->control.autoHuntPanelOpen) << "the first use shows the introduction";
+    EXPECT_EQ(g->options.toggles[4], before);
     EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(2))));
     EXPECT_NE(g->options.toggles[4], before) << "the auto-hunt switch";
 }

@@ -10,6 +10,7 @@ struct HuntFixture : ControlFixture {
     HuntFixture() {
         g->world.map.mapId = 1;
         g->now = 100;
+        g->control.autoHuntSettings.loaded = true;  // the defaults, never a file another test left
         PlayerMotion& m = g->control.motion;
         m.initialised = 1;
         m.x = m.y = 10;
