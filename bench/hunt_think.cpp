@@ -1,7 +1,7 @@
 // One auto-hunt decision with 200 monsters in view: the first four candidates walled
 // off (four path searches and four attack-spot searches that fail), against the same
 // scene with every monster reachable (four path searches that succeed), in one run.
-// The "ratio" counter of the walled case is its time over the open scene's.
+// The "ratio" counter is the walled scene's time over the open scene's.
 
 #include "core/Game.h"
 
@@ -79,37 +79,25 @@ double thinkMs(Game& g) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double openMs = 0;
-
-void BM_HuntThinkAllReachable(benchmark::State& state) {
-    auto g = scene(false);
-    double sum = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        sum += thinkMs(*g);
-        ++n;
-        benchmark::DoNotOptimize(g->control.autoHunt.targetId);
-    }
-    openMs = sum / static_cast<double>(n);
-    state.counters["ms"] = openMs;
-}
-BENCHMARK(BM_HuntThinkAllReachable);
-
+// The two scenes alternate decision by decision (A, B, A, B), so load changes reach both alike.
 void BM_HuntThinkFirstFourWalledOff(benchmark::State& state) {
-    auto g = scene(true);
-    double sum = 0;
+    auto open = scene(false), walled = scene(true);
+    double openSum = 0, walledSum = 0;
     int64_t n = 0;
     for (auto _ : state) {
-        sum += thinkMs(*g);
+        openSum += thinkMs(*open);
+        walledSum += thinkMs(*walled);
         ++n;
-        benchmark::DoNotOptimize(g->control.autoHunt.targetId);
+        benchmark::DoNotOptimize(open->control.autoHunt.targetId);
     }
-    const double ms = sum / static_cast<double>(n);
-    state.counters["ms"] = ms;
-    if (openMs > 0) state.counters["ratio"] = ms / openMs;
-    // Every decision skips the four and chooses none of the rest in the same decision.
-    if (g->control.autoHunt.ignoreUntil.size() != 4 || g->control.autoHunt.targetId != 0)
+    state.counters["open_ms"] = openSum / static_cast<double>(n);
+    state.counters["walled_ms"] = walledSum / static_cast<double>(n);
+    if (openSum > 0) state.counters["ratio"] = walledSum / openSum;
+    // Every walled decision skips the four and chooses none of the rest in the same decision;
+    // every open one chooses a monster.
+    if (walled->control.autoHunt.ignoreUntil.size() != 4 || walled->control.autoHunt.targetId != 0)
         state.SkipWithError("the walled scene did not work through exactly four candidates");
+    if (open->control.autoHunt.targetId == 0) state.SkipWithError("the open scene chose no monster");
 }
 BENCHMARK(BM_HuntThinkFirstFourWalledOff);
 
