@@ -1,8 +1,5 @@
-#include "core/Prefs.h"
-#include "net/FakeGameProcess.h"
-#include "net/ServerList.h"
+#include "WorldLinkFixture.h"
 
-#include "core/Game.h"
 #include "net/Messages.h"
 #include "net/Requests.h"
 
@@ -17,43 +14,7 @@ namespace {
 using test::FakeGameProcess;
 using test::waitUntil;
 
-struct SuppliesLink : ::testing::Test {
-    test::HeadlessSdl sdl;
-    test::TempDir prefs, work;
-    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    test::ScopedCwd cwd{work.path};
-    Game g;
-
-    SuppliesLink() {
-        resetPrefsFolderForTest();
-        g.net.loginFields[0].text = "tester";
-        g.net.loginFields[1].text = "test1234";
-        g.net.link.handshakeTimeoutMs = 4000;
-    }
-    ~SuppliesLink() override {
-        g.net.link.close();
-        resetPrefsFolderForTest();
-    }
-    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        return waitUntil(
-            [&] {
-                g.update(0.016f);
-                return done();
-            },
-            timeoutMs);
-    }
-    void enter(const FakeGameProcess& fake) {
-        buildServerList("127.0.0.1", fake.port, {});
-        g.host = "127.0.0.1";
-        g.net.serverIndex = 1;
-        g.connectAndLogin();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
-        g.enterSelectedServer();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
-        g.sendEnterGame();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 3; })) << g.statusText;
-    }
-};
+struct SuppliesLink : test::WorldLinkFixture {};
 
 TEST_F(SuppliesLink, TheEntryBringsPotionsAndAUseDrinksOne) {
     FakeGameProcess fake;

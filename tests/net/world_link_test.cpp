@@ -1,8 +1,5 @@
-#include "core/Prefs.h"
-#include "net/FakeGameProcess.h"
-#include "net/ServerList.h"
+#include "WorldLinkFixture.h"
 
-#include "core/Game.h"
 #include "net/Messages.h"
 #include "net/Requests.h"
 
@@ -18,46 +15,7 @@ namespace {
 using test::FakeGameProcess;
 using test::waitUntil;
 
-struct WorldLink : ::testing::Test {
-    test::HeadlessSdl sdl;  // the program's clock runs from SDL's start, as in the program
-    test::TempDir prefs, work;
-    test::ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    test::ScopedCwd cwd{work.path};
-    Game g;
-
-    WorldLink() {
-        resetPrefsFolderForTest();
-        g.net.loginFields[0].text = "tester";
-        g.net.loginFields[1].text = "test1234";
-        g.net.link.handshakeTimeoutMs = 4000;
-    }
-    ~WorldLink() override {
-        g.net.link.close();
-        resetPrefsFolderForTest();
-    }
-    // Frame updates until done() holds.
-    // Generous: the machine may be busy, and a wait ends as soon as its answer is there.
-    bool updateUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        return waitUntil(
-            [&] {
-                g.update(0.016f);
-                return done();
-            },
-            timeoutMs);
-    }
-    // Logs in on the fake server's "test" entry and enters with its first character.
-    void enter(const FakeGameProcess& fake) {
-        buildServerList("127.0.0.1", fake.port, {});
-        g.host = "127.0.0.1";
-        g.net.serverIndex = 1;
-        g.connectAndLogin();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; }))
-            << g.statusText;
-        g.enterSelectedServer();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 1; })) << g.statusText;
-        g.sendEnterGame();
-        ASSERT_TRUE(updateUntil([&] { return g.screen == 3; })) << g.statusText;
-    }
+struct WorldLink : test::WorldLinkFixture {
     size_t countKind(uint8_t kind) const {
         return static_cast<size_t>(std::count_if(g.entities.begin(), g.entities.end(),
                                                  [&](const auto& kv) { return kv.second.kind == kind; }));
