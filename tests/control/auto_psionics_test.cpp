@@ -4,6 +4,7 @@
 
 #include "control/HuntSupplies.h"
 #include "tests/control/control_fixture.h"
+#include "tests/control/known_psionic.h"
 
 namespace kovrane::test {
 namespace {
@@ -17,9 +18,7 @@ struct AutoPsi : ControlFixture {
         putEntity(50, KindMonster, 11, 10);
     }
     void know(int32_t id, int32_t targetType, int32_t kind, int32_t slot, int32_t range = 3) {
-        Psionic p;
-        p.id = id, p.targetType = targetType, p.kind = kind, p.ppCost = 5, p.range = range;
-        g->combat.psionics.push_back(p);
+        knowPsionic(*g, id, targetType, kind, range, 5);
         if (slot < 5)
             g->combat.quickSlotPsionics[static_cast<size_t>(slot)] = id;
         else

@@ -1,6 +1,7 @@
 #include "core/Prefs.h"
 #include "hud/HudRects.h"
 #include "tests/control/control_world.h"
+#include "tests/control/known_psionic.h"
 #include "tests/support/Harness.h"
 
 #include <cmath>
@@ -65,14 +66,7 @@ struct HudTaps : ControlWorld {
         fingerAt(SDL_FINGERDOWN, p);
         fingerAt(SDL_FINGERUP, p);
     }
-    void know(int32_t id, int32_t targetType, int32_t kind) {
-        Psionic p;
-        p.id = id;
-        p.targetType = targetType;
-        p.kind = kind;
-        p.range = 4;
-        g->combat.psionics.push_back(p);
-    }
+    void know(int32_t id, int32_t targetType, int32_t kind) { knowPsionic(*g, id, targetType, kind, 4); }
 };
 
 TEST_F(HudTaps, TheAttackButtonTakesTapsFourteenUnitsBeyondItsCircle) {

@@ -4,6 +4,7 @@
 
 #include "control/HuntSupplies.h"
 #include "tests/control/control_fixture.h"
+#include "tests/control/known_psionic.h"
 
 #include <algorithm>
 
@@ -42,10 +43,7 @@ struct Supplies : ControlFixture {
     }
     void at(float t) { g->now = 100 + t; }
     Psionic& know(int32_t id, int32_t targetType, int32_t kind, int32_t cost = 5, int32_t range = 3) {
-        Psionic p;
-        p.id = id, p.targetType = targetType, p.kind = kind, p.ppCost = cost, p.range = range;
-        g->combat.psionics.push_back(p);
-        return g->combat.psionics.back();
+        return knowPsionic(*g, id, targetType, kind, range, cost);
     }
     void readyIn(int32_t id, float seconds) { g->combat.psionicReadyAt[id] = g->now + seconds; }
 };

@@ -1,4 +1,5 @@
 #include "tests/control/control_fixture.h"
+#include "tests/control/known_psionic.h"
 
 // The world with a real mouse and a keyboard: mode switching, Shift+click, the held walk,
 // the right click, and the shortcut keys, all through injected SDL events.
@@ -53,14 +54,7 @@ struct MouseKeys : ControlFixture {
     }
     void click(Point p, uint8_t button = SDL_BUTTON_LEFT) { g->handleEvent(mouseButton(true, p.x, p.y, 0, button)); }
     void release(Point p) { g->handleEvent(mouseButton(false, p.x, p.y)); }
-    void know(int32_t id, int32_t targetType, int32_t kind) {
-        Psionic p;
-        p.id = id;
-        p.targetType = targetType;
-        p.kind = kind;
-        p.range = 5;
-        g->combat.psionics.push_back(p);
-    }
+    void know(int32_t id, int32_t targetType, int32_t kind) { knowPsionic(*g, id, targetType, kind, 5); }
 };
 
 TEST_F(MouseKeys, ShiftClickOnGroundTurnsInPlaceAndOnAMonsterAttacks) {
