@@ -1,6 +1,7 @@
 #include "control/HuntSupplies.h"
 
 #include "control/MotionRules.h"
+#include "control/HuntRules.h"
 #include "core/Game.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace kovrane {
 namespace {
 // Slot j: quick slot j for j < 5, the attack button for 5.
 int32_t slotPsionic(const Game& g, int32_t j) { return j < 5 ? g.quickSlotPsionic(j) : g.attackButtonPsionic(); }
-
-bool aliveMonster(const Entity& e) { return e.kind == KindMonster && e.hp > 0 && e.action != ActDead; }
 
 // The pace: the last cast's length, else the cast delay, else 600 ms; never slower than every 0.5 s.
 float autoPsiPace(const Game& g) {

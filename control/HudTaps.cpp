@@ -1,4 +1,4 @@
-#include "control/PsionicKinds.h"
+#include "control/HuntSupplies.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "ui/Metrics.h"

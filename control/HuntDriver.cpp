@@ -15,8 +15,6 @@
 namespace kovrane {
 namespace {
 
-bool aliveMonster(const Entity& e) { return e.kind == KindMonster && e.hp > 0 && e.action != ActDead; }
-
 // The part of a "Korean|Chinese" name for the language; a name without '|' whole.
 std::string namePart(const std::string& name, int32_t language) {
     const size_t bar = name.find('|');

@@ -12,7 +12,11 @@
 
 namespace kovrane {
 
+struct Entity;
 struct ItemInfo;
+
+// A monster still standing: hit points left and not in its death pose.
+bool aliveMonster(const Entity& e);
 
 inline int32_t chebyshev(int32_t dx, int32_t dy) {
     dx = dx < 0 ? -dx : dx;

@@ -1,5 +1,5 @@
 #include "control/Picking.h"
-#include "control/PsionicKinds.h"
+#include "control/HuntSupplies.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "net/Requests.h"

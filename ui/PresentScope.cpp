@@ -17,14 +17,14 @@ namespace kovrane {
 
 namespace {
 
-SDL_Rect toSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+SDL_Rect sdlRectOf(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 // Draws a kit piece clipped to part of the screen (intersected with a clip in force).
 void drawClippedPiece(Game& g, const std::string& name, Rect rect, Rect clip) {
     SDL_Rect old{};
     bool hadClip = SDL_RenderIsClipEnabled(g.renderer);
     if (hadClip) SDL_RenderGetClipRect(g.renderer, &old);
-    SDL_Rect want = toSdl(clip), use{};
+    SDL_Rect want = sdlRectOf(clip), use{};
     if (hadClip) {
         if (!SDL_IntersectRect(&old, &want, &use)) return;
     } else {
@@ -164,7 +164,7 @@ PresentScope::PresentScope(Game& g, uint32_t id) : game(&g), windowId(id) {
     Rect r = it != g.ui.windowRects.end() ? it->second : Rect{0, 0, ScreenMetrics::width, ScreenMetrics::height};
     Rect nv = openViewport(g.worldViewport, r, m.scale, m.slide);
     SDL_RenderSetScale(g.renderer, m.scale * savedScaleX, m.scale * savedScaleY);
-    SDL_Rect sv = toSdl(nv);
+    SDL_Rect sv = sdlRectOf(nv);
     SDL_RenderSetViewport(g.renderer, &sv);
     g.worldViewport = nv;
     applied = 1;
@@ -174,7 +174,7 @@ PresentScope::~PresentScope() {
     Game& g = *game;
     if (applied) {
         SDL_RenderSetScale(g.renderer, savedScaleX, savedScaleY);
-        SDL_Rect sv = toSdl(savedViewport);
+        SDL_Rect sv = sdlRectOf(savedViewport);
         SDL_RenderSetViewport(g.renderer, &sv);
         g.worldViewport = savedViewport;
     }
@@ -183,9 +183,9 @@ PresentScope::~PresentScope() {
     g.assets.outlineRing = savedOutlineRing;
     g.ui.appearFactor = 1;
     if (panelCount > 0) {
-        SDL_Rect u = toSdl(panelRects[0]);
+        SDL_Rect u = sdlRectOf(panelRects[0]);
         for (int32_t i = 1; i < panelCount; ++i) {
-            SDL_Rect p = toSdl(panelRects[i]);
+            SDL_Rect p = sdlRectOf(panelRects[i]);
             SDL_UnionRect(&u, &p, &u);
         }
         g.ui.windowRects[windowId] = Rect{u.x, u.y, u.w, u.h};
@@ -197,7 +197,7 @@ PresentScope::~PresentScope() {
     if (hadClip) SDL_RenderGetClipRect(g.renderer, &oldClip);
     uint8_t alpha = sweepAlpha(s);
     for (int32_t i = 0; i < panelCount; ++i) {
-        SDL_Rect clip = toSdl(panelRects[i]);
+        SDL_Rect clip = sdlRectOf(panelRects[i]);
         SDL_RenderSetClipRect(g.renderer, &clip);
         g.ui.kit.draw("fx_sweep", sweepBand(panelRects[i], s), alpha);
     }
@@ -214,9 +214,9 @@ UiFadeScope::UiFadeScope(Game& g, Rect rect) {
     float o = off ? 0 : g.ui.uiPresent.openMs / 1000, c = off ? 0 : g.ui.uiPresent.closeMs / 1000;
     float f = 1;
     bool covered = false;
-    SDL_Rect element = toSdl(rect);
+    SDL_Rect element = sdlRectOf(rect);
     for (const GlassRect& glass : g.ui.lastGlassRects) {
-        SDL_Rect gr = toSdl(glass.rect);
+        SDL_Rect gr = sdlRectOf(glass.rect);
         if (!SDL_HasIntersection(&gr, &element)) continue;
         covered = true;
         f = std::min(f, coveredFade(g.now - glass.firstSeen, o));
