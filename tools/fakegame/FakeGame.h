@@ -13,6 +13,11 @@
 
 namespace fakegame {
 
+// The own character's id in every world entry.
+inline constexpr uint32_t ownId = 1000;
+// An EventNotice body: the event's code and its value.
+std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value);
+
 // The test world's server keys. These secrets are test material of this fake
 // server only; the client is built with the matching public keys as settings.
 struct KeyPair {

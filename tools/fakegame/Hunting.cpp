@@ -19,13 +19,6 @@ using kovrane::packetPutU32;
 constexpr uint32_t firstDropId = 5000;
 constexpr int32_t killExp = 37;
 
-std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
-    std::vector<uint8_t> p;
-    packetPutU16(p, code);
-    packetPutU32(p, value);
-    return p;
-}
-
 FakeEntity floorItem(uint32_t id, int32_t look, int x, int y, const std::string& name) {
     FakeEntity e;
     e.id = id;

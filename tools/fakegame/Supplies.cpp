@@ -17,7 +17,6 @@ using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
-constexpr uint32_t ownId = 1000;
 
 // The supplies' item table: id, HP, PP, stamina restored; the weapon is worn in slot 4.
 struct Supply {

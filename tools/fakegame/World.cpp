@@ -21,7 +21,6 @@ using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
-constexpr uint32_t ownId = 1000;
 constexpr uint32_t otherPlayerId = 1001;
 constexpr uint32_t talkingMonsterId = 2003;
 constexpr int32_t hitAmount = 20;

@@ -95,13 +95,6 @@ std::mutex g_logLock;
 FILE* g_log = stdout;
 Options g_options;
 
-std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
-    std::vector<uint8_t> p;
-    kovrane::packetPutU16(p, code);
-    kovrane::packetPutU32(p, value);
-    return p;
-}
-
 // Writes in pieces of growing size with pauses, so the client sees many segments.
 bool writeSplit(kovrane::platform::Socket& s, const std::vector<uint8_t>& bytes) {
     size_t at = 0, piece = 1;
@@ -380,6 +373,13 @@ void acceptLoop(int listener) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
+    std::vector<uint8_t> p;
+    kovrane::packetPutU16(p, code);
+    kovrane::packetPutU32(p, value);
+    return p;
+}
 
 void logLine(const std::string& line) {
     std::lock_guard<std::mutex> hold(g_logLock);
