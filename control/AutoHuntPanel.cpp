@@ -1,3 +1,4 @@
+#include "control/AutoHuntFiles.h"
 #include "control/AutoHuntPanel.h"
 
 #include "assets/Assets.h"
@@ -27,7 +28,7 @@ struct PanelInputs {
 PanelInputs panelInputs(Game& g) {
     PanelInputs in;
     if (auto it = g.entities.find(g.control.targetId); it != g.entities.end() && it->second.kind == KindMonster)
-        in.targetName = it->second.name;
+        in.targetName = cleanMonsterName(it->second.name);  // the key the settings file keeps
     for (const Psionic& p : g.combat.psionics) {
         if (p.id == 7 && p.kind == 7) in.teleportKnown = true;
         if (p.kind == 20 || p.kind == 21) in.finisherKnown = true;

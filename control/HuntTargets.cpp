@@ -1,6 +1,7 @@
 // Auto-hunt's target choice and approach: candidates by score, the path-length
 // correction for the first four, and the walk to a cell the target can be hit from.
 
+#include "control/AutoHuntFiles.h"
 #include "control/HuntRules.h"
 #include "control/MotionRules.h"
 #include "core/Game.h"
@@ -61,13 +62,15 @@ bool Game::chooseHuntTarget() {
             continue;
         const Cell cell = entityCell(e);
         const bool attacker = h.attackers.count(id) > 0;
-        if (!attacker && (set.ignoredMonsters.count(e.name) ||
+        // The settings keep names cleaned of control characters; the server's name is looked up the same way.
+        const std::string name = cleanMonsterName(e.name);
+        if (!attacker && (set.ignoredMonsters.count(name) ||
                           chebyshev(cell.x - h.centreX, cell.y - h.centreY) > options.autoRange ||
                           (set.leaveOthersMonsters && h.hitByOthers.count(id))))
             continue;
         int32_t score = chebyshev(cell.x - own.x, cell.y - own.y);
         if (attacker) score -= 1000;
-        if (set.preferredMonsters.count(e.name)) score -= 500;
+        if (set.preferredMonsters.count(name)) score -= 500;
         candidates.push_back({id, cell, score});
     }
     sortHuntCandidates(candidates);

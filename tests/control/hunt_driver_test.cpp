@@ -30,6 +30,9 @@ TEST_F(HuntDriver, TargetChoiceScoresAttackersPreferredAndDistance) {
         {"an attacker outside the range is still a candidate", {{9, 27, 10, "mob", true}}, 9},
         {"outside the range and not attacking: none", {{9, 27, 10, "mob", false}}, 0},
         {"ignored names are left", {{5, 12, 10, "Skip", false}, {9, 16, 10, "mob", false}}, 9},
+        // The settings keep names without control characters: a server's name is matched the same way.
+        {"an ignored name with a line break is left", {{5, 12, 10, "Sk\nip", false}, {9, 16, 10, "mob", false}}, 9},
+        {"a preferred name with a tab is preferred", {{5, 12, 10, "mob", false}, {9, 15, 10, "Pr\tef", false}}, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
