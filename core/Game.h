@@ -131,7 +131,9 @@ public:
         uint64_t hash = 0;          // the record of the last presented frame
         uint64_t textureEpoch = 0;  // the texture epoch right after it
         bool valid = false;         // false: the next frame is drawn, whatever it records
-        bool presentedLast = false; // the loop's last frame was presented: the next is drawn as it is recorded
+        // Frames presented in a row. From two on an animation runs, and the next frame is drawn as it is
+        // recorded; after a lone change (a caret blink) the next is only recorded, as it is most likely the same.
+        int32_t presentsInRow = 0;
         int64_t presents = 0, skipped = 0;
     } shownFrame;
     bool drawFrame();

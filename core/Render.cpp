@@ -26,7 +26,7 @@ void presentRecorded(Game& g, uint64_t hash, bool drawn) {
     g.shownFrame.hash = hash;
     g.shownFrame.textureEpoch = frameRecord::textureEpoch();
     g.shownFrame.valid = drawn;
-    g.shownFrame.presentedLast = true;
+    ++g.shownFrame.presentsInRow;
     // With no pixels the present still keeps the vsync pacing.
     SDL_RenderPresent(g.renderer);
     ++g.shownFrame.presents;
@@ -53,7 +53,7 @@ bool Game::renderIfChanged() {
         render();
         return true;
     }
-    const bool draw = shownFrame.presentedLast;
+    const bool draw = shownFrame.presentsInRow >= 2;
     // A recording runs the frame's code; the pointer state it moves goes back before a real frame.
     std::vector<TapBox> lastTaps;
     PressState press;
@@ -67,7 +67,7 @@ bool Game::renderIfChanged() {
     const uint64_t hash = frameRecord::end();
     if (hash == shownFrame.hash && epoch == shownFrame.textureEpoch && frameRecord::textureEpoch() == epoch) {
         ++shownFrame.skipped;
-        shownFrame.presentedLast = false;
+        shownFrame.presentsInRow = 0;
         return false;
     }
     if (draw) {
