@@ -2,6 +2,7 @@
 // composed-face set and the server screen's skin kit ui_new/server/kit_server.json. The run
 // frames the loading overlay's runner shows are the player parts' (world.cpp).
 
+#include "Canvas.h"
 #include "platform/Files.h"
 
 #include <SDL.h>
@@ -14,34 +15,16 @@ namespace {
 
 bool loginOk = true;
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    Picture(int w, int h) { s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
-    ~Picture() { SDL_FreeSurface(s); }
-    void fill(int x, int y, int w, int h, uint32_t argb) {
-        SDL_Rect r{x, y, w, h};
-        SDL_FillRect(s, &r, argb);
-    }
-    void save(const std::string& path) {
-        if (kovrane::platform::fileExists(path)) return;
-        kovrane::platform::makeDirectories(path.substr(0, path.rfind('/')));
-        if (!s || IMG_SavePNG(s, path.c_str()) != 0) {
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
-            loginOk = false;
-        }
-    }
-};
-
 // A hangar: a dark upper wall over a lighter floor, with a lit band between them.
 void writeBackdrops(const std::string& root) {
-    Picture hangar(640, 400);
+    Canvas hangar(640, 400);
     hangar.fill(0, 0, 640, 260, 0xFF1C2A3Cu);
     hangar.fill(0, 260, 640, 12, 0xFF6A8CB0u);
     hangar.fill(0, 272, 640, 128, 0xFF3A4452u);
-    hangar.save(root + "/ui_new/mobile/bg_hangar.png");
-    Picture old(800, 600);
+    loginOk = hangar.save(root + "/ui_new/mobile/bg_hangar.png", false, true) && loginOk;
+    Canvas old(800, 600);
     old.fill(0, 0, 800, 600, 0xFF28323Cu);
-    old.save(root + "/ui/scene_login.png");
+    loginOk = old.save(root + "/ui/scene_login.png", false, true) && loginOk;
 }
 
 // f104..f155: face shapes, eyes, hair, mouths and noses of both genders, each on a transparent
@@ -51,7 +34,7 @@ void writeFaces(const std::string& root) {
         for (int n = base; n < base + 26; ++n) {
             const int k = n - base;
             const uint32_t shade = static_cast<uint32_t>((k * 37) % 96);
-            Picture p(158, 176);
+            Canvas p(158, 176);
             p.fill(0, 0, 158, 176, 0x00000000u);
             if (k < 6) {  // eyes
                 p.fill(44, 78, 20, 10, 0xFF203040u + shade);
@@ -67,7 +50,7 @@ void writeFaces(const std::string& root) {
             }
             char name[64];
             std::snprintf(name, sizeof name, "/ui_res/nRes/Face800/f%03d.png", n);
-            p.save(root + name);
+            loginOk = p.save(root + name, false, true) && loginOk;
         }
     }
 }
@@ -98,11 +81,11 @@ void writeServerKit(const std::string& root) {
     std::string json = "{\n  \"pieces\": {\n";
     bool first = true;
     for (const Piece& piece : pieces) {
-        Picture p(piece.w, piece.h);
+        Canvas p(piece.w, piece.h);
         const int edge = piece.w >= 48 ? 4 : 2;
         p.fill(0, 0, piece.w, piece.h, piece.border);
         p.fill(edge, edge, piece.w - 2 * edge, piece.h - 2 * edge, piece.body);
-        p.save(root + "/ui_new/server/" + piece.name + ".png");
+        loginOk = p.save(root + "/ui_new/server/" + piece.name + ".png", false, true) && loginOk;
         json += std::string(first ? "" : ",\n") + "    \"" + piece.name + "\": {\"file\": \"" + piece.name + ".png\"" +
                 piece.json + "}";
         first = false;

@@ -9,6 +9,7 @@
 //   <root>/looks/_guardian/, effects/Effect/   guardian companions
 //   <root>/fx/mob_stride.json     monster walk strides
 
+#include "Canvas.h"
 #include "platform/Files.h"
 
 #include <SDL.h>
@@ -42,24 +43,6 @@ void writeWorldText(const std::string& path, const std::string& text) {
     }
 }
 
-struct Canvas {
-    SDL_Surface* s = nullptr;
-    Canvas(int w, int h) { s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
-    ~Canvas() { SDL_FreeSurface(s); }
-    void fill(int x, int y, int w, int h, uint32_t argb) {
-        SDL_Rect r{x, y, w, h};
-        SDL_FillRect(s, &r, argb);
-    }
-    void save(const std::string& path, bool jpg = false) {
-        kovrane::platform::makeDirectories(folderOf(path));
-        int r = !s ? -1 : jpg ? IMG_SaveJPG(s, path.c_str(), 80) : IMG_SavePNG(s, path.c_str());
-        if (r != 0) {
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
-            ok = false;
-        }
-    }
-};
-
 // A figure on a transparent frame: a body whose height and colour change with the frame.
 void figure(const std::string& path, int w, int h, uint32_t argb, int frame) {
     Canvas c(w, h);
@@ -67,7 +50,7 @@ void figure(const std::string& path, int w, int h, uint32_t argb, int frame) {
     int bodyH = h / 2 + (frame % 4) * 3;
     c.fill(w / 4, h - bodyH - 4, w / 2, bodyH, argb);
     c.fill(w / 4 + (frame % 3) * 2, h - bodyH - 4, 4, 4, 0xFFFFFFFFu);
-    c.save(path);
+    ok = c.save(path) && ok;
 }
 
 std::string frameName(const std::string& folder, int i) {
@@ -134,24 +117,24 @@ void writeMap(const std::string& root) {
         tree.fill(0, 0, 64, 96, 0x00000000u);
         tree.fill(4, 0, 56, 64, 0xFF2E7D32u);
         tree.fill(26, 60, 12, 36, 0xFF6D4C41u);
-        tree.save(map + "/objects/0.png");
+        ok = tree.save(map + "/objects/0.png") && ok;
         Canvas treeHd(128, 192);
         treeHd.fill(0, 0, 128, 192, 0x00000000u);
         treeHd.fill(8, 0, 112, 128, 0xFF388E3Cu);
         treeHd.fill(52, 120, 24, 72, 0xFF795548u);
-        treeHd.save(root + "/" + kMapHd + "/objects/0.png");
+        ok = treeHd.save(root + "/" + kMapHd + "/objects/0.png") && ok;
         Canvas rock(48, 32);
         rock.fill(0, 0, 48, 32, 0x00000000u);
         rock.fill(4, 6, 40, 24, 0xFF757575u);
-        rock.save(map + "/objects/1.png");
+        ok = rock.save(map + "/objects/1.png") && ok;
         Canvas shadow(64, 24);
         shadow.fill(0, 0, 64, 24, 0x00000000u);
         shadow.fill(6, 4, 52, 16, 0x80000000u);
-        shadow.save(map + "/objects/2.png");
+        ok = shadow.save(map + "/objects/2.png") && ok;
         Canvas torch(32, 48);
         torch.fill(0, 0, 32, 48, 0x00000000u);
         torch.fill(13, 16, 6, 32, 0xFF5D4037u);
-        torch.save(map + "/objects/3.png");
+        ok = torch.save(map + "/objects/3.png") && ok;
         for (int f = 0; f < 4; ++f) {
             char name[64];
             std::snprintf(name, sizeof name, "/objects/3/f%02d.png", f);
@@ -159,7 +142,7 @@ void writeMap(const std::string& root) {
             flame.fill(0, 0, 36, 50, 0x00000000u);
             flame.fill(15, 18, 6, 32, 0xFF5D4037u);
             flame.fill(12 - f, 6 + f, 12 + 2 * f, 12 - f, 0xFFFFA000u);
-            flame.save(map + name);
+            ok = flame.save(map + name) && ok;
         }
     }
 
@@ -199,7 +182,7 @@ void writeMap(const std::string& root) {
             g.fill(0, 0, kChunk, kChunk, (c + r) % 2 ? 0xFF4E7A3Au : 0xFF5C8A44u);
             for (int i = 0; i < kChunk; i += 128) g.fill(i, 0, 2, kChunk, 0xFF46703Au);
             g.fill(0, 0, kChunk, 4, 0xFF33552Bu);
-            g.save(map + "/ground_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", true);
+            ok = g.save(map + "/ground_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", true) && ok;
         }
 
     // Animated tiles: a pond of water (4 frames) and a pit of embers (2 frames).
@@ -216,8 +199,8 @@ void writeMap(const std::string& root) {
     Canvas water(128, 32), embers(64, 32);
     for (int f = 0; f < 4; ++f) water.fill(32 * f, 0, 32, 32, 0xFF1E88E5u + static_cast<uint32_t>(f * 0x000810));
     for (int f = 0; f < 2; ++f) embers.fill(32 * f, 0, 32, 32, f ? 0xFFE65100u : 0xFFBF360Cu);
-    water.save(map + "/anim_tiles/s0.png");
-    embers.save(map + "/anim_tiles/s1.png");
+    ok = water.save(map + "/anim_tiles/s0.png") && ok;
+    ok = embers.save(map + "/anim_tiles/s1.png") && ok;
 }
 
 // --- Looks ---
@@ -237,7 +220,7 @@ void partFrame(const std::string& path, int size, int top, int left, int width, 
     c.fill(0, 0, size, size, 0x00000000u);
     c.fill(left * scale, top * scale, width * scale, size - top * scale - 8 * scale, argb);
     c.fill((left + frame % 4) * scale, top * scale, scale, scale, 0xFFFFFFFFu);
-    c.save(path);
+    ok = c.save(path) && ok;
 }
 
 // Every action a player's parts are drawn in, with its frames per direction as the
@@ -311,7 +294,7 @@ void writeLooks(const std::string& root) {
                 Canvas l(64, 64);
                 l.fill(0, 0, 64, 64, 0x00000000u);
                 l.fill(24, 30, 16, 4, 0xFFFF1744u);
-                l.save(frameName(looks + "/m_wolf/_light/idle", f));
+                ok = l.save(frameName(looks + "/m_wolf/_light/idle", f)) && ok;
             }
         }
         if (m.id == 1) {  // the slime's ground shadow
@@ -320,7 +303,7 @@ void writeLooks(const std::string& root) {
                 Canvas s(64, 64);
                 s.fill(0, 0, 64, 64, 0x00000000u);
                 s.fill(12, 52, 40, 8, 0x80000000u);
-                s.save(frameName(looks + "/m_slime/_shadow/idle", f));
+                ok = s.save(frameName(looks + "/m_slime/_shadow/idle", f)) && ok;
             }
         }
         writeWorldText(looks + "/" + m.dir + "/look.json", "{\"pivotX\": 32, \"pivotY\": 60, \"w\": 64, \"h\": 64, \"top\": 40,\n"
