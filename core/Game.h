@@ -711,7 +711,7 @@ public:
     // --- Mouse cursors, key hints (control/Cursors.cpp, control/KeyHints.cpp) ---
     void makeCursors();
     void drawKeyHints();
-    // Services of the HUD, combat and items these call (temporary: control/PendingInputServices.cpp)
+    // Services of the HUD, combat and items these call (stand-ins: control/InputStandIns.cpp)
     bool tapRevive(Point unitsPoint);
     bool tapAttackPsiPicker(Point unitsPoint);
     bool tapUsedUpNotice(Point unitsPoint);

@@ -1,7 +1,7 @@
 #include "core/Game.h"
 #include "net/Requests.h"
 
-// temporary until the HUD, combat and item issues land: the least of their services that
+// Stand-ins until the HUD, combat, item and toolkit work lands: the least of their services that
 // the HUD taps, the mouse and the keys call.
 namespace kovrane {
 
@@ -45,5 +45,8 @@ void Game::castPsionic(int32_t psionic) {
         setCastIntent(psionic, control.targetId, p->range);
     }
 }
+
+// The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.
+void Game::drawSkillSlot(int32_t, Rect rect, bool) { drawMobilePicture("skill_slot", rect); }
 
 }  // namespace kovrane
