@@ -80,6 +80,7 @@ struct Options {
     AutoHuntAnswer autoHunt = AutoHuntAnswer::consent;
     bool hunting = false;  // the hunting scenario: more monsters, drops and loot events
     int huntCheckAfter = 0;  // seconds after the entry until the server asks for a hunt check (0: never)
+    bool endlessSupplies = false;  // a drunk potion or eaten food stays in the bag (long runs)
 };
 
 
@@ -166,8 +167,8 @@ void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out);
 // UseItemRequest drinks or eats (false for other opcodes, and an attack on the hunt check's
 // monster also ends the check); the hunt check's time; the own character hurt by a monster.
 void enterSupplies(Peer& peer, Session& session, std::vector<uint8_t>& out);
-bool answerSupplyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
-                         std::vector<uint8_t>& out);
+bool answerSupplyRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                         const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void suppliesStep(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 void hurtOwn(Peer& peer, Session& session, int32_t amount, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.

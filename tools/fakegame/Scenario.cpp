@@ -153,7 +153,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         }
         default:
             if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
-                !answerSupplyRequest(peer, session, opcode, payload, out))
+                !answerSupplyRequest(peer, session, o, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }

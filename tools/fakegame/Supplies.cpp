@@ -113,7 +113,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     sendStatus(peer, w, out);
 }
 
-bool answerSupplyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+bool answerSupplyRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     if (!w.entered) return false;
@@ -139,7 +139,7 @@ bool answerSupplyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vect
     own.hp = std::min(own.maxHp, own.hp + sup->hp);
     w.pp = std::min(w.maxPp, w.pp + sup->pp);
     w.stamina = std::min(w.maxStamina, w.stamina + sup->stamina);
-    if (--it->second.second <= 0) w.bag.erase(it);
+    if (!o.endlessSupplies && --it->second.second <= 0) w.bag.erase(it);
     sendBag(peer, w, out);
     sendStatus(peer, w, out);
     logLine("event use " + std::to_string(cell) + " " + std::to_string(sup->id));

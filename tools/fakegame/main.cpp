@@ -6,6 +6,7 @@
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
+//                    [--endless-supplies 1]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -53,7 +54,8 @@
 // bag cells 0..3 and the sword worn, and a CharacterStatusNotice. A monster's strike back
 // that hits takes 3 HP; stamina falls by 5 every 3 s. UseItemRequest on a supply's cell
 // restores its values and answers with the bag and the status ("event use CELL ID"; "event
-// use refused CELL" for a cell without one). --hunt-check S sends a HuntCheckNotice naming a
+// use refused CELL" for a cell without one); --endless-supplies 1 leaves the bag as it was, for
+// long runs. --hunt-check S sends a HuntCheckNotice naming a
 // live monster S seconds after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
@@ -267,6 +269,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.world = v == "1";
         } else if (a == "--hunt") {
             o.hunting = v == "1";
+        } else if (a == "--endless-supplies") {
+            o.endlessSupplies = v == "1";
         } else if (a == "--hunt-check") {
             o.huntCheckAfter = std::atoi(v.c_str());
         } else if (a == "--refuse-every") {
@@ -397,7 +401,7 @@ int main(int argc, char** argv) {
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
-                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]\n");
+                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
