@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -149,8 +148,6 @@ struct ControlState {
     // Told by the world messages and the PK state; read by the attack rules.
     std::set<int32_t> talkableMonsters;
     bool pkMode = false;
-    // Until the world's pointer router is built, the events it would get go here (tests, tools).
-    std::function<bool(const SDL_Event&)> pointerRouteHook;
 
     // Touch routing: the press, the stick and the entity under a stick press
     int32_t pressPoint[2] = {-1, -1};  // view units

@@ -77,7 +77,6 @@ int32_t turnDirection(int32_t dx, int32_t dy) {
 }
 
 bool Game::routePointer(const SDL_Event& event) {
-    if (control.pointerRouteHook && control.pointerRouteHook(event)) return true;
     switch (event.type) {
     case SDL_FINGERDOWN:
         control.mouseInUse = false;

@@ -9,20 +9,16 @@ namespace {
 struct RoutingFixture : ::testing::Test {
     MetricsGuard guard;
     std::unique_ptr<Game> g = worldGame();
-    std::vector<uint32_t> routed;  // event types that reached the world's pointer router
-    void SetUp() override {
-        g->control.pointerRouteHook = [this](const SDL_Event& e) {
-            routed.push_back(e.type);
-            return false;
-        };
-    }
+    // An input event that reaches the world's pointer router puts the world in mouse mode.
+    void SetUp() override { g->control.mouseInUse = false; }
+    bool routed() const { return g->control.mouseInUse; }
     void typeIntoChat(const char* text) {
         g->openChatInput();
         g->handleEvent(textInput(text));
     }
 };
 
-TEST_F(RoutingFixture, QuitAndWindowSize) {
+TEST_F(RoutingFixture, QuitAndWindowEvents) {
     SDL_Event size{};
     size.type = SDL_WINDOWEVENT;
     size.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
@@ -31,10 +27,16 @@ TEST_F(RoutingFixture, QuitAndWindowSize) {
     g->handleEvent(size);
     EXPECT_EQ(g->windowW, 1440);
     EXPECT_EQ(g->windowH, 810);
-    EXPECT_EQ(routed.size(), 1u) << "the resize still goes on to the later handlers";
+    g->control.altHeld = true;
+    g->control.leftButtonDown = true;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    g->handleEvent(focus);
+    EXPECT_FALSE(g->control.altHeld) << "window events go on to the pointer router";
+    EXPECT_FALSE(g->control.leftButtonDown);
     g->handleEvent(simpleEvent(SDL_QUIT));
     EXPECT_TRUE(g->quitRequested);
-    EXPECT_EQ(routed.size(), 1u);
 }
 
 TEST_F(RoutingFixture, EnterOpensTheChatOnlyWithoutWindowsAndSendsOnTheSecond) {
@@ -67,19 +69,18 @@ TEST_F(RoutingFixture, EscapeWhileTypingStepsBackButNotOnRepeat) {
 
 TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
     typeIntoChat("ab");
-    routed.clear();
     g->world.worldGate.alpha = 0.5f;
     g->handleEvent(textInput("cd"));
     g->handleEvent(keyDown(SDLK_BACKSPACE));
     g->handleEvent(mouseButton(true, 10, 10));
     EXPECT_EQ(g->social.chatInput.text, "ab");
-    EXPECT_TRUE(routed.empty());
+    EXPECT_FALSE(routed());
     g->handleEvent(keyDown(SDLK_ESCAPE));
     EXPECT_FALSE(g->social.chatInputActive) << "Escape reaches the back action";
     g->world.worldGate.alpha = 0.49f;
     g->handleEvent(mouseButton(true, 10, 10));
-    ASSERT_FALSE(routed.empty());
-    EXPECT_EQ(routed.back(), SDL_MOUSEBUTTONDOWN);
+    EXPECT_TRUE(routed());
+    EXPECT_EQ(g->control.pointerPos[0], 10);
 }
 
 TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
@@ -94,17 +95,18 @@ TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
     EXPECT_TRUE(g->net.quitPromptOpen);
     g->handleEvent(keyDown(SDLK_RETURN));
     EXPECT_TRUE(g->quitRequested) << "the quit prompt takes Enter before the login screen";
-    EXPECT_TRUE(routed.empty());
+    EXPECT_FALSE(routed());
 }
 
 TEST_F(RoutingFixture, CapturedPressGoesNoFurther) {
     g->control.mouseInUse = true;
     ScreenMetrics::uiScale = 1;
     g->ui.lastTapBoxes = {TapBox{{0, 0, 50, 50}, {0, 0, 50, 50}, 0, 0, 0}};
+    g->control.pointerPos[0] = g->control.pointerPos[1] = -1;
     g->handleEvent(mouseButton(true, 10, 10));
-    EXPECT_TRUE(routed.empty());
+    EXPECT_EQ(g->control.pointerPos[0], -1) << "the router never saw the press";
     g->handleEvent(mouseButton(true, 300, 300, 0, SDL_BUTTON_RIGHT));
-    EXPECT_EQ(routed.size(), 1u) << "other buttons are not captured";
+    EXPECT_EQ(g->control.pointerPos[0], 300) << "other buttons are not captured";
 }
 
 TEST_F(RoutingFixture, WheelGoesToThePointerRouterAndStops) {
@@ -112,7 +114,7 @@ TEST_F(RoutingFixture, WheelGoesToThePointerRouterAndStops) {
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 1;
     g->handleEvent(wheel);
-    EXPECT_EQ(routed, std::vector<uint32_t>{SDL_MOUSEWHEEL});
+    EXPECT_TRUE(routed());
 }
 
 TEST_F(RoutingFixture, DeviceResetEmptiesTheTextureCacheTargetResetKeepsIt) {
@@ -133,7 +135,6 @@ TEST_F(RoutingFixture, DeviceResetEmptiesTheTextureCacheTargetResetKeepsIt) {
     g->handleEvent(simpleEvent(SDL_RENDER_DEVICE_RESET));
     EXPECT_EQ(g->frameTarget, nullptr);
     EXPECT_EQ(g->assets.textureCount(), 0);
-    EXPECT_TRUE(routed.empty());
     g->renderer = nullptr;
 }
 

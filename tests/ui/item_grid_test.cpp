@@ -309,11 +309,6 @@ struct GridInput : WindowFixture {
         g->items.bankWindow.open = true;
         g->items.bankSize = storage(96, 1200, -1, false);  // 16 rows
         for (int32_t c = 0; c < 96; ++c) g->items.warehouse[static_cast<size_t>(c)] = ItemRecord{500 + c, 1 + c};
-        // The world's pointer router: the replayed press is the click.
-        g->control.pointerRouteHook = [this](const SDL_Event& e) {
-            if (e.type != SDL_MOUSEBUTTONDOWN || !g->ui.press.replaying) return false;
-            return g->onWindowClick(packClick(e.button.x, e.button.y));
-        };
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         frame(0);
     }

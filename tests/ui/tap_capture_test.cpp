@@ -1,3 +1,4 @@
+#include "tests/control/walk_grid.h"
 #include "tests/ui/frame_support.h"
 #include "ui/Scopes.h"
 #include "ui/TapBox.h"
@@ -7,32 +8,21 @@
 namespace kovrane::test {
 namespace {
 
-// A world game with the mouse in use, view pixels = window pixels, and a
-// record of what reaches the world's pointer router.
+// A world game with the mouse in use, view pixels = window pixels, open ground round the
+// camera: a press that reaches the world walks to the cell under it.
 struct CaptureFixture : ::testing::Test {
     MetricsGuard guard;
     std::unique_ptr<Game> g = worldGame();
-    struct Seen {
-        uint32_t type;
-        uint8_t replaying;
-        int x, y;
-    };
-    std::vector<Seen> seen;
+    static constexpr Cell none{-1, -1};
 
     void SetUp() override {
         ScreenMetrics::uiScale = 1.0f;
+        ScreenMetrics::width = 960;
+        ScreenMetrics::height = 640;
         g->control.mouseInUse = true;
-        g->control.pointerRouteHook = [this](const SDL_Event& e) {
-            if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
-                e.type == SDL_FINGERUP) {
-                int x = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ? static_cast<int>(e.tfinger.x * 1000)
-                                                                             : e.button.x;
-                int y = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ? static_cast<int>(e.tfinger.y * 1000)
-                                                                             : e.button.y;
-                seen.push_back({e.type, g->ui.press.replaying, x, y});
-            }
-            return false;
-        };
+        g->world.map.walk = openMap(64, 64);
+        g->cameraX = cellToWorldX(32, 32);
+        g->cameraY = cellToWorldY(32, 32);
     }
     // One frame that draws the given boxes.
     void frame(const std::vector<TapBox>& boxes) {
@@ -40,30 +30,30 @@ struct CaptureFixture : ::testing::Test {
         g->swapTapBoxes();
     }
     static TapBox button(Rect r, int32_t flags = 0) { return TapBox{r, r, 0, flags, 0}; }
-    int presses(uint8_t replaying) const {
-        int n = 0;
-        for (const Seen& s : seen) n += (s.type == SDL_MOUSEBUTTONDOWN || s.type == SDL_FINGERDOWN) && s.replaying == replaying;
-        return n;
+    // The cell the world was last told to walk to (none when no press reached it), forgotten after.
+    Cell walked() {
+        const Cell c = g->control.intent.code == IntentWalk ? g->control.intent.cell : none;
+        g->resetIntent();
+        return c;
     }
+    Cell cellAt(int x, int y) const { return g->cellAtScreen({x, y}); }
 };
 
 TEST_F(CaptureFixture, PressAndReleaseOverTheBoxGiveExactlyOneReplayedClick) {
+    ASSERT_NE(cellAt(120, 110), cellAt(175, 135)) << "the press and the release lie on different cells";
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
     EXPECT_TRUE(g->ui.press.captured);
-    EXPECT_TRUE(seen.empty()) << "the live press is consumed by the capture";
-    g->handleEvent(mouseMotion(125, 112));
+    EXPECT_EQ(walked(), none) << "the live press is consumed by the capture";
+    g->handleEvent(mouseMotion(175, 135));
     frame({button({100, 100, 80, 40})});
-    g->handleEvent(mouseButton(false, 125, 112));
+    g->handleEvent(mouseButton(false, 175, 135));
 
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].type, SDL_MOUSEBUTTONDOWN);
-    EXPECT_EQ(seen[0].replaying, 1);
-    EXPECT_EQ(seen[0].x, 120) << "the replay is the saved press, at the press point";
-    EXPECT_EQ(seen[1].type, SDL_MOUSEBUTTONUP);
-    EXPECT_EQ(seen[1].replaying, 0);
+    EXPECT_EQ(walked(), cellAt(120, 110)) << "the replay is the saved press, at the press point";
     EXPECT_FALSE(g->ui.press.captured);
     EXPECT_FALSE(g->ui.press.replaying);
+    g->handleEvent(mouseButton(false, 175, 135));
+    EXPECT_EQ(walked(), none) << "one click only";
 }
 
 TEST_F(CaptureFixture, MovingMoreThanTwelveUnitsAwayDisarmsForGood) {
@@ -77,8 +67,7 @@ TEST_F(CaptureFixture, MovingMoreThanTwelveUnitsAwayDisarmsForGood) {
     EXPECT_FLOAT_EQ(g->ui.press.releasedTime, 3.0f);
     g->handleEvent(mouseMotion(120, 110));  // coming back does not re-arm
     g->handleEvent(mouseButton(false, 120, 110));
-    EXPECT_EQ(presses(1), 0);
-    EXPECT_EQ(presses(0), 0);
+    EXPECT_EQ(walked(), none);
     EXPECT_FALSE(g->ui.press.captured);
 }
 
@@ -88,33 +77,34 @@ TEST_F(CaptureFixture, TwelveUnitsOutsideStillCounts) {
     g->handleEvent(mouseMotion(180 + 11, 100 - 12));
     EXPECT_TRUE(g->ui.press.stillOver);
     g->handleEvent(mouseButton(false, 180 + 11, 100 - 12));
-    EXPECT_EQ(presses(1), 1);
+    EXPECT_EQ(walked(), cellAt(120, 110));
 }
 
 TEST_F(CaptureFixture, ReleaseFarAwayWithoutMotionGivesNoClick) {
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110));
     g->handleEvent(mouseButton(false, 600, 500));
-    EXPECT_EQ(presses(1), 0);
+    EXPECT_EQ(walked(), none);
 }
 
 TEST_F(CaptureFixture, ActOnPressBoxGetsItsPressAtOnceAndNoClick) {
-    frame({button({10, 10, 60, 60}, ActOnPress)});
-    g->handleEvent(mouseButton(true, 20, 20));
+    frame({button({300, 200, 60, 60}, ActOnPress)});
+    g->handleEvent(mouseButton(true, 320, 220));
     EXPECT_TRUE(g->ui.press.captured) << "the pressed look still shows";
     EXPECT_FALSE(g->ui.press.clickOnRelease);
-    g->handleEvent(mouseButton(false, 20, 20));
-    EXPECT_EQ(presses(0), 1);
-    EXPECT_EQ(presses(1), 0);
+    EXPECT_EQ(walked(), cellAt(320, 220)) << "the press goes on at once";
+    g->handleEvent(mouseButton(false, 320, 220));
+    EXPECT_EQ(walked(), none) << "and the release gives no click";
 }
 
 TEST_F(CaptureFixture, PassiveBoxAndEmptySpaceAreNotCaptured) {
-    frame({button({10, 10, 60, 60}, Passive)});
-    g->handleEvent(mouseButton(true, 20, 20));
+    frame({button({300, 200, 60, 60}, Passive)});
+    g->handleEvent(mouseButton(true, 320, 220));
     EXPECT_FALSE(g->ui.press.captured);
-    g->handleEvent(mouseButton(true, 500, 500));
+    EXPECT_EQ(walked(), cellAt(320, 220));
+    g->handleEvent(mouseButton(true, 600, 300));
     EXPECT_FALSE(g->ui.press.captured);
-    EXPECT_EQ(presses(0), 2);
+    EXPECT_EQ(walked(), cellAt(600, 300));
 }
 
 TEST_F(CaptureFixture, BoxGoneFromTheFrameEndsTheCapture) {
@@ -123,7 +113,7 @@ TEST_F(CaptureFixture, BoxGoneFromTheFrameEndsTheCapture) {
     frame({});  // its window closed
     EXPECT_FALSE(g->ui.press.captured);
     g->handleEvent(mouseButton(false, 120, 110));
-    EXPECT_EQ(presses(1), 0);
+    EXPECT_EQ(walked(), none);
 }
 
 TEST_F(CaptureFixture, LongPressFiredGivesNoClick) {
@@ -131,7 +121,7 @@ TEST_F(CaptureFixture, LongPressFiredGivesNoClick) {
     g->handleEvent(mouseButton(true, 120, 110));
     g->ui.press.longPressFired = 1;
     g->handleEvent(mouseButton(false, 120, 110));
-    EXPECT_EQ(presses(1), 0);
+    EXPECT_EQ(walked(), none);
 }
 
 TEST_F(CaptureFixture, InTheWorldFingersDriveTheCaptureAndTouchMadeMouseEventsAreIgnored) {
@@ -140,14 +130,16 @@ TEST_F(CaptureFixture, InTheWorldFingersDriveTheCaptureAndTouchMadeMouseEventsAr
     frame({button({100, 100, 80, 40})});
     g->handleEvent(mouseButton(true, 120, 110, SDL_TOUCH_MOUSEID));
     EXPECT_FALSE(g->ui.press.captured);
+    EXPECT_EQ(walked(), none);
     g->handleEvent(finger(SDL_FINGERDOWN, 7, 0.12f, 0.11f));
     EXPECT_TRUE(g->ui.press.captured);
     EXPECT_FALSE(g->ui.press.isMouse);
     // Another finger's release does not touch the capture.
     g->handleEvent(finger(SDL_FINGERUP, 8, 0.12f, 0.11f));
     EXPECT_TRUE(g->ui.press.captured);
+    EXPECT_EQ(walked(), none);
     g->handleEvent(finger(SDL_FINGERUP, 7, 0.12f, 0.11f));
-    EXPECT_EQ(presses(1), 1);
+    EXPECT_EQ(walked(), cellAt(120, 110));
 }
 
 TEST_F(CaptureFixture, SecondPointerIsNotCapturedWhileOneHoldsABox) {
@@ -155,9 +147,10 @@ TEST_F(CaptureFixture, SecondPointerIsNotCapturedWhileOneHoldsABox) {
     g->windowH = 1000;
     frame({button({100, 100, 80, 40}), button({300, 300, 80, 40})});
     g->handleEvent(finger(SDL_FINGERDOWN, 1, 0.12f, 0.11f));
+    EXPECT_EQ(walked(), none);
     g->handleEvent(finger(SDL_FINGERDOWN, 2, 0.31f, 0.31f));
     EXPECT_EQ(g->ui.press.fingerId, 1);
-    EXPECT_EQ(presses(0), 1) << "the second finger's press flows on uncaptured";
+    EXPECT_EQ(walked(), cellAt(310, 310)) << "the second finger's press flows on uncaptured";
 }
 
 TEST_F(CaptureFixture, NoCaptureWhileTheEntryGateCoversTheWorld) {
