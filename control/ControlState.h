@@ -203,6 +203,8 @@ struct ControlState {
     float attackHeldTime = 0;
     int32_t quickSlotPress = -1;
     float quickSlotPressTime = 0;
+    Rect notReadyRect;                   // the skill or attack button last flashed as not ready, UI units
+    float notReadyTime = -100;           // game clock of that flash
     int32_t slotPickerSlot = -1;         // quick slot whose item picker is open
     bool bagOpenedByButton = false;      // the bag button opened the inventory since the last plate tap
     float stickWalkTimer = 0;

@@ -282,6 +282,31 @@ void Game::releaseSkillButton(Point p) {
     castPsionic(chosen);
 }
 
+// A skill or attack button that cannot act now: the HUD shows it red for a moment.
+void Game::flashNotReady(Rect rect) {
+    control.notReadyRect = rect;
+    control.notReadyTime = now;
+}
+
+// A red disc over the round button, fading out in 0.4 s.
+void Game::drawNotReadyFlash() {
+    constexpr float seconds = 0.4f;
+    const Rect r = control.notReadyRect;
+    const float age = now - control.notReadyTime;
+    if (!renderer || age < 0 || age >= seconds || r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 255, 60, 60, static_cast<uint8_t>(std::lround(160 * (1 - age / seconds))));
+    const float radius = static_cast<float>(std::max(r.w, r.h)) / 2;
+    const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) / 2, cy = static_cast<float>(r.y) + static_cast<float>(r.h) / 2;
+    for (int32_t y = r.y; y < r.y + r.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        if (std::fabs(dy) >= radius) continue;
+        const float half = std::sqrt(radius * radius - dy * dy);
+        const SDL_FRect row{cx - half, static_cast<float>(y), 2 * half, 1};
+        SDL_RenderFillRectF(renderer, &row);
+    }
+}
+
 bool Game::pointerInRect(Rect rect) const {
     Point p{control.pressPoint[0], control.pressPoint[1]};
     if (UiScaleScope::active()) p = pixelsToUnits(p);

@@ -701,6 +701,8 @@ public:
     void moveStick(Point p);
     bool pointerInRect(Rect rect) const;
     void togglePlateInventory();
+    void flashNotReady(Rect rect);
+    void drawNotReadyFlash();
     // --- Mouse and keyboard routing (control/MouseKeys.cpp) ---
     int32_t entityUnderMouse(Point p) const;
     bool pointOverUi(Point p) const;
@@ -722,7 +724,6 @@ public:
     bool chatInUse() const;
     void useQuickSlot(int32_t slot);
     void closeBank();
-    void flashNotReady(Rect rect);
     int32_t quickSlotPsionicOrDefault(int32_t slot) const;
     void castPsionic(int32_t psionic);
     // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,

@@ -147,7 +147,7 @@ void Game::update(float dt) {
         tickTargetLock();
         updateControl(dt);
         tickHeldPointer(dt);
-        if (world.map.walk.width <= 0) tickStickWalk(dt);
+        tickStickWalk(dt);
         HitFeel::update(dt);
 
         worldAnimTime += dt;

@@ -35,6 +35,7 @@ void Game::drawGameUi() {
     {
         UiRenderScope scope(*this);
         drawHud();
+        drawNotReadyFlash();
         drawKeyHints();
     }
     drawHuntCheckPointer();

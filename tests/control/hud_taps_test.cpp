@@ -184,5 +184,82 @@ TEST_F(HudTaps, HeldStickWalksEveryFifthOfASecond) {
     EXPECT_EQ(g->control.stickX, 0);
 }
 
+TEST_F(HudTaps, TheFrameUpdateWalksTheHeldStickOnTheMapEveryFifthOfASecond) {
+    // The own character stands on a server cell in the middle of the map, so the control step runs.
+    Entity& self = put(own, KindPlayer, cellToWorldX(32, 32), cellToWorldY(32, 32));
+    self.cellX = self.cellY = 32;
+    self.path = {PathPoint{0, self.drawnX, self.drawnY, 0, ActStand}};
+    const Rect stick = hud::stickRect();
+    const Point c = centre(stick);
+    fingerAt(SDL_FINGERDOWN, {c.x + stick.w * 13 / 20, c.y});
+    ASSERT_TRUE(g->stickWalking()) << "a walk grid is loaded";
+    g->update(0.05f);
+    ASSERT_EQ(g->control.intent.code, IntentWalk) << "the stick's walk";
+    EXPECT_GT(g->control.intent.cell.x - g->control.intent.cell.y, 0) << "to the right on screen";
+    g->update(0.05f);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "the control step drops it; not yet 0.2 s";
+    g->update(0.1f);
+    EXPECT_EQ(g->control.intent.code, IntentNone);
+    g->update(0.06f);
+    EXPECT_EQ(g->control.intent.code, IntentWalk) << "0.21 s after the last";
+}
+
+TEST_F(HudTaps, ANotReadyButtonFlashes) {
+    knowPsionic(*g, 9, 1, 0, 4, 30);  // a buff costing 30 PP
+    struct Case {
+        const char* what;
+        int32_t slotPsionic, attackPsionic, pp;
+        bool attackButton;
+        Rect flashed;
+    } cases[] = {
+        {"an empty slot", -1, -1, 100, false, hud::skillButtonRect(3)},
+        {"PP short", 9, -1, 20, false, hud::skillButtonRect(3)},
+        {"ready", 9, -1, 100, false, Rect{}},
+        {"the attack button's psionic short of PP", -1, 9, 20, true, hud::attackRect()},
+        {"the attack button's psionic ready", -1, 9, 100, true, Rect{}},
+    };
+    for (const Case& k : cases) {
+        g->control.notReadyRect = Rect{};
+        g->control.notReadyTime = -100;
+        g->combat.quickSlotPsionics[3] = k.slotPsionic;
+        g->combat.attackButtonPsionicId = k.attackPsionic;
+        g->items.pp = k.pp;
+        g->now += 5;
+        const Point p = centre(k.attackButton ? hud::attackRect() : hud::skillButtonRect(3));
+        tap(p);
+        EXPECT_EQ(g->control.notReadyRect, k.flashed) << k.what;
+        EXPECT_FLOAT_EQ(g->control.notReadyTime, k.flashed.w > 0 ? g->now : -100) << k.what;
+    }
+}
+
+TEST_F(HudTaps, TheFlashShowsOnTheButtonAndFadesWithinHalfASecond) {
+    HeadlessSdl sdl(960, 640);
+    g->renderer = sdl.renderer;
+    const Rect r = hud::skillButtonRect(2);
+    const Point c = centre(r);
+    const auto reddish = [&](Point p) {
+        const uint32_t v = sdl.pixel(p.x, p.y);
+        return (v >> 16 & 0xFF) > (v >> 8 & 0xFF) + 40;
+    };
+    const auto draw = [&] {
+        SDL_SetRenderDrawColor(sdl.renderer, 30, 30, 30, 255);
+        SDL_RenderClear(sdl.renderer);
+        g->drawNotReadyFlash();
+    };
+    g->flashNotReady(r);
+    draw();
+    EXPECT_TRUE(reddish(c)) << "over the button";
+    EXPECT_TRUE(reddish({r.x + r.w - 3, c.y}));
+    EXPECT_FALSE(reddish({r.x + 2, r.y + 2})) << "round, as the button";
+    EXPECT_FALSE(reddish({r.x + r.w + 4, c.y})) << "not beyond it";
+    g->now += 0.2f;
+    draw();
+    EXPECT_TRUE(reddish(c)) << "still fading";
+    g->now += 0.3f;
+    draw();
+    EXPECT_FALSE(reddish(c)) << "gone after half a second";
+    g->renderer = nullptr;
+}
+
 }  // namespace
 }  // namespace kovrane::test
