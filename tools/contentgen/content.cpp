@@ -102,6 +102,43 @@ bool writeLoadingKit(const std::string& folder) {
     return ok;
 }
 
+// The pointer pictures c0 .. c113 with their hot spots in cursors.json: an arrow whose colour
+// tells the kind (default, pick-up, talk, attack, pointing, other) and whose blue channel is
+// the picture's number, so a check under X can tell which one the server shows.
+bool writeCursors(const std::string& folder) {
+    bool ok = true;
+    std::string json = "{\"items\": [\n";
+    for (int n = 0; n < 114; ++n) {
+        uint32_t rg = 0x808000u;                           // other
+        if (n < 12) rg = 0xF0F000u;                        // default 0..11
+        else if (n >= 25 && n < 30) rg = 0xF08C00u;        // pick-up 25..29
+        else if (n == 75) rg = 0x3CC800u;                  // talk
+        else if (n >= 76 && n < 82) rg = 0xE63200u;        // attack 76..81
+        else if (n >= 91 && n < 98) rg = 0x5078u << 8;     // pointing 91..97
+        const bool attack = n >= 76 && n < 82;
+        const int hot = attack ? 11 : 1;
+        json += std::string("  {\"hx\": ") + std::to_string(hot) + ", \"hy\": " + std::to_string(hot) + "}" +
+                (n + 1 < 114 ? ",\n" : "\n");
+        const std::string path = folder + "/c" + std::to_string(n) + ".png";
+        if (kovrane::platform::fileExists(path)) continue;
+        SDL_Surface* s = surface(24, 24);
+        if (!s) return false;
+        fill(s, 0, 0, 24, 24, 0x00000000u);
+        const uint32_t body = 0xFF000000u | rg << 8 | static_cast<uint32_t>(n);
+        if (attack) {  // a cross round the hot spot
+            fill(s, 10, 1, 4, 22, 0xFF000000u);
+            fill(s, 1, 10, 22, 4, 0xFF000000u);
+            fill(s, 11, 2, 2, 20, body);
+            fill(s, 2, 11, 20, 2, body);
+        } else {  // an arrow from the top-left corner
+            for (int y = 0; y < 20; ++y) fill(s, 0, y, 2 + y * 2 / 3, 1, 0xFF000000u);
+            for (int y = 2; y < 18; ++y) fill(s, 1, y, y * 2 / 3 - 1, 1, body);
+        }
+        ok = save(s, path) && ok;
+    }
+    return writeText(folder + "/cursors.json", json + "]}\n") && ok;
+}
+
 }  // namespace
 
 int writeStartContent(const std::string& root) {
@@ -117,6 +154,7 @@ int writeStartContent(const std::string& root) {
         }
     }
     for (const DataFile& d : kDataFiles) ok = writeText(root + "/" + d.name, d.text) && ok;
+    ok = writeCursors(root + "/ui/cursor") && ok;
     for (int i = 0; i < 4; ++i)
         ok = framed(root + "/world/MAP0001/tile_" + std::to_string(i) + ".png", 64, 32, 1, 0xFF303030u, 0xFF406040u) && ok;
     ok = writeText(root + "/_server/startlist",
