@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 #include "assets/PixelMemory.h"
+#include "assets/SpareTextures.h"
 
 #include "content/Content.h"
 #include "core/Clock.h"
@@ -52,6 +53,7 @@ Assets::~Assets() {
     decoded.clear();
     closeFonts();
     // Textures go with the renderer.
+    spareTextures::forgetAll(*this);
 }
 
 void Assets::start(SDL_Renderer* r, const std::string& folder) {
@@ -339,7 +341,7 @@ char Assets::pictureState(const std::string& name) {
 
 void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it) {
     bytesInUse -= pictureBytes(it->second);
-    if (it->second.texture) frameRecord::destroyTexture(it->second.texture);
+    if (it->second.texture) spareTextures::give(*this, it->second.texture, frame);
     fitCache.erase(&it->second);
     textures.erase(it);
     ++generation;
@@ -367,6 +369,7 @@ void Assets::onDeviceReset() {
     for (auto& [name, p] : textures)
         if (p.texture) frameRecord::destroyTexture(p.texture);
     textures.clear();
+    spareTextures::destroyAll(*this);
     dropTextTextures();
     ++generation;
     bytesInUse = 0;
@@ -410,7 +413,7 @@ Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     Picture& entry = it->second;
     if (!fresh) {
         bytesInUse -= pictureBytes(entry);
-        if (entry.texture && entry.texture != picture.texture) frameRecord::destroyTexture(entry.texture);
+        if (entry.texture && entry.texture != picture.texture) spareTextures::give(*this, entry.texture, frame);
     }
     entry = picture;
     entry.name = (isUiPicture(name) && !entry.trimmed && entry.downscale == 1) ? it->first.c_str() : nullptr;

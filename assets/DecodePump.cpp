@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "assets/PixelMemory.h"
+#include "assets/SpareTextures.h"
 #include "core/Clock.h"
 #include "core/FrameRecord.h"
 #include "core/Log.h"
@@ -63,6 +64,7 @@ bool Assets::pump(int ms) {
     }
     if (fitMade > 0 && frame % 300 == 0) sweepFits();
     evict();
+    spareTextures::expire(*this, frame);
     pixelmem::trim(clock::ticks());
 
     int64_t limit = budgetBytes * 4 / 5;
@@ -76,7 +78,8 @@ int64_t Assets::nextStripBytes() const {
     const StripUpload& front = stripUploads.front();
     const SDL_Surface* s = front.surface;
     const int64_t strip = static_cast<int64_t>(stripRows(s->h, front.rowsDone, s->pitch)) * s->pitch;
-    return front.texture ? strip : strip + static_cast<int64_t>(s->pitch) * s->h;  // made, then the strip
+    if (front.texture || spareTextures::has(*this, s->format->format, s->w, s->h)) return strip;
+    return strip + static_cast<int64_t>(s->pitch) * s->h;  // made, then the strip
 }
 
 int64_t Assets::nextDecodedBytes() {
@@ -91,8 +94,12 @@ bool Assets::uploadStrip() {
     if (stripUploads.empty()) return false;
     StripUpload& front = stripUploads.front();
     SDL_Surface* s = front.surface;
-    if (!front.texture)
-        front.texture = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (!front.texture) {
+        // A kept texture of the size is written over as a new one would be: every row comes from the strips.
+        front.texture = spareTextures::take(*this, s->format->format, s->w, s->h);
+        if (!front.texture)
+            front.texture = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    }
     if (front.texture) {
         int rows = stripRows(s->h, front.rowsDone, s->pitch);
         SDL_Rect part{0, front.rowsDone, s->w, rows};
@@ -110,7 +117,7 @@ bool Assets::uploadStrip() {
     if (done.texture) {
         picture = finishPicture(done.surface, done.texture);
         if (known) {
-            frameRecord::destroyTexture(picture.texture);
+            spareTextures::give(*this, picture.texture, frame);
             return true;
         }
     } else {
@@ -176,7 +183,7 @@ void Assets::dropPendingStrips(const std::string& prefix) {
             ++it;
             continue;
         }
-        if (it->texture) frameRecord::destroyTexture(it->texture);
+        if (it->texture) spareTextures::give(*this, it->texture, frame);
         freePictureSurface(it->surface);
         stripNames.erase(it->name);
         it = stripUploads.erase(it);

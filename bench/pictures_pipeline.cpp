@@ -16,6 +16,7 @@
 
 #include "assets/Assets.h"
 #include "assets/PixelMemory.h"
+#include "assets/SpareTextures.h"
 #include "content/Module.h"
 #include "core/Clock.h"
 
@@ -259,5 +260,85 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     state.counters["peak_pending_MB"] = figures.peakPendingMb;
 }
 BENCHMARK(BM_PicturePipelineVsPlainLoad)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The next map: with the set loaded, the map's own large pictures (three HD ground chunks and the map
+// picture) are dropped and those of another map of the same shape are asked for; the pump's frames
+// until they are made are measured. Anchor: the same with every texture let go of destroyed at once;
+// ours: the large ones kept for the next picture of their size. Each iteration runs both, anchor first,
+// alternating which goes first.
+struct MapChange {
+    std::vector<std::string> next;
+    MapChange() {
+        PictureSet& set = pictures();
+        for (const std::string& name : set.names) {
+            const size_t at = name.find("MAP0001");
+            if (at == std::string::npos) continue;
+            std::string other = name;
+            other.replace(at, 7, "MAP0002");
+            std::filesystem::create_directories(std::filesystem::path(set.path(other)).parent_path());
+            std::filesystem::copy_file(set.path(name), set.path(other),
+                                       std::filesystem::copy_options::overwrite_existing);
+            next.push_back(other);
+        }
+    }
+};
+
+void mapChange(const PictureSet& set, const MapChange& change, bool keep, PumpFigures& figures) {
+    kovrane::spareTextures::enabled = keep;
+    kovrane::pixelmem::releaseKept();
+    kovrane::Assets assets;
+    assets.start(set.renderer, set.folder);
+    for (const std::string& name : set.names) assets.queueDecode(name, true);
+    while (assets.textureCount() < static_cast<int>(set.names.size())) {
+        assets.pump(static_cast<int>(pictureMsPerFrame));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    assets.dropTexturesWithPrefix("world_hd/MAP0001/");
+    assets.dropTexturesWithPrefix("minimap/MAP0001");
+    for (const std::string& name : change.next) assets.queueDecode(name, true);
+    auto made = [&] {
+        for (const std::string& name : change.next)
+            if (!assets.peekTexture(name)) return false;
+        return true;
+    };
+    while (!made()) {
+        const auto start = Clock::now();
+        const double c0 = threadCpuMs();
+        assets.pump(static_cast<int>(pictureMsPerFrame));
+        figures.wallMs.push_back(msSince(start));
+        figures.cpuMs.push_back(threadCpuMs() - c0);
+        std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(frameMs));
+    }
+    kovrane::spareTextures::destroyAll(assets);
+    for (auto& [name, p] : assets.textures)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    assets.textures.clear();
+    kovrane::spareTextures::enabled = true;
+}
+
+void BM_PicturePumpMapChange(benchmark::State& state) {
+    PictureSet& set = pictures();
+    static MapChange change;
+    PumpFigures anchor, ours;
+    int round = 0;
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            mapChange(set, change, false, anchor);
+            mapChange(set, change, true, ours);
+        } else {
+            mapChange(set, change, true, ours);
+            mapChange(set, change, false, anchor);
+        }
+    }
+    state.counters["frames"] = static_cast<double>(ours.wallMs.size()) / static_cast<double>(state.iterations());
+    state.counters["anchor_pump_p99_ms"] = percentile(anchor.wallMs, 0.99);
+    state.counters["anchor_pump_cpu_p99_ms"] = percentile(anchor.cpuMs, 0.99);
+    state.counters["anchor_pump_cpu_max_ms"] = percentile(anchor.cpuMs, 1.0);
+    state.counters["pump_p99_ms"] = percentile(ours.wallMs, 0.99);
+    state.counters["pump_cpu_p99_ms"] = percentile(ours.cpuMs, 0.99);
+    state.counters["pump_cpu_max_ms"] = percentile(ours.cpuMs, 1.0);
+    state.counters["pump_budget_ms"] = pictureMsPerFrame;
+}
+BENCHMARK(BM_PicturePumpMapChange)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
