@@ -13,6 +13,8 @@ namespace kovrane {
 
 float drawDim = 1.0f;
 float drawFade = 1.0f;
+GeometryWatch geometryWatch = nullptr;
+void* geometryWatchContext = nullptr;
 
 namespace {
 
@@ -134,6 +136,7 @@ int renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Verte
             }
         }
     }
+    if (geometryWatch) geometryWatch(geometryWatchContext, texture, use, vertexCount);
     return frameRecord::geometry(renderer, drawn, use, vertexCount, indices, indexCount);
 }
 

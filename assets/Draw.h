@@ -35,6 +35,10 @@ int renderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* 
                   double angle, const SDL_FPoint* centre, SDL_RendererFlip flip);
 int renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                    const int* indices, int indexCount);
+// Sees every geometry draw as it goes to the renderer (tests record the vertices); null in the program.
+using GeometryWatch = void (*)(void* context, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount);
+extern GeometryWatch geometryWatch;
+extern void* geometryWatchContext;
 void setDrawColor(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
 // Draws with coordinates of the full picture, whatever part or size the texture holds.

@@ -779,9 +779,22 @@ public:
     void openChatInput();
     void closeChatInput();
 
-    void loadWindowAssets();          // hud/
     void loadPublishedHudLayout();    // hud/
+
+    // --- Window set-up at start (hud/WindowAssets.cpp): data, quests, options.txt, then the language;
+    // the nine classic windows get their base sizes, closed ---
+    void loadWindowAssets();
+    void initInfoWindows();
+
+    // --- HUD widgets (hud/HudWidgets.cpp); formats and the safe-area clamp are in hud/HudWidgets.h.
+    // Colours packed red-lowest; an empty icon name is none ---
+    void drawHudButton(const std::string& piece, const std::string& icon, Rect rect, const std::string& label,
+                       bool selected, int32_t textSize, bool dimmed);
     void drawRoundPicture(Picture* picture, Rect rect, uint32_t colour = 0xFFFFFFFFu);
+    void drawPictureSweep(Picture* picture, Rect rect, float fraction, bool round);
+    void drawPsiIcon(int32_t id, Rect rect, bool dimmed);
+    void drawPsiIconInset(int32_t id, Rect rect, bool dimmed);
+    void drawItemTile(const ItemRecord& record, Rect rect);
 
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();

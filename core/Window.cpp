@@ -67,6 +67,7 @@ bool Game::init(const std::string& contentFolder, const std::vector<std::string>
     for (const std::string& root : assetRoots) assets.searchFolders.push_back(root);
     assets.budgetBytes = static_cast<long long>(textureBudgetMb < 1 ? 1024 : textureBudgetMb) << 20;
     world.looks.loadIndex(assets);
+    ui.kit.load(assets, renderer);
     loadWindowAssets();
     loadPublishedHudLayout();
     if (powerSaver) options.saver = true;

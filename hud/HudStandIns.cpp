@@ -46,12 +46,4 @@ bool Game::onGameTap(Point p) {
 
 bool Game::tapChatInput(Point) { return false; }  // the chat strip comes with the HUD
 
-// The picture drawn whole in its rectangle, tinted; the HUD's round picture replaces it with the round cut.
-void Game::drawRoundPicture(Picture* picture, Rect rect, uint32_t colour) {
-    if (!picture || !picture->texture || rect.w <= 0 || rect.h <= 0) return;
-    SDL_SetTextureColorMod(picture->texture, colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
-    drawPictureRect(renderer, picture->texture, nullptr, SDL_Rect{rect.x, rect.y, rect.w, rect.h});
-    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
-}
-
 }  // namespace kovrane

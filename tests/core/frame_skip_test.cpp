@@ -69,6 +69,7 @@ struct FrameSkip : KitFixture {
         g.ui.kit.assets = &g.assets;
         g.ui.kit.renderer = sdl.renderer;
         g.assets.forgetMissing();
+        g.ui.kit.load(g.assets, sdl.renderer);
         g.loadWindowAssets();
         SDL_SetWindowSize(sdl.window, 960, 640);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

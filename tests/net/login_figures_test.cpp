@@ -46,6 +46,7 @@ struct LoginScreens : KitFixture {
         ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         game->assets.forgetMissing();
+        game->ui.kit.load(game->assets, sdl.renderer);
         game->loadWindowAssets();
         game->world.looks.loadIndex(game->assets);
         buildServerList("127.0.0.1", 7000, {});

@@ -20,6 +20,7 @@ struct GeneratedKit : KitFixture {
 };
 
 TEST_F(GeneratedKit, TheChosenKitIsWholeAndEveryAskedForPieceIsThere) {
+    game->ui.kit.load(game->assets, sdl.renderer);
     game->loadWindowAssets();
     EXPECT_EQ(kitName, "kitA2026");
     EXPECT_TRUE(sdlLog.empty()) << sdlLog.front();
@@ -83,6 +84,7 @@ struct GeneratedKitScreens : KitFixture {
         ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         game->assets.forgetMissing();
+        game->ui.kit.load(game->assets, sdl.renderer);
         game->loadWindowAssets();
         ASSERT_TRUE(game->hasWinPanel());
         buildServerList("127.0.0.1", 7000, {});
