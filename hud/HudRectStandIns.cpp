@@ -55,19 +55,8 @@ Rect stickRect() {
     if (pcLayout) return hidden();
     return {ScreenMetrics::safeLeft + 30, H() - 230, 170, 170};
 }
-Rect menuButtonRect(int32_t) { return hidden(); }
 Rect menuRowRect(int32_t) { return hidden(); }
-Rect menuSlotRect(int32_t) { return hidden(); }
 Rect bagRect() { return hidden(); }
-Rect quickMenuButtonRect(int32_t) { return hidden(); }
-Rect chatStripRect() { return hidden(); }
-Rect chatFoldRect() { return hidden(); }
-Rect chatHistoryRect() { return hidden(); }
-Rect chatTextRect() { return hidden(); }
-Rect chatBoxRect() { return hidden(); }
-Rect chatButtonRect() { return hidden(); }
-Rect chatSideRect() { return hidden(); }
-bool menuButtonHinted(int32_t i) { return pcLayout ? (i >= 1 && i <= 5) : i == 2; }
 
 std::vector<HudBox> collectBoxes() {
     std::vector<HudBox> boxes{{"attack", attackRect()}, {"lock", lockRect()}, {"plate", plateRect()},

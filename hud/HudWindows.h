@@ -17,9 +17,6 @@ struct HudBox {
 };
 // The boxes of the HUD pieces on the screen now.
 std::vector<HudBox> collectBoxes();
-// y just below the top-centre banner area, and x of its centre (UI units).
-int32_t bannerBottom();
-int32_t bannerCenterX();
 
 // How long a centre notice of the server stays, in seconds.
 inline constexpr float centreNoticeSeconds = 4.0f;
