@@ -1,7 +1,8 @@
 #include "hud/HudBanner.h"
 
 #include "hud/HudBuffRows.h"
-#include "hud/PendingLayout.h"
+#include "hud/HudLayout.h"
+#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"

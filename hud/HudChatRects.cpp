@@ -1,6 +1,7 @@
 #include "hud/HudChatRects.h"
 
-#include "hud/PendingLayout.h"
+#include "hud/HudLayout.h"
+#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"
