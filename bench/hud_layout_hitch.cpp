@@ -9,7 +9,6 @@
 #include "hud/HudBuffRows.h"
 #include "hud/HudChatRects.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudPkNear.h"
 #include "hud/HudRects.h"

@@ -2,7 +2,6 @@
 
 #include "hud/HudBuffRows.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"

@@ -3,7 +3,6 @@
 #include "assets/GameData.h"
 #include "hud/HudChatRects.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudPkNear.h"
 #include "hud/HudRects.h"

@@ -1,7 +1,6 @@
 #include "hud/HudChatRects.h"
 
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"

@@ -1,5 +1,7 @@
 #include "hud/HudLayout.h"
 
+#include "hud/HudCluster.h"
+#include "hud/HudPieceRects.h"
 #include "ui/Scopes.h"
 
 #include <algorithm>
@@ -153,7 +155,9 @@ void setPkFrameArea(Rect r) {
 
 void resetLayoutState() {
     HudLayout::reset();
+    resetClusterCaches();
     pcLayout = 0;
+    buffRows = 1;
     dailyShown = false;
     moreMenuShown = false;
     partySize = 0;

@@ -95,7 +95,7 @@ SafeArea safeArea();
 // A piece's default: computed with HudLayout::defaultsDepth raised, so every piece rect it asks
 // for comes back as its own default. Place the result with HudLayout::place or placeInside.
 template <class Compute>
-Rect defaultOf(Compute compute) {
+auto defaultOf(Compute compute) -> decltype(compute()) {
     HudLayout::DefaultsScope scope;
     return compute();
 }

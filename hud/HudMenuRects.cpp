@@ -3,7 +3,6 @@
 #include "hud/HudBanner.h"
 #include "hud/HudBuffRows.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"
 

@@ -4,7 +4,6 @@
 #include "hud/HudBuffRows.h"
 #include "hud/HudChatRects.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingRects.h"
 #include "hud/HudMenuRects.h"
 #include "hud/HudRects.h"
 #include "hud/HudSolverMath.h"

@@ -4,32 +4,9 @@
 
 #include "hud/HudBanner.h"
 #include "hud/HudChatRects.h"
+#include "hud/HudCluster.h"
 #include "hud/HudMenuRects.h"
+#include "hud/HudPcRects.h"
+#include "hud/HudPieceRects.h"
 #include "hud/HudWindows.h"
 #include "ui/Rect.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
-namespace kovrane {
-
-namespace hud {
-
-Rect attackRect();
-Rect spareRect();                 // 34 x 34 at the attack button's top-right corner
-Rect skillButtonRect(int32_t i);  // 0..4
-Rect quickSlotRect(int32_t i);    // 0..5
-Rect lockRect();
-Rect talkButtonRect();
-Rect sysButtonRect(int32_t i);    // 1..3
-
-Rect pkRect();
-Rect stickRect();
-Rect menuRowRect(int32_t i);      // 0..6
-Rect bagRect();
-
-
-}  // namespace hud
-
-}  // namespace kovrane

@@ -7,8 +7,7 @@
 
 namespace kovrane::hud {
 
-// The portrait plate of the HUD, in UI units.
-Rect plateRect();
+Rect plateRect();  // hud/HudPieceRects.h
 
 // One HUD piece's box in UI units, by its name ("talk", "talkword", "stick", ...).
 struct HudBox {
