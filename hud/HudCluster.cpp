@@ -62,9 +62,13 @@ bool pairIs(const Box& a, const Box& b, Kind x, Kind y) {
 // What is left is a companion group meeting the attack button, another group or a piece outside
 // the cluster, which is what the solver and the layout can change.
 bool together(const Box& a, const Box& b) {
-    const auto corner = [](const Box& x) { return x.kind == Kind::attack || x.kind == Kind::spare || x.kind == Kind::lock; };
+    const auto corner = [](const Box& x) {
+        return x.kind == Kind::attack || x.kind == Kind::spare || x.kind == Kind::lock;
+    };
     const auto rider = [](const Box& x) { return x.kind == Kind::spare || x.kind == Kind::lock; };
-    const auto arc = [](const Box& x) { return x.kind == Kind::skill || x.kind == Kind::talk || x.kind == Kind::talkLabel; };
+    const auto arc = [](const Box& x) {
+        return x.kind == Kind::skill || x.kind == Kind::talk || x.kind == Kind::talkLabel;
+    };
     const auto row = [](const Box& x) { return x.kind == Kind::sys || x.kind == Kind::sysLabel; };
     const auto column = [](const Box& x) { return x.kind == Kind::quick || x.kind == Kind::quickLabel; };
     if (corner(a) && corner(b)) return true;

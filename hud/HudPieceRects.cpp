@@ -68,7 +68,8 @@ Rect pkRect() {
 
 Rect stickRect() {
     static const int32_t index = piece("stick");
-    return HudLayout::place(index, defaultOf([] { return Rect{safeLeftEdge() + 30, safeBottomEdge() - 205, 160, 160}; }));
+    return HudLayout::place(index,
+                            defaultOf([] { return Rect{safeLeftEdge() + 30, safeBottomEdge() - 205, 160, 160}; }));
 }
 
 Rect quickSlotDefault(int32_t i) {

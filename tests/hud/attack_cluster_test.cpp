@@ -11,7 +11,9 @@ using AttackCluster = HudGeometryTest;
 constexpr int32_t attack = static_cast<int32_t>(HudPiece::attack);
 const Rect hidden{-10000, -10000, 0, 0};
 
-HudPlacement& placement(HudPiece piece) { return HudLayout::placement(HudLayout::profile(), static_cast<int32_t>(piece)); }
+HudPlacement& placement(HudPiece piece) {
+    return HudLayout::placement(HudLayout::profile(), static_cast<int32_t>(piece));
+}
 
 bool insideSafeArea(Rect r) {
     const hud::SafeArea a = hud::safeArea();
