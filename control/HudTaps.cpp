@@ -198,12 +198,10 @@ void Game::togglePlateInventory() {
 // The menu button under the press (0..6 menu, 10..13 quick menu), -1 none. Without any,
 // touch layouts offer only the bag and "more", the pc layout buttons 1 to 6.
 int32_t Game::menuButtonAt(bool any) const {
-    const int32_t daily = 0;  // the daily button's slot comes with the HUD layout
     const Point u = pixelsToUnits(Point{control.pressPoint[0], control.pressPoint[1]});
     for (int32_t b = 0; b <= 6; ++b) {
         if (!any && (pcLayout ? b < 1 : (b != 2 && b != 6))) continue;
-        Rect r = pcLayout ? hud::menuRowRect(b)
-                          : (b == 2 ? hud::bagRect() : b == 6 ? hud::menuRowRect(6) : hud::menuSlotRect(b + daily));
+        Rect r = hud::menuButtonRect(b);
         if (!pcLayout) r = growToMinTap(r);
         if (r.contains(u.x, u.y)) return b;
     }
@@ -215,7 +213,7 @@ int32_t Game::menuButtonAt(bool any) const {
     return -1;
 }
 
-// The menu buttons come with the HUD layout; with their rects hidden no tap reaches them.
+// A tap on a menu or quick-menu button toggles its window.
 bool Game::tapMenuButtons(bool any) {
     const int32_t b = menuButtonAt(any);
     if (b < 0) return false;
@@ -248,13 +246,12 @@ bool Game::tapMenuButtons(bool any) {
     return true;
 }
 
-// The touch layout's fold button beside the chat strip; the strip is not shown yet.
+// The touch layout's side button beside the chat strip.
 bool Game::tapChatFold() {
     if (pcLayout) return false;
-    const Rect strip = hud::chatStripRect();
-    const Rect fold{strip.x + strip.w + 6, strip.y + strip.h / 2 - 17, 34, 34};
+    const Rect side = hud::chatSideRect();
     const Point u = pixelsToUnits(Point{control.pressPoint[0], control.pressPoint[1]});
-    return strip.w > 0 && fold.contains(u.x, u.y);
+    return side.w > 0 && side.contains(u.x, u.y);
 }
 
 void Game::releaseSkillButton(Point p) {

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "hud/HudBanner.h"
 #include "hud/HudWindows.h"
 #include "net/PacketReader.h"
 #include "ui/Scopes.h"

@@ -18,14 +18,6 @@ float baseUiScale = 1.0f;
 float fitBaseScale(float wanted) { return wanted; }
 }  // namespace hud
 
-namespace HudLayout {
-namespace {
-int current = 0;
-}
-void setProfile(int p) { current = p; }
-int profile() { return current; }
-}  // namespace HudLayout
-
 // The range stays at its start values (0.8..1.3) until the HUD measures its boxes.
 void Game::autoUiScale() {}
 

@@ -11,12 +11,6 @@
 // notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
 namespace kovrane {
 
-namespace hud {
-// No banner area is drawn yet: the top of the screen.
-int32_t bannerBottom() { return 0; }
-int32_t bannerCenterX() { return ScreenMetrics::width / 2; }
-}  // namespace hud
-
 // The HUD pass of the world: only the pieces built so far.
 void Game::drawHud() {
     drawPkTargetFrame();

@@ -7,8 +7,7 @@
 
 namespace kovrane::hud {
 
-// The portrait plate of the HUD, in UI units.
-Rect plateRect();
+Rect plateRect();  // hud/HudPieceRects.h
 
 // One HUD piece's box in UI units, by its name ("talk", "talkword", "stick", ...).
 struct HudBox {
@@ -17,9 +16,6 @@ struct HudBox {
 };
 // The boxes of the HUD pieces on the screen now.
 std::vector<HudBox> collectBoxes();
-// y just below the top-centre banner area, and x of its centre (UI units).
-int32_t bannerBottom();
-int32_t bannerCenterX();
 
 // How long a centre notice of the server stays, in seconds.
 inline constexpr float centreNoticeSeconds = 4.0f;

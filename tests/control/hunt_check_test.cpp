@@ -2,6 +2,7 @@
 // its pixels on a wide and a narrow screen, and the finger over the monster.
 
 #include "control/HuntCheck.h"
+#include "hud/HudBanner.h"
 #include "hud/HudWindows.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/Scopes.h"
@@ -188,10 +189,12 @@ TEST_F(HuntCheckPixels, OneLineOnAWideScreenTwoOnANarrowOneNothingWithoutAValue)
     EXPECT_EQ(bannerPixels(top, top + 24, 0, 338), 0) << "nothing left of the band";
 
     // The band is 338 + safe left .. right edge: a narrow screen leaves too little for one line at 14.
+    // The banner area itself moves to its second row on the narrow screen.
     ScreenMetrics::width = 700;
+    const int narrowTop = hud::bannerBottom() + 78;
     draw();
-    EXPECT_GT(bannerPixels(top, top + 20), 0);
-    EXPECT_GT(bannerPixels(top + 22, top + 46), 20) << "the second line";
+    EXPECT_GT(bannerPixels(narrowTop, narrowTop + 20), 0);
+    EXPECT_GT(bannerPixels(narrowTop + 22, narrowTop + 46), 20) << "the second line";
     EXPECT_EQ(bannerPixels(0, 640, 700, 960), 0) << "nothing right of the band";
 
     game->onPacket(huntCheck(0, 1234, 30));

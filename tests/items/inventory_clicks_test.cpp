@@ -1,3 +1,4 @@
+#include "hud/HudPieceRects.h"
 #include "items/InventoryClicks.h"
 #include "tests/support/Harness.h"
 #include "tests/ui/window_support.h"
@@ -135,7 +136,8 @@ TEST_F(InventoryClickTest, TheExpansionRowOpensTheDialogOnlyWithoutModeOrBar) {
 TEST_F(InventoryClickTest, BagOnlyViewPlateClickKeepsTheInventoryOtherClicksCloseIt) {
     g->items.inventorySecondPage = true;
     g->items.selectedBagCell = 3;
-    EXPECT_TRUE(click(20, 20));  // the HUD's portrait plate
+    const Rect plate = hud::plateRect();  // the HUD's portrait plate (UI scale 1: units are pixels)
+    EXPECT_TRUE(click(plate.x + 5, plate.y + 5));
     EXPECT_TRUE(g->items.inventoryWindow.open);
     EXPECT_FALSE(g->items.inventorySecondPage);
     EXPECT_EQ(g->items.selectedBagCell, -1);
