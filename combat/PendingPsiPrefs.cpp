@@ -1,0 +1,4 @@
+#include "core/Game.h"
+
+// temporary until the quick-slot files land
+void kovrane::Game::loadPsiPrefs() {}
