@@ -24,18 +24,11 @@ bool Game::timedPose(int32_t, const Entity&, int32_t&, std::string&, int32_t&, i
 bool Game::freezeStunnedPose(int32_t, std::string&, int32_t&, int32_t&, int32_t*) { return false; }
 bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
 void Game::drawStunStars(float, float, float) {}
-void Game::startAuraFrame() {}
-uint8_t Game::auraAlpha(int32_t) { return 255; }
-void Game::drawAura(int32_t, const Entity&, bool, const DrawItem*, int32_t, int32_t, uint8_t, std::vector<DrawItem>&) {}
-void Game::renderAuraSheets() {}
+bool Game::auraCovered(int32_t) { return false; }  // no suit states or own-place effects yet
 void Game::pushPsionicEffectItems(std::vector<DrawItem>&) {}
 void Game::pushTransformEffectItems(std::vector<DrawItem>&) {}
 void Game::drawEffectsOnTop() {}
 void Game::drawTransformEffectTop() {}
 void Game::drawFloatingTexts(const std::vector<Rect>&) {}
-
-namespace HitFeel {
-void applyShove(int32_t, std::vector<DrawItem>&, size_t) {}
-}  // namespace HitFeel
 
 }  // namespace kovrane

@@ -5,9 +5,8 @@
 namespace kovrane {
 
 namespace HitFeel {
-void update(float) {}        // no hit feel yet
 void slideStacked(float) {}  // no floating numbers yet
-void queueHit(int32_t, int32_t, uint32_t, uint8_t, int32_t) {}  // no hit reactions yet
+void showQueuedHit(Game&, const QueuedHit&) {}  // a fired hit shows no number yet
 void spawnNumber(FloatingText&, int32_t, int32_t) {}          // the text stays a plain floating text
 }  // namespace HitFeel
 
@@ -15,8 +14,6 @@ void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits ye
 
 // No pose tables yet: no timed pose ever starts.
 bool Game::startTimedPose(int32_t, int32_t, int32_t) { return false; }
-
-void Game::destroyAuraSheets() {}  // no aura sheets are made yet
 
 // No popups or effects yet: an attack result shows only what the world messages draw themselves.
 void Game::showHitPopups(int32_t, int32_t, uint32_t, uint8_t) {}

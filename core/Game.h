@@ -840,11 +840,17 @@ public:
     bool suitPose(int32_t id, const Entity& e, uint32_t& appearance, std::vector<std::string>& keys, int32_t& frame,
                   int32_t& direction);
     void drawStunStars(float x, float y, float scale);
+    // The aura layer (combat/AuraLayer.cpp)
     void startAuraFrame();  // the aura sheets' upkeep at the start of a world frame
     uint8_t auraAlpha(int32_t id);
-    void drawAura(int32_t id, const Entity& e, bool plain, const DrawItem* layers, int32_t count, int32_t direction,
+    void drawAura(int32_t id, const Entity& e, bool moon, const DrawItem* layers, int32_t count, int32_t direction,
                   uint8_t alpha, std::vector<DrawItem>& items);
+    void drawPlainAura(const Entity& e, int32_t kind, int32_t direction, uint8_t alpha, std::vector<DrawItem>& items);
     void renderAuraSheets();
+    float auraZoomFactor() const;
+    bool setupAuraSheets(int32_t slotsWanted);
+    // In the suit or playing an effect of its own at its place: the aura hides (effects and suits).
+    bool auraCovered(int32_t id);
     void pushPsionicEffectItems(std::vector<DrawItem>& items);
     void pushTransformEffectItems(std::vector<DrawItem>& items);
     void drawEffectsOnTop();
@@ -872,6 +878,8 @@ public:
     void playWeaponHitEffect(int32_t attacker, int32_t target);
     void playAttackEffect(int32_t attacker, int32_t target, uint8_t flags, int32_t& delayMs, int32_t& second);
     void destroyAuraSheets();
+    // Hit feel (combat/HitFeel.cpp): the special-hit entry of the texts and the tick.
+    void shakeForHit(int32_t attacker, int32_t target);
 
     // ======== Items and equipment (items/) ========
     ItemsState items;
@@ -1091,6 +1099,9 @@ public:
     void playCombatSound(int32_t attacker, int32_t target, uint8_t flags, int32_t delayMs, int32_t second);
     void playPsiSound(int32_t psionic, int32_t caster, int32_t target);
     void startMapAudio(uint32_t map);
+    // The hit sound of an attacker and target pair; the stand-in keeps the pairs it was asked for.
+    void playHitSound(int32_t attacker, int32_t target);
+    std::vector<std::pair<int32_t, int32_t>> hitSoundsPlayed;
 
     // Developer tools (devtools/)
     bool crowdMade = false;  // the made-up crowd of "-crowd" stands; a new entry makes it again

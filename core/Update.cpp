@@ -148,7 +148,7 @@ void Game::update(float dt) {
         updateControl(dt);
         tickHeldPointer(dt);
         tickStickWalk(dt);
-        HitFeel::update(dt);
+        HitFeel::update(*this, dt);
 
         worldAnimTime += dt;
         if (auto own = entities.find(ownId); own != entities.end()) {

@@ -189,7 +189,7 @@ void Game::onAttackNotice(PacketReader& r) {
             t->second.reactionDue = now + s;
     }
 
-    if (ownInvolved && !special) HitFeel::queueHit(attacker, target, amount, flags, effectDelay);
+    if (ownInvolved && !special) HitFeel::queueHit(*this, attacker, target, amount, flags, effectDelay);
 
     if (attacker == ownId && !(flags & 0x3C)) {
         const float walkLeft = walkTimeLeft();

@@ -200,6 +200,7 @@ void Game::pushEntityItems() {
     WorldFrameState& f = world.frame;
     std::vector<DrawItem>& items = world.drawItems;
     f.aurasDrawn = 0;
+    int32_t otherAuras = 0;  // the own character's aura leaves the others their twelve
     const float halfW = static_cast<float>(ScreenMetrics::width) / 128 + 1.5f;
     const float halfH = static_cast<float>(ScreenMetrics::height) / 128 + 2.5f;
     for (auto& [id, e] : entities) {
@@ -226,16 +227,17 @@ void Game::pushEntityItems() {
                 const AppearanceOptions& look = optionsOf(*this, e.id);
                 if ((look.flags & 0x02) && look.guardian >= 0) pushGuardianItems(e, look, items);
                 const bool settled = lookFrameStats.waiting == waitingBefore;
-                const bool auraAllowed = own || (!options.saver && f.aurasDrawn < maxOtherAuras);
+                const bool auraAllowed = own || (!options.saver && otherAuras < maxOtherAuras);
                 if ((look.flags & 0x18) && auraAllowed && settled) {
                     ++f.aurasDrawn;
+                    if (!own) ++otherAuras;
                     drawAura(id, e, (look.flags & 0x08) == 0, f.auraSource.data(),
                              static_cast<int32_t>(f.auraSource.size()), pose.direction, auraAlpha(id), items);
                 }
                 if (id == control.targetId && canAttackPlayer(id) && settled)
                     setupPkOutline(e, f.auraSource.data(), static_cast<int32_t>(f.auraSource.size()), items);
             }
-            if (now - combat.lastHitFeelTime < 3 && e.kind != KindItem) HitFeel::applyShove(id, items, start);
+            if (now - combat.hitFeelActiveAt < 3 && e.kind != KindItem) HitFeel::applyShove(*this, id, items, start);
         } catch (const std::exception&) {
             failed = true;
         }

@@ -20,6 +20,8 @@ WorldCamera Game::worldCamera() const {
     cam.cameraY = cameraY;
     cam.viewScale = viewScale();
     cam.worldViewportSet = worldViewportSet;
+    cam.hitFeelX = combat.hitFeelOffsetX;
+    cam.hitFeelY = combat.hitFeelOffsetY;
     cam.viewW = static_cast<float>(ScreenMetrics::width);
     cam.viewH = static_cast<float>(ScreenMetrics::height);
     return cam;

@@ -245,6 +245,10 @@ TEST_F(WorldFrame, TwelveOtherAurasAFrame) {
     g->world.appearanceOptions[1].flags = 0x10;
     frame();
     EXPECT_EQ(g->world.frame.aurasDrawn, 1);
+    // The own character comes first in drawing order and still leaves twelve to the others.
+    g->options.saver = false;
+    frame();
+    EXPECT_EQ(g->world.frame.aurasDrawn, 1 + maxOtherAuras);
 }
 
 TEST_F(WorldFrame, LayersLinesOnlyForSkippedFramesAndAtMost300) {

@@ -8,6 +8,7 @@
 //   <root>/looks_hd/, looks_x4/   player part frames at twice and four times the size
 //   <root>/looks/_guardian/, effects/Effect/   guardian companions
 //   <root>/fx/mob_stride.json     monster walk strides
+//   <root>/ui_new/fx/aura_sun/, aura_moon/   aura sheet pictures (300 x 400) and plain pictures
 
 #include "Canvas.h"
 #include "platform/Files.h"
@@ -329,12 +330,39 @@ void writeLooks(const std::string& root) {
     writeWorldText(root + "/fx/mob_stride.json", "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"m_slime\": 24, \"m_wolf\": 48}}\n");
 }
 
+// The aura pictures: sheet pictures larger than the 144 x 200 window, with bands that scroll, and plain
+// pictures that glow from a bright core; each frame's bands sit a little further on.
+void writeAuras(const std::string& root) {
+    struct Kind {
+        const char* folder;
+        const char* sheet;
+        const char* plain;
+        uint32_t bright, dim;
+    } kinds[] = {{"aura_sun", "flame-", "fire-", 0xFFFFB300u, 0xFFE64A19u},
+                 {"aura_moon", "mist-", "moon-", 0xFFB3E5FCu, 0xFF5C6BC0u}};
+    for (const Kind& k : kinds) {
+        const std::string dir = root + "/ui_new/fx/" + k.folder + "/";
+        for (int n = 0; n < 8; ++n) {
+            Canvas sheet(300, 400);
+            for (int y = 0; y < 400; y += 20) sheet.fill(0, y, 300, 20, ((y / 20 + n) % 3) ? k.dim : k.bright);
+            for (int x = n * 7 % 40; x < 300; x += 40) sheet.fill(x, 0, 6, 400, k.bright);
+            ok = sheet.save(dir + k.sheet + std::to_string(n) + ".png") && ok;
+            Canvas plain(96, 128);
+            plain.fill(0, 0, 96, 128, 0x00000000u);
+            plain.fill(16, 16 + n % 4, 64, 108, k.dim & 0x80FFFFFFu);
+            plain.fill(32, 40 + n % 4, 32, 80, k.bright);
+            ok = plain.save(dir + k.plain + std::to_string(n) + ".png") && ok;
+        }
+    }
+}
+
 }  // namespace
 
 int writeWorldContent(const std::string& root) {
     ok = true;
     writeMap(root);
     writeLooks(root);
+    writeAuras(root);
     if (!ok) std::fprintf(stderr, "the test world's map and looks could not be written completely under %s\n", root.c_str());
     return ok ? 0 : 1;
 }
