@@ -72,6 +72,10 @@ TEST_F(LayoutStore, GonePieceIsHiddenWholeAndByPartUnlessADefaultIsComputed) {
         EXPECT_EQ(HudLayout::placeInside(qslots, part, piece), part);
     }
     EXPECT_EQ(HudLayout::defaultsDepth, 0);
+    // A default that throws still lowers the counter, so later pieces are placed again.
+    EXPECT_THROW(hud::defaultOf([]() -> Rect { throw 1; }), int);
+    EXPECT_EQ(HudLayout::defaultsDepth, 0);
+    EXPECT_EQ(HudLayout::place(qslots, piece), hidden);
     // Another profile's placement is not in force.
     HudLayout::setProfile(1);
     EXPECT_EQ(HudLayout::place(qslots, piece), piece);
