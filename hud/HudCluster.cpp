@@ -3,6 +3,7 @@
 #include "hud/HudLayout.h"
 #include "hud/HudPcRects.h"
 #include "hud/HudPieceRects.h"
+#include "hud/HudWidgets.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace kovrane::hud {
-
-void clampIntoSafeArea(Rect& rect, int32_t margin);  // HUD widgets
 
 namespace {
 

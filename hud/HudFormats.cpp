@@ -1,4 +1,5 @@
 #include "hud/HudWidgets.h"
+#include "hud/HudLayout.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
 
@@ -28,15 +29,12 @@ bool pieceFromHudFolder(const UiKit& kit, const std::string& name) {
 
 void clampIntoSafeArea(Rect& rect, int32_t margin) {
     if (rect.x < -8999 || rect.y < -8999 || rect.w <= 0) return;
-    const float s = ScreenMetrics::uiScale;
-    rect.x = std::max(rect.x, ScreenMetrics::safeLeft);
+    const SafeArea area = safeArea();
+    rect.x = std::max(rect.x, area.left);
     // The right edge wins over the left one when the rect is wider than the safe area.
-    const int32_t right = ScreenMetrics::width - ScreenMetrics::safeRight;
-    if (rect.x + rect.w > right) rect.x = right - rect.w;
-    const int32_t top = static_cast<int32_t>(std::ceil(8 / s - 0.001f));
-    rect.y = std::max(rect.y, top);
-    const int32_t bottom = ScreenMetrics::height - static_cast<int32_t>(std::ceil(14 / s - 0.001f));
-    if (rect.y + rect.h + margin > bottom) rect.y = bottom - rect.h - margin;
+    if (rect.x + rect.w > area.right) rect.x = area.right - rect.w;
+    rect.y = std::max(rect.y, area.top);
+    if (rect.y + rect.h + margin > area.bottom) rect.y = area.bottom - rect.h - margin;
 }
 
 std::string compactNumber(int64_t value, int32_t language) {
