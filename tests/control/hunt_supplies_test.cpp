@@ -315,6 +315,9 @@ TEST_F(Teleport, RefusalEventsAbandonTheTeleport) {
     for (const Case& c : cases) {
         g->control.autoHuntRun = AutoHuntRun{};
         g->control.autoHunt.lastPsionicCast = g->now;
+        // Each case starts with no cast under way: no unanswered request, no lock after it.
+        g->combat.lastCastSentId = -1;
+        g->actionLockUntil = 0;
         ASSERT_TRUE(g->autoHuntTeleport(22, 10)) << c.code;
         g->autoHuntPsionicEvent(c.code);
         EXPECT_EQ(!g->control.autoHuntRun.teleportInFlight, c.abandoned) << c.code;
