@@ -3,6 +3,7 @@
 #include "assets/Draw.h"
 #include "assets/Picture.h"
 #include "core/Clock.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "core/Log.h"
 
@@ -101,8 +102,8 @@ AuraSheetSize auraSheetSize(int32_t slotsWanted, float scale) {
 float Game::auraZoomFactor() const { return uiScale / viewScale() > 1.2f ? 1.5f : 1.0f; }
 
 void Game::destroyAuraSheets() {
-    if (combat.auraSheetA) SDL_DestroyTexture(combat.auraSheetA);
-    if (combat.auraSheetB) SDL_DestroyTexture(combat.auraSheetB);
+    if (combat.auraSheetA) frameRecord::destroyTexture(combat.auraSheetA);
+    if (combat.auraSheetB) frameRecord::destroyTexture(combat.auraSheetB);
     combat.auraSheetA = combat.auraSheetB = nullptr;
     combat.auraSlots.clear();
 }
@@ -300,7 +301,7 @@ void Game::renderAuraSheets() {
             if (!job.dirty) continue;
             const SDL_Rect cell = cellOf(job.slot);
             SDL_RenderSetClipRect(renderer, &cell);
-            SDL_RenderFillRect(renderer, &cell);
+            frameRecord::fillRect(renderer, &cell);
             const SDL_Rect inner{cell.x + side, cell.y + top, cell.w - 2 * side, cell.h - foot - top};
             SDL_RenderSetClipRect(renderer, &inner);
             for (const DrawItem& l : job.layers) {
@@ -320,12 +321,12 @@ void Game::renderAuraSheets() {
             if (!job.dirty) continue;
             const SDL_Rect cell = cellOf(job.slot);
             SDL_RenderSetClipRect(renderer, &cell);
-            SDL_RenderFillRect(renderer, &cell);
+            frameRecord::fillRect(renderer, &cell);
             for (const AuraStamp& st : auraKind(job.kind).stamps) {
                 SDL_SetTextureAlphaMod(c.auraSheetB, st.alpha);
                 const SDL_FRect dst{static_cast<float>(cell.x) + st.dx * s, static_cast<float>(cell.y) + st.dy * s,
                                     static_cast<float>(cell.w), static_cast<float>(cell.h)};
-                SDL_RenderCopyF(renderer, c.auraSheetB, &cell, &dst);
+                renderCopyF(renderer, c.auraSheetB, &cell, &dst);
             }
         }
         SDL_SetTextureAlphaMod(c.auraSheetB, 255);
@@ -338,7 +339,7 @@ void Game::renderAuraSheets() {
         const AuraJob& job = c.auraJobs[static_cast<size_t>(j)];
         const SDL_Rect cell = cellOf(job.slot);
         SDL_RenderSetClipRect(renderer, &cell);
-        SDL_RenderCopy(renderer, c.auraSheetA, &cell, &cell);
+        renderCopy(renderer, c.auraSheetA, &cell, &cell);
         SDL_SetTextureBlendMode(job.picture, static_cast<SDL_BlendMode>(c.auraBlend));
         const SDL_Rect window{job.window[0], job.window[1], job.window[2], job.window[3]};
         drawPictureRect(renderer, job.picture, &window, cell);
