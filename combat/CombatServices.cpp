@@ -40,17 +40,6 @@ void Game::sendCastRequest() {
     p = PendingCast{};
 }
 
-int32_t Game::quickSlotPsionic(int32_t slot) const {
-    if (slot < 0 || slot >= 5) return -1;
-    const int32_t id = combat.quickSlotPsionics[static_cast<size_t>(slot)];
-    return id >= 0 && findPsionic(id) ? id : -1;
-}
-
-int32_t Game::attackButtonPsionic() const {
-    const int32_t id = combat.attackButtonPsionicId;
-    return id >= 0 && findPsionic(id) ? id : -1;
-}
-
 int32_t buffGroupOf(int32_t psionic) {
     switch (psionic) {
         case 1: case 6: case 11: case 12: case 16: case 19: case 20: case 30: return 1;
@@ -78,8 +67,6 @@ bool Game::isBuffGroupActive(int32_t id, const std::vector<int32_t>& list) const
         return other != id && buffGroupOf(other) == group && buffSecondsLeft(*this, other) > 0;
     });
 }
-
-void Game::savePsiAuto() {}  // psi_auto.txt comes with combat's psionic slots
 
 // The farthest of the cells 5..1 ahead that is walkable and reachable from the own cell.
 bool Game::forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& extra) const {

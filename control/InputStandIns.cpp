@@ -27,8 +27,6 @@ void Game::useQuickSlot(int32_t slot) {
         }
 }
 
-int32_t Game::quickSlotPsionicOrDefault(int32_t slot) const { return quickSlotPsionic(slot); }
-
 // Self casts go on the own character; the rest on the selected target, buffs on the own
 // character when no player is selected.
 void Game::castPsionic(int32_t psionic) {

@@ -723,7 +723,6 @@ public:
     void useQuickSlot(int32_t slot);
     void closeBank();
     void flashNotReady(Rect rect);
-    int32_t quickSlotPsionicOrDefault(int32_t slot) const;
     void castPsionic(int32_t psionic);
     // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,
     // MouseKeys.cpp, HudTaps.cpp)
@@ -833,14 +832,19 @@ public:
     const Psionic* findPsionic(int32_t id) const;
     float psionicCooldownLeft(int32_t id) const;
     void sendCastRequest();
-    int32_t quickSlotPsionic(int32_t slot) const;  // -1: empty or not known
-    int32_t attackButtonPsionic() const;
     bool buffNeedsRecast(int32_t id) const;
     bool isBuffGroupActive(int32_t id, const std::vector<int32_t>& list) const;
-    void savePsiAuto();
     bool forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& extra) const;
     void castForward(int32_t id);
 
+    // Quick slots and auto-use files (combat/PsiSlots.cpp)
+    void loadPsiPrefs();  // after every known-psionics notice: the character's lines, then the reconciling
+    void savePsiSlots();
+    void savePsiAuto();
+    int32_t quickSlotPsionic(int32_t slot) const;  // -1: empty or not known
+    // The slot's psionic, else the server's suggestion for it (usedDefault set); -1 none.
+    int32_t quickSlotPsionicOrDefault(int32_t slot, bool& usedDefault) const;
+    int32_t attackButtonPsionic() const;  // -1: none or not known
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
