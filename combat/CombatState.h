@@ -2,7 +2,6 @@
 // Combat's state: the psionics window, the effects catalogue and definitions, own buffs, floating texts,
 // timed poses, hit stop and the aura layer's figures.
 
-#include "combat/CombatWindows.h"
 #include "combat/EffectCatalog.h"
 #include "combat/OwnBuff.h"
 #include "combat/PsiFx.h"
@@ -41,34 +40,86 @@ struct CastPose {
     std::string action;
 };
 
-// One known psionic.
+// One psionic the own character knows, as KnownPsionicsNotice lists it.
 struct Psionic {
     int32_t id = 0;
-    int32_t targetType = 0;
-    int32_t kind = 0;
+    int32_t targetType = 0;  // 1 oneself, 2 oneself or an ally, 3 one enemy, 5 all around; else no target
+    int32_t kind = 0;        // 7 forward cast, 15 needs another player, 20 and 21 E-BODY
     int32_t ppCost = 0;
-    float cooldown = 0;
-    int32_t range = 1;
+    int32_t cooldownMs = 0;  // own cooldown
+    int32_t range = 1;       // cells
+};
+
+// One psionic's own cooldown from the last KnownPsionicsNotice.
+struct CooldownEntry {
+    float length = 0;   // seconds
+    float readyAt = 0;  // game clock
+};
+
+// A psionic the server suggests for empty quick slots from a level on.
+struct SlotOrderEntry {
+    int32_t psionic = 0;
+    int32_t level = 0;
+};
+
+// One buff on an entity; an end of 1e30 means no end.
+struct BuffTimes {
+    float start = 0, end = 0;
+};
+
+// One row of a teacher's list.
+struct LearnablePsionic {
+    int32_t psionic = 0;
+    int32_t level = 0;
+    int32_t combatXp = 0;
+    int32_t price = 0;  // DN
+    int32_t ppCost = 0;
 };
 
 // The own character's pending cast (psionic -1: none).
 struct PendingCast {
     int32_t psionic = -1;
     int32_t target = 0;
+    int32_t cellX = 0, cellY = 0;
+    uint8_t hasCell = 0;
 };
 
+// Aimed at oneself or an ally: target type 1 or 2, kind none of 3, 4, 7, 8, 15, 20, 21.
+bool isSupportPsionic(const Psionic& p);
+
+inline constexpr float endlessBuff = 1e30f;
+inline constexpr int32_t stunBuff = 249;
+
 struct CombatState {
-    // Casting and the own swing, as player control reads them
-    std::vector<Psionic> psionics;
-    std::map<int32_t, CastPose> castPoses;  // by entity id
+    // --- Psionic records, cooldowns, buffs and casting (the psionic messages fill them) ---
+    std::map<int32_t, CooldownEntry> psiCooldowns;  // by psionic id
+    std::vector<Psionic> psionics;                  // in the order of the last KnownPsionicsNotice
+    int32_t combatXp = 0;
+    std::vector<SlotOrderEntry> defaultSlotOrder;   // stably sorted by level, lowest first
+    float globalCooldownReadyAt = 0;
+    float globalCooldownLength = 1.0f;
+    uint8_t cooldownMode = 0;     // 1: each psionic's own cooldown runs from the last cast
+    float lastCastAt = -1000;     // game clock of the own last cast as the server reports it
+    float eBodyReadyAt = 0;
+    std::map<int32_t, std::map<int32_t, BuffTimes>> buffs;  // entity id -> buff kind -> times
+    std::map<int32_t, int32_t> lastBuffOfGroup;             // buff group -> psionic last put on the own character
     PendingCast pendingCast;
+    int32_t lastCastSentId = -1;  // the last CastRequest sent, and when (game clock)
+    float lastCastSentAt = -1000;
+    int32_t lastCastLockMs = 0;   // cast lock of the own last cast
+    // The psionics window's state
+    uint8_t psiWindowOpen = 0;
+    uint8_t learnListShown = 0;
+    int32_t teacherId = 0;
+    int32_t selectedLearnRow = -1;
+    int32_t selectedPsiRow = -1;
+    std::vector<LearnablePsionic> learnList;
+
+    // --- The own swing and cast poses, as player control reads them ---
+    std::map<int32_t, CastPose> castPoses;  // by entity id
     uint32_t swingStartTicks = 0;           // ms ticks when the own swing starts; 0 none
     float attackPoseUntil = 0;              // game clock until which the own swing holds the character
-    float lastCastEventTime = -100;         // game clock of the own last cast event
-    int32_t lastCastRequestPsionic = -1;    // the last cast request sent, and when (game clock)
-    float lastCastRequestTime = -100;
 
-    PsionicWindowState psiWindow;
     EffectCatalog effectCatalog;
     PsiFxTable psiFxTable;
     std::map<int32_t, OwnBuff> ownBuffs;
@@ -77,13 +128,6 @@ struct CombatState {
     float hitStopSeconds = 0;
     int32_t hitStopId = 0;            // attacker of the attack result being applied
     float lastHitFeelTime = -100;  // game time of the last hit-feel reaction
-    std::map<int32_t, float> psionicReadyAt;  // game clock when each psionic can be cast again
-    // temporary until the psionic records land: the server's suggested slot order and the last buff per group
-    struct SlotOrderEntry {
-        int32_t id = 0, level = 0;
-    };
-    std::vector<SlotOrderEntry> defaultSlotOrder;
-    std::map<int32_t, int32_t> lastBuffOfGroup;
     // Quick slots and automatic use, per character in psi_slots.txt and psi_auto.txt (combat/PsiSlots.cpp)
     std::array<int32_t, 5> psiSlots{-1, -1, -1, -1, -1};  // psionic of quick slots 0..4, -1 empty
     std::string psiPrefsOwner;    // the character whose lines were loaded last
@@ -91,14 +135,15 @@ struct CombatState {
     uint8_t psiSlotsFromFile = 0; // the character had a psi_slots.txt line at the last load
     int32_t attackPsionicId = -1; // psionic on the attack button, -1 none
     std::array<uint8_t, 6> psiAuto{};  // automatic use of quick slots 0..4 and the attack button
-    int32_t combatExp = 0;             // carried by KnownPsionicsNotice
-    int32_t psionicCastMs = 0;         // length of the own last psionic cast
     float lastAutoBuffTime = 0;        // game clock; written only by auto-hunt and automatic use
     // The aura layer's figures for the "[fps]" line.
     struct AuraStats {
         float sumMs = 0, maxMs = 0;
         int32_t drawn = 0, built = 0;
     } auraStats;
+
+    // Seconds until the psionic may be cast (negative: ready), with the length of the deciding cooldown.
+    float cooldownLeft(const Psionic& p, float now, float& length) const;
 };
 
 }  // namespace kovrane

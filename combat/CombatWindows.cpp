@@ -3,7 +3,7 @@
 // Least stand-in of the psionics window: the place it will be built.
 namespace kovrane {
 
-bool Game::isPsionicWindowOpen() const { return combat.psiWindow.learnOpen || combat.psiWindow.ownOpen; }
+bool Game::isPsionicWindowOpen() const { return combat.learnListShown || combat.psiWindowOpen; }
 // Called every frame; it decides itself whether to draw.
 void Game::drawPsionicWindow() {
     reportWindowDraw("psionics");

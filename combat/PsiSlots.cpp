@@ -99,7 +99,7 @@ int32_t Game::quickSlotPsionicOrDefault(int32_t slot, bool& usedDefault) const {
     for (int32_t j = 0; j < slot; ++j) n += quickSlotPsionic(j) < 0;
     if (n >= combat.defaultSlotOrder.size()) return -1;
     usedDefault = true;
-    return combat.defaultSlotOrder[n].id;
+    return combat.defaultSlotOrder[n].psionic;
 }
 
 int32_t Game::attackButtonPsionic() const {

@@ -17,7 +17,7 @@ int32_t slotPsionic(const Game& g, int32_t j) { return j < 5 ? g.quickSlotPsioni
 
 // The pace: the last cast's length, else the cast delay, else 600 ms; never slower than every 0.5 s.
 float autoPsiPace(const Game& g) {
-    const int32_t ms = g.combat.psionicCastMs > 0 ? g.combat.psionicCastMs : g.castDelayMs > 0 ? g.castDelayMs : 600;
+    const int32_t ms = g.combat.lastCastLockMs > 0 ? g.combat.lastCastLockMs : g.castDelayMs > 0 ? g.castDelayMs : 600;
     return std::min(static_cast<float>(ms) / 1000.0f, 0.5f);
 }
 }  // namespace
@@ -104,7 +104,7 @@ void Game::tickAutoPsionics() {
         if (!marks[static_cast<size_t>(j)]) continue;
         const Psionic* p = findPsionic(slotPsionic(*this, j));
         if (!p || items.pp < p->ppCost || psionicCooldownLeft(p->id) > 0) continue;
-        if (isBuffPsionic(*p)) {
+        if (isSupportPsionic(*p)) {
             if (!buffNeedsRecast(p->id) || now - combat.lastAutoBuffTime < 1.5f || isBuffGroupActive(p->id, marked))
                 continue;
             if (running && control.autoHuntSettings.rebuff && buffGroupOf(p->id) != 0) {

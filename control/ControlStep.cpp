@@ -156,8 +156,8 @@ void Game::stepCast() {
         if (auto own = entities.find(ownId); own != entities.end()) own->second.drawnDirection = c.motion.direction;
     }
     sendCast(psionic, targetId);
-    combat.lastCastRequestPsionic = psionic;
-    combat.lastCastRequestTime = now;
+    combat.lastCastSentId = psionic;
+    combat.lastCastSentAt = now;
     c.queuedCastSent = now;
     emptyQueue();
 }

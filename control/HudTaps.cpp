@@ -227,7 +227,7 @@ bool Game::tapMenuButtons(bool any) {
             break;
         case 12: closeBank(); travel.helpWindow.open = !travel.helpWindow.open; break;
         case 0: closeBank(); travel.questWindow.open = !travel.questWindow.open; break;
-        case 1: closeBank(); combat.psiWindow.ownOpen = !isPsionicWindowOpen(); combat.psiWindow.learnOpen = false; break;
+        case 1: closeBank(); combat.psiWindowOpen = !isPsionicWindowOpen(); combat.learnListShown = false; break;
         case 2:
             items.inventoryWindow.open = !items.inventoryWindow.open;
             if (items.inventoryWindow.open) {
@@ -266,7 +266,7 @@ void Game::releaseSkillButton(Point p) {
     const int32_t psionic = slot == 5 ? attackButtonPsionic() : quickSlotPsionic(slot);
     if (swipe) {
         const Psionic* known = psionic >= 0 ? findPsionic(psionic) : nullptr;
-        if (known && (isBuffPsionic(*known) || isAttackPsionic(*known))) {
+        if (known && (isSupportPsionic(*known) || isAttackPsionic(*known))) {
             combat.psiAuto[static_cast<size_t>(slot)] ^= 1;
             savePsiAuto();
         }

@@ -25,7 +25,7 @@ int32_t chebyshev(Cell a, Cell b) { return std::max(std::abs(a.x - b.x), std::ab
 // An ordered psionic counts as answered once a cast event came at most 0.05 s before the order;
 // without one it waits at most 1 s.
 bool awaitingAnswer(const Game& g, float orderedAt) {
-    return orderedAt - 0.05f > g.combat.lastCastEventTime && g.now - orderedAt < 1.0f;
+    return orderedAt - 0.05f > g.combat.lastCastAt && g.now - orderedAt < 1.0f;
 }
 
 // A request counts only when the link took it.
@@ -163,7 +163,7 @@ void Game::buffPsionicChoices(std::vector<std::pair<int32_t, std::string>>& out)
     };
     std::vector<Choice> choices;
     for (const Psionic& p : combat.psionics) {
-        if (!isBuffPsionic(p) || p.kind == 4) continue;
+        if (!isSupportPsionic(p) || p.kind == 4) continue;
         const PsiRow* row = nullptr;
         for (const PsiRow& r : data.psiRows)
             if (r.id == p.id) {
@@ -204,7 +204,7 @@ bool Game::autoHuntRebuff() {
     autoHuntBuffList(list, &chosen);
     for (int32_t id : list) {
         const Psionic* p = findPsionic(id);
-        if (!p || !isBuffPsionic(*p) || !buffNeedsRecast(id) || items.pp < p->ppCost || isBuffGroupActive(id, list))
+        if (!p || !isSupportPsionic(*p) || !buffNeedsRecast(id) || items.pp < p->ppCost || isBuffGroupActive(id, list))
             continue;
         if (psionicCooldownLeft(id) <= -0.15f) {
             setCastIntent(id, ownId, p->range);
@@ -278,7 +278,7 @@ bool Game::autoHuntFinisher(int32_t x, int32_t y) {
             p = &q;
             break;
         }
-    if (!p || combat.combatExp <= threshold || items.pp < p->ppCost) return false;
+    if (!p || combat.combatXp <= threshold || items.pp < p->ppCost) return false;
     if (s.psiPpPercent > 0 && (items.pp - p->ppCost) * 100 / std::max(items.maxPp, 1) < s.psiPpPercent) return false;
     if (isCastPending(p->id) || castQueued(*this) || run.teleportInFlight ||
         awaitingAnswer(*this, control.autoHunt.lastPsionicCast) || now - run.lastFinisher < 1.0f ||
@@ -302,7 +302,7 @@ const Psionic* Game::findTeleportPsionic() const {
 bool Game::autoHuntTeleport(int32_t x, int32_t y) {
     AutoHuntRun& run = control.autoHuntRun;
     if (run.teleportInFlight) {
-        if (combat.lastCastEventTime >= run.teleportSentAt - 0.05f) {
+        if (combat.lastCastAt >= run.teleportSentAt - 0.05f) {
             run.teleportInFlight = false;  // landed
             return false;
         }

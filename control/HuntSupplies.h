@@ -16,7 +16,6 @@ namespace kovrane {
 
 // The psionic tests of auto-hunt and automatic use.
 bool isAttackPsionic(const Psionic& p);    // kind not 7, 8, 15, 20, 21; target type 3 or 5
-bool isBuffPsionic(const Psionic& p);      // target type 1 or 2; kind not 3, 4, 7, 8, 15, 20, 21
 bool isFinishingMove(const Psionic& p);    // kind 20 or 21
 bool isTeleportPsionic(const Psionic& p);  // id 7 with kind 7
 

@@ -12,14 +12,6 @@ bool isAttackPsionic(const Psionic& p) {
     return p.kind != 7 && p.kind != 8 && p.kind != 15;
 }
 
-bool isBuffPsionic(const Psionic& p) {
-    if (p.targetType != 1 && p.targetType != 2) return false;
-    switch (p.kind) {
-        case 3: case 4: case 7: case 8: case 15: case 20: case 21: return false;
-        default: return true;
-    }
-}
-
 bool isFinishingMove(const Psionic& p) { return p.kind == 20 || p.kind == 21; }
 bool isTeleportPsionic(const Psionic& p) { return p.id == 7 && p.kind == 7; }
 

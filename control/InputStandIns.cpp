@@ -27,23 +27,6 @@ void Game::useQuickSlot(int32_t slot) {
         }
 }
 
-// Self casts go on the own character; the rest on the selected target, buffs on the own
-// character when no player is selected.
-void Game::castPsionic(int32_t psionic) {
-    const Psionic* p = findPsionic(psionic);
-    if (!p) return;
-    auto target = entities.find(control.targetId);
-    const bool selected = control.targetId != 0 && control.targetId != ownId && target != entities.end();
-    if (p->targetType == 1 || p->kind == 7) {
-        setCastIntent(psionic, ownId, p->range);
-    } else if (p->targetType == 2) {
-        const bool player = selected && target->second.kind == KindPlayer;
-        setCastIntent(psionic, player ? control.targetId : ownId, p->range);
-    } else if (selected) {
-        setCastIntent(psionic, control.targetId, p->range);
-    }
-}
-
 // The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.
 void Game::drawSkillSlot(int32_t, Rect rect, bool) { drawMobilePicture("skill_slot", rect); }
 

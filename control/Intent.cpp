@@ -171,7 +171,7 @@ void Game::actOnArrival(float dt) {
     if (in.code != IntentTalk && playerBusy()) return;
     if (in.code == IntentAttack && in.resumePsionic >= 0) {
         // Give the cast just sent its pose before the attack resumes.
-        if (now - in.resumeTime <= 1 && combat.lastCastEventTime < in.resumeTime - 0.05f) return;
+        if (now - in.resumeTime <= 1 && combat.lastCastAt < in.resumeTime - 0.05f) return;
         in.resumePsionic = -1;
     }
     if (!m.unreported.empty()) {

@@ -328,8 +328,8 @@ bool Game::handleShortcutKey(const SDL_Event& event) {
             break;
         case SDLK_p:
             closeBank();
-            combat.psiWindow.ownOpen = !isPsionicWindowOpen();
-            combat.psiWindow.learnOpen = false;
+            combat.psiWindowOpen = !isPsionicWindowOpen();
+            combat.learnListShown = false;
             break;
         case SDLK_q:
             closeBank();

@@ -91,7 +91,7 @@ void Game::tickTargetLock() {
     if (!attacking && control.intent.code != IntentNone) return;
 
     if (lock.psionicId >= 0) {
-        const bool answered = combat.lastCastEventTime >= lock.lastCastTime - 0.05f;
+        const bool answered = combat.lastCastAt >= lock.lastCastTime - 0.05f;
         if (answered) lock.castPending = 0;
         const Psionic* psi = findPsionic(lock.psionicId);
         if (!psi) {

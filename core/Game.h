@@ -723,7 +723,6 @@ public:
     void useQuickSlot(int32_t slot);
     void closeBank();
     void flashNotReady(Rect rect);
-    void castPsionic(int32_t psionic);
     // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,
     // MouseKeys.cpp, HudTaps.cpp)
     void pauseAutoHuntForManual();
@@ -805,6 +804,14 @@ public:
 
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
+    void castPsionic(int32_t psionic);
+    // What the psionic messages call of the cast effects (stand-ins: combat/CastEffectStandIns.cpp)
+    void startSuitEffect(int32_t psionic, int32_t caster, int32_t target, Vec2 source, Vec2 destination);
+    void psionicWeaponStrike(int32_t psionic, int32_t caster, int32_t target, int32_t direction);
+    void startCastPose(int32_t caster, int32_t direction, int32_t psionic);
+    bool castExtras(int32_t psionic, int32_t caster, int32_t target, int32_t direction);
+    int32_t castLockMs(int32_t psionic) const;
+    void playMonsterEffect(int32_t monster, int32_t target, int32_t kind);
     void onEffectMessage(PacketReader& r);
 
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
@@ -826,7 +833,7 @@ public:
     void drawEffectsOnTop();
     void drawTransformEffectTop();
     void drawFloatingTexts(const std::vector<Rect>& labelRects);
-    // Casting services player control calls (combat/CombatServices.cpp)
+    // Casting, cooldowns and buff tests (combat/Casting.cpp)
     bool isStunned(int32_t id) const;
     bool isCastPending(int32_t id) const;
     const Psionic* findPsionic(int32_t id) const;
@@ -834,7 +841,7 @@ public:
     void sendCastRequest();
     bool buffNeedsRecast(int32_t id) const;
     bool isBuffGroupActive(int32_t id, const std::vector<int32_t>& list) const;
-    bool forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& extra) const;
+    bool forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& steps) const;
     void castForward(int32_t id);
 
     // Quick slots and auto-use files (combat/PsiSlots.cpp)
@@ -1070,6 +1077,7 @@ public:
     void playLoginSound(const std::string& previousSignature);
     void playStunHit(int32_t target);
     void playCombatSound(int32_t attacker, int32_t target, uint8_t flags, int32_t delayMs, int32_t second);
+    void playPsiSound(int32_t psionic, int32_t caster, int32_t target);
     void startMapAudio(uint32_t map);
 
     // Developer tools (devtools/)

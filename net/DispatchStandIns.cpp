@@ -12,7 +12,6 @@ namespace kovrane {
 void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}
 
 // Combat and psionics
-void Game::onPsionicMessage(uint8_t, PacketReader&) {}
 void Game::onEffectMessage(PacketReader&) {}
 
 // Items and improvement

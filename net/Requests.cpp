@@ -48,6 +48,14 @@ Packet castRequest(uint8_t psionic, uint32_t target) {
     return makePacket(msg::CastRequest, p);
 }
 
+Packet castRequest(uint8_t psionic, uint32_t target, int16_t cellX, int16_t cellY) {
+    std::vector<uint8_t> p{psionic};
+    putU32(p, target);
+    putU16(p, static_cast<uint16_t>(cellX));
+    putU16(p, static_cast<uint16_t>(cellY));
+    return makePacket(msg::CastRequest, p);
+}
+
 Packet pkModeRequest(bool on) { return makePacket(msg::PkModeRequest, std::vector<uint8_t>{on ? uint8_t{1} : uint8_t{0}}); }
 
 Packet zoomLevelReport(int32_t zoom) {

@@ -15,6 +15,7 @@ Packet attackRequest(uint32_t target);
 Packet pickUpRequest(uint32_t itemEntity);
 Packet talkRequest(uint32_t entity);
 Packet castRequest(uint8_t psionic, uint32_t target);  // target 0: the own character
+Packet castRequest(uint8_t psionic, uint32_t target, int16_t cellX, int16_t cellY);  // a cell cast
 Packet pkModeRequest(bool on);
 Packet zoomLevelReport(int32_t zoom);  // held within 0..2
 Packet swapWeaponRequest();

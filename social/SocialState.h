@@ -52,6 +52,7 @@ struct SocialState {
     std::map<int32_t, GuildTag> guildTags;
     int32_t ownGuildId = 0;
     std::vector<PartyMember> party;  // empty when not in a party
+    int32_t partySelectedId = 0;     // the member last chosen in the party panel: an ally target of psionics
 };
 
 }  // namespace kovrane

@@ -9,6 +9,7 @@ std::string Game::loginSceneSignature() const { return {}; }
 void Game::playLoginSound(const std::string&) {}
 void Game::playStunHit(int32_t) {}
 void Game::playCombatSound(int32_t, int32_t, uint8_t, int32_t, int32_t) {}
+void Game::playPsiSound(int32_t, int32_t, int32_t) {}
 void Game::startMapAudio(uint32_t) {}  // no zone grids or music yet
 
 // Without swing timing tables every attacker takes the default delay.

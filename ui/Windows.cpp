@@ -192,13 +192,13 @@ bool backSocial(Game& g) {
 }
 
 bool backPsionics(Game& g) {
-    PsionicWindowState& w = g.combat.psiWindow;
-    if (w.learnOpen) {
-        w.learnOpen = false;
-        w.learnSelection = -1;
+    CombatState& c = g.combat;
+    if (c.learnListShown) {
+        c.learnListShown = 0;
+        c.selectedLearnRow = -1;
     } else {
-        w.ownOpen = false;
-        w.ownSelection = -1;
+        c.psiWindowOpen = 0;
+        c.selectedPsiRow = -1;
     }
     return true;
 }
@@ -267,7 +267,7 @@ void Game::closeAllWindows() {
     items.bankMode = 0;
     items.bankAmountText.clear();
     items.bankWindow.open = false;
-    combat.psiWindow.learnOpen = false;
+    combat.learnListShown = false;
     trade.sharedStorage.open = false;
     if (trade.exchange.open || trade.legionStorage.open) closeExchange(0);
     items.bagToolKind = 0;

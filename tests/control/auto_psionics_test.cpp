@@ -25,7 +25,7 @@ struct AutoPsi : ControlFixture {
             g->combat.attackPsionicId = id;
         g->combat.psiAuto[static_cast<size_t>(slot)] = 1;
     }
-    void readyIn(int32_t id, float seconds) { g->combat.psionicReadyAt[id] = g->now + seconds; }
+    void readyIn(int32_t id, float seconds) { g->combat.psiCooldowns[id] = {seconds, g->now + seconds}; }
     void tick(float dt = 0.05f) {
         g->now += dt;
         g->tickAutoPsionics();
@@ -72,7 +72,7 @@ TEST_F(AutoPsi, AnotherIntentForgetsTheResumeTarget) {
 
 TEST_F(AutoPsi, MarkedBuffRecastOnlyWhenEndingAndNotTooSoon) {
     know(12, 1, 2, 1);
-    g->combat.ownBuffs[12] = OwnBuff{0, 5000, g->now, false};  // 5 s left
+    g->combat.buffs[g->ownId][12] = {g->now, g->now + 5};  // 5 s left
     tick();
     EXPECT_TRUE(casts().empty()) << "still on for more than 1 s";
     g->now += 4.1f;  // 0.9 s left
@@ -142,7 +142,7 @@ TEST_F(AutoPsi, PaceFollowsTheCastIntervalCappedAtHalfASecond) {
         bool again;
     } cases[] = {{300, 0.29f, false}, {300, 0.31f, true}, {0, 0.49f, false}, {0, 0.51f, true}};
     for (const Case& c : cases) {
-        g->combat.psionicCastMs = c.castMs;
+        g->combat.lastCastLockMs = c.castMs;
         g->control.autoPsi.lastAutoPsiTime = g->now;
         g->setAttackIntent(50);
         tick(c.gap);

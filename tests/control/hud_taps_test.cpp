@@ -1,5 +1,6 @@
 #include "core/Prefs.h"
 #include "hud/HudRects.h"
+#include "net/Requests.h"
 #include "tests/control/control_world.h"
 #include "tests/control/known_psionic.h"
 #include "tests/support/Harness.h"
@@ -103,8 +104,8 @@ TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
     g->now += 0.7f;
     fingerAt(SDL_FINGERUP, {c.x, c.y + 40});
     EXPECT_EQ(g->combat.psiAuto[1], 1) << "too slow for a swipe";
-    EXPECT_EQ(g->control.intent.code, IntentCast);
-    EXPECT_EQ(g->control.intent.psionicId, 9);
+    ASSERT_EQ(link.sent.size(), 1u) << "a buff on oneself goes out at once";
+    EXPECT_EQ(link.sent[0], castRequest(9, 0));
 }
 
 TEST_F(HudTaps, SwipeTogglesOnlyBuffsAndAttackPsionics) {

@@ -45,7 +45,7 @@ struct Supplies : ControlFixture {
     Psionic& know(int32_t id, int32_t targetType, int32_t kind, int32_t cost = 5, int32_t range = 3) {
         return knowPsionic(*g, id, targetType, kind, range, cost);
     }
-    void readyIn(int32_t id, float seconds) { g->combat.psionicReadyAt[id] = g->now + seconds; }
+    void readyIn(int32_t id, float seconds) { g->combat.psiCooldowns[id] = {seconds, g->now + seconds}; }
 };
 
 TEST_F(Supplies, OutsideARunAPotionEverySixTenthsOrFourTenthsAfterHpRose) {
@@ -189,7 +189,7 @@ TEST_F(AttackPsionics, AReadyPsionicIsCastOnTheTarget) {
     EXPECT_TRUE(step()) << "it awaits its answer";
     EXPECT_EQ(g->control.intent.code, IntentNone);
     EXPECT_FLOAT_EQ(g->control.autoHunt.thinkTimer, 0.05f);
-    g->combat.lastCastEventTime = g->now;
+    g->combat.lastCastAt = g->now;
     readyIn(30, 5);
     EXPECT_FALSE(step()) << "answered, and 5 s from ready: the weapon goes on meanwhile";
 }
@@ -242,9 +242,9 @@ TEST_F(AttackPsionics, PpFloorStopsTheSlotWalk) {
 TEST_F(AttackPsionics, FinishingMoveNeedsMoreExperienceThanItsMode) {
     know(60, 3, 20, 10, 4);
     g->control.autoHuntSettings.finisherMode = 3;
-    g->combat.combatExp = 100;
+    g->combat.combatXp = 100;
     EXPECT_FALSE(g->autoHuntFinisher(12, 10));
-    g->combat.combatExp = 101;
+    g->combat.combatXp = 101;
     EXPECT_TRUE(g->autoHuntFinisher(12, 10));
     EXPECT_EQ(g->control.intent.psionicId, 60);
     EXPECT_FALSE(g->autoHuntFinisher(12, 10)) << "once a second";
@@ -278,7 +278,7 @@ TEST_F(Teleport, TheFarthestLandingStillInReachIsTaken) {
 
     at(0.5f);
     EXPECT_TRUE(g->autoHuntTeleport(22, 10)) << "waits for the landing";
-    g->combat.lastCastEventTime = g->now;
+    g->combat.lastCastAt = g->now;
     EXPECT_FALSE(g->autoHuntTeleport(22, 10)) << "landed";
     EXPECT_FALSE(g->control.autoHuntRun.teleportInFlight);
 }
@@ -315,6 +315,9 @@ TEST_F(Teleport, RefusalEventsAbandonTheTeleport) {
     for (const Case& c : cases) {
         g->control.autoHuntRun = AutoHuntRun{};
         g->control.autoHunt.lastPsionicCast = g->now;
+        // Each case starts with no cast under way: no unanswered request, no lock after it.
+        g->combat.lastCastSentId = -1;
+        g->actionLockUntil = 0;
         ASSERT_TRUE(g->autoHuntTeleport(22, 10)) << c.code;
         g->autoHuntPsionicEvent(c.code);
         EXPECT_EQ(!g->control.autoHuntRun.teleportInFlight, c.abandoned) << c.code;
@@ -350,7 +353,7 @@ TEST_F(Buffs, QuickSlotBuffsAreCastInTurnSkippingOnesNotReady) {
     at(1.2f);
     g->resetIntent();
     EXPECT_FALSE(g->autoHuntRebuff()) << "1.5 s since the last automatic buff";
-    g->combat.ownBuffs[13] = OwnBuff{0, 60000, g->now, false};
+    g->combat.buffs[g->ownId][13] = {g->now, g->now + 60};
     at(3.2f);
     EXPECT_TRUE(g->autoHuntRebuff());
     EXPECT_EQ(g->control.intent.psionicId, 12);

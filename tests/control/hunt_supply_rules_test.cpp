@@ -41,7 +41,7 @@ TEST(HuntSupplyRules, PsionicTests) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isAttackPsionic(c.p), c.attack) << c.p.id;
-        EXPECT_EQ(isBuffPsionic(c.p), c.buff) << c.p.id;
+        EXPECT_EQ(isSupportPsionic(c.p), c.buff) << c.p.id;
         EXPECT_EQ(isFinishingMove(c.p), c.finisher) << c.p.id;
         EXPECT_EQ(isTeleportPsionic(c.p), c.teleport) << c.p.id;
     }

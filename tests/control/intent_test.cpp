@@ -142,7 +142,7 @@ TEST_F(IntentTest, CastOfAFinishingMoveTurnsIntoAnAttackUnlessAutoHuntRuns) {
     g->actionLockUntil = 0;
     runMs(500);
     EXPECT_TRUE(sentOf(msg::AttackRequest).empty());
-    g->combat.lastCastEventTime = g->now;
+    g->combat.lastCastAt = g->now;
     frame(10);
     EXPECT_EQ(sentOf(msg::AttackRequest).size(), 1u);
 

@@ -159,7 +159,7 @@ TEST_F(Lock, LockingOnlyWhileTheSwitchIsOnAndWithoutAutoHunt) {
 
 // Casts that are never answered: one, a second after more than a second, then the psionic is dropped.
 TEST_F(Lock, AnUnansweredLockedPsionicIsDropped) {
-    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 0.5f, 5});
+    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 500, 5});
     g->items.pp = 100;
     auto castSent = [&] {  // the arrival action sends the CastRequest
         ASSERT_EQ(g->control.intent.code, IntentCast);
@@ -185,11 +185,11 @@ TEST_F(Lock, AnUnansweredLockedPsionicIsDropped) {
 }
 
 TEST_F(Lock, AnsweredLockedCastsRepeatAtTheirCooldown) {
-    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 0.5f, 5});
+    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 500, 5});
     g->items.pp = 100;
     int casts = 0;
     g->lockOnCast(4, monster);
-    g->combat.lastCastEventTime = g->now;  // answered at once
+    g->combat.lastCastAt = g->now;  // answered at once
     for (int frame = 0; frame < 125; ++frame) {  // 2 s
         g->now += 0.016f;
         g->tickTargetLock();
@@ -197,8 +197,8 @@ TEST_F(Lock, AnsweredLockedCastsRepeatAtTheirCooldown) {
             ++casts;
             g->control.intent = Intent{};
             g->lockOnCast(4, monster);
-            g->combat.lastCastEventTime = g->now;
-            g->combat.psionicReadyAt[4] = g->now + 0.5f;
+            g->combat.lastCastAt = g->now;
+            g->combat.psiCooldowns[4] = {0.5f, g->now + 0.5f};
         }
     }
     EXPECT_GE(casts, 3);
@@ -206,7 +206,7 @@ TEST_F(Lock, AnsweredLockedCastsRepeatAtTheirCooldown) {
     EXPECT_EQ(g->control.targetLock.psionicId, 4);
     g->items.pp = 5;  // PP short: no cast, the lock still attacks by hand when it came from an attack
     g->control.intent = Intent{};
-    g->combat.psionicReadyAt.clear();
+    g->combat.psiCooldowns.clear();
     g->now += 2;
     g->tickTargetLock();
     EXPECT_EQ(g->control.intent.code, IntentNone) << "a cast lock without an attack does not attack";

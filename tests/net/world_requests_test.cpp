@@ -21,6 +21,7 @@ TEST(WorldRequests, BytesOfEachRequest) {
         {"talk", talkRequest(0xFFFFFFFE), {5, 0, 7, 0xFE, 0xFF, 0xFF, 0xFF}},
         {"cast at a target", castRequest(12, 2001), {6, 0, 10, 12, 0xD1, 0x07, 0, 0}},
         {"cast on self", castRequest(7, 0), {6, 0, 10, 7, 0, 0, 0, 0}},
+        {"cast on a cell", castRequest(7, 0, 300, -2), {10, 0, 10, 7, 0, 0, 0, 0, 0x2C, 0x01, 0xFE, 0xFF}},
         {"PK on", pkModeRequest(true), {2, 0, 26, 1}},
         {"PK off", pkModeRequest(false), {2, 0, 26, 0}},
         {"zoom 1", zoomLevelReport(1), {2, 0, 27, 1}},

@@ -36,7 +36,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         {"trade", [](Game& g, bool on) { g.trade.sharedStorage.open = on; }},
         {"equipView", [](Game& g, bool on) { g.items.equipView.open = on; }},
         {"guild", [](Game& g, bool on) { g.social.guildWindowOpen = on; }},
-        {"psionics", [](Game& g, bool on) { g.combat.psiWindow.ownOpen = on; }},
+        {"psionics", [](Game& g, bool on) { g.combat.psiWindowOpen = on; }},
         {"status", [](Game& g, bool on) { g.items.classicStatusWindow.open = on; }},
         {"quest", [](Game& g, bool on) { g.travel.questWindow.open = on; }},
         {"help", [](Game& g, bool on) { g.travel.helpWindow.open = on; }},

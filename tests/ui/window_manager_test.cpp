@@ -48,8 +48,8 @@ std::set<std::string> openThings(const Game& g) {
     add(g.social.playerMenuTarget != 0, "player menu");
     add(g.social.partyMemberMenu != -1, "party menu");
     add(g.social.guildWindowOpen, "guild window");
-    add(g.combat.psiWindow.learnOpen, "learn list");
-    add(g.combat.psiWindow.ownOpen, "own psionics");
+    add(g.combat.learnListShown, "learn list");
+    add(g.combat.psiWindowOpen, "own psionics");
     add(g.items.classicStatusWindow.open, "status");
     add(g.travel.questWindow.open, "quest");
     add(g.travel.helpWindow.open, "help");
@@ -96,7 +96,7 @@ void openEverything(Game& g) {
     g.social.partyMemberMenu = 2;
     g.social.guildWindowOpen = true;
     g.social.guildView = 3;
-    g.combat.psiWindow.learnOpen = g.combat.psiWindow.ownOpen = true;
+    g.combat.learnListShown = g.combat.psiWindowOpen = true;
     g.items.classicStatusWindow.open = true;
     g.travel.questWindow.open = g.travel.helpWindow.open = g.travel.menuWindow.open = g.travel.mapWindow.open = true;
     g.travel.npcTalkWindow.open = g.items.shopWindow.open = g.items.bankWindow.open = g.items.inventoryWindow.open = true;
@@ -247,10 +247,10 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
          {}},
         {"own psionics closes when no learn list shows",
          [](Game& g) {
-             g.combat.psiWindow.ownOpen = true;
-             g.combat.psiWindow.ownSelection = 4;
+             g.combat.psiWindowOpen = true;
+             g.combat.selectedPsiRow = 4;
          },
-         [](const Game& g) { return !g.combat.psiWindow.ownOpen && g.combat.psiWindow.ownSelection == -1; },
+         [](const Game& g) { return !g.combat.psiWindowOpen && g.combat.selectedPsiRow == -1; },
          {}},
         {"nothing open raises the quit prompt", [](Game&) {}, [](const Game& g) { return g.net.quitPromptOpen; }, {}},
         {"new character screen goes back to character select",
@@ -333,7 +333,7 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
         {"bank", [](Game& g) { g.items.bankWindow.open = true; }},
         {"map", [](Game& g) { g.travel.mapWindow.open = true; }},
         {"menu", [](Game& g) { g.travel.menuWindow.open = true; }},
-        {"psionics", [](Game& g) { g.combat.psiWindow.learnOpen = true; }},
+        {"psionics", [](Game& g) { g.combat.learnListShown = true; }},
         {"status", [](Game& g) { g.items.classicStatusWindow.open = true; }},
         {"guild", [](Game& g) { g.social.partyMemberMenu = 0; }},
         {"fortress", [](Game& g) { g.trade.fortress.windowState = 1; }},
@@ -370,8 +370,8 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankWindow.open || g->items.bankSession);
     EXPECT_EQ(g->items.bankMode, 0);
-    EXPECT_FALSE(g->combat.psiWindow.learnOpen);
-    EXPECT_TRUE(g->combat.psiWindow.ownOpen);
+    EXPECT_FALSE(g->combat.learnListShown);
+    EXPECT_TRUE(g->combat.psiWindowOpen);
     EXPECT_FALSE(g->trade.sharedStorage.open);
     EXPECT_FALSE(g->trade.exchange.open);
     EXPECT_EQ(g->items.bagToolKind, 0);

@@ -35,7 +35,7 @@ const std::map<int32_t, Opener>& openers() {
         {windowid::trade, {[](Game& g) { g.trade.mail.open = true; }, "trade"}},
         {windowid::equipView, {[](Game& g) { g.items.equipView.open = true; }, "equipView"}},
         {windowid::guild, {[](Game& g) { g.social.guildWindowOpen = true; }, "guild"}},
-        {windowid::psionics, {[](Game& g) { g.combat.psiWindow.ownOpen = true; }, "psionics"}},
+        {windowid::psionics, {[](Game& g) { g.combat.psiWindowOpen = true; }, "psionics"}},
         {windowid::status, {[](Game& g) { g.items.classicStatusWindow.open = true; }, "status"}},
         {windowid::quest, {[](Game& g) { g.travel.questWindow.open = true; }, "quest"}},
         {windowid::help, {[](Game& g) { g.travel.helpWindow.open = true; }, "help"}},

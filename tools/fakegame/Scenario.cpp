@@ -142,6 +142,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (o.world) {
                 enterWorld(peer, session, o, out);
                 enterSupplies(peer, session, out);
+                enterPsionics(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -153,7 +154,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         }
         default:
             if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
-                !answerSupplyRequest(peer, session, opcode, payload, out))
+                !answerSupplyRequest(peer, session, opcode, payload, out) &&
+                !answerPsionicRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }

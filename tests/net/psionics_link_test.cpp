@@ -1,0 +1,49 @@
+#include "WorldLinkFixture.h"
+
+#include "net/Messages.h"
+#include "net/Requests.h"
+
+#include <gtest/gtest.h>
+
+// Psionics against the fake game server through the real link, the dispatcher and the frame update:
+// the known list of the entry, a cast that goes out byte for byte, and the server's answers to it.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+
+struct PsionicsLink : test::WorldLinkFixture {};
+
+TEST_F(PsionicsLink, TheKnownListArrivesAndACastGoesOutByteExact) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 4; }));
+    const CombatState& c = g.combat;
+    EXPECT_EQ(c.psionics[0].id, 30);
+    EXPECT_EQ(c.psionics[1].id, 12);
+    EXPECT_EQ(c.psionics[1].cooldownMs, 3000);
+    EXPECT_EQ(c.combatXp, 120);
+    ASSERT_EQ(c.defaultSlotOrder.size(), 4u);
+    EXPECT_EQ(c.defaultSlotOrder[2].psionic, 7) << "sorted by level";
+    EXPECT_EQ(c.defaultSlotOrder[3].psionic, 5);
+    EXPECT_LT(c.lastCastAt, g.now - 59) << "the last cast was a minute ago";
+
+    // The shield on oneself: sent at once, then the server's cast notice, buff and cooldowns.
+    ASSERT_TRUE(updateUntil([&] { return g.items.pp >= 10; }));
+    g.castPsionic(12);
+    EXPECT_EQ(fake.waitFor("request 10 ", 1), std::vector<std::string>{"request 10 0c00000000"});
+    EXPECT_EQ(fake.waitFor("event cast ", 1), std::vector<std::string>{"event cast 12 0"});
+    ASSERT_TRUE(updateUntil([&] { return c.buffs.count(g.ownId) && c.buffs.at(g.ownId).count(12); }));
+    ASSERT_TRUE(updateUntil([&] { return c.psiCooldowns.count(12) == 1; }));
+    EXPECT_FLOAT_EQ(c.psiCooldowns.at(12).length, 3);
+    EXPECT_GT(c.lastCastAt, g.now - 1) << "the known list reported the cast";
+    EXPECT_EQ(c.lastBuffOfGroup.at(1), 12);
+    EXPECT_FALSE(g.buffNeedsRecast(12));
+    EXPECT_GT(g.psionicCooldownLeft(12), 1) << "the own cooldown runs";
+    g.castPsionic(12);
+    for (int i = 0; i < 10; ++i) g.update(0.016f);
+    EXPECT_EQ(fake.waitFor("request 10 ", 2, 300).size(), 1u) << "nothing more while it cools down";
+}
+
+}  // namespace
+}  // namespace kovrane

@@ -1,0 +1,188 @@
+// The psionics of the fake world: the known list with its cooldowns at the entry, and CastRequest
+// answered as a server would: the cast notice, the buff or the hit, the spent PP and the new
+// cooldowns; a monster hit by a psionic answers with its own effect.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/PacketReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutU16;
+using kovrane::packetPutU32;
+namespace msg = kovrane::msg;
+
+struct FakePsionic {
+    uint8_t id, targetType, kind;
+    int16_t pp;
+    uint32_t cooldownMs;
+    uint8_t range;
+    int16_t level;  // suggested for an empty quick slot from this level
+};
+constexpr FakePsionic kPsionics[] = {
+    {30, 3, 1, 8, 1500, 6, 1},    // a bolt at one enemy
+    {12, 1, 2, 10, 3000, 1, 1},   // a shield on oneself (buff group 1)
+    {5, 5, 1, 15, 4000, 4, 10},   // a blast all around
+    {7, 0, 7, 5, 2000, 5, 5},     // a jump forward onto a cell
+};
+constexpr uint32_t combatXp = 120;
+constexpr uint32_t teacherId = 3001;  // the blacksmith
+constexpr uint32_t buffMs = 30000;
+constexpr int32_t psionicHit = 25;
+
+const FakePsionic* psionicOf(uint8_t id) {
+    for (const FakePsionic& p : kPsionics)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void putF32(std::vector<uint8_t>& p, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    packetPutU32(p, v);
+}
+
+// The known list; a cast just made gives the last cast time and that psionic's cooldown.
+void sendKnown(Peer& peer, const FakePsionic* cast, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    p.push_back(static_cast<uint8_t>(std::size(kPsionics)));
+    for (const FakePsionic& k : kPsionics) {
+        p.push_back(k.id);
+        p.push_back(k.targetType);
+        p.push_back(k.kind);
+        packetPutU16(p, static_cast<uint16_t>(k.pp));
+        packetPutU32(p, k.cooldownMs);
+        p.push_back(k.range);
+    }
+    packetPutU32(p, combatXp);
+    packetPutU32(p, cast ? 500 : 0);  // global cooldown
+    p.push_back(static_cast<uint8_t>(std::size(kPsionics)));
+    for (const FakePsionic& k : kPsionics) {
+        p.push_back(k.id);
+        packetPutU16(p, static_cast<uint16_t>(k.level));
+    }
+    p.push_back(0);  // global cooldown mode
+    packetPutU32(p, cast ? 0 : 60000);  // since the last cast
+    packetPutU32(p, 0);                 // E-BODY
+    p.push_back(cast ? 1 : 0);
+    if (cast) {
+        p.push_back(cast->id);
+        packetPutU32(p, cast->cooldownMs);
+        packetPutU32(p, cast->cooldownMs);
+    }
+    peer.seal(msg::KnownPsionicsNotice, p, out);
+}
+
+}  // namespace
+
+void enterPsionics(Peer& peer, Session& s, std::vector<uint8_t>& out) {
+    (void)s;
+    sendKnown(peer, nullptr, out);
+}
+
+bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+                          std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (!w.entered) return false;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    if (opcode == msg::TalkRequest) {
+        // The blacksmith also teaches: its list of psionics to learn.
+        if (r.readU32() != teacherId) return false;
+        std::vector<uint8_t> p;
+        packetPutU32(p, teacherId);
+        p.push_back(2);
+        for (const auto& [psionic, level, xp, price, pp] :
+             {std::tuple<uint8_t, int16_t, uint32_t, uint32_t, int16_t>{41, 15, 200, 3000, 20},
+              {14, 8, 50, 1200, 12}}) {
+            p.push_back(psionic);
+            packetPutU16(p, static_cast<uint16_t>(level));
+            packetPutU32(p, xp);
+            packetPutU32(p, price);
+            packetPutU16(p, static_cast<uint16_t>(pp));
+        }
+        peer.seal(msg::PsionicTeacherNotice, p, out);
+        logLine("event teacher " + std::to_string(teacherId));
+        return true;
+    }
+    if (opcode != msg::CastRequest) return false;
+    const uint8_t id = r.readU8();
+    const uint32_t target = r.readU32();
+    const bool cell = r.remaining() >= 4;
+    int cellX = 0, cellY = 0;
+    if (cell) {
+        cellX = r.readI16();
+        cellY = r.readI16();
+    }
+    const FakePsionic* k = psionicOf(id);
+    if (!k) {
+        peer.seal(msg::EventNotice, eventNotice(21, 0), out);
+        logLine("event cast unknown " + std::to_string(id));
+        return true;
+    }
+    if (w.pp < k->pp) {
+        peer.seal(msg::EventNotice, eventNotice(11, static_cast<uint32_t>(k->pp)), out);
+        logLine("event cast short of pp " + std::to_string(id));
+        return true;
+    }
+    FakeEntity& own = w.entities.at(ownId);
+    auto hit = w.entities.find(target);
+    if (target != 0 && target != ownId && hit == w.entities.end()) {
+        logLine("event cast lost target " + std::to_string(id));
+        return true;
+    }
+    w.pp -= k->pp;
+
+    // The cast notice: the target pair first, then the caster's, as cell coordinates.
+    float tx = static_cast<float>(own.x), ty = static_cast<float>(own.y);
+    if (cell) tx = static_cast<float>(cellX), ty = static_cast<float>(cellY);
+    else if (hit != w.entities.end()) tx = static_cast<float>(hit->second.x), ty = static_cast<float>(hit->second.y);
+    std::vector<uint8_t> notice{id};
+    packetPutU32(notice, ownId);
+    packetPutU32(notice, target == 0 ? ownId : target);
+    putF32(notice, tx);
+    putF32(notice, ty);
+    putF32(notice, static_cast<float>(own.x));
+    putF32(notice, static_cast<float>(own.y));
+    peer.seal(msg::PsionicCastNotice, notice, out);
+
+    if (k->targetType == 1 || k->targetType == 2) {
+        std::vector<uint8_t> buff;
+        packetPutU32(buff, ownId);
+        buff.push_back(id);
+        packetPutU32(buff, buffMs);
+        peer.seal(msg::BuffNotice, buff, out);
+    } else if (cell) {
+        own.x = cellX, own.y = cellY;
+    } else if (hit != w.entities.end() && hit->second.kind == 1 && hit->second.hp > 0) {
+        FakeEntity& m = hit->second;
+        m.hp = std::max(0, m.hp - psionicHit);
+        std::vector<uint8_t> a;
+        packetPutU32(a, ownId);
+        packetPutU32(a, target);
+        packetPutU32(a, psionicHit);
+        a.push_back(0);
+        peer.seal(msg::AttackNotice, a, out);
+        if (m.hp == 0) {
+            m.action = 3;
+            m.deadTicks = 0;
+        } else {
+            std::vector<uint8_t> e{1};  // the monster's answering effect
+            packetPutU32(e, target);
+            packetPutU32(e, ownId);
+            peer.seal(msg::MonsterEffectNotice, e, out);
+        }
+    }
+    sendKnown(peer, k, out);
+    logLine("event cast " + std::to_string(id) + " " + std::to_string(target) +
+            (cell ? " " + std::to_string(cellX) + "," + std::to_string(cellY) : std::string()));
+    return true;
+}
+
+}  // namespace fakegame
