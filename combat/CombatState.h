@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,10 +169,12 @@ struct CombatState {
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
     int32_t hitStopId = 0;            // attacker of the attack result being applied
-    // What auto-hunt and automatic use read of the psionics; the psionic messages and the HUD's
-    // slots fill them once combat is built.
-    std::array<int32_t, 5> quickSlotPsionics{-1, -1, -1, -1, -1};
-    int32_t attackButtonPsionicId = -1;
+    // Quick slots and automatic use, per character in psi_slots.txt and psi_auto.txt (combat/PsiSlots.cpp)
+    std::array<int32_t, 5> psiSlots{-1, -1, -1, -1, -1};  // psionic of quick slots 0..4, -1 empty
+    std::string psiPrefsOwner;    // the character whose lines were loaded last
+    std::set<int32_t> psiSeen;    // psionics the slot filling has already considered for that character
+    uint8_t psiSlotsFromFile = 0; // the character had a psi_slots.txt line at the last load
+    int32_t attackPsionicId = -1; // psionic on the attack button, -1 none
     std::array<uint8_t, 6> psiAuto{};  // automatic use of quick slots 0..4 and the attack button
     float lastAutoBuffTime = 0;        // game clock; written only by auto-hunt and automatic use
     // Hit feel

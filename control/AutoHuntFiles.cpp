@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 namespace kovrane {
 
@@ -112,42 +111,12 @@ std::string writeAutoHuntSettings(const AutoHuntSettings& s) {
     return out;
 }
 
-AutoHuntBuffMap readAutoHuntBuffs(std::string_view text) {
-    AutoHuntBuffMap out;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name;
-        if (!(words >> name) || name.empty()) continue;
-        std::vector<int32_t> ids;
-        for (int32_t id; words >> id;) ids.push_back(id);
-        out[name] = std::move(ids);
-    }
-    return out;
-}
-
-std::string writeAutoHuntBuffs(const AutoHuntBuffMap& buffs) {
-    std::string out;
-    for (const auto& [name, ids] : buffs) {
-        if (!buffNameStorable(name)) continue;
-        out += name;
-        for (int32_t id : ids) out += ' ' + std::to_string(id);
-        out += '\n';
-    }
-    return out;
-}
-
 std::string cleanMonsterName(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (char c : name)
         if (!isControl(c)) out += c;
     return out;
-}
-
-bool buffNameStorable(std::string_view name) {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return c == ' ' || isControl(c); });
 }
 
 std::string formatGrouped(int64_t n) {

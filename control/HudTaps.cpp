@@ -271,8 +271,8 @@ void Game::releaseSkillButton(Point p) {
         return;
     }
     if (slot == 5) return;
-    const bool usedDefault = quickSlotPsionic(slot) < 0;
-    const int32_t chosen = quickSlotPsionicOrDefault(slot);
+    bool usedDefault = false;
+    const int32_t chosen = quickSlotPsionicOrDefault(slot, usedDefault);
     const Psionic* known = chosen >= 0 ? findPsionic(chosen) : nullptr;
     if (chosen < 0 || usedDefault || !known || psionicCooldownLeft(chosen) > 0 || items.pp < known->ppCost)
         flashNotReady(hud::skillButtonRect(slot));

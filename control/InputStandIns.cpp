@@ -26,8 +26,6 @@ void Game::useQuickSlot(int32_t slot) {
         }
 }
 
-int32_t Game::quickSlotPsionicOrDefault(int32_t slot) const { return quickSlotPsionic(slot); }
-
 // The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.
 void Game::drawSkillSlot(int32_t, Rect rect, bool) { drawMobilePicture("skill_slot", rect); }
 

@@ -724,7 +724,6 @@ public:
     bool chatInUse() const;
     void useQuickSlot(int32_t slot);
     void closeBank();
-    int32_t quickSlotPsionicOrDefault(int32_t slot) const;
     // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,
     // MouseKeys.cpp, HudTaps.cpp)
     void pauseAutoHuntForManual();
@@ -820,15 +819,13 @@ public:
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
     void castPsionic(int32_t psionic);
-    // What the psionic messages call of the cast effects and the quick slots (stand-ins:
-    // combat/CastEffectStandIns.cpp, combat/PendingPsiPrefs.cpp)
+    // What the psionic messages call of the cast effects (stand-ins: combat/CastEffectStandIns.cpp)
     void startSuitEffect(int32_t psionic, int32_t caster, int32_t target, Vec2 source, Vec2 destination);
     void psionicWeaponStrike(int32_t psionic, int32_t caster, int32_t target, int32_t direction);
     void startCastPose(int32_t caster, int32_t direction, int32_t psionic);
     bool castExtras(int32_t psionic, int32_t caster, int32_t target, int32_t direction);
     int32_t castLockMs(int32_t psionic) const;
     void playMonsterEffect(int32_t monster, int32_t target, int32_t kind);
-    void loadPsiPrefs();
     void onEffectMessage(PacketReader& r);
 
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
@@ -862,14 +859,19 @@ public:
     const Psionic* findPsionic(int32_t id) const;
     float psionicCooldownLeft(int32_t id) const;
     void sendCastRequest();
-    int32_t quickSlotPsionic(int32_t slot) const;  // -1: empty or not known
-    int32_t attackButtonPsionic() const;
     bool buffNeedsRecast(int32_t id) const;
     bool isBuffGroupActive(int32_t id, const std::vector<int32_t>& list) const;
-    void savePsiAuto();
     bool forwardCastCell(int32_t direction, int32_t& x, int32_t& y, int32_t& steps) const;
     void castForward(int32_t id);
 
+    // Quick slots and auto-use files (combat/PsiSlots.cpp)
+    void loadPsiPrefs();  // after every known-psionics notice: the character's lines, then the reconciling
+    void savePsiSlots();
+    void savePsiAuto();
+    int32_t quickSlotPsionic(int32_t slot) const;  // -1: empty or not known
+    // The slot's psionic, else the server's suggestion for it (usedDefault set); -1 none.
+    int32_t quickSlotPsionicOrDefault(int32_t slot, bool& usedDefault) const;
+    int32_t attackButtonPsionic() const;  // -1: none or not known
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kovrane {
 namespace {
@@ -29,6 +30,19 @@ void migratePrefs(const std::string& folder) {
         if (platform::copyFileIfMissing(from, to) && std::string(name) == "link_keys.txt")
             ::chmod(to.c_str(), 0600);  // key material stays the owner's
     }
+}
+
+bool writePrefsFile(const std::string& path, std::string_view text) {
+    const auto writable = [](const std::string& p, const struct stat& st) {
+        return (st.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
+    };
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !writable(folder, st)) return false;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || !writable(path, st))) return false;
+    return platform::writeFileAtomic(path, text, exists ? (st.st_mode & 0777) : 0644);
 }
 
 std::string prefsPath(const std::string& name) {

@@ -20,9 +20,9 @@ struct AutoPsi : ControlFixture {
     void know(int32_t id, int32_t targetType, int32_t kind, int32_t slot, int32_t range = 3) {
         knowPsionic(*g, id, targetType, kind, range, 5);
         if (slot < 5)
-            g->combat.quickSlotPsionics[static_cast<size_t>(slot)] = id;
+            g->combat.psiSlots[static_cast<size_t>(slot)] = id;
         else
-            g->combat.attackButtonPsionicId = id;
+            g->combat.attackPsionicId = id;
         g->combat.psiAuto[static_cast<size_t>(slot)] = 1;
     }
     void readyIn(int32_t id, float seconds) { g->combat.psiCooldowns[id] = {seconds, g->now + seconds}; }

@@ -81,13 +81,6 @@ TEST(AutoHuntSettingsText, ANameWithALineBreakAddsNoKeyLine) {
     EXPECT_EQ(cleanMonsterName("Bat\x7f|蝙蝠\t"), "Bat|蝙蝠");
 }
 
-TEST(AutoHuntBuffsText, LinesGiveEachCharacterItsList) {
-    const AutoHuntBuffMap got = readAutoHuntBuffs("Rin 12 30\nAya\n\n  Kai 7 x 9\nRin 5\nBo 1 2 3");
-    EXPECT_EQ(got, (AutoHuntBuffMap{{"Rin", {5}}, {"Aya", {}}, {"Kai", {7}}, {"Bo", {1, 2, 3}}}));
-    EXPECT_EQ(writeAutoHuntBuffs(got), "Aya\nBo 1 2 3\nKai 7\nRin 5\n");
-    EXPECT_EQ(writeAutoHuntBuffs({{"Two Words", {1}}, {"Ctl\x02", {2}}, {"", {3}}, {"Ok", {4}}}), "Ok 4\n");
-}
-
 TEST(FormatGrouped, GroupsOfThreeFromTheRight) {
     const std::pair<int64_t, const char*> cases[] = {
         {0, "0"},           {999, "999"},           {1000, "1,000"},       {1234567, "1,234,567"},

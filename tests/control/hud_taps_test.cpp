@@ -90,7 +90,7 @@ TEST_F(HudTaps, TheAttackButtonTakesTapsFourteenUnitsBeyondItsCircle) {
 
 TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
     know(9, 1, 0);  // a buff
-    g->combat.quickSlotPsionics[1] = 9;
+    g->combat.psiSlots[1] = 9;
     const Point c = centre(hud::skillButtonRect(1));
     fingerAt(SDL_FINGERDOWN, c);
     EXPECT_EQ(g->control.skillPress, 1);
@@ -117,7 +117,7 @@ TEST_F(HudTaps, SwipeTogglesOnlyBuffsAndAttackPsionics) {
     for (const Case& k : cases) {
         g->combat.psionics.clear();
         know(12, k.targetType, k.kind);
-        g->combat.quickSlotPsionics[0] = 12;
+        g->combat.psiSlots[0] = 12;
         g->combat.psiAuto[0] = 0;
         ASSERT_TRUE(g->tapHud(c));
         g->now += 0.1f;

@@ -115,7 +115,7 @@ TEST_F(Supplies, PpPotionsOnlyWhenPsionicsWantThem) {
     EXPECT_TRUE(g->autoHuntSupplies());
     EXPECT_TRUE(used().empty()) << "no attack psionic in a quick slot, no chosen buffs";
     know(30, 3, 1);
-    g->combat.quickSlotPsionics[2] = 30;
+    g->combat.psiSlots[2] = 30;
     at(1);
     EXPECT_TRUE(g->autoHuntSupplies());
     EXPECT_EQ(used(), (std::vector<int32_t>{2}));
@@ -177,7 +177,7 @@ struct AttackPsionics : Supplies {
 
 TEST_F(AttackPsionics, AReadyPsionicIsCastOnTheTarget) {
     know(30, 3, 1);
-    g->combat.quickSlotPsionics[1] = 30;
+    g->combat.psiSlots[1] = 30;
     EXPECT_TRUE(step());
     EXPECT_EQ(g->control.intent.code, IntentCast);
     EXPECT_EQ(g->control.intent.psionicId, 30);
@@ -196,7 +196,7 @@ TEST_F(AttackPsionics, AReadyPsionicIsCastOnTheTarget) {
 
 TEST_F(AttackPsionics, WaitsForAPsionicAlmostReadyElseAttacksMeanwhile) {
     know(30, 3, 1);
-    g->combat.quickSlotPsionics[0] = 30;
+    g->combat.psiSlots[0] = 30;
     struct Case {
         float cooldown;
         int32_t charClass;
@@ -215,7 +215,7 @@ TEST_F(AttackPsionics, WaitsForAPsionicAlmostReadyElseAttacksMeanwhile) {
 
 TEST_F(AttackPsionics, AreaPsionicNeedsItsMonsterCountAroundTheTarget) {
     know(31, 3, 2);
-    g->combat.quickSlotPsionics[0] = 31;
+    g->combat.psiSlots[0] = 31;
     g->control.autoHuntSettings.areaMonsterCount = 3;
     putEntity(51, KindMonster, 13, 11);
     putEntity(52, KindMonster, 14, 10);  // two cells away
@@ -228,8 +228,8 @@ TEST_F(AttackPsionics, AreaPsionicNeedsItsMonsterCountAroundTheTarget) {
 TEST_F(AttackPsionics, PpFloorStopsTheSlotWalk) {
     know(30, 3, 1);
     know(32, 5, 1);
-    g->combat.quickSlotPsionics[0] = 30;
-    g->combat.quickSlotPsionics[1] = 32;
+    g->combat.psiSlots[0] = 30;
+    g->combat.psiSlots[1] = 32;
     readyIn(32, 0.3f);
     g->control.autoHuntSettings.psiPpPercent = 50;
     g->items.pp = 40;
@@ -337,8 +337,8 @@ struct Buffs : Supplies {
         g->control.autoHuntSettings.rebuff = true;
         know(12, 1, 2);
         know(13, 2, 5);
-        g->combat.quickSlotPsionics[0] = 12;
-        g->combat.quickSlotPsionics[1] = 13;
+        g->combat.psiSlots[0] = 12;
+        g->combat.psiSlots[1] = 13;
     }
 };
 

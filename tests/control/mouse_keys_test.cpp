@@ -160,7 +160,7 @@ TEST_F(MouseKeys, RightClickOnABagCellUsesTheItem) {
 
 TEST_F(MouseKeys, F3ArmsAHealForTheNextRightClickOnAPlayer) {
     know(30, 2, 0);  // a heal for others
-    g->combat.quickSlotPsionics[2] = 30;
+    g->combat.psiSlots[2] = 30;
     g->handleEvent(keyDown(SDLK_F3));
     EXPECT_EQ(g->control.armedPsionic, 30);
     EXPECT_EQ(g->control.intent.code, IntentNone);
@@ -175,7 +175,7 @@ TEST_F(MouseKeys, F3ArmsAHealForTheNextRightClickOnAPlayer) {
 
 TEST_F(MouseKeys, RightClickWithAnAttackPsionicSkipsPeacefulPlayers) {
     know(40, 3, 0);
-    g->combat.quickSlotPsionics[0] = 40;
+    g->combat.psiSlots[0] = 40;
     putEntity(60, KindPlayer, 13, 10);
     const Point feet = screenOf(13, 10);
     click({feet.x, feet.y - 30}, SDL_BUTTON_RIGHT);

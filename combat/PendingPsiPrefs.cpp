@@ -1,4 +1,0 @@
-#include "core/Game.h"
-
-// temporary until the quick-slot files land
-void kovrane::Game::loadPsiPrefs() {}

@@ -1,0 +1,132 @@
+#include "core/CharacterPrefs.h"
+#include "core/Prefs.h"
+#include "platform/Files.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+// The one reader and writer of the per-character preference files: lines by name, one character's line
+// replaced while the others stay, names that cannot forge lines, and writes that are whole or nothing.
+namespace kovrane::test {
+namespace {
+
+TEST(CharacterLinesText, LinesAreReadByName) {
+    struct Case {
+        const char* text;
+        size_t maxValues;
+        CharacterLines want;
+    } cases[] = {
+        {"", SIZE_MAX, {}},
+        {"Rin 12 30\nAya\n\n  Kai 7 x 9\nRin 5\nBo 1 2 3", SIZE_MAX,
+         {{"Rin", {5}}, {"Aya", {}}, {"Kai", {7}}, {"Bo", {1, 2, 3}}}},
+        {"Hero 12 -1 7 -1 -1 3\r\n\t \r\nMia\t4  5\r\n", SIZE_MAX, {{"Hero", {12, -1, 7, -1, -1, 3}}, {"Mia", {4, 5}}}},
+        // A word that is not a whole number in range ends the values.
+        {"A 1 12x 3\nB 2147483647 2147483648 1\nC -2147483648 +5 +-5 4\nD 1 ++2\nE - 3\n", SIZE_MAX,
+         {{"A", {1}}, {"B", {2147483647}}, {"C", {INT32_MIN, 5}}, {"D", {1}}, {"E", {}}}},
+        {"Hero 1 2 3 4 5 6 7 8\n", 6, {{"Hero", {1, 2, 3, 4, 5, 6}}}},
+        {"영웅 702 1125\n英雄 -1", SIZE_MAX, {{"영웅", {702, 1125}}, {"英雄", {-1}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readCharacterLines(c.text, c.maxValues), c.want) << c.text;
+}
+
+TEST(CharacterLinesText, WrittenInByteOrderWithoutNamesThatCouldNotComeBack) {
+    EXPECT_EQ(writeCharacterLines({{"영웅", {1}}, {"a", {}}, {"Zed", {-1, 0}}, {"Bo", {1, 2, 3}}}),
+              "Bo 1 2 3\nZed -1 0\na\n영웅 1\n");
+    EXPECT_EQ(writeCharacterLines({{"Two Words", {1}}, {"Ctl\x02", {2}}, {"", {3}}, {"Del\x7f", {5}}, {"Ok", {4}}}),
+              "Ok 4\n");
+    const CharacterLines back = {{"Hero", {12, -1, 7, -1, -1, 3}}, {"英雄", {0, 1}}, {"Aya", {}}};
+    EXPECT_EQ(readCharacterLines(writeCharacterLines(back)), back);
+}
+
+TEST(CharacterLinesText, OnlyNamesThatStayOneWordAreStorable) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Hero", true},    {"영웅", true},     {"Mr.X_2", true},   {"", false},         {"Two Words", false},
+        {"Kai\nRin", false}, {"Tab\tName", false}, {"Cr\r", false}, {"Bell\x07", false}, {"Del\x7f", false},
+    };
+    for (const auto& [name, storable] : cases) EXPECT_EQ(characterNameStorable(name), storable) << name;
+}
+
+// The files themselves, in a preferences folder of the test's own.
+struct CharacterPrefsFiles : ::testing::Test {
+    TempDir prefs;
+    ScopedEnv env{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    CharacterPrefsFiles() { resetPrefsFolderForTest(); }
+    ~CharacterPrefsFiles() override {
+        ::chmod(prefs.path.c_str(), 0755);
+        resetPrefsFolderForTest();
+    }
+    std::string path(const char* name) const { return prefs.path + "/" + name; }
+    void put(const char* name, const std::string& text) const {
+        ASSERT_TRUE(platform::writeFileAtomic(path(name), text));
+    }
+    std::string read(const char* name) const { return platform::readWholeFile(path(name)); }
+    std::vector<std::string> folder() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(prefs.path.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(CharacterPrefsFiles, OneLineIsReplacedAndTheOthersStaySorted) {
+    EXPECT_TRUE(loadCharacterLines("psi_slots.txt").empty()) << "a missing file is empty";
+    EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Mia", {1, -1, -1, -1, -1, 2}));
+    EXPECT_EQ(read("psi_slots.txt"), "Mia 1 -1 -1 -1 -1 2\n");
+    put("psi_slots.txt", "Zed 9 9\nMia 1 -1 -1 -1 -1 2\nAya 3 4 5 6 7 8 9 10\n");
+    EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Hero", {12, -1, 7, -1, -1, 3}));
+    EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Zed", {0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(read("psi_slots.txt"),
+              "Aya 3 4 5 6 7 8 9 10\nHero 12 -1 7 -1 -1 3\nMia 1 -1 -1 -1 -1 2\nZed 0 0 0 0 0 0\n");
+    EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Mia", {}));
+    EXPECT_EQ(read("psi_slots.txt"), "Aya 3 4 5 6 7 8 9 10\nHero 12 -1 7 -1 -1 3\nZed 0 0 0 0 0 0\n")
+        << "no values: the line goes";
+    EXPECT_EQ(loadCharacterLines("psi_slots.txt", 6).at("Aya"), (std::vector<int32_t>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(folder(), std::vector<std::string>{"psi_slots.txt"}) << "no temporary file is left";
+}
+
+// The reader takes the first word as the name: a name with a blank or a line break would become another
+// character's line, so it gets none and the file stays as it was.
+TEST_F(CharacterPrefsFiles, ANameThatWouldForgeAnotherLineGetsNone) {
+    put("psi_auto.txt", "Rin 1 0 0 0 0 0\n");
+    for (const char* name : {"Kai\nRin 1 1 1 1 1 1", "Rin 1", "Rin\t1", "Rin\r", "Rin\x01", ""}) {
+        EXPECT_FALSE(saveCharacterLine("psi_auto.txt", name, {0, 0, 0, 0, 0, 0})) << name;
+        EXPECT_EQ(read("psi_auto.txt"), "Rin 1 0 0 0 0 0\n") << name;
+    }
+    EXPECT_EQ(folder(), std::vector<std::string>{"psi_auto.txt"});
+}
+
+// The tests run as root, so "cannot be written" is the mode bits: a read-only file or folder, or a folder
+// standing where the file belongs.
+TEST_F(CharacterPrefsFiles, AFileOrFolderThatCannotBeWrittenChangesNothing) {
+    put("psi_slots.txt", "Rin 1 2\n");
+    ASSERT_EQ(::chmod(path("psi_slots.txt").c_str(), 0444), 0);
+    EXPECT_FALSE(saveCharacterLine("psi_slots.txt", "Aya", {5}));
+    EXPECT_EQ(read("psi_slots.txt"), "Rin 1 2\n");
+
+    ASSERT_EQ(::chmod(path("psi_slots.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(prefs.path.c_str(), 0555), 0);
+    EXPECT_FALSE(saveCharacterLine("psi_slots.txt", "Aya", {5}));
+    EXPECT_FALSE(saveCharacterLine("psi_auto.txt", "Aya", {1}));
+    EXPECT_EQ(read("psi_slots.txt"), "Rin 1 2\n");
+    EXPECT_EQ(folder(), std::vector<std::string>{"psi_slots.txt"}) << "neither a new file nor a temporary one";
+    ASSERT_EQ(::chmod(prefs.path.c_str(), 0755), 0);
+
+    ASSERT_EQ(::mkdir(path("used_up.txt").c_str(), 0755), 0);
+    EXPECT_FALSE(saveCharacterLine("used_up.txt", "Aya", {702}));
+    struct stat st {};
+    ASSERT_EQ(::stat(path("used_up.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Aya", {5})) << "a writable folder again takes the line";
+    EXPECT_EQ(read("psi_slots.txt"), "Aya 5\nRin 1 2\n");
+}
+
+}  // namespace
+}  // namespace kovrane::test
