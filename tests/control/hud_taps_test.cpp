@@ -222,8 +222,8 @@ TEST_F(HudTaps, ANotReadyButtonFlashes) {
     for (const Case& k : cases) {
         g->control.notReadyRect = Rect{};
         g->control.notReadyTime = -100;
-        g->combat.quickSlotPsionics[3] = k.slotPsionic;
-        g->combat.attackButtonPsionicId = k.attackPsionic;
+        g->combat.psiSlots[3] = k.slotPsionic;
+        g->combat.attackPsionicId = k.attackPsionic;
         g->items.pp = k.pp;
         g->now += 5;
         const Point p = centre(k.attackButton ? hud::attackRect() : hud::skillButtonRect(3));

@@ -114,7 +114,7 @@ TEST_F(KeyHintPicture, SpaceOnlyWithSomeoneToTalkToAndTabOnlyWithASpareWeapon) {
 
 TEST_F(KeyHintPicture, TheArmedSkillGetsAGoldRingAndAGoldBadge) {
     knowPsionic(*game, 12, 0, 0, 5);
-    game->combat.quickSlotPsionics[2] = 12;
+    game->combat.psiSlots[2] = 12;
     const Rect r = hud::skillButtonRect(2);
     const int32_t cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     const auto goldIn = [&](const std::vector<uint32_t>& px, Rect area) {
