@@ -1,5 +1,6 @@
-#include "core/Game.h"
+#include "control/HuntRules.h"
 #include "control/HuntSupplies.h"
+#include "core/Game.h"
 #include "net/Requests.h"
 
 #include <algorithm>
@@ -116,24 +117,7 @@ const Entity* livePlayer(const Game& g, int32_t id) {
 
 bool liveMonsterInView(const Game& g, int32_t id) {
     auto it = g.entities.find(id);
-    return it != g.entities.end() && it->second.kind == KindMonster && static_cast<int32_t>(it->second.hp) > 0;
-}
-
-// The nearest living monster that may be fought, strictly nearer than the reach; the first in entity
-// order on a tie. 0 none.
-int32_t nearestCastTarget(const Game& g) {
-    int32_t best = 0;
-    float bestDistance = nearMonsterReach;
-    for (const auto& [id, e] : g.entities) {
-        if (e.kind != KindMonster || static_cast<int32_t>(e.hp) <= 0) continue;
-        if (!g.control.pkMode && g.control.talkableMonsters.count(id)) continue;
-        const float d = std::hypot(e.drawnX - g.ownX, e.drawnY - g.ownY);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = id;
-        }
-    }
-    return best;
+    return it != g.entities.end() && aliveMonster(it->second);
 }
 
 }  // namespace
@@ -175,9 +159,9 @@ void Game::castPsionic(int32_t id) {
         if (liveMonsterInView(*this, selected) && monsterAttackable(selected)) {
             target = selected;
         } else {
-            target = nearestCastTarget(*this);
+            target = nearestFightableMonster(*this, nearMonsterReach);
             if (target == 0) {
-                notify(language == 1 ? "附近没有怪物" : "근처에 몬스터가 없어요", 2.5f);
+                notify(noMonsterNearText(language), 2.5f);
                 return;
             }
             control.targetId = target;

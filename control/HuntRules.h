@@ -12,11 +12,18 @@
 
 namespace kovrane {
 
+class Game;
 struct Entity;
 struct ItemInfo;
 
 // A monster still standing: hit points left and not in its death pose.
 bool aliveMonster(const Entity& e);
+
+// The nearest standing monster strictly nearer than reach world units that may be fought (a talking one
+// only while PK is on); the first in entity order on a tie, 0 none. The attack button and casts ask it.
+int32_t nearestFightableMonster(const Game& g, float reach);
+// "No monster near" in the player's language.
+const char* noMonsterNearText(int32_t language);
 
 inline int32_t chebyshev(int32_t dx, int32_t dy) {
     dx = dx < 0 ? -dx : dx;

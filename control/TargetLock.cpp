@@ -1,3 +1,4 @@
+#include "control/HuntRules.h"
 #include "core/Game.h"
 
 #include <algorithm>
@@ -8,13 +9,11 @@ namespace kovrane {
 
 namespace {
 
+constexpr float attackButtonReach = 6;  // world units, strictly nearer
+
 bool isLockingPsionic(int32_t psionic) {
     return psionic == 2 || psionic == 4 || psionic == 5 || psionic == 8 || psionic == 10;
 }
-
-bool liveMonster(const Entity& e) { return e.kind == KindMonster && e.hp > 0 && e.action != ActDead; }
-
-const char* noMonsterText(const Game& g) { return g.language == 1 ? "附近没有怪物" : "근처에 몬스터가 없어요"; }
 
 }  // namespace
 
@@ -119,18 +118,24 @@ bool Game::targetAttackable() const {
     if (!control.targetLocked || control.targetId == 0) return false;
     auto it = entities.find(control.targetId);
     if (it == entities.end()) return false;
-    if (it->second.kind == KindMonster) return liveMonster(it->second) && monsterAttackable(control.targetId);
+    if (it->second.kind == KindMonster) return aliveMonster(it->second) && monsterAttackable(control.targetId);
     return it->second.kind == KindPlayer && canAttackPlayer(control.targetId);
 }
 
 namespace {
 
-// The nearest live monster strictly closer than 6 world units that may be fought (any while PK is on).
-int32_t nearestMonster(const Game& g) {
+bool selectedMonsterAttackable(const Game& g) {
+    auto it = g.entities.find(g.control.targetId);
+    return it != g.entities.end() && aliveMonster(it->second) && g.monsterAttackable(g.control.targetId);
+}
+
+}  // namespace
+
+int32_t nearestFightableMonster(const Game& g, float reach) {
     int32_t best = 0;
-    float bestDistance = 6;
+    float bestDistance = reach;
     for (const auto& [id, e] : g.entities) {
-        if (!liveMonster(e)) continue;
+        if (!aliveMonster(e)) continue;
         if (!g.control.pkMode && g.control.talkableMonsters.count(id)) continue;
         const float d = std::hypot(e.drawnX - g.ownX, e.drawnY - g.ownY);
         if (d < bestDistance) {
@@ -141,12 +146,7 @@ int32_t nearestMonster(const Game& g) {
     return best;
 }
 
-bool selectedMonsterAttackable(const Game& g) {
-    auto it = g.entities.find(g.control.targetId);
-    return it != g.entities.end() && liveMonster(it->second) && g.monsterAttackable(g.control.targetId);
-}
-
-}  // namespace
+const char* noMonsterNearText(int32_t language) { return language == 1 ? "附近没有怪物" : "근처에 몬스터가 없어요"; }
 
 void Game::pressAttack() {
     const int32_t selected = control.targetId;
@@ -179,12 +179,12 @@ void Game::pressAttack() {
         setAttackIntent(selected);
         return;
     }
-    if (int32_t monster = nearestMonster(*this)) {
+    if (int32_t monster = nearestFightableMonster(*this, attackButtonReach)) {
         setAttackIntent(monster);
         return;
     }
     control.targetId = 0;
-    notify(noMonsterText(*this), 2.5f);
+    notify(noMonsterNearText(language), 2.5f);
 }
 
 void Game::cycleTarget() {
@@ -205,7 +205,7 @@ void Game::cycleTarget() {
     }
     if (candidates.empty()) {
         control.targetId = 0;
-        notify(noMonsterText(*this), 2.5f);
+        notify(noMonsterNearText(language), 2.5f);
         return;
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -234,7 +234,7 @@ void Game::toggleTargetLock() {
     if (targetAttackable()) return;
     int32_t pick = nearestAttackablePlayer(6);
     if (pick == 0 && selectedMonsterAttackable(*this)) pick = control.targetId;
-    if (pick == 0) pick = nearestMonster(*this);
+    if (pick == 0) pick = nearestFightableMonster(*this, attackButtonReach);
     if (pick != 0) control.targetId = pick;
 }
 

@@ -3,6 +3,7 @@
 #include "hud/HudLayout.h"
 #include "hud/HudPcRects.h"
 #include "hud/HudPieceRects.h"
+#include "hud/HudSolverMath.h"
 #include "hud/HudWidgets.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -12,18 +13,9 @@
 
 namespace kovrane::hud {
 
+using namespace geom;
+
 namespace {
-
-int32_t nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
-bool hidden(Rect r) { return r.x < -8999 || r.y < -8999; }
-bool visible(Rect r) { return !hidden(r); }
-Rect grown(Rect r, int32_t by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
-
-// SDL's rule: both with area, interiors overlapping; touching edges do not meet.
-bool intersects(Rect a, Rect b) {
-    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 // What a box or obstacle is, to tell the pairs that lie together by construction.
 enum class Kind { attack, spare, skill, sys, sysLabel, lock, talk, talkLabel, quick, quickLabel, mail, stick, slot };
@@ -122,14 +114,14 @@ Rect sysOrigin() {
 std::vector<Box> obstacleBoxes(Rect a) {
     std::vector<Box> out;
     auto add = [&out](Rect r, Kind kind, bool round) {
-        if (visible(r)) out.push_back({r, kind, round});
+        if (shown(r)) out.push_back({r, kind, round});
     };
     add(growToTap(a), Kind::attack, true);
     add(growToTap(spareRect()), Kind::spare, true);
     for (int32_t j = 0; j < 4; ++j) {
         const Rect q = quickMenuSlotRect(j);
         add(growToTap(q), Kind::quick, false);
-        if (visible(q)) add({q.x - 8, q.y + q.h, q.w + 8, 14}, Kind::quickLabel, false);
+        if (shown(q)) add({q.x - 8, q.y + q.h, q.w + 8, 14}, Kind::quickLabel, false);
     }
     add(growToTap(mailButtonRect()), Kind::mail, false);
     add(growToTap(stickRect()), Kind::stick, true);
@@ -262,10 +254,10 @@ std::vector<Rect> clusterObstacles(Rect a) {
 bool clusterCollides(const HudCluster& c, Rect a) {
     std::vector<Box> boxes;
     auto add = [&boxes](Rect r, Kind kind, bool round) {
-        if (visible(r)) boxes.push_back({r, kind, round});
+        if (shown(r)) boxes.push_back({r, kind, round});
     };
     auto addLabelled = [&](Rect r, Kind kind, Kind label) {
-        if (!visible(r)) return;
+        if (!shown(r)) return;
         add(growToTap(r), kind, true);
         add({r.x - 4, r.y + r.h, r.w + 8, 14}, label, false);
     };

@@ -1,4 +1,5 @@
 #include "hud/HudLayout.h"
+#include "hud/HudSolverMath.h"
 
 #include "hud/HudCluster.h"
 #include "hud/HudPieceRects.h"
@@ -40,13 +41,13 @@ int32_t safeBottomEdge() {
     return ScreenMetrics::height - static_cast<int32_t>(std::ceil(14 / ScreenMetrics::uiScale - 0.001f));
 }
 
+using hud::geom::nearest;
+
 namespace {
 HudPlacement placements[hudProfileCount][hudPieceCount];
 HudPlacement spare;
 int current = 0;
 
-// Halves away from zero.
-int32_t nearest(float v) { return static_cast<int32_t>(std::lround(v)); }
 bool validPiece(int32_t piece) { return piece >= 0 && piece < hudPieceCount; }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "hud/HudPcRects.h"
 
 #include "hud/HudPieceRects.h"
+#include "hud/HudSolverMath.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 
@@ -9,15 +10,14 @@
 
 namespace kovrane::hud {
 
+using namespace geom;
+
 namespace {
 // v scaled by H / 1080 in 32-bit floats, halves away from zero; each term rounded on its own.
 int32_t R(int32_t v) {
     const float k = static_cast<float>(ScreenMetrics::height) / 1080.0f;
     return static_cast<int32_t>(std::lround(k * static_cast<float>(v)));
 }
-int32_t W() { return ScreenMetrics::width; }
-int32_t H() { return ScreenMetrics::height; }
-bool hidden(Rect r) { return r.x < -8999 || r.y < -8999; }
 // Left of the buff-chip columns: right of the plate and the minimap.
 int32_t chipsLeft() {
     const Rect p = pcPlateRect();

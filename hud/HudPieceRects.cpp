@@ -2,6 +2,7 @@
 
 #include "hud/HudLayout.h"
 #include "hud/HudPcRects.h"
+#include "hud/HudSolverMath.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 #include "ui/TapBox.h"
@@ -10,9 +11,9 @@
 
 namespace kovrane::hud {
 
+using namespace geom;
+
 namespace {
-int32_t W() { return ScreenMetrics::width; }
-bool hidden(Rect r) { return r.x < -8999 || r.y < -8999; }
 
 int32_t piece(const char* id) { return HudLayout::pieceIndex(id); }
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Rectangle arithmetic shared by the HUD's geometry solvers (UI units).
 
+#include "hud/HudLayout.h"
 #include "ui/Metrics.h"
 #include "ui/Rect.h"
 
@@ -16,6 +17,10 @@ inline constexpr Rect hiddenRect{-10000, -10000, 0, 0};
 inline bool shown(const Rect& r) { return r.x >= -8999 && r.y >= -8999; }
 // Shown and with an area: the test an obstacle passes before it counts.
 inline bool solid(const Rect& r) { return shown(r) && r.w > 0 && r.h > 0; }
+inline bool hidden(const Rect& r) { return !shown(r); }
+
+inline int32_t W() { return ScreenMetrics::width; }
+inline int32_t H() { return ScreenMetrics::height; }
 
 // SDL's rule: both have an area and their interiors overlap; touching edges do not count.
 inline bool intersects(const Rect& a, const Rect& b) {
@@ -45,12 +50,10 @@ inline int32_t clampHiFirst(int32_t v, int32_t lo, int32_t hi) {
 inline int32_t nearest(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 // Safe area in UI units (the callers run inside a UiScaleScope).
-inline int32_t safeLeft() { return ScreenMetrics::safeLeft; }
-inline int32_t safeRight() { return ScreenMetrics::width - ScreenMetrics::safeRight; }
-inline int32_t safeTop() { return static_cast<int32_t>(std::ceil(8 / ScreenMetrics::uiScale - 0.001f)); }
-inline int32_t safeBottom() {
-    return ScreenMetrics::height - static_cast<int32_t>(std::ceil(14 / ScreenMetrics::uiScale - 0.001f));
-}
+inline int32_t safeLeft() { return safeArea().left; }
+inline int32_t safeRight() { return safeArea().right; }
+inline int32_t safeTop() { return safeArea().top; }
+inline int32_t safeBottom() { return safeArea().bottom; }
 
 // The HUD caches' key: FNV-1a style over signed 64-bit values, from the HUD's own start value.
 struct KeyHash {

@@ -335,8 +335,6 @@ uint64_t hashWords(std::initializer_list<int32_t> words, uint64_t h = 0xcbf29ce4
     return h;
 }
 
-constexpr int32_t kNothing = -100000;
-
 }  // namespace
 
 int32_t Game::entityVisualSize(const Entity& e) {
@@ -360,7 +358,7 @@ int32_t Game::entityVisualSize(const Entity& e) {
 
     Looks& looks = world.looks;
     bool done = true;
-    int32_t size = kNothing;
+    int32_t size = Looks::noTop;
     if (!player && static_cast<int32_t>(e.lookId) >= 0) {
         size = looks.lookVisualTop(assets, static_cast<int32_t>(e.lookId), direction, dead, e.variant, done);
     } else if (player && e.transformLook < 0) {
@@ -370,7 +368,7 @@ int32_t Game::entityVisualSize(const Entity& e) {
         }
     } else if (player) {
         size = looks.lookVisualTop(assets, e.transformLook, direction, dead, appearanceTint(e.lookId), done);
-        if (size != kNothing && e.scale != 1.0f) size = static_cast<int32_t>(std::lround(size * e.scale));
+        if (size != Looks::noTop && e.scale != 1.0f) size = static_cast<int32_t>(std::lround(size * e.scale));
     }
     if (options && (options->flags & 0x02) && options->guardian >= 0 && !dead) {
         const std::string folder = guardianFolder(*options);
@@ -380,7 +378,7 @@ int32_t Game::entityVisualSize(const Entity& e) {
                                                   false, done));
         }
     }
-    if (size == kNothing) {
+    if (size == Looks::noTop) {
         const int32_t look = player ? e.transformLook : static_cast<int32_t>(e.lookId);
         const LookDef* def = look >= 0 ? looks.loadLook(assets, look) : nullptr;
         size = def ? static_cast<int32_t>(std::lround(def->top * (player ? e.scale : 1.0f))) : 100;

@@ -138,7 +138,8 @@ struct Looks {
     // The E-BODY status figure for previews: body and light into items[0..1]; the count filled.
     int32_t ebodyLayers(Assets& assets, uint32_t code, float t, DrawItem* items);
 
-    // Measured top extent (TopExtent.cpp); done is cleared when the answer is provisional.
+    // Measured top extent (TopExtent.cpp); done is cleared when the answer is provisional. noTop: nothing measured.
+    static constexpr int32_t noTop = -100000;
     int32_t visualTop(Assets& assets, const std::string& folder, int32_t frames, int32_t perDir, int32_t direction,
                       float pivotY, int32_t tint, bool dead, bool& done);
     int32_t lookVisualTop(Assets& assets, int32_t id, int32_t direction, bool dead, int32_t tint, bool& done);

@@ -12,10 +12,6 @@
 
 namespace kovrane {
 
-namespace {
-constexpr int32_t kNothing = -100000;
-}
-
 bool Looks::existsCached(Assets& assets, const std::string& name) {
     if (auto found = existsCache.find(name); found != existsCache.end()) return found->second;
     const bool there = worldfiles::exists(assets, name);
@@ -35,7 +31,7 @@ int32_t Looks::visualTop(Assets& assets, const std::string& folder, int32_t fram
     const int32_t last = std::clamp(frames, 1, 8 * maxLookFrames) - 1;
     const bool hdAllowed = !noHdLooks.load();
     const std::string tag = tint >= 1 ? "#tint" + std::to_string(tint) : std::string();
-    int32_t best = kNothing;
+    int32_t best = Looks::noTop;
     bool complete = true;
     for (int32_t i = dead ? n - 1 : 0; i < n; ++i) {
         const std::string name = folder + frameFileName(std::min(d * n + i, last));
@@ -81,12 +77,12 @@ int32_t Looks::lookVisualTop(Assets& assets, int32_t id, int32_t direction, bool
     const LookDef* def = loadLook(assets, id);
     if (!def) {
         done = false;
-        return kNothing;
+        return Looks::noTop;
     }
     std::string a = dead ? "dead" : "idle";
     if (!def->actions.count(a)) a = "idle";
     auto entry = def->actions.find(a);
-    if (entry == def->actions.end()) return kNothing;
+    if (entry == def->actions.end()) return Looks::noTop;
     return visualTop(assets, "looks/" + def->dir + "/" + a, entry->second.frames, entry->second.perDir, direction,
                      def->pivotY, tint, dead && a == "dead", done);
 }
@@ -97,11 +93,11 @@ int32_t Looks::playerVisualTop(Assets& assets, int32_t index, const std::string&
     const PlayerLookDef& def = loadPlayer(assets, index);
     if (!def.loaded) {
         done = false;
-        return kNothing;
+        return Looks::noTop;
     }
     const std::string a = dead ? "dead" : "idle";
     auto entry = def.actions.find(a);
-    if (entry == def.actions.end()) return kNothing;  // no fallback for players
+    if (entry == def.actions.end()) return Looks::noTop;  // no fallback for players
     float pivotY = entry->second.pivotY;
     if (auto canvas = def.layerCanvas.find(part + "/" + a); canvas != def.layerCanvas.end())
         pivotY = canvas->second.pivotY;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 // autohunt2.txt and autohunt_buffs.txt: reading with clamps, the fixed write order, names that cannot
@@ -92,26 +91,12 @@ TEST(FormatGrouped, GroupsOfThreeFromTheRight) {
 
 // The files themselves, in a preferences folder of the test's own.
 struct AutoHuntFiles : ::testing::Test {
-    TempDir prefs;
-    ScopedEnv env{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
+    PrefsFolder prefs;
     Game g;
-    AutoHuntFiles() { resetPrefsFolderForTest(); }
-    ~AutoHuntFiles() override { resetPrefsFolderForTest(); }
-    std::string path(const char* name) const { return prefs.path + "/" + name; }
-    void put(const char* name, const std::string& text) const {
-        ASSERT_TRUE(platform::writeFileAtomic(path(name), text));
-    }
-    std::string read(const char* name) const { return platform::readWholeFile(path(name)); }
-    std::vector<std::string> folder() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(prefs.path.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string path(const char* name) const { return prefs.path(name); }
+    void put(const char* name, const std::string& text) const { ASSERT_TRUE(prefs.put(name, text)); }
+    std::string read(const char* name) const { return prefs.read(name); }
+    std::vector<std::string> folder() const { return prefs.names(); }
 };
 
 TEST_F(AutoHuntFiles, TheSettingsAreReadOnceAndEveryChangeIsWrittenWhole) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 
 // The one reader and writer of the per-character preference files: lines by name, one character's line
@@ -52,28 +51,11 @@ TEST(CharacterLinesText, OnlyNamesThatStayOneWordAreStorable) {
 
 // The files themselves, in a preferences folder of the test's own.
 struct CharacterPrefsFiles : ::testing::Test {
-    TempDir prefs;
-    ScopedEnv env{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    CharacterPrefsFiles() { resetPrefsFolderForTest(); }
-    ~CharacterPrefsFiles() override {
-        ::chmod(prefs.path.c_str(), 0755);
-        resetPrefsFolderForTest();
-    }
-    std::string path(const char* name) const { return prefs.path + "/" + name; }
-    void put(const char* name, const std::string& text) const {
-        ASSERT_TRUE(platform::writeFileAtomic(path(name), text));
-    }
-    std::string read(const char* name) const { return platform::readWholeFile(path(name)); }
-    std::vector<std::string> folder() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(prefs.path.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    PrefsFolder prefs;
+    std::string path(const char* name) const { return prefs.path(name); }
+    void put(const char* name, const std::string& text) const { ASSERT_TRUE(prefs.put(name, text)); }
+    std::string read(const char* name) const { return prefs.read(name); }
+    std::vector<std::string> folder() const { return prefs.names(); }
 };
 
 TEST_F(CharacterPrefsFiles, OneLineIsReplacedAndTheOthersStaySorted) {
@@ -112,12 +94,12 @@ TEST_F(CharacterPrefsFiles, AFileOrFolderThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(read("psi_slots.txt"), "Rin 1 2\n");
 
     ASSERT_EQ(::chmod(path("psi_slots.txt").c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(prefs.path.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(prefs.dir.path.c_str(), 0555), 0);
     EXPECT_FALSE(saveCharacterLine("psi_slots.txt", "Aya", {5}));
     EXPECT_FALSE(saveCharacterLine("psi_auto.txt", "Aya", {1}));
     EXPECT_EQ(read("psi_slots.txt"), "Rin 1 2\n");
     EXPECT_EQ(folder(), std::vector<std::string>{"psi_slots.txt"}) << "neither a new file nor a temporary one";
-    ASSERT_EQ(::chmod(prefs.path.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(prefs.dir.path.c_str(), 0755), 0);
 
     ASSERT_EQ(::mkdir(path("used_up.txt").c_str(), 0755), 0);
     EXPECT_FALSE(saveCharacterLine("used_up.txt", "Aya", {702}));

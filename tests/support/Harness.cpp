@@ -1,17 +1,21 @@
 #include "support/Harness.h"
 
+#include "core/Prefs.h"
 #include "platform/Files.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -186,6 +190,30 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+PrefsFolder::PrefsFolder() : env{"KOVRANE_PREFS", (dir.path + "/").c_str()} { resetPrefsFolderForTest(); }
+
+PrefsFolder::~PrefsFolder() {
+    ::chmod(dir.path.c_str(), 0755);
+    resetPrefsFolderForTest();
+}
+
+bool PrefsFolder::put(const char* name, const std::string& text) const {
+    return platform::writeFileAtomic(path(name), text);
+}
+
+std::string PrefsFolder::read(const char* name) const { return platform::readWholeFile(path(name)); }
+
+std::vector<std::string> PrefsFolder::names() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') out.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace kovrane::test

@@ -35,6 +35,19 @@ struct ScopedEnv {
     ~ScopedEnv();
 };
 
+// A preferences folder of the test's own (KOVRANE_PREFS for the scope), made writable again and
+// forgotten by the program at the end.
+struct PrefsFolder {
+    TempDir dir;
+    ScopedEnv env;
+    PrefsFolder();
+    ~PrefsFolder();
+    std::string path(const char* name) const { return dir.path + "/" + name; }
+    bool put(const char* name, const std::string& text) const;  // the whole file
+    std::string read(const char* name) const;
+    std::vector<std::string> names() const;  // its files, sorted
+};
+
 // Changes the working folder for the scope.
 struct ScopedCwd {
     std::string old;
