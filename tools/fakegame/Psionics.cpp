@@ -17,6 +17,7 @@ namespace {
 
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
+using kovrane::putF32;
 namespace msg = kovrane::msg;
 
 struct FakePsionic {
@@ -41,12 +42,6 @@ const FakePsionic* psionicOf(uint8_t id) {
     for (const FakePsionic& p : kPsionics)
         if (p.id == id) return &p;
     return nullptr;
-}
-
-void putF32(std::vector<uint8_t>& p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    packetPutU32(p, v);
 }
 
 // The known list; a cast just made gives the last cast time and that psionic's cooldown.

@@ -19,6 +19,7 @@ namespace {
 using kovrane::packetPutString;
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
+using kovrane::putF32;
 namespace msg = kovrane::msg;
 
 constexpr uint32_t otherPlayerId = 1001;
@@ -26,12 +27,6 @@ constexpr uint32_t talkingMonsterId = 2003;
 constexpr int32_t hitAmount = 20;
 constexpr int deadSnapshots = 10;     // a killed monster lies there 1 s, then it is gone
 constexpr int respawnSnapshots = 50;  // and comes back home 5 s later
-
-void putF32(std::vector<uint8_t>& p, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    packetPutU32(p, v);
-}
 
 void putEntity(std::vector<uint8_t>& p, const FakeEntity& e) {
     packetPutU32(p, e.id);
