@@ -33,7 +33,4 @@ void Game::initInfoWindows() {
     setUp(travel.menuWindow, 273, 432);
 }
 
-// The published HUD layout comes with the HUD; until then the built-in layout holds.
-void Game::loadPublishedHudLayout() {}
-
 }  // namespace kovrane

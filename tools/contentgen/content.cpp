@@ -38,6 +38,8 @@ const DataFile kDataFiles[] = {
     {"fx/mob_stride.json", "{}\n"},
     {"sounds/sounds.json", "{\"sfx\": [], \"timing\": {}}\n"},
     {"Data/psi.json", "[]\n"},
+    // The published HUD layout: read, but every piece stays at its default.
+    {"hud_layout_default.json", "// local world: the built-in layout\n{\"version\": 1, \"layouts\": {}}\n"},
 };
 
 SDL_Surface* surface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
