@@ -1,6 +1,6 @@
 #include "hud/HudRects.h"
-#include "tests/assets/text_draw_fixture.h"
 #include "tests/control/known_psionic.h"
+#include "tests/control/world_picture_fixture.h"
 #include "tests/ui/frame_support.h"
 
 // The shortcut badges on the HUD buttons, as the renderer draws them with the generated fonts:
@@ -10,28 +10,11 @@ namespace {
 
 constexpr uint32_t kBackground = 0xFF142838u;  // (20, 40, 56)
 
-struct KeyHintPicture : ::testing::Test {
-    HeadlessSdl sdl{960, 640};
-    std::string savedAssets = phone::module().assetsFolder;
-    MetricsGuard guard;
-    std::unique_ptr<Game> game;
-
+struct KeyHintPicture : WorldPictureTest {
     void SetUp() override {
-        ASSERT_NE(sdl.renderer, nullptr);
-        ASSERT_EQ(TTF_Init(), 0);
-        phone::module().assetsFolder = generatedFontFolder();
-        ScreenMetrics::width = 960;
-        ScreenMetrics::height = 640;
-        ScreenMetrics::uiScale = 1.0f;
-        game = std::make_unique<Game>();
-        game->renderer = sdl.renderer;
-        game->assets.renderer = sdl.renderer;
-        game->screen = 3;
+        WorldPictureTest::SetUp();
+        if (HasFatalFailure()) return;
         game->control.mouseInUse = true;
-    }
-    void TearDown() override {
-        game.reset();
-        phone::module().assetsFolder = savedAssets;
     }
     std::vector<uint32_t> drawn() {
         SDL_SetRenderDrawColor(sdl.renderer, 20, 40, 56, 255);

@@ -1,6 +1,6 @@
 #include "control/Saver.h"
-#include "tests/assets/text_draw_fixture.h"
 #include "tests/control/control_world.h"
+#include "tests/control/world_picture_fixture.h"
 #include "tests/support/Harness.h"
 
 // The power-saving screen: when it is due, how it counts input and wakes on a double tap without letting the
@@ -180,33 +180,17 @@ TEST_F(Saver, KeyRepeatIsSwallowedOnTheScreenButIsNoTap) {
 }
 
 // The screen as the renderer draws it, with the generated fonts.
-struct SaverPicture : ::testing::Test {
-    HeadlessSdl sdl{960, 640};
-    std::string savedAssets = phone::module().assetsFolder;
-    MetricsGuard guard;
-    std::unique_ptr<Game> game;
+struct SaverPicture : WorldPictureTest {
     struct Box {
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
         bool empty() const { return right < 0; }
     };
 
     void SetUp() override {
-        ASSERT_NE(sdl.renderer, nullptr);
-        ASSERT_EQ(TTF_Init(), 0);
-        phone::module().assetsFolder = generatedFontFolder();
-        ScreenMetrics::width = 960;
-        ScreenMetrics::height = 640;
-        ScreenMetrics::uiScale = 1.0f;
-        game = std::make_unique<Game>();
-        game->renderer = sdl.renderer;
-        game->assets.renderer = sdl.renderer;
-        game->screen = 3;
+        WorldPictureTest::SetUp();
+        if (HasFatalFailure()) return;
         game->ownName = "하늘";
         game->control.autoHunt.running = true;
-    }
-    void TearDown() override {
-        game.reset();
-        phone::module().assetsFolder = savedAssets;
     }
     // What differs from the screen's own colour.
     Box drawn() {

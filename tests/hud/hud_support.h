@@ -16,6 +16,24 @@ inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
 
 namespace kovrane::test {
 
+// A placement in force: anchors, offsets and size factor.
+inline HudPlacement moved(HudAnchor ax, HudAnchor ay, float x, float y, float s) {
+    HudPlacement p;
+    p.moved = true;
+    p.ax = ax;
+    p.ay = ay;
+    p.x = x;
+    p.y = y;
+    p.s = s;
+    return p;
+}
+
+inline HudPlacement gone() {
+    HudPlacement p;
+    p.gone = true;
+    return p;
+}
+
 struct HudGeometryTest : ::testing::Test {
     int32_t width = ScreenMetrics::width, height = ScreenMetrics::height;
     int32_t left = ScreenMetrics::safeLeft, right = ScreenMetrics::safeRight;

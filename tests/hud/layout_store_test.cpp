@@ -12,17 +12,6 @@ constexpr int32_t plate = static_cast<int32_t>(HudPiece::plate);
 constexpr int32_t qslots = static_cast<int32_t>(HudPiece::qslots);
 const Rect hidden{-10000, -10000, 0, 0};
 
-HudPlacement moved(HudAnchor ax, HudAnchor ay, float x, float y, float s) {
-    HudPlacement p;
-    p.moved = true;
-    p.ax = ax;
-    p.ay = ay;
-    p.x = x;
-    p.y = y;
-    p.s = s;
-    return p;
-}
-
 TEST_F(LayoutStore, PlacesAWholePieceByItsAnchorsOffsetsAndSize) {
     phone();  // SL 37, TI 7, SR 825, SB 474
     struct Case {

@@ -23,23 +23,6 @@ struct Placed {
     HudPlacement placement;
 };
 
-HudPlacement moved(HudAnchor ax, HudAnchor ay, float x, float y, float s) {
-    HudPlacement p;
-    p.moved = true;
-    p.ax = ax;
-    p.ay = ay;
-    p.x = x;
-    p.y = y;
-    p.s = s;
-    return p;
-}
-
-HudPlacement gone() {
-    HudPlacement p;
-    p.gone = true;
-    return p;
-}
-
 using Store = std::array<std::array<HudPlacement, hudPieceCount>, hudProfileCount>;
 
 Store snapshot() {
