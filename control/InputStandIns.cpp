@@ -11,8 +11,6 @@ bool Game::tapUsedUpNotice(Point) { return false; }
 bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
 bool Game::tapMinimap(Point) { return false; }
-bool Game::tapChatTabs(Point) { return false; }
-bool Game::chatInUse() const { return false; }
 void Game::closeBank() { items.bankWindow.open = false; }
 
 // The quick slot's item from the first bag cell holding it.

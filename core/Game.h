@@ -720,8 +720,6 @@ public:
     bool tapDailyButton(Point unitsPoint);
     bool onPartyPlateClick(Point unitsPoint);
     bool tapMinimap(Point unitsPoint);
-    bool tapChatTabs(Point unitsPoint);
-    bool chatInUse() const;
     void useQuickSlot(int32_t slot);
     void closeBank();
     // Auto-hunt's run, cursor and stick walk (control/AutoHunt.cpp, HuntDriver.cpp, AutoPsionics.cpp, Cursors.cpp,
@@ -774,8 +772,6 @@ public:
     // HUD (hud/)
     void autoUiScale();
     void drawGameUi();
-    void openChatInput();
-    void closeChatInput();
 
     void loadPublishedHudLayout();    // hud/
 
@@ -796,9 +792,22 @@ public:
 
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();
-    void drawCentreNotices();
     bool onGameTap(Point p);
+
+    // --- Chat tabs and input, the HUD chat, ticker and centre notices (hud/ChatTabs.cpp,
+    // hud/HudChatBox.cpp, hud/Ticker.cpp); points in UI units ---
+    void openChatInput();   // Return, or a tap on the chat; gives the input method its rect
+    void closeChatInput();  // sends a typed line (none when empty), then empties and closes
+    bool chatInUse() const;
+    void drawChatTabs();
+    bool tapChatTabs(Point unitsPoint);
+    void drawChatInput();
     bool tapChatInput(Point unitsPoint);
+    void drawHudChat();  // the frame sets the input's rect first
+    void drawChatLineText(const std::string& text, int32_t x, int32_t y, uint32_t colour);
+    void queueTicker(const std::string& text);
+    void drawTicker();
+    void drawCentreNotices();
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
@@ -1018,6 +1027,12 @@ public:
     void openInvite();
     void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
     bool answerInvitation(Point unitsPoint);
+
+    // Chat services of the HUD chat (least stand-ins: social/ChatStandIns.cpp)
+    void sendChatLine(const std::string& line);
+    const std::vector<std::string>& chatLineRows(const ChatLine& line, int32_t width, int32_t size);
+    uint32_t chatLineColor(const ChatLine& line) const;
+    void drawChatButton();
 
     // Social
     void onChat(PacketReader& r);

@@ -19,6 +19,10 @@ struct ChatLine {
     float time = 0;    // Game::now when added
     int32_t channel = 0;
     std::string sourceText;
+    // Display rows of the last Game::chatLineRows request and its keys (a cache of the drawers).
+    mutable std::vector<std::string> rows;
+    mutable int32_t rowsWidthKey = 0;
+    mutable int32_t rowsLookKey = -1;
 };
 
 enum class NoticeRoute : uint8_t {

@@ -32,21 +32,8 @@ void Game::drawGameUi() {
     }
     drawHuntCheckPointer();
     drawWindows();
-}
-
-// Sending the typed line comes with chat (social); the input closes either way.
-void Game::closeChatInput() {
-    social.chatInputActive = false;
-    social.chatInput.focused = false;
-    social.chatInput.text.clear();
-    social.chatInput.composition.clear();
-    SDL_StopTextInput();
-}
-
-void Game::openChatInput() {
-    social.chatInputActive = true;
-    social.chatInput.focused = true;
-    SDL_StartTextInput();
+    UiRenderScope above(*this);
+    drawChatInput();
 }
 
 }  // namespace kovrane

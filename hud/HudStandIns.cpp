@@ -1,5 +1,7 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
+#include "hud/HudBanner.h"
+#include "hud/HudChat.h"
 #include "hud/HudWindows.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -7,29 +9,20 @@
 
 #include <SDL.h>
 
-// Least stand-ins of the HUD services that world control calls: the HUD pass, the centre
-// notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
+// Least stand-ins of the HUD services that world control calls: the HUD pass and the tap
+// dispatcher. The HUD's own code replaces them.
 namespace kovrane {
 
 // The HUD pass of the world: only the pieces built so far.
 void Game::drawHud() {
+    hud::tickerOffset = hud.ticker.empty() ? 0 : 28;
     drawPkTargetFrame();
-    drawHuntCheckBanner();
     drawCentreNotices();
-}
-
-// The server's centre texts, newest lowest, each for centreNoticeSeconds from its first frame.
-void Game::drawCentreNotices() {
-    auto& list = hud.centreNotices;
-    for (CentreNotice& n : list)
-        if (n.start < 0) n.start = now;
-    std::erase_if(list, [this](const CentreNotice& n) { return now - n.start >= hud::centreNoticeSeconds; });
-    const int32_t x = ScreenMetrics::width / 2;
-    int32_t y = ScreenMetrics::height / 4;
-    for (const CentreNotice& n : list) {
-        drawOutlinedText(n.text, x, y, 0xFF50E6FFu, 22);
-        y += 30;
-    }
+    drawTicker();
+    drawHuntCheckBanner();
+    const Rect chat = hud::currentChatRect();
+    social.chatInput.x = chat.x, social.chatInput.y = chat.y, social.chatInput.w = chat.w, social.chatInput.h = chat.h;
+    drawHudChat();
 }
 
 // An open window takes the tap first; otherwise the HUD's pieces.
@@ -37,7 +30,5 @@ bool Game::onGameTap(Point p) {
     if (onWindowClick(packClick(p.x, p.y))) return true;
     return tapHud(pixelsToUnits(p));
 }
-
-bool Game::tapChatInput(Point) { return false; }  // the chat strip comes with the HUD
 
 }  // namespace kovrane

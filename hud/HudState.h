@@ -10,19 +10,24 @@
 
 namespace kovrane {
 
-// A text of the server shown in the middle of the screen; start is -1 until first drawn.
-struct CentreNotice {
+// A queued HUD text (ticker, centre notices); start is the game time of its first frame, -1 until then.
+struct TimedText {
     std::string text;
     float start = -1;
 };
 inline constexpr size_t maxCentreNotices = 6;
+inline constexpr size_t maxTickerTexts = 6;
 
 struct HudState {
     bool moreMenuOpen = false;
     bool usedUpListOpen = false;
     std::array<int32_t, 6> quickSlotItems{-1, -1, -1, -1, -1, -1};
 
-    std::vector<CentreNotice> centreNotices;  // oldest first, at most maxCentreNotices
+    // --- Chat tabs and input, ticker and centre notices (hud/ChatTabs.cpp, HudChatBox.cpp, Ticker.cpp) ---
+    int32_t chatTab = 0;           // line filter of the selected tab: 0 all, 1 party, 2 shout, 3 guild, 4 whispers, 5 system
+    float lastChatTabTap = -100;   // game time of the last tab tap; the tabs stay in use 4 s after it
+    std::vector<TimedText> ticker;          // head on screen, at most maxTickerTexts
+    std::vector<TimedText> centreNotices;   // head on screen, oldest first, at most maxCentreNotices
     // The nearby-players rows of the party panel in PK mode, as drawn last frame (UI units).
     int32_t pkNearRowCount = 0;
     std::array<Rect, 8> pkNearRowRects{};

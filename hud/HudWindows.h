@@ -17,7 +17,4 @@ struct HudBox {
 // The boxes of the HUD pieces on the screen now.
 std::vector<HudBox> collectBoxes();
 
-// How long a centre notice of the server stays, in seconds.
-inline constexpr float centreNoticeSeconds = 4.0f;
-
 }  // namespace kovrane::hud

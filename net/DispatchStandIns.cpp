@@ -46,7 +46,6 @@ void Game::onLegionStorage(PacketReader&) {}
 void Game::onTradeMessage(uint8_t, PacketReader&) {}
 
 // Social
-void Game::onChat(PacketReader&) {}
 void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}

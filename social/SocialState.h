@@ -32,6 +32,7 @@ struct SocialState {
     std::deque<ChatLine> chatLog;  // the least the chat needs
     TextField chatInput;
     bool chatInputActive = false;
+    int32_t chatChannel = 0;  // of the next typed line: 0 normal, 1 party, 2 guild, 3 shout
     bool chatLogOpen = false;
     int32_t invitationKind = 0;  // 1 party, 2 guild
     uint32_t invitationFrom = 0;

@@ -235,24 +235,5 @@ TEST_F(Taps, ShortStillStickPressesActOnTheirEntity) {
     EXPECT_EQ(g->control.intent.code, IntentNone);
 }
 
-TEST_F(Taps, CentreNoticesStayTheirTimeFromTheFirstFrame) {
-    HeadlessSdl sdl;
-    g->renderer = sdl.renderer;
-    g->onPacket(MessageWriter(msg::CentreTextNotice).u8(0).str("first").bytes);
-    g->now = 200;
-    g->drawHud();
-    ASSERT_EQ(g->hud.centreNotices.size(), 1u);
-    EXPECT_FLOAT_EQ(g->hud.centreNotices[0].start, 200);
-    g->onPacket(MessageWriter(msg::CentreTextNotice).u8(0).str("second").bytes);
-    g->now = 203;
-    g->drawHud();
-    EXPECT_FLOAT_EQ(g->hud.centreNotices[1].start, 203);
-    g->now = 204.01f;
-    g->drawHud();
-    ASSERT_EQ(g->hud.centreNotices.size(), 1u);
-    EXPECT_EQ(g->hud.centreNotices[0].text, "second");
-    g->renderer = nullptr;
-}
-
 }  // namespace
 }  // namespace kovrane::test

@@ -1,0 +1,143 @@
+#include "assets/Assets.h"
+#include "assets/Text.h"
+#include "core/Game.h"
+#include "hud/HudChat.h"
+#include "hud/HudChatRects.h"
+#include "ui/Fill.h"
+#include "ui/Kit.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
+#include "ui/Widgets.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+// The chat tabs over the HUD chat and the chat input overlay at the top of the screen.
+namespace kovrane {
+
+namespace hud {
+Rect currentChatRect() { return pcLayout || chatFolded ? chatStripRect() : chatBoxRect(); }
+}  // namespace hud
+
+void Game::openChatInput() {
+    social.chatInputActive = true;
+    social.chatInput.focused = true;
+    if (!pcLayout) hud::chatFolded = false;
+    int32_t unitsWidth = 0;
+    {
+        UiScaleScope units;
+        unitsWidth = ScreenMetrics::width;
+    }
+    const Rect ime = hud::chatImeRect(ScreenMetrics::uiScale, unitsWidth, uiScale, viewOffsetX, viewOffsetY);
+    SDL_Rect r{ime.x, ime.y, ime.w, ime.h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+// Sends what was typed (nothing for an empty field), then empties and closes the input.
+void Game::closeChatInput() {
+    TextField& field = social.chatInput;
+    if (!field.text.empty()) sendChatLine(field.text);
+    field.text.clear();
+    field.composition.clear();
+    field.focused = false;
+    social.chatInputActive = false;
+    SDL_StopTextInput();
+}
+
+bool Game::chatInUse() const {
+    return social.chatInputActive || now - hud.lastChatTabTap < hud::chatTabGraceSeconds || hud::chatUnfolded();
+}
+
+void Game::drawChatTabs() {
+    const Rect R = hud::currentChatRect();
+    const int32_t tw = R.w / hud::chatTabCount;
+    for (int32_t i = 0; i < hud::chatTabCount; ++i) {
+        const Rect tab{R.x + i * tw, R.y - 28, tw - 2, 26};
+        const bool selected = hud::chatTabFilter(i) == hud.chatTab;
+        PressScope press(*this, tab, 0);
+        if (!drawSkinPiece(selected ? "hud_chat_tab_on" : "hud_chat_tab_off", tab))
+            drawHudMorePanel(tab, selected ? 210 : 150);
+        assets.drawText(hud::chatTabLabel(i, language), R.x + i * tw + (tw - 2) / 2, R.y - 24,
+                        selected ? textGold : textPaleBlue, 13, true, true);
+    }
+}
+
+bool Game::tapChatTabs(Point p) {
+    if (!chatInUse()) return false;
+    const Rect R = hud::currentChatRect();
+    const int32_t tw = R.w / hud::chatTabCount;
+    if (p.y < R.y - 36 || p.y >= R.y) return false;
+    for (int32_t i = 0; i < hud::chatTabCount; ++i) {
+        const int32_t left = R.x + i * tw - 1;
+        if (p.x < left || p.x >= left + tw) continue;
+        hud.lastChatTabTap = now;
+        hud.chatTab = hud::chatTabFilter(i);
+        social.chatChannel = hud::chatTabChannel(i, !social.party.empty(), social.ownGuildId != 0);
+        return true;
+    }
+    return false;
+}
+
+void Game::drawChatInput() {
+    if (!social.chatInputActive || anyWindowOpen()) return;
+    const int32_t W = ScreenMetrics::width;
+    const Rect band{0, 0, W, hud::chatInputBand};
+    fillRectBlended(renderer, band, packTextColor(0, 0, 0, 150));
+    blockTaps(band);
+
+    const Rect field{16, 8, W - 32, 54};
+    if (!ui.kit.draw("win_input_focus", field) && !ui.kit.draw("hud_chat_bar", field)) {
+        if (Picture* pic = mobileImage("field"); pic && pic->texture)
+            drawNineSlice(pic, field, pic->height / 3);
+        else
+            fillRectBlended(renderer, field, packTextColor(0, 0, 0, 220));
+    }
+
+    const TextField& input = social.chatInput;
+    int32_t c = 0;
+    const std::string prefix = hud::chatChannelPrefix(social.chatChannel, language);
+    if (!prefix.empty()) {
+        assets.drawText(prefix, 32, 23, textGold, 18, false, true);
+        c = assets.measureText(prefix, 18) + 8;
+    }
+    {
+        // Typed text and chat lines are shown as written, never converted.
+        RawTextScope raw(assets.traditionalState);
+        std::string text = input.displayText();
+        const int32_t room = W - 150 - c - 46;
+        if (assets.measureText(text, 20) > room) text = fitChatLine(assets, text, room, 20);
+        const bool caretOnly = text.empty();
+        if (static_cast<int64_t>(std::floor(now * 2)) % 2 != 0) text += "|";
+        if (!text.empty())
+            assets.drawText(text, c + 32, 22, caretOnly ? textPlaceholder : textWhite, 20, false, true);
+
+        char counter[48];
+        std::snprintf(counter, sizeof counter, "%zu/%zu", input.text.size(), static_cast<size_t>(input.byteLimit));
+        assets.drawText(counter, W - assets.measureText(counter, 13) - 162, 44, textPlaceholder, 13, false, true);
+
+        const std::vector<hud::ChatRow> rows = hud::chatPreviewRows(
+            social.chatLog, hud.chatTab, 6,
+            [this, W](const ChatLine& l) -> const std::vector<std::string>& { return chatLineRows(l, W - 56, 16); },
+            [this](const ChatLine& l) { return chatLineColor(l); });
+        for (size_t i = 0; i < rows.size(); ++i)
+            assets.drawText(rows[i].text, 28, 72 + 22 * static_cast<int32_t>(i), rows[i].colour, 16, false, true);
+    }
+    button({W - 150, 14, 126, 42}, language == 1 ? "发送" : "보내기", true);
+}
+
+bool Game::tapChatInput(Point p) {
+    if (!social.chatInputActive || anyWindowOpen()) return false;
+    const int32_t W = ScreenMetrics::width;
+    if (p.x >= W - 150 && p.x < W - 24 && p.y >= 14 && p.y <= 55) {
+        closeChatInput();
+        return true;
+    }
+    if (p.y < hud::chatInputBand) return true;
+    if (tapChatTabs(p)) return true;
+    return hud::currentChatRect().contains(p.x, p.y);
+}
+
+}  // namespace kovrane
