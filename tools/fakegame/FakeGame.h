@@ -176,6 +176,11 @@ void hurtOwn(Peer& peer, Session& session, int32_t amount, std::vector<uint8_t>&
 void enterPsionics(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerPsionicRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                           std::vector<uint8_t>& out);
+// Chat: a player's line, a system line and an announcement at the entry; ChatRequest said back by the
+// own character on its channel (false for other opcodes).
+void enterChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerChatRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

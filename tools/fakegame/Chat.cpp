@@ -1,0 +1,47 @@
+// The chat of the fake world: a few lines at the entry (a player's, a system line and an
+// announcement for the ticker), and every ChatRequest said back by the own character.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/PacketReader.h"
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutString;
+using kovrane::packetPutU32;
+
+constexpr uint32_t chatFriendId = 1001;  // the other player of the world scenario
+
+std::vector<uint8_t> chatNotice(uint32_t sender, const std::string& name, const std::string& text, uint8_t channel) {
+    std::vector<uint8_t> p;
+    packetPutU32(p, sender);
+    packetPutString(p, name);
+    packetPutString(p, text);
+    p.push_back(channel);
+    return p;
+}
+
+}  // namespace
+
+void enterChat(Peer& peer, Session&, std::vector<uint8_t>& out) {
+    peer.seal(kovrane::msg::ChatNotice, chatNotice(chatFriendId, "Rowan", "안녕하세요! 같이 사냥해요", 0), out);
+    peer.seal(kovrane::msg::ChatNotice, chatNotice(0, "", "서버에 오신 것을 환영해요", 1), out);
+    peer.seal(kovrane::msg::ChatNotice, chatNotice(0, "", "오늘 저녁 8시에 요새 전쟁이 열려요", 7), out);
+}
+
+bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out) {
+    if (opcode != kovrane::msg::ChatRequest || !s.world.entered) return false;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    const std::string text = r.readString();
+    const uint8_t channel = r.remaining() > 0 ? r.readU8() : 0;
+    if (text.empty()) return true;  // a setting, not a line
+    peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, "나", text, channel), out);
+    logLine("event chat " + std::to_string(channel) + " " + std::to_string(text.size()));
+    return true;
+}
+
+}  // namespace fakegame
