@@ -11,7 +11,9 @@
 #include "tests/hud/hud_support.h"
 #include "tests/ui/kit_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace kovrane::test {
 namespace {
@@ -288,6 +290,30 @@ TEST_F(ChatHud, CentreNoticesShowOneAtATimeForSixSeconds) {
     game->drawCentreNotices();
     EXPECT_FLOAT_EQ(game->hud.centreNotices[0].start, 106.05f);
     EXPECT_EQ(game->hud.centreNotices[0].text, "notice 3");
+}
+
+
+TEST_F(ChatHud, ChatRowsAreDrawnAsSentWhileTraditionalChineseIsShown) {
+    game->language = 1;
+    ChatLine l;
+    l.sender = "A";
+    l.text = "门门门";
+    l.time = game->now;
+    game->social.chatLog.push_back(l);
+    auto render = [&](uint8_t traditional, const std::function<void()>& draw) {
+        game->assets.traditionalOn = traditional;
+        clear();
+        draw();
+        return sdl.readPixels();
+    };
+    // The same text outside the chat drawer is converted: the check below can tell.
+    const auto plain = [&] { game->drawChatLineText("门门门", 300, 380, 0xFFFFFFFFu); };
+    ASSERT_NE(render(0, plain), render(1, plain));
+
+    const auto chat = [&] { game->drawHudChat(); };
+    const std::vector<uint32_t> simplified = render(0, chat);
+    EXPECT_EQ(render(1, chat), simplified);
+    EXPECT_GT(std::count_if(simplified.begin(), simplified.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 20);
 }
 
 }  // namespace
