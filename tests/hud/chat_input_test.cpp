@@ -316,5 +316,34 @@ TEST_F(ChatHud, ChatRowsAreDrawnAsSentWhileTraditionalChineseIsShown) {
     EXPECT_GT(std::count_if(simplified.begin(), simplified.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 20);
 }
 
+
+TEST_F(ChatHud, EmptyChatShowsThePlaceholderOnlyInThePcStripOrWhileInUse) {
+    auto lit = [&](Rect r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + 60; ++x) n += (px(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    clear();
+    game->drawHudChat();
+    EXPECT_EQ(lit(hud::currentChatRect()), 0) << "the idle touch strip stays bare";
+    pcLayout = 1;
+    clear();
+    game->drawHudChat();
+    EXPECT_GT(lit(hud::currentChatRect()), 10) << "the pc strip says where to type";
+    pcLayout = 0;
+    ChatLine system;
+    system.text = "sys";
+    system.kind = 1;
+    system.time = game->now;
+    game->social.chatLog.push_back(system);
+    game->hud.chatTab = 1;  // the party tab shows none of it
+    game->hud.lastChatTabTap = game->now;
+    clear();
+    game->drawHudChat();
+    const Rect C = hud::currentChatRect();
+    EXPECT_GT(lit({C.x + 8, C.y + C.h / 2 - 9, 60, 17}), 10) << "in use, nothing to show: the placeholder";
+}
+
 }  // namespace
 }  // namespace kovrane::test
