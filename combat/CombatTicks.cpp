@@ -12,12 +12,7 @@ void spawnNumber(FloatingText&, int32_t, int32_t) {}          // the text stays 
 
 void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits yet
 
-// No pose tables yet: no timed pose ever starts.
-bool Game::startTimedPose(int32_t, int32_t, int32_t) { return false; }
-
 // No popups or effects yet: an attack result shows only what the world messages draw themselves.
 void Game::showHitPopups(int32_t, int32_t, uint32_t, uint8_t) {}
-void Game::playWeaponHitEffect(int32_t, int32_t) {}
-void Game::playAttackEffect(int32_t, int32_t, uint8_t, int32_t& delayMs, int32_t& second) { delayMs = second = -1; }
 
 }  // namespace kovrane
