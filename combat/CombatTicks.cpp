@@ -10,7 +10,8 @@ void showQueuedHit(Game&, const QueuedHit&) {}  // a fired hit shows no number y
 void spawnNumber(FloatingText&, int32_t, int32_t) {}          // the text stays a plain floating text
 }  // namespace HitFeel
 
-void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits yet
+// The running effects age; buffs, scheduled hits, the quake and pose expiry wait for the combat tick.
+void Game::updateCombat(float dt) { ageEffects(dt); }
 
 // No popups or effects yet: an attack result shows only what the world messages draw themselves.
 void Game::showHitPopups(int32_t, int32_t, uint32_t, uint8_t) {}
