@@ -2,6 +2,7 @@
 #include "net/Messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 // Casts against the fake game server with the generated effects: the shield on oneself (its cast
@@ -60,7 +61,9 @@ TEST_F(CombatEffectsPlay, CastsShowTheirEffectsInTheWorld) {
     g.combat.buffs[g.ownId][12].start = g.now - 1;  // well into the loop
     g.render();
     const std::vector<uint32_t> with = sdl.readPixels();
-    ASSERT_TRUE(sdl.savePng(store.file("combat_effects.png")));
+    // KOVRANE_TEST_SHOTS names a folder that keeps the screenshot for a person to look at.
+    const char* keep = std::getenv("KOVRANE_TEST_SHOTS");
+    ASSERT_TRUE(sdl.savePng(keep ? std::string(keep) + "/combat_effects.png" : store.file("combat_effects.png")));
     auto buffs = g.combat.buffs;
     auto running = g.combat.projectiles;
     g.combat.buffs.clear();
