@@ -10,14 +10,10 @@ void showQueuedHit(Game&, const QueuedHit&) {}  // a fired hit shows no number y
 void spawnNumber(FloatingText&, int32_t, int32_t) {}          // the text stays a plain floating text
 }  // namespace HitFeel
 
-void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits yet
-
-// No pose tables yet: no timed pose ever starts.
-bool Game::startTimedPose(int32_t, int32_t, int32_t) { return false; }
+// The running effects age; buffs, scheduled hits, the quake and pose expiry wait for the combat tick.
+void Game::updateCombat(float dt) { ageEffects(dt); }
 
 // No popups or effects yet: an attack result shows only what the world messages draw themselves.
 void Game::showHitPopups(int32_t, int32_t, uint32_t, uint8_t) {}
-void Game::playWeaponHitEffect(int32_t, int32_t) {}
-void Game::playAttackEffect(int32_t, int32_t, uint8_t, int32_t& delayMs, int32_t& second) { delayMs = second = -1; }
 
 }  // namespace kovrane
