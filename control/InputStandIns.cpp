@@ -5,7 +5,6 @@
 namespace kovrane {
 
 bool Game::tapRevive(Point) { return false; }
-bool Game::tapAttackPsiPicker(Point) { return false; }
 bool Game::tapUsedUpNotice(Point) { return false; }
 bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
