@@ -2,6 +2,7 @@
 
 #include "assets/Draw.h"
 #include "assets/Text.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "hud/HudWidgets.h"
@@ -66,8 +67,8 @@ void Game::drawHudPkButton() {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         setDrawColor(renderer, 255, 70, 60, alpha);
         const SDL_Rect inner{r.x - 1, r.y - 1, r.w + 2, r.h + 2}, outer{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
-        SDL_RenderDrawRect(renderer, &inner);
-        SDL_RenderDrawRect(renderer, &outer);
+        frameRecord::drawRect(renderer, &inner);
+        frameRecord::drawRect(renderer, &outer);
     }
     assets.drawText(label, centre, below ? bottom + 1 : r.y - 16, textColour, 12, true, true);
 }
