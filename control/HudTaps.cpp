@@ -62,10 +62,7 @@ bool Game::tapHud(Point p) {
         return true;
     }
     bool consumed = false;
-    if (control.slotPickerSlot >= 0) {
-        control.slotPickerSlot = -1;  // the picker's rows come with the HUD; the picker closes either way
-        consumed = true;
-    } else if (tapAttackPsiPicker(p)) {
+    if (tapPotionPicker(p) || tapAttackPsiPicker(p)) {
         consumed = true;
     } else if (hud.moreMenuOpen) {
         hud.moreMenuOpen = false;
@@ -125,8 +122,7 @@ bool Game::tapHudButtons(Point p) {
         control.skillPressTime = now;
     } else if (hit >= 10 && hit <= 15) {
         control.quickSlotPress = hit - 10;
-        control.quickSlotPressTime = now;
-        useQuickSlot(hit - 10);
+        control.quickSlotPressTime = now;  // the HUD frame uses the slot on release, or opens its picker
     } else if (hit == 20) {
         control.attackHeld = 1;
         control.attackHeldTime = now;

@@ -766,8 +766,22 @@ public:
     // ======== HUD (hud/) ========
     HudState hud;
 
-    // HUD panels the back step closes (hud/HudWindows.cpp)
-    void syncQuickSlotFile(bool save);
+    // --- Item quick slots (hud/QuickSlots.cpp; useQuickSlot is with control's calls, bagItemCount with the
+    // items'): refill, use, the picker's contents and potion_slots.txt ---
+    void syncQuickSlotFile(bool save);  // false: load when the character changed; true: write the file
+    bool quickSlotFits(int32_t slot, int32_t itemId) const;
+    void refillPotionSlot(int32_t slot);
+    Rect slotPickerRect(std::vector<int32_t>* entries = nullptr);  // of control.slotPickerSlot
+    // --- Attack button, sun glow and attack-key picker (hud/AttackButton.cpp; tapAttackPsiPicker is with
+    // control's calls), PK button and quick-slot picker (hud/PkButton.cpp, hud/PotionPicker.cpp) ---
+    void drawAttackButton(Rect rect);
+    void drawSunGlow(Rect rect);
+    void drawAttackPsiPicker();
+    void drawHudPkButton();
+    void drawPotionPicker();
+    bool tapPotionPicker(Point unitsPoint);  // true while the picker was open: any tap closes it
+    // The skill buttons' overlays of a psionic (hud/PendingCooldownOverlay.cpp until the skill buttons land)
+    void drawCooldownOverlay(int32_t psionic, Rect icon, Rect button);
 
     // HUD (hud/)
     void autoUiScale();

@@ -33,6 +33,11 @@ struct HudState {
     std::array<Rect, 8> pkNearRowRects{};
     std::array<int32_t, 8> pkNearRowIds{};  // -1: the row that shows more players
     int32_t pkNearPage = 0;
+
+    // --- Item quick slots and the attack-key picker (hud/QuickSlots.cpp, hud/AttackButton.cpp) ---
+    std::string quickSlotsOwner;  // the character whose quick slots are loaded; empty before the first
+    float lastQuickUse = -100;    // game clock of the last use of slot 3, 4 or 5
+    bool attackPickerOpen = false;
 };
 
 }  // namespace kovrane

@@ -129,11 +129,5 @@ bool Game::bagOnlyView() const {
     return items.inventoryWindow.open && items.inventorySecondPage && items.bagToolKind == 0 && items.selectedBagCell < 0 && !items.identifyBar &&
            !items.stoneBar;
 }
-int32_t Game::bagItemCount(int32_t itemId) const {
-    int32_t n = 0;
-    for (const ItemRecord& r : items.bag)
-        if (!r.isEmpty() && r.itemId == itemId) n += r.count;
-    return n;
-}
 
 }  // namespace kovrane

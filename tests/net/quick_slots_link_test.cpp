@@ -1,0 +1,36 @@
+#include "WorldLinkFixture.h"
+
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+// The item quick slots against the fake game server: the entry's bag fills the potion slots, a use of slot 0 goes
+// out as UseItemRequest for the potion's cell and the server's answer changes the count the slot shows.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+
+struct QuickSlotsLink : test::WorldLinkFixture {};
+
+TEST_F(QuickSlotsLink, PotionSlotsFillFromTheBagAndAUseDrinksFromTheirCell) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 12; }));
+    ASSERT_FALSE(g.ownName.empty());
+    g.syncQuickSlotFile(false);
+    for (int32_t slot = 0; slot < 3; ++slot) g.refillPotionSlot(slot);
+    EXPECT_EQ(g.hud.quickSlotItems[0], 901) << "the first HP potion in the bag";
+    EXPECT_EQ(g.hud.quickSlotItems[1], 903) << "the PP potion";
+    EXPECT_EQ(g.hud.quickSlotItems[2], -1) << "no potion with both";
+    EXPECT_EQ(platform::readWholeFile(prefs.path + "/potion_slots.txt"), g.ownName + " 901 903 -1 -1 -1 -1\n");
+
+    g.useQuickSlot(0);
+    EXPECT_EQ(fake.waitFor("event use", 1), std::vector<std::string>{"event use 0 901"});
+    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 11; }));
+    EXPECT_EQ(fake.waitFor("request 6 ", 1), std::vector<std::string>{"request 6 00"})
+        << "cell 0, in the one-byte form the link narrows it to for this server";
+}
+
+}  // namespace
+}  // namespace kovrane
