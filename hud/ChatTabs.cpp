@@ -17,10 +17,6 @@
 // The chat tabs over the HUD chat and the chat input overlay at the top of the screen.
 namespace kovrane {
 
-namespace hud {
-Rect currentChatRect() { return pcLayout || chatFolded ? chatStripRect() : chatBoxRect(); }
-}  // namespace hud
-
 void Game::openChatInput() {
     social.chatInputActive = true;
     social.chatInput.focused = true;

@@ -25,9 +25,6 @@ inline constexpr float chatTabGraceSeconds = 4.0f;  // the tabs stay in use afte
 inline constexpr float briefLineSeconds = 5.0f;     // a kind-2 line leaves the HUD chat after this
 inline constexpr int32_t chatInputBand = 218;       // the input overlay's band height, UI units
 
-// The chat as shown: the strip in the pc layout or while folded, else the unfolded box.
-Rect currentChatRect();
-
 int32_t chatTabFilter(int32_t tab);  // tab 0..4 -> filter 0, 1, 2, 3, 5
 // The input channel a tap on tab chooses: party and guild only when the character has them.
 int32_t chatTabChannel(int32_t tab, bool inParty, bool inGuild);

@@ -47,9 +47,9 @@ Rect touchChatLogDefault() {
     return {x, y, std::max(span - 40, 1), 30};
 }
 
-Rect currentChatRect() { return chatUnfolded() ? chatBoxRect() : chatStripRect(); }
-
 }  // namespace
+
+Rect currentChatRect() { return chatUnfolded() ? chatBoxRect() : chatStripRect(); }
 
 Rect chatLogRect() {
     static const int32_t piece = HudLayout::pieceIndex("chatlog");

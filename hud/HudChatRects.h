@@ -12,6 +12,7 @@ Rect chatLogRect();    // piece "chatlog": the strip before it dodges the attack
 Rect chatStripRect();  // the strip as drawn
 Rect chatBoxRect();    // the unfolded box of the touch layouts
 bool chatUnfolded();
+Rect currentChatRect();  // the chat as shown: the unfolded box, else the strip
 Rect chatFoldRect();
 Rect chatHistoryRect();
 Rect chatTextRect();

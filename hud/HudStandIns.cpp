@@ -3,6 +3,7 @@
 #include "hud/HudBanner.h"
 #include "hud/HudChat.h"
 #include "hud/HudWindows.h"
+#include "hud/HudChatRects.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 #include "ui/WindowManager.h"
