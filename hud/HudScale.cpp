@@ -21,19 +21,6 @@ float fitBaseScale(float wanted) { return wanted; }
 // The range stays at its start values (0.8..1.3) until the HUD measures its boxes.
 void Game::autoUiScale() {}
 
-// The HUD itself comes with its subsystem; the pass already runs in UI units.
-// The open windows draw between the UI scopes, in their own present scopes.
-void Game::drawGameUi() {
-    {
-        UiRenderScope scope(*this);
-        drawHud();
-        drawNotReadyFlash();
-        drawKeyHints();
-    }
-    drawHuntCheckPointer();
-    drawWindows();
-}
-
 // Sending the typed line comes with chat (social); the input closes either way.
 void Game::closeChatInput() {
     social.chatInputActive = false;

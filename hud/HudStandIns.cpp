@@ -7,16 +7,9 @@
 
 #include <SDL.h>
 
-// Least stand-ins of the HUD services that world control calls: the HUD pass, the centre
-// notices, the tap dispatcher and the chat input's tap. The HUD's own code replaces them.
+// Least stand-ins of the HUD services that world control calls: the centre notices and the chat
+// input's tap. The HUD's own code replaces them.
 namespace kovrane {
-
-// The HUD pass of the world: only the pieces built so far.
-void Game::drawHud() {
-    drawPkTargetFrame();
-    drawHuntCheckBanner();
-    drawCentreNotices();
-}
 
 // The server's centre texts, newest lowest, each for centreNoticeSeconds from its first frame.
 void Game::drawCentreNotices() {
@@ -30,12 +23,6 @@ void Game::drawCentreNotices() {
         drawOutlinedText(n.text, x, y, 0xFF50E6FFu, 22);
         y += 30;
     }
-}
-
-// An open window takes the tap first; otherwise the HUD's pieces.
-bool Game::onGameTap(Point p) {
-    if (onWindowClick(packClick(p.x, p.y))) return true;
-    return tapHud(pixelsToUnits(p));
 }
 
 bool Game::tapChatInput(Point) { return false; }  // the chat strip comes with the HUD

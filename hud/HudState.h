@@ -1,10 +1,12 @@
 #pragma once
 // The HUD's state: the panels the back step closes and the quick slots.
 
+#include "hud/PendingTimedText.h"
 #include "ui/Rect.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ struct HudState {
     std::array<Rect, 8> pkNearRowRects{};
     std::array<int32_t, 8> pkNearRowIds{};  // -1: the row that shows more players
     int32_t pkNearPage = 0;
+
+    // HUD frame (hud/HudFrame.cpp): the buff overflow list and the chat input as the last frame saw it.
+    bool buffOverflowOpen = false;
+    bool chatInputWasActive = false;
+    // Pending: fields the frame writes that other HUD parts own (the attack-key picker, the chat tabs'
+    // grace and the ticker queue); they move to their owners' blocks when those land.
+    bool attackPickerOpen = false;
+    float lastChatTabTap = -100;
+    std::deque<TimedText> ticker;
 };
 
 }  // namespace kovrane
