@@ -3,7 +3,9 @@
 
 #include "hud/HudBanner.h"
 #include "hud/HudRects.h"
+#include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_frame_fixture.h"
+#include "ui/Kit.h"
 #include "ui/Scopes.h"
 
 #include <algorithm>
@@ -75,6 +77,45 @@ TEST_F(GameUi, TheNoticeStripSitsAtTheTopAndMovesToTheMiddleOverAnOpenWindow) {
     clearTo(0);
     g->drawGameUi();
     EXPECT_EQ(countNear(strip, 255, 217, 102), 0) << "a notice that is not centred is not the strip's";
+}
+
+// Over a window, with a kit that holds "win_toast", the centred notice lies on the toast.
+struct NoticeToast : GameUi {
+    PictureContent content;
+    std::string savedKit = kitName;
+    void SetUp() override {
+        GameUi::SetUp();
+        content.png("ui_new/kitA2026/toast.png", 16, 16, [](int, int) { return 0xFF2080C0u; });
+        content.dir.write("ui_new/kitA2026/kit.json", "{\"pieces\": {\"win_toast\": {\"file\": \"toast.png\"}}}");
+        kitName = chosenKitDefault;
+        g->ui.kit.load(g->assets, sdl.renderer);
+    }
+    void TearDown() override {
+        kitName = savedKit;
+        GameUi::TearDown();
+    }
+};
+
+TEST_F(NoticeToast, TheCentredNoticeOverAWindowLiesOnTheToast) {
+    ASSERT_TRUE(kitHasPiece(g->ui.kit, "win_toast"));
+    touchMetrics();
+    g->noticeText = "Toast";
+    g->noticeCentred = true;
+    Rect back;
+    {
+        UiScaleScope units;
+        const Rect n = hud::noticeRect(g->assets.measureText(g->noticeText, 22));
+        const int32_t x = ScreenMetrics::width / 2 - n.w / 2, y = ScreenMetrics::height / 2 - n.h / 2;
+        back = unitsToPixels(Rect{x - 6, y - 9, n.w + 12, n.h + 18});
+    }
+    clearTo(0);
+    g->drawGameUi();
+    EXPECT_EQ(countNear(back, 0x20, 0x80, 0xC0), 0) << "no toast without a window";
+    g->travel.helpWindow.open = true;
+    clearTo(0);
+    g->drawGameUi();
+    EXPECT_GT(countNear(back, 0x20, 0x80, 0xC0), back.w * back.h / 2) << "the toast behind the text";
+    EXPECT_GT(countNear(back, 255, 217, 102), 20) << "the gold text on it";
 }
 
 TEST_F(GameUi, ALongNoticeIsDrawnAtSize17) {
