@@ -124,6 +124,7 @@ struct ControlState {
     bool stickHeld = false;
     int32_t targetId = 0;
     int32_t talkTargetId = 0;
+    bool talkTargetIsEntrance = false;  // the talk target is an entrance NPC (the talk button's face)
     int32_t pointerPos[2] = {-1, -1};
     PlayerMotion motion;
     bool runCreditMode = false;        // EventNotice 214
@@ -135,6 +136,7 @@ struct ControlState {
     bool talkTargetFallback = false;
     uint32_t lastAttackTicks = 0;
     float stickX = 0, stickY = 0;      // screen axes, y down, length 0..1
+    int32_t stickOrigin[2] = {-1, -1};  // grab point of a floating stick, UI units; x below 0: none
     uint8_t stickWasWalking = 0;
     int32_t stickAttackTarget = 0;
     float stickAttackTime = 0;
@@ -201,6 +203,7 @@ struct ControlState {
     float skillPressTime = 0;
     uint8_t attackHeld = 0;
     float attackHeldTime = 0;
+    uint8_t attackPressCasts = 0;        // the held attack button repeats its psionic (the HUD frame casts)
     int32_t quickSlotPress = -1;
     float quickSlotPressTime = 0;
     Rect notReadyRect;                   // the skill or attack button last flashed as not ready, UI units

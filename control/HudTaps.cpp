@@ -121,12 +121,14 @@ bool Game::tapHudButtons(Point p) {
         control.skillPressPoint[1] = p.y;
         control.skillPressTime = now;
     } else if (hit >= 10 && hit <= 15) {
+        // The HUD frame uses the slot on release, or opens its picker after a 0.5 s hold.
         control.quickSlotPress = hit - 10;
-        control.quickSlotPressTime = now;  // the HUD frame uses the slot on release, or opens its picker
+        control.quickSlotPressTime = now;
     } else if (hit == 20) {
         control.attackHeld = 1;
         control.attackHeldTime = now;
         const int32_t psionic = attackButtonPsionic();
+        control.attackPressCasts = psionic >= 0;  // held, the HUD frame recasts it; else the hold opens the picker
         if (psionic < 0) {
             pressAttack();
             if (control.intent.code == IntentAttack) queueStickAttack(control.intent.targetId);

@@ -14,6 +14,7 @@ struct Record {
 };
 Record record;
 uint64_t epoch = 0;
+uint64_t calls = 0;
 
 constexpr uint64_t seed = 0xcbf29ce484222325ull;
 
@@ -91,6 +92,7 @@ void addTextureState(SDL_Texture* texture) {
 
 // Adds one call; true when it is to be drawn.
 bool note(SDL_Renderer* renderer, int kind, bool primitive, SDL_Texture* texture) {
+    ++calls;
     if (!record.on) return true;
     addRendererState(renderer, kind, primitive);
     if (!primitive) addTextureState(texture);
@@ -137,6 +139,8 @@ uint64_t end() {
 bool recording() { return record.on; }
 
 uint64_t textureEpoch() { return epoch; }
+
+uint64_t drawCalls() { return calls; }
 
 int copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst) {
     return noteCopy(renderer, 1, texture, source, dst) ? SDL_RenderCopy(renderer, texture, source, dst) : 0;

@@ -23,6 +23,9 @@ bool recording();
 // Moves with every texture written after its making or destroyed.
 uint64_t textureEpoch();
 
+// Calls noted since the start, recorded or not (the benchmarks count a frame's calls).
+uint64_t drawCalls();
+
 int copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst);
 int copyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* dst, double angle,
            const SDL_Point* centre, SDL_RendererFlip flip);

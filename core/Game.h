@@ -39,6 +39,7 @@ struct SDL_Texture;
 namespace kovrane {
 
 struct PacketReader;
+struct BuffChip;
 
 class Game {
 public:
@@ -822,6 +823,38 @@ public:
     void queueTicker(const std::string& text);
     void drawTicker();
     void drawCentreNotices();
+
+    // --- HUD frame, in-game UI pass and the HUD's inline buttons (hud/HudFrame.cpp, hud/GameUi.cpp,
+    // hud/HudButtons.cpp); drawHud and onGameTap are above ---
+    void followAttackPress();
+    void followQuickSlotPress();
+    void drawBuffOverflow();
+    void drawNoticeStrip();
+    void drawHudMenuRow();
+    void drawHudQuickMenu();
+    void drawChatSideButton();
+    void drawQuickSlotRow();
+    void drawSkillButtons();
+    void drawLockButton();
+    void drawTalkButton();
+    void drawSysButtons();
+    void drawStick();
+    void drawBadgeDot(Rect button);
+    // Services of later subsystems the frame calls (least stand-ins: hud/HudServiceStandIns.cpp)
+    void drawDailyButton();
+    void drawHudParty();
+    void drawMailButton();
+    void drawFortressWarHud();
+    void drawRevive();
+    bool dailyBadge() const;
+    bool questGoalReached() const;
+    // Pending: the HUD drawers of the other HUD parts (hud/PendingHudPieces.cpp until they land)
+    void drawMinimap();
+    void drawBuffChips();
+    void drawBuffChip(const BuffChip& chip, Rect drawRect, Rect tapRect, int32_t kind);
+    void drawNearbyPlayers();
+    void drawPlate();
+    void drawSkillRing(int32_t slot, Rect rect);
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;

@@ -21,19 +21,4 @@ float fitBaseScale(float wanted) { return wanted; }
 // The range stays at its start values (0.8..1.3) until the HUD measures its boxes.
 void Game::autoUiScale() {}
 
-// The HUD itself comes with its subsystem; the pass already runs in UI units.
-// The open windows draw between the UI scopes, in their own present scopes.
-void Game::drawGameUi() {
-    {
-        UiRenderScope scope(*this);
-        drawHud();
-        drawNotReadyFlash();
-        drawKeyHints();
-    }
-    drawHuntCheckPointer();
-    drawWindows();
-    UiRenderScope above(*this);
-    drawChatInput();
-}
-
 }  // namespace kovrane

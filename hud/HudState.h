@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct HudState {
     std::string quickSlotsOwner;  // the character whose quick slots are loaded; empty before the first
     float lastQuickUse = -100;    // game clock of the last use of slot 3, 4 or 5
     bool attackPickerOpen = false;
+    // HUD frame (hud/HudFrame.cpp): the buff overflow list and the chat input as the last frame saw it.
+    bool buffOverflowOpen = false;
+    bool chatInputWasActive = false;
 };
 
 }  // namespace kovrane
