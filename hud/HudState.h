@@ -28,6 +28,10 @@ struct HudState {
     std::array<Rect, 8> pkNearRowRects{};
     std::array<int32_t, 8> pkNearRowIds{};  // -1: the row that shows more players
     int32_t pkNearPage = 0;
+
+    // --- Automatic UI scale (hud/HudAutoScale.cpp) ---
+    bool autoScaleCached = false;  // autoScaleKey holds the key of the last range search
+    uint64_t autoScaleKey = 0;
 };
 
 }  // namespace kovrane
