@@ -17,17 +17,26 @@ struct CentreNotice {
 };
 inline constexpr size_t maxCentreNotices = 6;
 
+// The nearby attackable players list, kept from frame to frame; the tap handler reads the rows
+// the last frame drew (UI units).
+struct NearbyListState {
+    std::vector<int32_t> order;  // entity ids in display order
+    float lastSort = -100;       // game time of the last full re-sort by distance
+    int32_t page = 0;
+    int32_t visibleRows = 0;     // rows drawn this frame, the "more" row included; 0: not drawn
+    Rect panelRect{};
+    std::array<Rect, 8> rowRects{};
+    std::array<int32_t, 8> rowIds{};  // -1: the "more" row
+};
+
 struct HudState {
     bool moreMenuOpen = false;
     bool usedUpListOpen = false;
     std::array<int32_t, 6> quickSlotItems{-1, -1, -1, -1, -1, -1};
 
     std::vector<CentreNotice> centreNotices;  // oldest first, at most maxCentreNotices
-    // The nearby-players rows of the party panel in PK mode, as drawn last frame (UI units).
-    int32_t pkNearRowCount = 0;
-    std::array<Rect, 8> pkNearRowRects{};
-    std::array<int32_t, 8> pkNearRowIds{};  // -1: the row that shows more players
-    int32_t pkNearPage = 0;
+    // --- Nearby attackable players list (hud/NearbyPlayers.cpp) ---
+    NearbyListState nearbyList;
 
     // --- Automatic UI scale (hud/HudAutoScale.cpp) ---
     bool autoScaleCached = false;  // autoScaleKey holds the key of the last range search
