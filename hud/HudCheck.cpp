@@ -34,7 +34,7 @@ bool checkPlacedByLayout(const char* id) {
     return p.moved && !p.gone;
 }
 
-std::string numbered(const char* name, int32_t i) { return name + std::to_string(i); }
+std::string boxNumbered(const char* name, int32_t i) { return name + std::to_string(i); }
 
 // Circles meet when they overlap by more than a touch; anything else by SDL's rectangle rule.
 bool boxesMeet(const HudBox& a, const Rect& ra, const HudBox& b, const Rect& rb) {
@@ -48,19 +48,19 @@ bool boxesMeet(const HudBox& a, const Rect& ra, const HudBox& b, const Rect& rb)
     return (ri + rj) * (ri + rj) - 0.5f > dx * dx + dy * dy;
 }
 
-bool isPair(const std::string& a, const std::string& b, const char* x, const char* y) {
+bool boxPairIs(const std::string& a, const std::string& b, const char* x, const char* y) {
     return (a == x && b == y) || (a == y && b == x);
 }
 
 // Pairs that lie on each other by design: the chat controls on the chat strip, the spare-weapon
 // button on the attack button's corner.
-bool skipPair(const std::string& a, const std::string& b) {
+bool boxPairSkipped(const std::string& a, const std::string& b) {
     for (const char* control : {"chathist", "chatfold", "chat"})
-        if (isPair(a, b, "chatlog", control)) return true;
-    return isPair(a, b, "attack", "spare");
+        if (boxPairIs(a, b, "chatlog", control)) return true;
+    return boxPairIs(a, b, "attack", "spare");
 }
 
-bool isBuffChip(const std::string& name) {
+bool boxIsBuffChip(const std::string& name) {
     return name.size() > 4 && name.compare(0, 4, "buff") == 0 && std::isdigit(static_cast<unsigned char>(name[4]));
 }
 
@@ -82,10 +82,10 @@ std::vector<HudBox> collectBoxes() {
     addBox(list, "pkword", {p.x, p.y + p.h + 1, p.w, 14}, false, false);
     if (buffRows > 0) {
         const int32_t chips = pcLayout ? 5 : buffChipCount();
-        for (int32_t i = 0; i < chips; ++i) addBox(list, numbered("buff", i), buffChipPlacedRect(i), true, false);
+        for (int32_t i = 0; i < chips; ++i) addBox(list, boxNumbered("buff", i), buffChipPlacedRect(i), true, false);
     }
     const int32_t partyRows = std::max(3, partySize);
-    for (int32_t i = 0; i < partyRows; ++i) addBox(list, numbered("party", i), partyRowRect(i), true, false);
+    for (int32_t i = 0; i < partyRows; ++i) addBox(list, boxNumbered("party", i), partyRowRect(i), true, false);
     if (pcLayout) addBox(list, "daily", dailyRect(), true, false);
     addBox(list, "chatlog", chatStripRect(), false, false);
     addBox(list, "chathist", chatHistoryRect(), true, false);
@@ -94,7 +94,7 @@ std::vector<HudBox> collectBoxes() {
     addBox(list, "chan", chatButtonRect(), true, true);
     addBox(list, "notice", noticeRect(std::min(260, noticeRightBound() - noticeLeftBound() - 48)), false, false);
     if (pcLayout) {
-        for (int32_t j = 0; j <= 6; ++j) addBox(list, numbered("menu", j), menuButtonRect(j), true, false);
+        for (int32_t j = 0; j <= 6; ++j) addBox(list, boxNumbered("menu", j), menuButtonRect(j), true, false);
     } else {
         addBox(list, "bag", menuButtonRect(2), true, false);
         addBox(list, "menu6", menuButtonRect(6), true, false);
@@ -103,16 +103,16 @@ std::vector<HudBox> collectBoxes() {
     }
     for (int32_t k = 0; k < 4; ++k) {
         const Rect q = quickMenuButtonRect(k);
-        addBox(list, numbered("quick", k), q, true, false);
-        addBox(list, numbered("quickword", k), {q.x - 8, q.y + q.h, q.w + 8, 14}, false, false);
+        addBox(list, boxNumbered("quick", k), q, true, false);
+        addBox(list, boxNumbered("quickword", k), {q.x - 8, q.y + q.h, q.w + 8, 14}, false, false);
     }
     addBox(list, "mail", mailButtonRect(), true, false);
     const Rect a = attackRect();
     addBox(list, "attack", a, true, true);
     addBox(list, "spare", {a.x + a.w - 30, a.y - 8, 34, 34}, true, true);
-    for (int32_t l = 0; l < 5; ++l) addBox(list, numbered("skill", l), skillButtonRect(l), true, true);
-    for (int32_t m = 0; m < 6; ++m) addBox(list, numbered("qslot", m), quickSlotRect(m), true, false);
-    for (int32_t i = 1; i <= 3; ++i) addBox(list, numbered("sys", i), sysButtonRect(i), true, true);
+    for (int32_t l = 0; l < 5; ++l) addBox(list, boxNumbered("skill", l), skillButtonRect(l), true, true);
+    for (int32_t m = 0; m < 6; ++m) addBox(list, boxNumbered("qslot", m), quickSlotRect(m), true, false);
+    for (int32_t i = 1; i <= 3; ++i) addBox(list, boxNumbered("sys", i), sysButtonRect(i), true, true);
     // The talk button where it is drawn; its label hangs under it.
     const bool cluster = useAttackCluster();
     const Rect k = (!checkPlacedByLayout("talk") && cluster) ? attackCluster(a).slots[10] : talkSlotRect();
@@ -142,13 +142,13 @@ std::vector<std::string> checkBoxes(const std::vector<HudBox>& boxes) {
         const HudBox& a = boxes[i];
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const HudBox& b = boxes[j];
-            if (skipPair(a.name, b.name)) continue;
+            if (boxPairSkipped(a.name, b.name)) continue;
             if (boxesMeet(a, a.rect, b, b.rect)) {
                 std::snprintf(text, sizeof text, "%s over %s", a.name.c_str(), b.name.c_str());
                 problems.emplace_back(text);
                 continue;
             }
-            if ((isBuffChip(a.name) && isBuffChip(b.name)) || !a.tapBox || !b.tapBox) continue;
+            if ((boxIsBuffChip(a.name) && boxIsBuffChip(b.name)) || !a.tapBox || !b.tapBox) continue;
             if (boxesMeet(a, growToTap(a.rect), b, growToTap(b.rect))) {
                 std::snprintf(text, sizeof text, "tap boxes %s / %s meet", a.name.c_str(), b.name.c_str());
                 problems.emplace_back(text);

@@ -260,6 +260,12 @@ TEST_F(NearbyList, TargetRowIsMarkedAndNamesTakeTheirColours) {
     EXPECT_LT((bar1 >> 8) & 255, 120u);
     EXPECT_NE(bar0, bar1) << "only the target row";
     ASSERT_GT(pixelsOf(row0, classOne), 0) << "a font is needed";
+    game->control.pkStates[40].hitFlash = 1;  // a hit flash wins over the class colour
+    game->control.pkStates[40].flashUntil = game->now - 0.4f;
+    draw();
+    EXPECT_GT(pixelsOf(row0, pkFlashColour(game->now)), 0);
+    EXPECT_EQ(pixelsOf(row0, classOne), 0);
+    game->control.pkStates[40].hitFlash = 0;
 
     for (int32_t i = 0; i < 4; ++i) put(42 + i, 3 + static_cast<float>(i), 0, 1u << 20, "WWWW");
     game->now += 1;
