@@ -80,7 +80,7 @@ bool Game::tapHud(Point p) {
     } else if (hud::pkRect().contains(p.x, p.y)) {
         togglePkMode();
         consumed = true;
-    } else if (tapUsedUpNotice(p) || tapDailyButton(p) || tapPkNearRow(p) || onPartyPlateClick(p) || tapMinimap(p)) {
+    } else if (tapUsedUpNotice(p) || tapDailyButton(p) || tapNearbyList(p) || onPartyPlateClick(p) || tapMinimap(p)) {
         consumed = true;
     } else {
         consumed = tapHudButtons(p);

@@ -267,8 +267,10 @@ int32_t Game::entityUnderMouse(Point p) const { return entityAt(p); }
 bool Game::pointOverUi(Point p) const {
     if (windowOpen() || hud.moreMenuOpen) return true;
     const Point u = pixelsToUnits(p);
+    UiScaleScope units;  // the boxes are laid out in UI units
+    // Touch targets only: a label or the notice strip's place does not keep a click from the world.
     for (const hud::HudBox& box : hud::collectBoxes())
-        if (box.name != "stick" && box.rect.contains(u.x, u.y)) return true;
+        if (box.tapBox && box.name != "stick" && box.rect.contains(u.x, u.y)) return true;
     return false;
 }
 

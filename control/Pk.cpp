@@ -157,18 +157,19 @@ uint32_t Game::pkNameColour(int32_t id, uint32_t fallback) const {
 }
 
 bool Game::pointOnPkNearRows(Point p) const {
-    return hud.pkNearRowCount >= 1 &&
-           pkNearRowAt(hud.pkNearRowRects.data(), std::min<int32_t>(hud.pkNearRowCount, 8), p) >= 0;
+    const NearbyListState& list = hud.nearbyList;
+    return list.visibleRows >= 1 && pkNearRowAt(list.rowRects.data(), std::min<int32_t>(list.visibleRows, 8), p) >= 0;
 }
 
-bool Game::tapPkNearRow(Point p) {
-    if (hud.pkNearRowCount < 1) return false;
-    const int32_t row = pkNearRowAt(hud.pkNearRowRects.data(), std::min<int32_t>(hud.pkNearRowCount, 8), p);
+bool Game::tapNearbyList(Point p) {
+    NearbyListState& list = hud.nearbyList;
+    if (list.visibleRows < 1) return false;
+    const int32_t row = pkNearRowAt(list.rowRects.data(), std::min<int32_t>(list.visibleRows, 8), p);
     if (row < 0) return false;
-    const int32_t id = hud.pkNearRowIds[static_cast<size_t>(row)];
+    const int32_t id = list.rowIds[static_cast<size_t>(row)];
     if (id == -1) {
-        ++hud.pkNearPage;
-    } else if (canAttackPlayer(id)) {  // attackable implies in view
+        ++list.page;  // the list wraps it past the last page
+    } else if (canAttackPlayer(id) && entities.contains(id)) {
         if (control.intent.code == IntentAttack)
             setAttackIntent(id);
         else

@@ -670,7 +670,7 @@ public:
     int32_t selectTargetAt(Point p, int32_t picked) const;
     uint32_t pkNameColour(int32_t id, uint32_t fallback) const;
     bool pointOnPkNearRows(Point unitsPoint) const;
-    bool tapPkNearRow(Point unitsPoint);
+    bool tapNearbyList(Point unitsPoint);
 
     // --- Target lock and target choice (control/TargetLock.cpp) ---
     void lockOnAttack(int32_t id);
@@ -789,6 +789,9 @@ public:
     void drawGameUi();
 
     void loadPublishedHudLayout();    // hud/
+
+    // --- Nearby attackable players list (hud/NearbyPlayers.cpp): in the HUD frame, UI units ---
+    void drawNearbyPlayers();
 
     // --- Window set-up at start (hud/WindowAssets.cpp): data, quests, options.txt, then the language;
     // the nine classic windows get their base sizes, closed ---

@@ -109,12 +109,12 @@ bool Game::drawFrame() {
     pcLayout = 0;
     HudLayout::setProfile(windowH > windowW ? 1 : 0);
     float wanted = (windowW >= windowH && windowW < 1280) ? 1.44f : 1.32f;
-    hud::baseUiScale = hud::fitBaseScale(wanted);
+    hud::baseScale = hud::fitBaseScale(wanted, 1.32f);
     autoUiScale();
     float f = uiScaleOption > 0 ? uiScaleOption : options.uiFactor;
     f = std::round(f * 100.0f) / 100.0f;
     uiFactor = std::min(std::max(f, uiFactorMin), uiFactorMax);
-    setUiScale(uiFactor * hud::baseUiScale);
+    setUiScale(uiFactor * hud::baseScale);
     if (control.mouseInUse && screen == 3) {
         pcLayout = 1;
         setUiScale(uiFactor);

@@ -6,12 +6,14 @@ namespace kovrane::hud {
 
 void resetBuffChipCache();  // HudBuffRows.cpp
 void resetPkNearCache();    // HudPkNear.cpp
+void resetScaleCaches();    // HudAutoScale.cpp
 
 void resetSolvers() {
     chatFolded = true;
     tickerOffset = 0;
     resetBuffChipCache();
     resetPkNearCache();
+    resetScaleCaches();
 }
 
 }  // namespace kovrane::hud

@@ -19,6 +19,18 @@ struct TimedText {
 inline constexpr size_t maxCentreNotices = 6;
 inline constexpr size_t maxTickerTexts = 6;
 
+// The nearby attackable players list, kept from frame to frame; the tap handler reads the rows
+// the last frame drew (UI units).
+struct NearbyListState {
+    std::vector<int32_t> order;  // entity ids in display order
+    float lastSort = -100;       // game time of the last full re-sort by distance
+    int32_t page = 0;
+    int32_t visibleRows = 0;     // rows drawn this frame, the "more" row included; 0: not drawn
+    Rect panelRect{};
+    std::array<Rect, 8> rowRects{};
+    std::array<int32_t, 8> rowIds{};  // -1: the "more" row
+};
+
 struct HudState {
     bool moreMenuOpen = false;
     bool usedUpListOpen = false;
@@ -29,11 +41,6 @@ struct HudState {
     float lastChatTabTap = -100;   // game time of the last tab tap; the tabs stay in use 4 s after it
     std::vector<TimedText> ticker;          // head on screen, at most maxTickerTexts
     std::vector<TimedText> centreNotices;   // head on screen, oldest first, at most maxCentreNotices
-    // The nearby-players rows of the party panel in PK mode, as drawn last frame (UI units).
-    int32_t pkNearRowCount = 0;
-    std::array<Rect, 8> pkNearRowRects{};
-    std::array<int32_t, 8> pkNearRowIds{};  // -1: the row that shows more players
-    int32_t pkNearPage = 0;
 
     // --- Item quick slots and the attack-key picker (hud/QuickSlots.cpp, hud/AttackButton.cpp) ---
     std::string quickSlotsOwner;  // the character whose quick slots are loaded; empty before the first
@@ -42,6 +49,12 @@ struct HudState {
     // HUD frame (hud/HudFrame.cpp): the buff overflow list and the chat input as the last frame saw it.
     bool buffOverflowOpen = false;
     bool chatInputWasActive = false;
+    // --- Nearby attackable players list (hud/NearbyPlayers.cpp) ---
+    NearbyListState nearbyList;
+
+    // --- Automatic UI scale (hud/HudAutoScale.cpp) ---
+    bool autoScaleCached = false;  // autoScaleKey holds the key of the last range search
+    uint64_t autoScaleKey = 0;
 };
 
 }  // namespace kovrane

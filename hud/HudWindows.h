@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/HudCheck.h"  // HudBox and collectBoxes, which the world input reads
 #include "ui/Rect.h"
 
 #include <cstdint>
@@ -8,13 +9,5 @@
 namespace kovrane::hud {
 
 Rect plateRect();  // hud/HudPieceRects.h
-
-// One HUD piece's box in UI units, by its name ("talk", "talkword", "stick", ...).
-struct HudBox {
-    std::string name;
-    Rect rect;
-};
-// The boxes of the HUD pieces on the screen now.
-std::vector<HudBox> collectBoxes();
 
 }  // namespace kovrane::hud

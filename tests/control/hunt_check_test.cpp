@@ -8,6 +8,7 @@
 #include "ui/Scopes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kovrane::test {
 namespace {
@@ -84,15 +85,15 @@ TEST(HuntCheckBanner, BandIsNarrowedByTheBoxesInItsRows) {
         BannerBand want;
     } cases[] = {
         {"no boxes", {}, false, start},
-        {"a box left of the centre moves the left edge", {{"plate", {380, 80, 100, 40}}}, false, {488, 912}},
-        {"a box right of the centre moves the right edge", {{"stick", {600, 60, 50, 30}}}, false, {386, 592}},
-        {"the hidden talk button does not count", {{"talk", {600, 80, 40, 40}}, {"talkword", {300, 80, 200, 20}}},
+        {"a box left of the centre moves the left edge", {{"plate", {380, 80, 100, 40}, false, false}}, false, {488, 912}},
+        {"a box right of the centre moves the right edge", {{"stick", {600, 60, 50, 30}, false, false}}, false, {386, 592}},
+        {"the hidden talk button does not count", {{"talk", {600, 80, 40, 40}, false, false}, {"talkword", {300, 80, 200, 20}, false, false}},
          false, start},
-        {"the shown talk button counts", {{"talk", {600, 80, 40, 40}}}, true, {386, 592}},
-        {"a box ending on the first row is clear", {{"plate", {400, 40, 100, 38}}}, false, start},
-        {"a box starting below the rows is clear", {{"plate", {400, 124, 100, 38}}}, false, start},
-        {"a box reaching one row in counts", {{"plate", {400, 123, 100, 38}}}, false, {508, 912}},
-        {"the nearer of two boxes wins", {{"a", {700, 80, 10, 10}}, {"b", {650, 80, 10, 10}}}, false, {386, 642}},
+        {"the shown talk button counts", {{"talk", {600, 80, 40, 40}, false, false}}, true, {386, 592}},
+        {"a box ending on the first row is clear", {{"plate", {400, 40, 100, 38}, false, false}}, false, start},
+        {"a box starting below the rows is clear", {{"plate", {400, 124, 100, 38}, false, false}}, false, start},
+        {"a box reaching one row in counts", {{"plate", {400, 123, 100, 38}, false, false}}, false, {508, 912}},
+        {"the nearer of two boxes wins", {{"a", {700, 80, 10, 10}, false, false}, {"b", {650, 80, 10, 10}, false, false}}, false, {386, 642}},
     };
     for (const Case& c : cases) {
         const BannerBand b = huntCheckBand(c.boxes, top, centre, start, c.talkShown);
@@ -167,10 +168,16 @@ struct HuntCheckPixels : KitFixture {
         ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 0;
         game->onPacket(huntCheck(5, 1234, 30));
     }
+    // The banner's text pixels: its colour, or at the small sizes, where few pixels are covered
+    // whole, its colour's proportions (antialiased over black).
+    static bool bannerish(uint32_t p) {
+        const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        return r >= 80 && std::abs(g * 255 - 220 * r) <= 30 * r && std::abs(b * 255 - 120 * r) <= 30 * r;
+    }
     int bannerPixels(int y0, int y1, int x0 = 0, int x1 = 960) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += px(x, y) == banner;
+            for (int x = x0; x < x1; ++x) n += bannerish(px(x, y));
         return n;
     }
     void draw() {
@@ -189,13 +196,18 @@ TEST_F(HuntCheckPixels, OneLineOnAWideScreenTwoOnANarrowOneNothingWithoutAValue)
     EXPECT_EQ(bannerPixels(top, top + 24, 0, 338), 0) << "nothing left of the band";
 
     // The band is 338 + safe left .. right edge: a narrow screen leaves too little for one line at 14.
-    // The banner area itself moves to its second row on the narrow screen.
+    // The banner area itself moves to its second row on the narrow screen, and the band ends 8 units
+    // left of the quick-menu column, which reaches into the banner's rows there.
     ScreenMetrics::width = 700;
     const int narrowTop = hud::bannerBottom() + 78;
+    int column = 700;
+    for (const hud::HudBox& b : hud::collectBoxes())
+        if (b.rect.y < narrowTop + 46 && b.rect.y + b.rect.h > narrowTop && b.rect.x > 482) column = std::min(column, b.rect.x);
+    ASSERT_LT(column, 700) << "the quick-menu column is in the rows";
     draw();
     EXPECT_GT(bannerPixels(narrowTop, narrowTop + 20), 0);
     EXPECT_GT(bannerPixels(narrowTop + 22, narrowTop + 46), 20) << "the second line";
-    EXPECT_EQ(bannerPixels(0, 640, 700, 960), 0) << "nothing right of the band";
+    EXPECT_EQ(bannerPixels(0, 640, column - 8, 960), 0) << "nothing right of the band";
 
     game->onPacket(huntCheck(0, 1234, 30));
     draw();

@@ -215,28 +215,28 @@ TEST(PkPick, OrderAndBoxRules) {
 
 TEST_F(PkRules, NearbyPlayerRows) {
     g->control.pkMode = true;
-    g->hud.pkNearRowCount = 3;
-    g->hud.pkNearRowRects[0] = {10, 100, 200, 30};
-    g->hud.pkNearRowRects[1] = {10, 130, 200, 30};
-    g->hud.pkNearRowRects[2] = {10, 160, 200, 30};
-    g->hud.pkNearRowIds = {other, 99, -1};
+    g->hud.nearbyList.visibleRows = 3;
+    g->hud.nearbyList.rowRects[0] = {10, 100, 200, 30};
+    g->hud.nearbyList.rowRects[1] = {10, 130, 200, 30};
+    g->hud.nearbyList.rowRects[2] = {10, 160, 200, 30};
+    g->hud.nearbyList.rowIds = {other, 99, -1};
     EXPECT_TRUE(g->pointOnPkNearRows({5, 101}));
-    EXPECT_FALSE(g->tapPkNearRow({50, 300})) << "no row hit";
-    EXPECT_TRUE(g->tapPkNearRow({50, 170}));
-    EXPECT_EQ(g->hud.pkNearPage, 1) << "the more row turns the page";
-    EXPECT_TRUE(g->tapPkNearRow({50, 140})) << "a row hit counts even when it does nothing";
+    EXPECT_FALSE(g->tapNearbyList({50, 300})) << "no row hit";
+    EXPECT_TRUE(g->tapNearbyList({50, 170}));
+    EXPECT_EQ(g->hud.nearbyList.page, 1) << "the more row turns the page";
+    EXPECT_TRUE(g->tapNearbyList({50, 140})) << "a row hit counts even when it does nothing";
     EXPECT_EQ(g->control.targetId, 0) << "99 is not in view";
-    EXPECT_TRUE(g->tapPkNearRow({50, 110}));
+    EXPECT_TRUE(g->tapNearbyList({50, 110}));
     EXPECT_EQ(g->control.targetId, other);
     EXPECT_EQ(g->control.intent.code, IntentNone) << "without an attack only the selection changes";
     put(21, KindPlayer, 1, 1);
     g->setAttackIntent(21);
-    g->tapPkNearRow({50, 110});
+    g->tapNearbyList({50, 110});
     EXPECT_EQ(g->control.intent.code, IntentAttack);
     EXPECT_EQ(g->control.intent.targetId, other) << "an attack switches to the row's player";
-    g->hud.pkNearRowCount = 0;
+    g->hud.nearbyList.visibleRows = 0;
     EXPECT_FALSE(g->pointOnPkNearRows({50, 110}));
-    EXPECT_FALSE(g->tapPkNearRow({50, 110}));
+    EXPECT_FALSE(g->tapNearbyList({50, 110}));
 }
 
 }  // namespace

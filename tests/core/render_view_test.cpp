@@ -108,21 +108,26 @@ TEST_F(RenderFixture, FrameEndSwapsTheTapBoxesAndDropsACaptureWhoseBoxWentAway) 
 TEST_F(RenderFixture, UiScaleComesFromTheFactorAndTheBaseScale) {
     ScopedJitter jitter(noJitterBytes());
     open(1200, 700);
-    g->options.uiFactor = 1.104f;  // rounded to 1.1
+    g->options.uiFactor = 1.104f;  // rounded to 1.1, then kept within the range the HUD fits
     g->render();
-    EXPECT_FLOAT_EQ(hud::baseUiScale, 1.44f);
-    EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f * 1.44f, 1e-5);
+    EXPECT_FLOAT_EQ(hud::baseScale, 1.44f);
+    ASSERT_LE(g->uiFactorMin, 1.0f);
+    EXPECT_FLOAT_EQ(g->uiFactor, std::min(1.1f, g->uiFactorMax));
+    EXPECT_NEAR(ScreenMetrics::uiScale, g->uiFactor * 1.44f, 1e-5);
     EXPECT_EQ(pcLayout, 0);
     g->screen = 3;
     g->world.worldGate.alpha = 0;
     g->control.mouseInUse = true;
     g->render();
-    EXPECT_NEAR(ScreenMetrics::uiScale, 1.1f, 1e-6) << "the pc layout uses the factor alone";
+    EXPECT_NEAR(ScreenMetrics::uiScale, g->uiFactor, 1e-6) << "the pc layout uses the factor alone";
     EXPECT_EQ(pcLayout, 1);
     EXPECT_EQ(HudLayout::profile(), 2);
     g->uiScaleOption = 2.0f;  // beyond the range: the top of it
     g->render();
-    EXPECT_FLOAT_EQ(g->uiFactor, 1.3f);
+    EXPECT_FLOAT_EQ(g->uiFactor, g->uiFactorMax);
+    g->uiScaleOption = 0.5f;  // below it: the bottom
+    g->render();
+    EXPECT_FLOAT_EQ(g->uiFactor, g->uiFactorMin);
 }
 
 TEST_F(RenderFixture, WideOrPortraitWindowsAskForTheSmallerBaseScale) {
@@ -137,7 +142,7 @@ TEST_F(RenderFixture, WideOrPortraitWindowsAskForTheSmallerBaseScale) {
         g->windowH = c.h;
         open(c.w, c.h);
         g->render();
-        EXPECT_FLOAT_EQ(hud::baseUiScale, c.base) << c.w;
+        EXPECT_FLOAT_EQ(hud::baseScale, c.base) << c.w;
         EXPECT_EQ(HudLayout::profile(), c.profile) << c.w;
         g->destroyFrameTarget();
     }
