@@ -56,8 +56,8 @@ void fillHud(Game& g) {
     for (int32_t i = 0; i < 12; ++i) g.addChatLine("이름" + std::to_string(i), "채팅 줄 " + std::to_string(i), 0, "");
     g.social.chatInputActive = true;
     g.social.chatInput.text = "안녕하세요";
-    g.hud.ticker.push_back(TimedText{"티커 공지: 서버 점검 안내", g.now, -1});
-    g.hud.centreNotices.push_back(CentreNotice{"중앙 공지", -1});
+    g.queueTicker("티커 공지: 서버 점검 안내");
+    g.hud.centreNotices.push_back(TimedText{"중앙 공지", -1});
     g.noticeText = "알림: 가방이 가득 찼어요";
     g.noticeCentred = true;
     g.hud.quickSlotItems = {1, 2, 3, 4, 5, 6};

@@ -855,7 +855,6 @@ public:
     void drawMinimap();
     void drawBuffChips();
     void drawBuffChip(const BuffChip& chip, Rect drawRect, Rect tapRect, int32_t kind);
-    void drawNearbyPlayers();
     void drawPlate();
     void drawSkillRing(int32_t slot, Rect rect);
 

@@ -12,7 +12,6 @@ std::vector<BuffChip> buffOverflow;
 void Game::drawMinimap() {}
 void Game::drawBuffChips() {}
 void Game::drawBuffChip(const BuffChip&, Rect, Rect, int32_t) {}
-void Game::drawNearbyPlayers() {}
 void Game::drawPlate() {}
 void Game::drawSkillRing(int32_t, Rect) {}
 

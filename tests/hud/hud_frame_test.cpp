@@ -143,7 +143,7 @@ TEST_F(HudFrame, TheBannerAreaDropsTwentyEightUnitsWhileTheTickerHoldsAnEntry) {
     touchMetrics();
     frame();
     EXPECT_EQ(hud::tickerOffset, 0);
-    g->hud.ticker.push_back(TimedText{"notice", 0, -1});
+    g->queueTicker("notice");
     frame();
     EXPECT_EQ(hud::tickerOffset, 28);
 }
