@@ -164,7 +164,6 @@ struct CombatState {
 
     EffectCatalog effectCatalog;
     PsiFxTable psiFxTable;
-    std::map<int32_t, OwnBuff> ownBuffs;
     std::vector<FloatingText> floatingTexts;
     std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;

@@ -7,10 +7,8 @@ namespace kovrane {
 
 bool Game::tapRevive(Point) { return false; }
 bool Game::tapAttackPsiPicker(Point) { return false; }
-bool Game::tapUsedUpNotice(Point) { return false; }
 bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
-bool Game::tapMinimap(Point) { return false; }
 bool Game::tapChatTabs(Point) { return false; }
 bool Game::chatInUse() const { return false; }
 void Game::closeBank() { items.bankWindow.open = false; }
