@@ -143,6 +143,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterWorld(peer, session, o, out);
                 enterSupplies(peer, session, out);
                 enterPsionics(peer, session, out);
+                enterBoosts(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -155,7 +156,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         default:
             if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
-                !answerPsionicRequest(peer, session, opcode, payload, out))
+                !answerPsionicRequest(peer, session, opcode, payload, out) &&
+                !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }
