@@ -9,7 +9,7 @@
 #include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "hud/HudLayout.h"
-#include "hud/PendingBuffChip.h"
+#include "hud/BuffChips.h"
 #include "ui/Metrics.h"
 
 #include <SDL.h>

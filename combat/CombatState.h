@@ -196,7 +196,6 @@ struct CombatState {
 
     EffectCatalog effectCatalog;
     PsiFxTable psiFxTable;
-    std::map<int32_t, OwnBuff> ownBuffs;
     std::vector<FloatingText> floatingTexts;
     float hitStopSeconds = 0;
     int32_t hitStopId = 0;            // attacker of the attack result being applied

@@ -3,14 +3,6 @@
 
 namespace kovrane {
 
-// One buff on the own character, from BuffListNotice.
-struct OwnBuff {
-    int32_t value = 0;
-    float durationMs = 0;
-    float start = 0;  // game time
-    bool flag = false;
-};
-
 // The buff group of a psionic: 1 for 1, 6, 11, 12, 16, 19, 20, 30; 2 for 13, 14, 15; else 0.
 int32_t buffGroupOf(int32_t psionic);
 

@@ -74,8 +74,8 @@ bool Game::tapHud(Point p) {
         if (menuButtonAt(true) < 0) return true;
     }
     if (consumed) {
-    } else if (hud.usedUpListOpen) {
-        if (!tapUsedUpNotice(p)) hud.usedUpListOpen = false;
+    } else if (hud.buffOverflowOpen) {
+        if (!tapUsedUpNotice(p)) hud.buffOverflowOpen = false;
         consumed = true;
     } else if (hud::pkRect().contains(p.x, p.y)) {
         togglePkMode();
@@ -320,7 +320,7 @@ bool Game::pointOnHud(Point p) const {
     if (!pcLayout && on(hud::chatBoxRect())) return false;
     for (int32_t i = 0; i < 6; ++i)
         if (on(pcLayout ? hud::quickSlotRect(i) : growToMinTap(hud::quickSlotRect(i)))) return false;
-    if (hud.moreMenuOpen || hud.usedUpListOpen) return false;
+    if (hud.moreMenuOpen || hud.buffOverflowOpen) return false;
     const Rect stick = hud::stickRect();
     const Point c = centreOf(stick);
     const float r = static_cast<float>(stick.w) / 2;

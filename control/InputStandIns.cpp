@@ -5,10 +5,8 @@
 namespace kovrane {
 
 bool Game::tapRevive(Point) { return false; }
-bool Game::tapUsedUpNotice(Point) { return false; }
 bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
-bool Game::tapMinimap(Point) { return false; }
 void Game::closeBank() { items.bankWindow.open = false; }
 
 // The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.

@@ -6,6 +6,7 @@
 #include "assets/GameData.h"
 #include "core/Entity.h"
 #include "core/Options.h"
+#include "hud/BuffChips.h"
 #include "ui/Rect.h"
 #include "world/NameLabels.h"
 // One state record per subsystem
@@ -792,6 +793,14 @@ public:
 
     // --- Nearby attackable players list (hud/NearbyPlayers.cpp): in the HUD frame, UI units ---
     void drawNearbyPlayers();
+    // --- Buff chips, their taps, used-up notices and the minimap (hud/BuffChips.cpp, hud/BuffChipDraw.cpp,
+    // hud/UsedUp.cpp, hud/Minimap.cpp); tapUsedUpNotice and tapMinimap are declared with the HUD taps ---
+    std::vector<BuffChip> buildBuffChips();
+    void drawBuffChips();
+    void drawBuffChip(const BuffChip& chip, Rect drawRect, Rect tapRect, int32_t kind);
+    void syncUsedUpFile(bool save);
+    const MinimapInfo* minimapInfo();
+    void drawMinimap();
 
     // --- Window set-up at start (hud/WindowAssets.cpp): data, quests, options.txt, then the language;
     // the nine classic windows get their base sizes, closed ---
@@ -852,9 +861,6 @@ public:
     bool dailyBadge() const;
     bool questGoalReached() const;
     // Pending: the HUD drawers of the other HUD parts (hud/PendingHudPieces.cpp until they land)
-    void drawMinimap();
-    void drawBuffChips();
-    void drawBuffChip(const BuffChip& chip, Rect drawRect, Rect tapRect, int32_t kind);
     void drawPlate();
     void drawSkillRing(int32_t slot, Rect rect);
 
@@ -1019,6 +1025,7 @@ public:
 
     // Item improvement windows (improve/ImproveWindows.cpp)
     void drawGachaWindow();
+    const TransformKind* findTransformKind(int32_t id) const;
     bool onGachaWindowClick(uint64_t packed);
     bool runePageShown() const;
     void onRuneWindowClick(uint64_t packed, Rect rect);

@@ -265,7 +265,7 @@ void checkState(const Game& g) {
     FUZZ_CHECK(g.items.bagRows >= 4 && g.items.bagRows <= 100);
     FUZZ_CHECK(g.items.bagRowLimit >= 4 && g.items.bagRowLimit <= 100);
     FUZZ_CHECK(g.items.stepMs >= 150 && g.items.stepMs <= 1000);
-    FUZZ_CHECK(g.combat.ownBuffs.size() <= 8);
+    FUZZ_CHECK(g.hud.boosts.size() <= 8);
     FUZZ_CHECK(g.items.selectedBagCell == -1 || (g.items.selectedBagCell >= 0 && g.items.selectedBagCell < bagCells) ||
                (g.items.selectedBagCell >= slotSelectionBase && g.items.selectedBagCell < slotSelectionBase + 39));
 }

@@ -3,7 +3,7 @@
 #include "hud/HudBuffRows.h"
 #include "hud/HudRects.h"
 #include "hud/HudWidgets.h"
-#include "hud/PendingBuffChip.h"
+#include "hud/BuffChips.h"
 #include "ui/Present.h"
 #include "ui/Scopes.h"
 

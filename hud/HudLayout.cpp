@@ -1,4 +1,6 @@
 #include "hud/HudLayout.h"
+
+#include "hud/BuffChips.h"
 #include "hud/HudSolverMath.h"
 
 #include "hud/HudCluster.h"
@@ -164,6 +166,7 @@ void resetLayoutState() {
     partySize = 0;
     pkFrameRect = Rect{};
     pkFrameFloor = 0;
+    resetBuffChips();
 }
 
 }  // namespace hud

@@ -14,6 +14,13 @@ bool Game::onGachaWindowClick(uint64_t) {
     return true;
 }
 
+// The first catalogue entry of that id; the catalogue comes with the gacha's reply.
+const TransformKind* Game::findTransformKind(int32_t id) const {
+    for (const TransformKind& k : improve.gacha.catalogue)
+        if (k.id == id) return &k;
+    return nullptr;
+}
+
 // The rune page shows only once the server's rune feature flags are read.
 bool Game::runePageShown() const { return false; }
 void Game::onRuneWindowClick(uint64_t, Rect) {}

@@ -38,6 +38,7 @@ struct ItemsState {
     std::array<ItemRecord, wornSlots> worn{};
     std::array<ItemRecord, bodySlotCount> bodySlots{};
     bool eBodyEnabled = false;  // the last inventory message carried the E-BODY list
+    int32_t guardianDays = 0;   // days left of the guardian protector (the inventory message's tail)
     int32_t bagRows = 4, bagRowLimit = 4;
     int64_t bagExpandPrice = -1;
     uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest

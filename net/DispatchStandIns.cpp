@@ -8,9 +8,6 @@
 namespace kovrane {
 
 
-// Program core, UI and HUD
-void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}
-
 // Combat and psionics
 void Game::onEffectMessage(PacketReader&) {}
 

@@ -106,22 +106,25 @@ void Game::onSavedPlacesNotice(PacketReader& r) {
     fixSavedPlacePage();
 }
 
+// The account's timed boosts; the wire gives milliseconds. A list of more than eight is read to its eighth
+// entry, and the rest is passed over so that the running byte behind it is the one read.
 void Game::onBuffListNotice(PacketReader& r) {
-    combat.ownBuffs.clear();
-    uint8_t count = r.readU8();
-    std::vector<std::pair<int32_t, OwnBuff>> read;
+    hud.boosts.clear();
+    const uint8_t count = r.readU8();
+    std::vector<std::pair<int32_t, Boost>> read;
     for (int i = 0; i < std::min<int>(count, 8) && r.remaining() >= 7; ++i) {
-        int32_t kind = r.readU8();
-        OwnBuff b;
-        b.value = r.readI16();
-        b.durationMs = static_cast<float>(std::max<int32_t>(r.readI32(), 0));
-        b.start = now;
+        const int32_t kind = r.readU8();
+        Boost b;
+        b.itemId = r.readI16();
+        b.secondsLeft = static_cast<float>(std::max<int32_t>(r.readI32(), 0)) / 1000.0f;
+        b.receivedAt = now;
         read.emplace_back(kind, b);
     }
-    bool flag = r.remaining() >= 1 && r.readU8() != 0;
+    if (count > 8) r.skip(std::min<size_t>(static_cast<size_t>(count - 8) * 7, r.remaining()));
+    const uint8_t running = r.remaining() >= 1 && r.readU8() != 0 ? 1 : 0;
     for (auto& [kind, b] : read) {
-        b.flag = flag;
-        combat.ownBuffs[kind] = b;
+        b.running = running;
+        hud.boosts[kind] = b;
     }
 }
 

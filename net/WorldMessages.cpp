@@ -54,13 +54,16 @@ void Game::onEnterWorld(PacketReader& r) {
             !mark.name.empty() && mark.name == ownName && t - mark.ticks < resumeWindowMs;
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
-        combat.ownBuffs.clear();
         items.equipView = EquipView{};
         travel.daily = DailyState{};
         resetMapTravel();
     }
 
     ownId = id;
+    // Every entry: the boosts come again, and the next inventory message only records what is worn.
+    hud.boosts.clear();
+    hud.usedUpPrimed = false;
+    hud.lastProtectorDays = -1;
     if (options.zoom != 0) sendViewZoom();
     entities.clear();
     pendingMonsterHp.clear();

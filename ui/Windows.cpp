@@ -100,7 +100,7 @@ bool backPendingRequest(Game& g) {
 // The HUD's panels and the bag-tool selection go before any window.
 bool backHudPanel(Game& g) {
     if (g.hud.moreMenuOpen) return !(g.hud.moreMenuOpen = false);
-    if (g.hud.usedUpListOpen) return !(g.hud.usedUpListOpen = false);
+    if (g.hud.buffOverflowOpen) return !(g.hud.buffOverflowOpen = false);
     if (g.items.bagToolSelecting) return !(g.items.bagToolSelecting = false);
     return false;
 }

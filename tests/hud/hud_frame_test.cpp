@@ -4,7 +4,7 @@
 
 #include "hud/HudFrame.h"
 #include "hud/HudRects.h"
-#include "hud/PendingBuffChip.h"
+#include "hud/BuffChips.h"
 #include "net/Messages.h"
 #include "tests/control/known_psionic.h"
 #include "tests/hud/hud_frame_fixture.h"

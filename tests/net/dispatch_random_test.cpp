@@ -77,7 +77,7 @@ void checkRanges(const Game& g) {
     EXPECT_LE(g.items.bagRowLimit, 100);
     EXPECT_GE(g.items.stepMs, 150);
     EXPECT_LE(g.items.stepMs, 1000);
-    EXPECT_LE(g.combat.ownBuffs.size(), 8u);
+    EXPECT_LE(g.hud.boosts.size(), 8u);
     EXPECT_LE(g.items.shopPrices.size(), g.items.shopGoods.size());
     bool validSelection = g.items.selectedBagCell == -1 || (g.items.selectedBagCell >= 0 && g.items.selectedBagCell < bagCells) ||
                           (g.items.selectedBagCell >= slotSelectionBase && g.items.selectedBagCell < slotSelectionBase + 39);

@@ -176,29 +176,38 @@ TEST(CharacterTables, QuestFlagsAndSavedPlacesReplaceTheOldLists) {
     EXPECT_EQ(g->travel.savedPlaces[1].name, "");
 }
 
-TEST(CharacterTables, BuffListReadsAtMostEightAndGivesTheFlagToAll) {
+TEST(CharacterTables, BoostListKeepsEightInSecondsAndReadsTheRunningByteBehindTheWholeList) {
     auto g = worldGame();
     g->now = 12.5f;
-    g->combat.ownBuffs[99] = {};
+    g->hud.boosts[99] = {};
     MessageWriter w(107);
     w.u8(10);
-    for (int i = 0; i < 10; ++i) w.u8(static_cast<uint8_t>(i < 7 ? i + 1 : 1)).u16(static_cast<uint16_t>(100 + i)).u32(i == 2 ? 0xFFFFFFF0u : 1000u * i);
-    w.u8(1);  // read as the flag only when the entries stopped at 8
+    for (int i = 0; i < 10; ++i)
+        w.u8(static_cast<uint8_t>(i < 7 ? i + 1 : 1)).u16(static_cast<uint16_t>(100 + i)).u32(i == 2 ? 0xFFFFFFF0u : 1000u * i);
+    w.u8(0);  // the running byte: the timers stand, although entry 9 begins with kind 1
     g->onPacket(w.bytes);
-    // Entries 0..7 are read (kinds 1..7, then 1 again); the 9th entry's first byte is the flag.
-    EXPECT_EQ(g->combat.ownBuffs.size(), 7u);
-    EXPECT_EQ(g->combat.ownBuffs.count(99), 0u);
-    EXPECT_EQ(g->combat.ownBuffs.at(1).value, 107) << "a later entry of a kind replaces the earlier";
-    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(3).durationMs, 0) << "negative duration";
-    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(2).durationMs, 1000);
-    EXPECT_FLOAT_EQ(g->combat.ownBuffs.at(2).start, 12.5f);
-    for (const auto& [kind, b] : g->combat.ownBuffs) EXPECT_TRUE(b.flag) << kind;
+    // Entries 0..7 are read (kinds 1..7, then 1 again); entries 8 and 9 are passed over.
+    EXPECT_EQ(g->hud.boosts.size(), 7u);
+    EXPECT_EQ(g->hud.boosts.count(99), 0u);
+    EXPECT_EQ(g->hud.boosts.at(1).itemId, 107) << "a later entry of a kind replaces the earlier";
+    EXPECT_FLOAT_EQ(g->hud.boosts.at(3).secondsLeft, 0) << "negative duration";
+    EXPECT_FLOAT_EQ(g->hud.boosts.at(2).secondsLeft, 1.0f) << "milliseconds on the wire";
+    EXPECT_FLOAT_EQ(g->hud.boosts.at(2).receivedAt, 12.5f);
+    for (const auto& [kind, b] : g->hud.boosts) EXPECT_EQ(b.running, 0) << kind;
+
+    MessageWriter running(107);
+    running.u8(2).u8(1).u16(5).u32(90000).u8(2).u16(uint16_t(-3)).u32(4500).u8(7);
+    g->onPacket(running.bytes);
+    ASSERT_EQ(g->hud.boosts.size(), 2u);
+    EXPECT_EQ(g->hud.boosts.at(2).itemId, -3) << "the item id is sign-extended";
+    EXPECT_FLOAT_EQ(g->hud.boosts.at(1).secondsLeft, 90.0f);
+    for (const auto& [kind, b] : g->hud.boosts) EXPECT_EQ(b.running, 1) << kind;
 
     MessageWriter few(107);
-    few.u8(1).u8(4).u16(1).u32(10);  // no flag byte
+    few.u8(1).u8(4).u16(1).u32(10);  // no running byte
     g->onPacket(few.bytes);
-    ASSERT_EQ(g->combat.ownBuffs.size(), 1u);
-    EXPECT_FALSE(g->combat.ownBuffs.at(4).flag);
+    ASSERT_EQ(g->hud.boosts.size(), 1u);
+    EXPECT_EQ(g->hud.boosts.at(4).running, 0);
 }
 
 MessageWriter& itemRow(MessageWriter& w, int16_t id, int16_t pic, uint8_t wear, uint8_t dice, uint8_t sides, uint8_t base) {

@@ -44,7 +44,9 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->serverTick = 40;
     g->actionLockUntil = 9;
     g->travel.daily.window = 1;
-    g->combat.ownBuffs[3] = OwnBuff{};
+    g->hud.boosts[3] = Boost{};
+    g->hud.usedUpPrimed = true;
+    g->hud.lastProtectorDays = 4;
     g->combat.pendingCast = {4, 5};
     g->control.stickAttackTarget = 5;
     g->control.stickAttackSent = 2;
@@ -57,7 +59,9 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     EXPECT_EQ(g->serverTick, 0u);
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
     EXPECT_EQ(g->travel.daily.window, 0);
-    EXPECT_TRUE(g->combat.ownBuffs.empty());
+    EXPECT_TRUE(g->hud.boosts.empty());
+    EXPECT_FALSE(g->hud.usedUpPrimed);
+    EXPECT_EQ(g->hud.lastProtectorDays, -1);
     EXPECT_EQ(g->combat.pendingCast.psionic, -1);
     EXPECT_EQ(g->control.stickAttackTarget, 0);
     EXPECT_FLOAT_EQ(g->control.stickAttackSent, -1);

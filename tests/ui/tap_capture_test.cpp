@@ -1,5 +1,6 @@
 #include "tests/control/walk_grid.h"
 #include "tests/ui/frame_support.h"
+#include "hud/HudLayout.h"
 #include "ui/Scopes.h"
 #include "ui/TapBox.h"
 
@@ -23,7 +24,11 @@ struct CaptureFixture : ::testing::Test {
         g->world.map.walk = openMap(64, 64);
         g->cameraX = cellToWorldX(32, 32);
         g->cameraY = cellToWorldY(32, 32);
+        // The clicks below are meant for the world: the HUD's minimap, which takes taps, is not shown.
+        hud::resetLayoutState();
+        HudLayout::placement(HudLayout::profile(), HudLayout::pieceIndex("minimap")).gone = true;
     }
+    void TearDown() override { hud::resetLayoutState(); }
     // One frame that draws the given boxes.
     void frame(const std::vector<TapBox>& boxes) {
         g->ui.tapBoxes = boxes;

@@ -22,7 +22,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.trade.deal.requestFrom != 0, "trade request");
     add(g.social.invitationKind != 0, "invitation");
     add(g.hud.moreMenuOpen, "more menu");
-    add(g.hud.usedUpListOpen, "used-up list");
+    add(g.hud.buffOverflowOpen, "used-up list");
     add(g.items.bagToolSelecting, "bag tool selecting");
     add(g.travel.rankingsState.open, "rankings");
     add(g.travel.daily.window, "daily");
@@ -72,7 +72,7 @@ void openEverything(Game& g) {
     g.trade.deal.requestFrom = 77;
     g.social.invitationKind = 1;
     g.social.invitationFrom = 0x01020304;
-    g.hud.moreMenuOpen = g.hud.usedUpListOpen = g.items.bagToolSelecting = true;
+    g.hud.moreMenuOpen = g.hud.buffOverflowOpen = g.items.bagToolSelecting = true;
     g.travel.rankingsState.open = 1;
     g.travel.daily.window = 1;
     g.social.supportChat.open = 1;

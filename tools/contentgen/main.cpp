@@ -16,6 +16,7 @@
 #include <string>
 
 int writeWorldContent(const std::string& root);  // world.cpp: the map and the looks
+int writeMinimapContent(const std::string& root);  // minimap.cpp: the map's minimap description and tiles
 int writeStartContent(const std::string& root);  // content.cpp: the start set and the assets folder
 int writePresentSettings(const std::string& root);  // present.cpp: ui_present.json
 int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
@@ -104,15 +105,16 @@ int main(int argc, char** argv) {
     }
     if (writeWorldContent(root) != 0) return 1;
     if (writeEffectContent(root) != 0) return 1;
+    if (writeMinimapContent(root) != 0) return 1;
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
-    // The local world has no on-demand fetching yet: a first start brings the map, looks and effects too.
+    // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {
         namespace fs = std::filesystem;
         std::vector<std::string> names;
-        for (const char* folder : {"world", "looks", "effects"})
+        for (const char* folder : {"world", "looks", "effects", "minimap"})
             for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / folder))
                 if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), root).generic_string());
         std::sort(names.begin(), names.end());

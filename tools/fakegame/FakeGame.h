@@ -137,6 +137,9 @@ struct FakeWorld {
     int32_t pp = 0, maxPp = 0, stamina = 0, maxStamina = 0;
     uint32_t huntCheckTarget = 0;  // the monster of the open hunt check; 0 none
     bool huntCheckSent = false;
+    // The account boosts and the worn charm (Boosts.cpp)
+    std::map<uint8_t, uint32_t> boostStart;  // boost kind -> tick it was last started
+    int32_t charmUses = 0;                   // the worn charm (item 702); 0: not worn
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -181,6 +184,13 @@ bool answerPsionicRequest(Peer& peer, Session& session, uint8_t opcode, const st
 void enterChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerChatRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
+// Boosts: BuffListNotice at the entry; SlotActionRequest renews a boost or a psionic buff (false for other
+// opcodes); the worn charm loses a use every 20 s until it is gone. sendInventory sends the bag and the worn items.
+void enterBoosts(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
+void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
+void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -144,6 +144,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterSupplies(peer, session, out);
                 enterPsionics(peer, session, out);
                 enterChat(peer, session, out);
+                enterBoosts(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -157,7 +158,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
                 !answerPsionicRequest(peer, session, opcode, payload, out) &&
-                !answerChatRequest(peer, session, opcode, payload, out))
+                !answerChatRequest(peer, session, opcode, payload, out) &&
+                !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
         }

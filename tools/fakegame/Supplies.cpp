@@ -32,6 +32,7 @@ constexpr Supply kSupplies[] = {
     {903, 0, 40, 0, 101, 8, 2},    // PP potion
     {904, 0, 0, 30, 101, 6, 3},    // SP food
     {905, 0, 0, 0, 1, 1, -1},      // the worn sword
+    {702, 0, 0, 0, 1, 1, -1},      // the worn charm, counted by its uses (Boosts.cpp)
 };
 
 const Supply* supplyOf(int32_t id) {
@@ -40,16 +41,16 @@ const Supply* supplyOf(int32_t id) {
     return nullptr;
 }
 
-void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
+void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count, int32_t durability = 100) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
-    packetPutU16(p, 100);  // durability
+    packetPutU16(p, static_cast<uint16_t>(durability));
     packetPutU16(p, 0);    // charge
     p.push_back(0);        // grade
     p.insert(p.end(), 6, 0);
 }
 
-// The narrow inventory: every bag cell, then the worn sword.
+// The narrow inventory: every bag cell, then the worn sword and, while it has uses, the charm.
 void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     std::vector<uint8_t> p;
     p.push_back(static_cast<uint8_t>(w.bag.size()));
@@ -57,9 +58,13 @@ void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         p.push_back(static_cast<uint8_t>(cell));
         putItem(p, item.first, item.second);
     }
-    p.push_back(1);
+    p.push_back(w.charmUses > 0 ? 2 : 1);
     p.push_back(4);
     putItem(p, 905, 1);
+    if (w.charmUses > 0) {
+        p.push_back(6);
+        putItem(p, 702, 1, w.charmUses);
+    }
     peer.seal(msg::InventoryNotice, p, out);
 }
 
@@ -109,6 +114,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     peer.seal(msg::ItemTableNotice, table, out);
     w.pp = 50, w.maxPp = 80;
     w.stamina = 100, w.maxStamina = 100;
+    w.charmUses = 3;
     sendBag(peer, w, out);
     sendStatus(peer, w, out);
 }
@@ -164,6 +170,8 @@ void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>
             return;
         }
 }
+
+void sendInventory(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) { sendBag(peer, w, out); }
 
 void hurtOwn(Peer& peer, Session& s, int32_t amount, std::vector<uint8_t>& out) {
     FakeEntity& own = s.world.entities[ownId];

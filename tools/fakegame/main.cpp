@@ -59,6 +59,11 @@
 // live monster S seconds after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
+// Boosts: the entry also brings a BuffListNotice (double EXP and better drops, running); SlotActionRequest
+// renews the boost it names, or answers a psionic buff with a BuffNotice of 30 s ("event slot action C I").
+// A charm (item 702) is worn with 3 uses and loses one every 20 s; the inventory without it is the charm used
+// up ("event charm used up").
+//
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
@@ -218,6 +223,7 @@ void serve(int fd) {
             std::vector<uint8_t> step;
             worldStep(peer, session, step);
             suppliesStep(peer, session, o, step);
+            boostsStep(peer, session, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
