@@ -26,7 +26,4 @@ void Game::useQuickSlot(int32_t slot) {
         }
 }
 
-// The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.
-void Game::drawSkillSlot(int32_t, Rect rect, bool) { drawMobilePicture("skill_slot", rect); }
-
 }  // namespace kovrane

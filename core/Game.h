@@ -312,6 +312,7 @@ public:
     void drawSectionPanel(Rect rect, bool highlighted);
     void drawShadow(Rect rect, bool round, uint8_t alpha);
     void drawScrollBar(Rect rect, float position, float visible);
+    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);  // psionic -1: the empty slot
     void drawGlassTitle(Rect rect, const std::string& text, int32_t margin, uint32_t colour);
     void drawOutlinedText(const std::string& text, int32_t x, int32_t y, uint32_t colour, int32_t size);
     void drawTextFit(const std::string& text, Rect rect, int32_t size, uint32_t colour, int32_t align,
@@ -628,8 +629,6 @@ public:
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
     int32_t setAutoHuntPanelPage(int32_t page);
-    // Services of the auto-hunt supplies and the toolkit the window reads (control/Pending*.cpp until they land)
-    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);
 
     // Player control's windows (control/ControlWindows.cpp)
     bool showAutoHuntIntroOnce();
