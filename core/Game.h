@@ -793,6 +793,13 @@ public:
     void drawPsiIconInset(int32_t id, Rect rect, bool dimmed);
     void drawItemTile(const ItemRecord& record, Rect rect);
 
+    // --- The plate and its bars (hud/HudPlate.cpp); the HUD frame calls drawPlate inside its scopes ---
+    void drawPlate();
+    void drawPlateText(const std::string& text, Rect box, int32_t fontKind, int32_t size, uint32_t colour,
+                       int32_t align, Rect plate);  // align 0 left, 1 centre, 2 right
+    bool drawPlateHpBar(Rect rect, float fraction);  // false: the base kit has no "bar_hp"
+    void drawExpBars(Rect rect);  // the SP row's bar (items/ItemsStandIns.cpp until the items issue)
+
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();
     void drawCentreNotices();
