@@ -813,6 +813,9 @@ public:
     bool isPsionicWindowOpen() const;
     void drawPsionicWindow();
     bool onPsionicWindowClick(uint64_t packed);
+    // --- Skill buttons and the cooldown overlay (combat/SkillButtons.cpp) ---
+    void drawSkillRing(int32_t slot, Rect rect);
+    void drawCooldownOverlay(int32_t psionic, Rect icon, Rect button);
 
     // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
     // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---
