@@ -809,10 +809,13 @@ public:
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
 
-    // Psionics window (combat/CombatWindows.cpp)
+    // --- Psionics window and learning (combat/PsionicWindow.cpp, geometry in combat/PsionicWindow.h) ---
     bool isPsionicWindowOpen() const;
     void drawPsionicWindow();
     bool onPsionicWindowClick(uint64_t packed);
+    std::string psiLabel(int32_t psionic) const;
+    const PsiTextRow* psiText(int32_t psionic);  // Data/psi_text.json's row, or null
+    bool canLearnPsionic(const LearnablePsionic& row) const;
     // --- Skill buttons and the cooldown overlay (combat/SkillButtons.cpp) ---
     void drawSkillRing(int32_t slot, Rect rect);
     void drawCooldownOverlay(int32_t psionic, Rect icon, Rect button);

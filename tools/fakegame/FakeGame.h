@@ -137,6 +137,7 @@ struct FakeWorld {
     int32_t pp = 0, maxPp = 0, stamina = 0, maxStamina = 0;
     uint32_t huntCheckTarget = 0;  // the monster of the open hunt check; 0 none
     bool huntCheckSent = false;
+    std::vector<uint8_t> learned;  // psionics learnt from the teacher (Psionics.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
