@@ -6,6 +6,7 @@
 #include "hud/HudPieceRects.h"
 #include "hud/HudPlate.h"
 #include "hud/HudWidgets.h"
+#include "ui/Fill.h"
 #include "ui/Kit.h"
 
 #include <SDL.h>
@@ -20,13 +21,9 @@ namespace {
 
 constexpr int32_t plateDesignW = 186;
 
-// A fill of the plate in (r, g, b, a) under the global fade, blended.
+// An opaque fill of the plate under the global fade, blended.
 void fillPlateBox(SDL_Renderer* renderer, Rect box, uint8_t r, uint8_t g, uint8_t b) {
-    if (!renderer) return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    setDrawColor(renderer, r, g, b, 255);
-    const SDL_Rect sdl{box.x, box.y, box.w, box.h};
-    SDL_RenderFillRect(renderer, &sdl);
+    if (renderer) fillRectBlended(renderer, box, packTextColor(r, g, b));
 }
 
 }  // namespace
