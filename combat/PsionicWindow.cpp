@@ -9,6 +9,8 @@
 #include "net/Messages.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
+#include "ui/Scopes.h"
+#include "ui/TapBox.h"
 #include "ui/WindowManager.h"
 #include "ui/Widgets.h"
 
@@ -60,6 +62,19 @@ void drawPsiField(Game& g, Rect r) {
     if (g.drawSkinPiece("hud_chat_bar", r)) return;
     if (Picture* field = g.mobileImage("field"); field && field->texture)
         g.drawNineSlice(field, r, std::min(field->width, field->height) / 8);
+}
+
+// The detail pane's button; a refused learn shows the kit's off look, else the older disabled picture.
+void drawPsiAction(Game& g, Rect r, const std::string& text, bool enabled) {
+    if (enabled || g.ui.kit.find("win_btn_off") || g.ui.kit.find("hud_more_item")) {
+        g.windowButton(r, text, false, enabled);
+        return;
+    }
+    Rect hit;
+    PressScope press(g, r, Passive, hit);
+    if (Picture* off = g.mobileImage("btn_disabled"); off && off->texture) g.drawNineSlice(off, r, off->height / 3);
+    const int32_t size = g.fitText(text, std::min(2 * r.h / 5, 20), r.w - 16);
+    g.assets.drawText(text, r.x + r.w / 2, r.y + (r.h - 4 * size / 3) / 2, textGrey, size, true, true);
 }
 
 }  // namespace
@@ -306,9 +321,9 @@ void Game::drawPsionicWindow() {
     if (room > 63) drawPsiPreview(Rect{pane.x + 18, lineTop + 2, pane.w - 36, room}, id, 0x5053490000000000ll + id);
 
     if (learn)
-        windowButton(geo.action, psiPick(*this, "배우기", "学习"), false, canLearnPsionic(*row));
+        drawPsiAction(*this, geo.action, psiPick(*this, "배우기", "学习"), canLearnPsionic(*row));
     else
-        windowButton(geo.action, psiPick(*this, "사용", "使用"), false, true);
+        drawPsiAction(*this, geo.action, psiPick(*this, "사용", "使用"), true);
     if (learn) return;
 
     // The quick-slot row.

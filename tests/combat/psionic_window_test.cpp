@@ -123,6 +123,7 @@ TEST(PsiText, RowsByIdLaterWinsAndWrongTypesReadAsMissing) {
 // ---- Clicks and drawing ----
 
 struct PsiWindow : KitFixture {
+    PsiWindow() : KitFixture(960, 640) {}
     ScriptedLink link;
     PrefsFolder prefs;
     void SetUp() override {
@@ -290,6 +291,20 @@ TEST_F(PsiWindow, LearnModeColoursWhatFallsShort) {
     EXPECT_TRUE(shownIn(game->assets, "경험 10", kWhiteText));
     EXPECT_TRUE(shownIn(game->assets, "5,000 DN", kRedText));
     EXPECT_TRUE(shown(game->assets, "PP 9"));
+}
+
+TEST_F(PsiWindow, RefusedLearnButtonLooksDisabledInEveryKit) {
+    solid("ui_new/mobile/btn_disabled.png", 30, 30, argb(200, 0, 0));
+    solid("ui_new/mobile/btn_normal.png", 30, 30, argb(0, 0, 200));
+    learnList({LearnablePsionic{33, 99, 0, 0, 1}}, 0);
+    const Rect b = geometry().action;
+    game->drawPsionicWindow();
+    EXPECT_EQ(px(b.x + 4, b.y + b.h / 2), argb(200, 0, 0)) << "the older disabled picture";
+    EXPECT_TRUE(shownIn(game->assets, "배우기", packTextColor(178, 188, 202)));
+    game->items.level = 99;
+    clear();
+    game->drawPsionicWindow();
+    EXPECT_EQ(px(b.x + 4, b.y + b.h / 2), argb(0, 0, 200)) << "learnable: the plain button";
 }
 
 TEST_F(PsiWindow, KoreanWithoutItsDescriptionShowsTheChineseOne) {
