@@ -5,6 +5,7 @@
 #include "combat/EffectCatalog.h"
 #include "combat/OwnBuff.h"
 #include "combat/PsiFx.h"
+#include "combat/PsionicWindow.h"
 #include "world/DrawList.h"
 
 #include <array>
@@ -189,6 +190,9 @@ struct CombatState {
     int32_t selectedLearnRow = -1;
     int32_t selectedPsiRow = -1;
     std::vector<LearnablePsionic> learnList;
+    // The psionics window's description table, read on first use and never retried
+    std::map<int32_t, PsiTextRow> psiText;
+    uint8_t psiTextLoaded = 0;
 
     // --- The own swing, as player control reads it ---
     uint32_t swingStartTicks = 0;           // ms ticks when the own swing starts; 0 none

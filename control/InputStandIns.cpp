@@ -9,7 +9,5 @@ bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
 void Game::closeBank() { items.bankWindow.open = false; }
 
-// The toolkit's skill slot with the HUD's psionic icons: until then the empty slot picture alone.
-void Game::drawSkillSlot(int32_t, Rect rect, bool) { drawMobilePicture("skill_slot", rect); }
 
 }  // namespace kovrane

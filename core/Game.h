@@ -314,6 +314,7 @@ public:
     void drawSectionPanel(Rect rect, bool highlighted);
     void drawShadow(Rect rect, bool round, uint8_t alpha);
     void drawScrollBar(Rect rect, float position, float visible);
+    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);  // psionic -1: the empty slot
     void drawGlassTitle(Rect rect, const std::string& text, int32_t margin, uint32_t colour);
     void drawOutlinedText(const std::string& text, int32_t x, int32_t y, uint32_t colour, int32_t size);
     void drawTextFit(const std::string& text, Rect rect, int32_t size, uint32_t colour, int32_t align,
@@ -630,8 +631,6 @@ public:
     void drawAutoHuntPanel();
     bool onAutoHuntPanelClick(uint64_t packed);
     int32_t setAutoHuntPanelPage(int32_t page);
-    // Services of the auto-hunt supplies and the toolkit the window reads (control/Pending*.cpp until they land)
-    void drawSkillSlot(int32_t psionic, Rect rect, bool dimmed);
 
     // Player control's windows (control/ControlWindows.cpp)
     bool showAutoHuntIntroOnce();
@@ -817,6 +816,13 @@ public:
     void drawPsiIconInset(int32_t id, Rect rect, bool dimmed);
     void drawItemTile(const ItemRecord& record, Rect rect);
 
+    // --- The plate and its bars (hud/HudPlate.cpp); the HUD frame calls drawPlate inside its scopes ---
+    void drawPlate();
+    void drawPlateText(const std::string& text, Rect box, int32_t fontKind, int32_t size, uint32_t colour,
+                       int32_t align, Rect plate);  // align 0 left, 1 centre, 2 right
+    bool drawPlateHpBar(Rect rect, float fraction);  // false: the base kit has no "bar_hp"
+    void drawExpBars(Rect rect);  // the SP row's bar (items/ItemsStandIns.cpp until the items issue)
+
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();
     bool onGameTap(Point p);
@@ -867,10 +873,16 @@ public:
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
 
-    // Psionics window (combat/CombatWindows.cpp)
+    // --- Psionics window and learning (combat/PsionicWindow.cpp, geometry in combat/PsionicWindow.h) ---
     bool isPsionicWindowOpen() const;
     void drawPsionicWindow();
     bool onPsionicWindowClick(uint64_t packed);
+    std::string psiLabel(int32_t psionic) const;
+    const PsiTextRow* psiText(int32_t psionic);  // Data/psi_text.json's row, or null
+    bool canLearnPsionic(const LearnablePsionic& row) const;
+    // --- Skill buttons and the cooldown overlay (combat/SkillButtons.cpp) ---
+    void drawSkillRing(int32_t slot, Rect rect);
+    void drawCooldownOverlay(int32_t psionic, Rect icon, Rect button);
 
     // --- Combat effects: the effects catalogue, effect frame pictures and effect definitions
     // (combat/EffectCatalog.cpp, combat/PsiFx.cpp) ---

@@ -102,4 +102,16 @@ void Game::drawScrollBar(Rect rect, float position, float visible) {
     ui.kit.draw("win_scroll_thumb", Rect{rect.x, y, rect.w, thumb});
 }
 
+// The window look rings the icon with its own skill ring, drawn over the icon's edge; the older
+// look puts the inset icon on the mobile slot picture.
+void Game::drawSkillSlot(int32_t psionic, Rect rect, bool dimmed) {
+    if (hasWinPanel() && kitHasPiece(ui.kit, "hud_skill_ring")) {
+        if (psionic >= 0) drawPsiIcon(psionic, skinInnerRect("hud_skill_ring", rect, 0.86f), dimmed);
+        drawSkinPiece("hud_skill_ring", rect, 255, 0xFFFFFFFFu);
+        return;
+    }
+    drawMobilePicture("skill_slot", rect);
+    if (psionic >= 0) drawPsiIconInset(psionic, rect, dimmed);
+}
+
 }  // namespace kovrane

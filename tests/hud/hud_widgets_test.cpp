@@ -8,6 +8,7 @@
 #include "tests/ui/kit_fixture.h"
 #include "ui/Scopes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kovrane::test {
@@ -278,6 +279,55 @@ TEST_F(HudWidgets, InsetPsionicIconTakesTwoThirds) {
     EXPECT_NEAR(maxX, 175, 1e-3);
     EXPECT_NEAR(minY, 65, 1e-3);
     EXPECT_NEAR(maxY, 125, 1e-3);
+}
+
+// The icon's vertices' bounding box as (x, y, w, h), rounded.
+Rect vertexBounds(const std::vector<SDL_Vertex>& vertices) {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const SDL_Vertex& v : vertices) {
+        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+    }
+    return Rect{static_cast<int32_t>(std::lround(minX)), static_cast<int32_t>(std::lround(minY)),
+                static_cast<int32_t>(std::lround(maxX - minX)), static_cast<int32_t>(std::lround(maxY - minY))};
+}
+
+TEST_F(HudWidgets, SkillSlotInTheWindowLookRingsTheIconAbove) {
+    kitPiece("win_panel", argb(1, 1, 1));
+    kitPiece("hud_skill_ring", kRed, {}, 50, 50);
+    // A ring 6 wide with a clear middle.
+    ASSERT_TRUE(png("ui_new/kitA2026/hud_skill_ring.png", 50, 50, [](int x, int y) {
+        const bool edge = x < 6 || y < 6 || x >= 44 || y >= 44;
+        return edge ? 0xFFFF0000u : 0u;
+    }));
+    loadKit();
+    ASSERT_TRUE(solidPicture("psi_round/psi4.png", kGreen));
+    GeometryRecorder rec;
+    game->drawSkillSlot(4, Rect{0, 0, 50, 50}, false);
+    game->drawSkillSlot(4, Rect{100, 0, 50, 50}, true);
+    game->drawSkillSlot(-1, Rect{200, 0, 50, 50}, false);
+    ASSERT_EQ(rec.calls.size(), 2u) << "no icon for an empty slot";
+    EXPECT_EQ(vertexBounds(rec.calls[0].vertices), (Rect{3, 3, 43, 43})) << "the ring's inner rect at 0.86";
+    EXPECT_TRUE(sameColour(rec.calls[1].vertices[0].color, 70, 70, 70, 255));
+    EXPECT_EQ(px(25, 25), kGreen);
+    EXPECT_EQ(px(4, 25), kRed) << "the ring lies over the icon's edge";
+    EXPECT_EQ(px(204, 25), kRed);
+    EXPECT_EQ(px(225, 25), kBlack);
+}
+
+TEST_F(HudWidgets, SkillSlotWithoutTheWindowLookInsetsTheIconOnTheSlotPicture) {
+    kitPiece("hud_skill_ring", kRed);  // a ring alone is not the window look
+    loadKit();
+    mobile("skill_slot", kBlue);
+    ASSERT_TRUE(solidPicture("psi_round/psi4.png", kGreen));
+    GeometryRecorder rec;
+    game->drawSkillSlot(4, Rect{100, 0, 60, 60}, false);
+    game->drawSkillSlot(-1, Rect{200, 0, 60, 60}, false);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(vertexBounds(rec.calls[0].vertices), (Rect{110, 10, 40, 40}));
+    EXPECT_EQ(px(102, 2), kBlue);
+    EXPECT_EQ(px(130, 30), kGreen);
+    EXPECT_EQ(px(230, 30), kBlue);
 }
 
 // ---- Item tiles ----

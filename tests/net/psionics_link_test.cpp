@@ -2,6 +2,9 @@
 
 #include "net/Messages.h"
 #include "net/Requests.h"
+#include "combat/PsionicWindow.h"
+#include "ui/Metrics.h"
+#include "ui/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,31 @@ TEST_F(PsionicsLink, TheKnownListArrivesAndACastGoesOutByteExact) {
     g.castPsionic(12);
     for (int i = 0; i < 10; ++i) g.update(0.016f);
     EXPECT_EQ(fake.waitFor("request 10 ", 2, 300).size(), 1u) << "nothing more while it cools down";
+}
+
+TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheRequest) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 4; }));
+    g.send(talkRequest(3001));
+    ASSERT_TRUE(updateUntil([&] { return g.combat.learnListShown && g.combat.learnList.size() == 2; }));
+    EXPECT_TRUE(g.isPsionicWindowOpen());
+    g.items.level = 20;
+    g.items.money = 5000;
+    const PsiWindowGeometry geo = psiWindowGeometry(true, 2, ScreenMetrics::width);
+    auto click = [&](Rect r) { return g.onPsionicWindowClick(packClick(r.x + r.w / 2, r.y + r.h / 2)); };
+
+    // Psionic 41 needs 200 combat experience of the 120 the character has: the button sends nothing.
+    ASSERT_EQ(g.combat.learnList[0].psionic, 41);
+    EXPECT_TRUE(click(psiCellRect(geo, 0)));
+    EXPECT_TRUE(click(geo.action));
+    // Psionic 14 is within reach: the request goes out, the server makes it known.
+    EXPECT_TRUE(click(psiCellRect(geo, 1)));
+    EXPECT_TRUE(click(geo.action));
+    EXPECT_EQ(fake.waitFor("request 20 ", 1), std::vector<std::string>{"request 20 b90b00000e"});
+    EXPECT_EQ(fake.waitFor("event learn", 1), std::vector<std::string>{"event learn 14"});
+    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 5; }));
+    EXPECT_EQ(g.combat.psionics.back().id, 14);
 }
 
 }  // namespace

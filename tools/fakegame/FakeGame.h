@@ -140,6 +140,7 @@ struct FakeWorld {
     // The account boosts and the worn charm (Boosts.cpp)
     std::map<uint8_t, uint32_t> boostStart;  // boost kind -> tick it was last started
     int32_t charmUses = 0;                   // the worn charm (item 702); 0: not worn
+    std::vector<uint8_t> learned;  // psionics learnt from the teacher (Psionics.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 namespace fakegame {
 namespace {
@@ -33,22 +32,50 @@ constexpr FakePsionic kPsionics[] = {
     {5, 5, 1, 15, 4000, 4, 10},   // a blast all around
     {7, 0, 7, 5, 2000, 5, 5},     // a jump forward onto a cell
 };
+// What the blacksmith teaches, and the psionic each becomes once learnt.
+struct FakeLesson {
+    uint8_t id;
+    int16_t level;
+    uint32_t xp, price;
+    FakePsionic known;
+};
+constexpr FakeLesson kLessons[] = {
+    {41, 15, 200, 3000, {41, 3, 1, 20, 2500, 5, 15}},  // out of reach of the fake character's experience
+    {14, 8, 50, 1200, {14, 2, 2, 12, 3000, 4, 8}},     // a heal on oneself or an ally
+};
 constexpr uint32_t combatXp = 120;
 constexpr uint32_t teacherId = 3001;  // the blacksmith
 constexpr uint32_t buffMs = 30000;
 constexpr int32_t psionicHit = 25;
 
-const FakePsionic* psionicOf(uint8_t id) {
+const FakeLesson* lessonOf(uint8_t id) {
+    for (const FakeLesson& l : kLessons)
+        if (l.id == id) return &l;
+    return nullptr;
+}
+
+// The psionics the character knows: the fixed ones, then those learnt in this session.
+std::vector<FakePsionic> knownOf(const FakeWorld& w) {
+    std::vector<FakePsionic> known(std::begin(kPsionics), std::end(kPsionics));
+    for (uint8_t id : w.learned)
+        if (const FakeLesson* l = lessonOf(id)) known.push_back(l->known);
+    return known;
+}
+
+const FakePsionic* psionicOf(const FakeWorld& w, uint8_t id) {
     for (const FakePsionic& p : kPsionics)
         if (p.id == id) return &p;
+    for (uint8_t learnt : w.learned)
+        if (learnt == id) return &lessonOf(id)->known;
     return nullptr;
 }
 
 // The known list; a cast just made gives the last cast time and that psionic's cooldown.
-void sendKnown(Peer& peer, const FakePsionic* cast, std::vector<uint8_t>& out) {
+void sendKnown(Peer& peer, const FakeWorld& w, const FakePsionic* cast, std::vector<uint8_t>& out) {
+    const std::vector<FakePsionic> known = knownOf(w);
     std::vector<uint8_t> p;
-    p.push_back(static_cast<uint8_t>(std::size(kPsionics)));
-    for (const FakePsionic& k : kPsionics) {
+    p.push_back(static_cast<uint8_t>(known.size()));
+    for (const FakePsionic& k : known) {
         p.push_back(k.id);
         p.push_back(k.targetType);
         p.push_back(k.kind);
@@ -58,8 +85,8 @@ void sendKnown(Peer& peer, const FakePsionic* cast, std::vector<uint8_t>& out) {
     }
     packetPutU32(p, combatXp);
     packetPutU32(p, cast ? 500 : 0);  // global cooldown
-    p.push_back(static_cast<uint8_t>(std::size(kPsionics)));
-    for (const FakePsionic& k : kPsionics) {
+    p.push_back(static_cast<uint8_t>(known.size()));
+    for (const FakePsionic& k : known) {
         p.push_back(k.id);
         packetPutU16(p, static_cast<uint16_t>(k.level));
     }
@@ -78,8 +105,7 @@ void sendKnown(Peer& peer, const FakePsionic* cast, std::vector<uint8_t>& out) {
 }  // namespace
 
 void enterPsionics(Peer& peer, Session& s, std::vector<uint8_t>& out) {
-    (void)s;
-    sendKnown(peer, nullptr, out);
+    sendKnown(peer, s.world, nullptr, out);
 }
 
 bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -92,18 +118,30 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
         if (r.readU32() != teacherId) return false;
         std::vector<uint8_t> p;
         packetPutU32(p, teacherId);
-        p.push_back(2);
-        for (const auto& [psionic, level, xp, price, pp] :
-             {std::tuple<uint8_t, int16_t, uint32_t, uint32_t, int16_t>{41, 15, 200, 3000, 20},
-              {14, 8, 50, 1200, 12}}) {
-            p.push_back(psionic);
-            packetPutU16(p, static_cast<uint16_t>(level));
-            packetPutU32(p, xp);
-            packetPutU32(p, price);
-            packetPutU16(p, static_cast<uint16_t>(pp));
+        p.push_back(static_cast<uint8_t>(std::size(kLessons)));
+        for (const FakeLesson& l : kLessons) {
+            p.push_back(l.id);
+            packetPutU16(p, static_cast<uint16_t>(l.level));
+            packetPutU32(p, l.xp);
+            packetPutU32(p, l.price);
+            packetPutU16(p, static_cast<uint16_t>(l.known.pp));
         }
         peer.seal(msg::PsionicTeacherNotice, p, out);
         logLine("event teacher " + std::to_string(teacherId));
+        return true;
+    }
+    if (opcode == msg::LearnPsionicRequest) {
+        // The server's own check: this teacher, one of its lessons, within the experience; then known.
+        const uint32_t teacher = r.readU32();
+        const uint8_t id = r.readU8();
+        const FakeLesson* l = lessonOf(id);
+        if (teacher != teacherId || !l || l->xp > combatXp) {
+            logLine("event learn refused " + std::to_string(id));
+            return true;
+        }
+        if (std::find(w.learned.begin(), w.learned.end(), id) == w.learned.end()) w.learned.push_back(id);
+        sendKnown(peer, w, nullptr, out);
+        logLine("event learn " + std::to_string(id));
         return true;
     }
     if (opcode != msg::CastRequest) return false;
@@ -115,7 +153,7 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
         cellX = r.readI16();
         cellY = r.readI16();
     }
-    const FakePsionic* k = psionicOf(id);
+    const FakePsionic* k = psionicOf(w, id);
     if (!k) {
         peer.seal(msg::EventNotice, eventNotice(21, 0), out);
         logLine("event cast unknown " + std::to_string(id));
@@ -179,7 +217,7 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
             peer.seal(msg::MonsterEffectNotice, e, out);
         }
     }
-    sendKnown(peer, k, out);
+    sendKnown(peer, w, k, out);
     logLine("event cast " + std::to_string(id) + " " + std::to_string(target) +
             (cell ? " " + std::to_string(cellX) + "," + std::to_string(cellY) : std::string()));
     return true;
