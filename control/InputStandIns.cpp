@@ -9,5 +9,4 @@ bool Game::tapDailyButton(Point) { return false; }
 bool Game::onPartyPlateClick(Point) { return false; }
 void Game::closeBank() { items.bankWindow.open = false; }
 
-
 }  // namespace kovrane

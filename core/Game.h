@@ -781,8 +781,6 @@ public:
     void drawHudPkButton();
     void drawPotionPicker();
     bool tapPotionPicker(Point unitsPoint);  // true while the picker was open: any tap closes it
-    // The skill buttons' overlays of a psionic (hud/PendingCooldownOverlay.cpp until the skill buttons land)
-    void drawCooldownOverlay(int32_t psionic, Rect icon, Rect button);
 
     // HUD (hud/)
     void autoUiScale();
@@ -866,9 +864,6 @@ public:
     void drawRevive();
     bool dailyBadge() const;
     bool questGoalReached() const;
-    // Pending: the HUD drawers of the other HUD parts (hud/PendingHudPieces.cpp until they land)
-    void drawPlate();
-    void drawSkillRing(int32_t slot, Rect rect);
 
     // ======== Combat and psionics (combat/) ========
     CombatState combat;
