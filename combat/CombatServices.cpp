@@ -8,14 +8,11 @@ namespace kovrane {
 // psionics code lands and replaces these.
 bool Game::castPoseTime(int32_t, const Entity&, float&, int32_t&) { return false; }
 bool Game::timedPose(int32_t, const Entity&, int32_t&, std::string&, int32_t&, int32_t&) { return false; }
-bool Game::freezeStunnedPose(int32_t, std::string&, int32_t&, int32_t&, int32_t*) { return false; }
 bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
-void Game::drawStunStars(float, float, float) {}
 bool Game::auraCovered(int32_t) { return false; }  // no suit states or own-place effects yet
 void Game::pushPsionicEffectItems(std::vector<DrawItem>&) {}
 void Game::pushTransformEffectItems(std::vector<DrawItem>&) {}
 void Game::drawEffectsOnTop() {}
 void Game::drawTransformEffectTop() {}
-void Game::drawFloatingTexts(const std::vector<Rect>&) {}
 
 }  // namespace kovrane

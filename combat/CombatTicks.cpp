@@ -4,19 +4,12 @@
 // Combat's per-frame steps as the core calls them; each waits for combat to be built.
 namespace kovrane {
 
-namespace HitFeel {
-void slideStacked(float) {}  // no floating numbers yet
-void showQueuedHit(Game&, const QueuedHit&) {}  // a fired hit shows no number yet
-void spawnNumber(FloatingText&, int32_t, int32_t) {}          // the text stays a plain floating text
-}  // namespace HitFeel
-
 void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits yet
 
 // No pose tables yet: no timed pose ever starts.
 bool Game::startTimedPose(int32_t, int32_t, int32_t) { return false; }
 
-// No popups or effects yet: an attack result shows only what the world messages draw themselves.
-void Game::showHitPopups(int32_t, int32_t, uint32_t, uint8_t) {}
+// No effects yet.
 void Game::playWeaponHitEffect(int32_t, int32_t) {}
 void Game::playAttackEffect(int32_t, int32_t, uint8_t, int32_t& delayMs, int32_t& second) { delayMs = second = -1; }
 

@@ -95,19 +95,6 @@ void Game::eventNoticeMoney(const char* korean, const char* chinese, int64_t val
     eventNoticeText(korean, chinese, formatNumber(value));
 }
 
-// --- Least stand-ins of the combat texts until the effect player lands ---
-
-void Game::addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size) {
-    FloatingText f;
-    f.entityId = entityId;
-    f.text = text;
-    f.colour = colour;
-    f.size = size;
-    combat.floatingTexts.push_back(std::move(f));
-}
-
-void Game::showLevelUp() { addFloatingText(ownId, "LEVEL UP!", 0xFF40E0FFu, 24); }
-
 // --- Game events ---
 
 void Game::showEventMessage(uint32_t code, int32_t value) {
