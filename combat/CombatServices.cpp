@@ -6,13 +6,9 @@ namespace kovrane {
 
 // Poses, auras, effects and floating texts the world frame asks of combat: none until the combat and
 // psionics code lands and replaces these.
-bool Game::castPoseTime(int32_t, const Entity&, float&, int32_t&) { return false; }
-bool Game::timedPose(int32_t, const Entity&, int32_t&, std::string&, int32_t&, int32_t&) { return false; }
 bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
 bool Game::auraCovered(int32_t) { return false; }  // no suit states or own-place effects yet
-void Game::pushPsionicEffectItems(std::vector<DrawItem>&) {}
 void Game::pushTransformEffectItems(std::vector<DrawItem>&) {}
-void Game::drawEffectsOnTop() {}
 void Game::drawTransformEffectTop() {}
 
 }  // namespace kovrane

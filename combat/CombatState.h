@@ -75,19 +75,52 @@ struct AuraJob {
     std::vector<DrawItem> layers;  // filled only when dirty
 };
 
-// A monster's timed pose (Game::timedPoses).
+// A monster's timed pose (Game::timedPoses): an action of its own look or of its variant look.
 struct TimedPose {
+    int32_t lookId = -1;
+    std::string action;
+    int32_t direction = 0;
+    float start = 0;   // game time; hit stop moves it later while knockBack is set
+    float length = 0;  // seconds
     uint8_t knockBack = 0;
-    uint8_t moving = 0;
-    float endTime = 0;  // game time
+    uint8_t hold = 0;  // walking does not end the pose during its first 0.4 s
 };
 
 // A running cast pose of an entity (Game::castPoses).
 struct CastPose {
-    int32_t direction = -1;  // below 0 none
-    float start = 0;         // game clock of the cast event
-    float length = 0, speed = 1;
-    std::string action;
+    int32_t direction = -1;  // below 0: the entity keeps its own
+    float start = 0;         // game time
+    float length = 0;        // pose seconds
+    float speed = 1;         // pose seconds per game second
+    uint8_t action = 0;      // the entity's action when the pose began
+};
+
+// One running effect of the effect player (Game::combat.projectiles), started between two entities or points.
+struct PlayingEffect {
+    int32_t definition = 0;  // key of fx/psi_fx.json
+    int32_t effect = 0;      // picture folder, copied from the definition (-6 "purple-shield")
+    int32_t sourceId = 0;
+    int32_t targetId = 0;    // 0: no target entity
+    int32_t variant = 0;     // direction variant
+    float sourceX = 0, sourceY = 0;  // world units, used while the entity is not in view
+    float targetX = 0, targetY = 0;
+    float age = 0;     // seconds; negative while its delay runs
+    float travel = 0;  // seconds from source to target; 0 no travel
+    uint8_t drop = 0;  // the travel falls onto the target instead of flying
+    uint8_t posAtSource = 0;
+    uint8_t viaStartEffect = 0;
+    uint8_t sourceOnly = 0;
+    uint8_t followSource = 0;  // while waiting, the stored source position follows the source entity
+};
+
+// One effect frame to draw: below ones go into the world draw list, the others over the world.
+struct EffectFrame {
+    int32_t effect = 0;
+    int32_t frame = 0;
+    float x = 0, y = 0;  // world units
+    float lift = 0;      // pixels drawn higher on screen
+    uint8_t below = 0;
+    uint8_t plain = 0;   // ordinary alpha blending instead of additive
 };
 
 // One psionic the own character knows, as KnownPsionicsNotice lists it.
@@ -198,8 +231,7 @@ struct CombatState {
     int32_t selectedPsiRow = -1;
     std::vector<LearnablePsionic> learnList;
 
-    // --- The own swing and cast poses, as player control reads them ---
-    std::map<int32_t, CastPose> castPoses;  // by entity id
+    // --- The own swing, as player control reads it ---
     uint32_t swingStartTicks = 0;           // ms ticks when the own swing starts; 0 none
     float attackPoseUntil = 0;              // game clock until which the own swing holds the character
 
@@ -207,9 +239,15 @@ struct CombatState {
     PsiFxTable psiFxTable;
     std::map<int32_t, OwnBuff> ownBuffs;
     std::vector<FloatingText> floatingTexts;
-    std::map<int32_t, TimedPose> timedPoses;
     float hitStopSeconds = 0;
     int32_t hitStopId = 0;            // attacker of the attack result being applied
+    // --- Effect player, combat poses, attack and cast effects (combat/EffectPlayer.cpp, CombatPoses.cpp,
+    // AttackEffects.cpp, CastEffects.cpp) ---
+    std::vector<PlayingEffect> projectiles;     // running effects in start order
+    std::map<int32_t, CastPose> castPoses;      // by entity id
+    std::map<int32_t, TimedPose> timedPoses;    // by entity id, monsters only
+    int32_t quakeMode = 0;                      // 0 off; 1 and 2 set by casts and monster effects, run by the tick
+    float quakeStart = -100;                    // game time
     // Quick slots and automatic use, per character in psi_slots.txt and psi_auto.txt (combat/PsiSlots.cpp)
     std::array<int32_t, 5> psiSlots{-1, -1, -1, -1, -1};  // psionic of quick slots 0..4, -1 empty
     std::string psiPrefsOwner;    // the character whose lines were loaded last
@@ -246,8 +284,6 @@ struct CombatState {
     std::map<int32_t, FrozenPose> frozenPoses;     // stunned entities, by id
     std::vector<ScheduledHit> scheduledHits;       // in the order queued
     std::array<float, 2> shakeOffset{0, 0};        // the quake's jitter of the view, pixels (x, y)
-    int32_t quakeMode = 0;                         // 0 off, 1 or 2
-    float quakeStart = -100;                       // game clock
     uint32_t randomState = 1;                      // the combat's generator (quakes, event kind 5); seedable
     std::vector<TransformFlash> transformEffects;  // in start order
     std::map<int32_t, SuitState> transforms;       // by entity id

@@ -6,11 +6,4 @@ namespace kovrane {
 
 void Game::updateCombat(float) {}  // no projectiles, buffs or scheduled hits yet
 
-// No pose tables yet: no timed pose ever starts.
-bool Game::startTimedPose(int32_t, int32_t, int32_t) { return false; }
-
-// No effects yet.
-void Game::playWeaponHitEffect(int32_t, int32_t) {}
-void Game::playAttackEffect(int32_t, int32_t, uint8_t, int32_t& delayMs, int32_t& second) { delayMs = second = -1; }
-
 }  // namespace kovrane

@@ -259,7 +259,7 @@ void update(Game& g, float dt) {
         Entity& e = it->second;
         const float h = std::min(std::max(r.hitStopEnd - frameStart, 0.0f), dt);
         if (e.drawnAction == ActStand || e.drawnAction == ActAttack) e.animClock = std::max(e.animClock - h, 0.0f);
-        if (auto p = c.timedPoses.find(r.id); p != c.timedPoses.end() && p->second.knockBack) p->second.endTime += h;
+        if (auto p = c.timedPoses.find(r.id); p != c.timedPoses.end() && p->second.knockBack) p->second.start += h;
         if (e.hitTime > -1) e.hitTime += h;
     }
 }

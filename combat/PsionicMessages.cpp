@@ -153,8 +153,7 @@ int32_t castDirection(const CastNoticeMessage& m) {
 
 namespace {
 
-// The caster's pose, sound and effect of one cast. The effect itself starts once the effect player
-// is built; until then the notice ends after its definition is looked up.
+// The caster's pose, sound and effect of one cast.
 void applyCastNotice(Game& g, const CastNoticeMessage& m) {
     const int32_t p = m.psionic, c = m.caster, t = m.target;
     auto caster = g.entities.find(c);
@@ -207,6 +206,40 @@ void applyCastNotice(Game& g, const CastNoticeMessage& m) {
     const PsiFx* def = g.psiFx(p);
     if (!def) return;
     prefetchPsiFx(g.assets, def);
+
+    PlayingEffect r;
+    r.definition = p;
+    r.effect = def->effect;
+    r.sourceId = c;
+    r.targetId = t;
+    r.sourceX = source.x;
+    r.sourceY = source.y;
+    // A self-cast whose pairs lie apart plays twice: where the caster stood and where it aimed.
+    const bool split = m.hasPairs && c == t && p != 9 && std::hypot(m.at - m.ac, m.bt - m.bc) > 0.5f;
+    if (c == t && !split) destination = source;
+    r.targetX = destination.x;
+    r.targetY = destination.y;
+    r.variant = directionIndex(def->dirs, source.x, source.y, destination.x, destination.y);
+    if (r.variant < 0) r.variant = casterInView ? caster->second.direction % std::max(def->dirs, 1) : 0;
+    r.age = (casterInView && (p == 7 || p == 23 || p == 35)) || p == 9 ? 0.0f : -0.37f;
+    if (PsiFx::phase(def, "fly") || PsiFx::phase(def, "fly_pos")) {
+        const Vec2 a = diamondDelta(source.x, source.y), b = diamondDelta(destination.x, destination.y);
+        r.travel = std::max(std::hypot(b.x - a.x, b.y - a.y) / 14.0f, 0.12f);
+    } else if (PsiFx::phase(def, "drop")) {
+        r.drop = 1;
+        r.travel = PsiFx::phaseLength(def, "drop");
+    }
+    if (split) {
+        PlayingEffect here = r;
+        here.targetId = 0;
+        here.targetX = source.x;
+        here.targetY = source.y;
+        g.combat.projectiles.push_back(here);
+        r.targetId = 0;
+    } else if (p == 9) {
+        r.targetId = 0;
+    }
+    g.combat.projectiles.push_back(r);
 }
 
 }  // namespace

@@ -381,9 +381,9 @@ void Game::startHitReaction(int32_t targetId_, int32_t attackerId, uint8_t flag)
         if (startTimedPose(targetId_, pose, facing)) {
             TimedPose& tp = combat.timedPoses[targetId_];
             tp.knockBack = 1;
-            tp.moving = walked || combat.hitStopSeconds > 0;
-            tp.endTime = now + combat.hitStopSeconds;
-            e.hitTime = tp.endTime;
+            tp.hold = walked || combat.hitStopSeconds > 0;
+            tp.start = now + combat.hitStopSeconds;
+            e.hitTime = tp.start;
         }
     } else if (e.kind == KindPlayer) {
         e.hitTime = now + combat.hitStopSeconds;

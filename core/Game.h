@@ -853,6 +853,16 @@ public:
     void drawEffectsOnTop();
     void drawTransformEffectTop();
     void drawFloatingTexts(const std::vector<Rect>& labelRects);
+    // --- Effect player (combat/EffectPlayer.cpp): starts, frames, ageing. The combat tick calls ageEffects
+    // first; the world frame calls pushPsionicEffectItems and drawEffectsOnTop. Combat poses
+    // (combat/CombatPoses.cpp), attack and cast effects (combat/AttackEffects.cpp, combat/CastEffects.cpp)
+    // are declared with their callers above. ---
+    // Seconds until the effect lands (delay plus travel); -1 when none started or only its source part plays.
+    float startEffect(int32_t definition, int32_t sourceId, int32_t targetId, int32_t delayMs);
+    void startEffectBetween(int32_t definition, int32_t sourceId, int32_t fallbackDirection, Vec2 from, Vec2 to,
+                            int32_t targetId, float travel, bool posAtSource);
+    std::vector<EffectFrame> collectEffectFrames(float time);
+    void ageEffects(float dt);
     // Casting, cooldowns and buff tests (combat/Casting.cpp)
     bool isStunned(int32_t id) const;
     bool isCastPending(int32_t id) const;
@@ -1099,6 +1109,7 @@ public:
     void playLoginSound(const std::string& previousSignature);
     void playStunHit(int32_t target);
     void playCombatSound(int32_t attacker, int32_t target, uint8_t flags, int32_t delayMs, int32_t second);
+    void playMonsterSound(int32_t monster, int32_t kind);
     void playPsiSound(int32_t psionic, int32_t caster, int32_t target);
     void startMapAudio(uint32_t map);
     // The hit sound of an attacker and target pair; the stand-in keeps the pairs it was asked for.

@@ -13,7 +13,4 @@ void Game::playPsiSound(int32_t, int32_t, int32_t) {}
 void Game::startMapAudio(uint32_t) {}  // no zone grids or music yet
 void Game::playHitSound(int32_t attacker, int32_t target) { hitSoundsPlayed.emplace_back(attacker, target); }
 
-// Without swing timing tables every attacker takes the default delay.
-int32_t Game::hitDelayMs(int32_t) const { return 370; }
-
 }  // namespace kovrane

@@ -5,9 +5,6 @@
 
 namespace kovrane {
 
-// The looks codes belong to the sound tables; no look has one here yet.
-int32_t looksCodeOf(const Looks&, const Entity&) { return -1; }
-
 // These callers hold no cache of their own: they read through the one cache of the run.
 bool lookHasAction(Looks& looks, uint32_t lookId, const char* action) {
     if (!currentAssets) return false;

@@ -248,7 +248,10 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
     m.drawnAction = ActStand;
     m.animClock = 1.0f;
     m.hitTime = 10.0f;
-    g->combat.timedPoses[monster] = TimedPose{1, 0, 10.5f};
+    TimedPose held;
+    held.start = 10.5f;
+    held.knockBack = 1;
+    g->combat.timedPoses[monster] = held;
     Entity& me = g->entities[own];
     me.drawnAction = ActWalk;  // a walking figure's clock is not held
     me.animClock = 1.0f;
@@ -260,7 +263,7 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
         frame(0.016f);
     }
     EXPECT_NEAR(m.animClock, 1.008f, 1e-5f) << "of 48 ms of frames the 40 ms of the stop are taken back";
-    EXPECT_NEAR(g->combat.timedPoses[monster].endTime, 10.54f, 1e-4f) << "the knock-back pose waits 40 ms";
+    EXPECT_NEAR(g->combat.timedPoses[monster].start, 10.54f, 1e-4f) << "the knock-back pose waits 40 ms";
     EXPECT_NEAR(m.hitTime, 10.04f, 1e-4f);
     EXPECT_NEAR(me.animClock, 1.0f, 1e-6f);
     m.animClock += 0.016f;

@@ -20,6 +20,7 @@ int writeStartContent(const std::string& root);  // content.cpp: the start set a
 int writePresentSettings(const std::string& root);  // present.cpp: ui_present.json
 int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
+int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 
 namespace {
 
@@ -102,15 +103,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (writeWorldContent(root) != 0) return 1;
+    if (writeEffectContent(root) != 0) return 1;
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
-    // The local world has no on-demand fetching yet: a first start brings the map and the looks too.
+    // The local world has no on-demand fetching yet: a first start brings the map, looks and effects too.
     {
         namespace fs = std::filesystem;
         std::vector<std::string> names;
-        for (const char* folder : {"world", "looks"})
+        for (const char* folder : {"world", "looks", "effects"})
             for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / folder))
                 if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), root).generic_string());
         std::sort(names.begin(), names.end());
