@@ -139,6 +139,35 @@ void Game::showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint
         size = 34;
     }
 
+    // A shot still flying to the target: its text shows when it lands.
+    for (const PlayingEffect& p : combat.projectiles) {
+        if (p.viaStartEffect || p.sourceId != attacker || p.targetId != target || !(p.travel > p.age)) continue;
+        const float wait = p.travel - p.age;
+        ScheduledHit hit;
+        hit.target = static_cast<uint32_t>(target);
+        hit.due = now + wait;
+        hit.x = p.targetX;
+        hit.y = p.targetY;
+        hit.text = text;
+        hit.colour = colour;
+        hit.size = size;
+        hit.attacker = static_cast<uint32_t>(attacker);
+        hit.special = special ? 1 : 0;
+        combat.scheduledHits.push_back(std::move(hit));
+        if (!heal) {
+            const int32_t loss = static_cast<int32_t>(std::min<uint32_t>(amount, INT32_MAX));
+            if (own)
+                addPendingHp(loss, now + wait);
+            else
+                addPendingMonsterHp(target, loss, now + wait);
+        }
+        if (auto t = entities.find(target); t != entities.end()) {
+            float& lands = t->second.reactionDue;
+            if (lands > now && lands < now + wait) lands = now + std::min(wait, 2.0f);
+        }
+        return;
+    }
+
     addFloatingText(target, text, colour, size);
     FloatingText& shown = combat.floatingTexts.back();
     if (special) {

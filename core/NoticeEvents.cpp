@@ -169,7 +169,10 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
             addChatNotice(view.text, 2);
             break;
     }
-    if (code == 1) showLevelUp();
+    if (code == 1) {
+        showLevelUp();
+        playLevelUpEffect();
+    }
 
     if (!noticeText.empty() && recentresOverWindow(*this, code)) setNoticeText(noticeText, 2.5f);
     if ((code == 5 || code == 42) && trade.legionStorage.open && !noticeText.empty())

@@ -11,9 +11,6 @@ namespace kovrane {
 // Program core, UI and HUD
 void Game::updateUsedUp(const std::array<ItemRecord, wornSlots>&) {}
 
-// Combat and psionics
-void Game::onEffectMessage(PacketReader&) {}
-
 // Items and improvement
 void Game::onCharacterStatus(PacketReader&) {}
 void Game::onEquipView(PacketReader&) {}

@@ -5,6 +5,7 @@
 #include "combat/CombatTexts.h"
 #include "combat/HitFeel.h"
 #include "hud/HudBanner.h"
+#include "tests/assets/text_draw_fixture.h"
 #include "tests/world/GameFixture.h"
 #include "ui/Scopes.h"
 #include "ui/frame_support.h"
@@ -61,7 +62,10 @@ TEST_F(CombatTexts, TextsOfOneEntityWaitTheirTurnAndTheOldestGoesPastForty) {
     // Through the real update: the texts age and leave on time.
     g->update(0.1f);
     EXPECT_EQ(g->combat.floatingTexts.size(), 5u);
-    for (int i = 0; i < 18; ++i) g->update(0.1f);  // 1.9 s
+    for (int i = 0; i < 14; ++i) g->update(0.1f);  // 1.5 s: the first ones are over, the third shows on
+    ASSERT_EQ(g->combat.floatingTexts.size(), 2u);
+    EXPECT_EQ(g->combat.floatingTexts[0].text, "b");
+    for (int i = 0; i < 11; ++i) g->update(0.1f);  // 2.6 s: the third (shown from 0.7 s) is over too
     ASSERT_EQ(g->combat.floatingTexts.size(), 0u);
 
     for (int i = 0; i < 45; ++i) g->addFloatingText(i + 1000, std::to_string(i), 0xFFFFFFFFu, 18);
@@ -103,6 +107,76 @@ TEST_F(CombatTexts, PopupsOfAnAttackResult) {
     g->showHitPopups(own, monster, 7, 0x18);
     EXPECT_EQ(last().text, "必杀 +7") << "a special heal";
     EXPECT_EQ(last().kind, 5);
+}
+
+TEST_F(CombatTexts, ASpecialHitWaitsForItsShotAndAnnouncesTheLoss) {
+    g->options.shake = true;
+    PlayingEffect shot;
+    shot.definition = 121;
+    shot.sourceId = archer;
+    shot.targetId = own;
+    shot.targetX = 1.5f;
+    shot.targetY = 2.5f;
+    shot.travel = 0.5f;
+    shot.age = 0.2f;
+    PlayingEffect viaStart = shot;
+    viaStart.viaStartEffect = 1;  // started by startEffect: never waited for
+    g->combat.projectiles = {viaStart, shot};
+    g->entities[own].reactionDue = 10.1f;
+    g->hp = 500;
+
+    g->showHitPopups(archer, own, 80, 0x10);
+    EXPECT_TRUE(g->combat.floatingTexts.empty()) << "nothing shows while the shot flies";
+    ASSERT_EQ(g->combat.scheduledHits.size(), 1u);
+    const ScheduledHit& h = g->combat.scheduledHits[0];
+    EXPECT_FLOAT_EQ(h.due, 10.3f);
+    EXPECT_EQ(h.text, "필살 -80");
+    EXPECT_EQ(h.size, 34);
+    EXPECT_EQ(h.special, 1);
+    EXPECT_EQ(h.attacker, static_cast<uint32_t>(archer));
+    EXPECT_FLOAT_EQ(h.x, 1.5f);
+    EXPECT_FLOAT_EQ(h.y, 2.5f);
+    ASSERT_EQ(g->pendingHp.size(), 1u);
+    EXPECT_EQ(g->pendingHp[0].amount, 80);
+    EXPECT_FLOAT_EQ(g->pendingHp[0].until, 10.3f);
+    EXPECT_FLOAT_EQ(g->entities[own].reactionDue, 10.3f) << "the hit lands with the shot";
+
+    // The combat tick shows it when the shot lands, as a special number with the shake.
+    g->combat.projectiles.clear();
+    g->now = 10.29f;
+    g->updateCombat(0.01f);
+    EXPECT_TRUE(g->combat.floatingTexts.empty());
+    g->now = 10.3f;
+    g->updateCombat(0.01f);
+    ASSERT_EQ(g->combat.floatingTexts.size(), 1u);
+    EXPECT_EQ(last().kind, 5);
+    EXPECT_EQ(last().text, "필살 -80");
+    EXPECT_TRUE(g->combat.scheduledHits.empty());
+
+    // A shot from someone else, or one already landed, is not waited for.
+    shot.sourceId = monster;
+    PlayingEffect landed = shot;
+    landed.sourceId = archer;
+    landed.age = 0.5f;
+    g->combat.projectiles = {shot, landed};
+    g->showHitPopups(archer, own, 80, 0x04);
+    EXPECT_TRUE(g->combat.scheduledHits.empty());
+    EXPECT_EQ(last().kind, 3);
+}
+
+TEST_F(CombatTexts, AHealWaitingForItsShotAnnouncesNoLoss) {
+    PlayingEffect shot;
+    shot.sourceId = archer;
+    shot.targetId = monster;
+    shot.travel = 1;
+    g->combat.projectiles = {shot};
+    g->showHitPopups(archer, monster, 40, 0x08);
+    ASSERT_EQ(g->combat.scheduledHits.size(), 1u);
+    EXPECT_EQ(g->combat.scheduledHits[0].text, "+40");
+    EXPECT_TRUE(g->pendingMonsterHp.empty());
+    g->showHitPopups(archer, monster, 40, 0x04);
+    ASSERT_EQ(g->pendingMonsterHp[monster].size(), 1u);
+    EXPECT_EQ(g->pendingMonsterHp[monster][0].amount, 40);
 }
 
 TEST_F(CombatTexts, LevelUpsAreCountedOnOneText) {
@@ -163,10 +237,10 @@ TEST(StunStars, FourStarsCircleThirtyWideNineHighTheFarOnesDimmerAndFirst) {
     const StunStar& near = stars[3];
     EXPECT_EQ(near.alpha, 255);
     EXPECT_EQ(near.size, 25);
-    EXPECT_EQ(near.x, static_cast<int32_t>(std::lround(100 - 12.5)));
-    EXPECT_EQ(near.y, static_cast<int32_t>(std::lround(9 + 50 - 12.5)));
+    EXPECT_NEAR(near.x, 100 - 12.5, 0.6);  // straight below the centre, 9 lower
+    EXPECT_NEAR(near.y, 9 + 50 - 12.5, 0.6);
     EXPECT_EQ(stars[0].size, 20);
-    EXPECT_EQ(stars[0].x, 90) << "angle 0: 30 to the right";
+    EXPECT_EQ(stars[0].x, 120) << "angle 0: 30 to the right";
     // Scale 2 doubles the sizes and radii; a quarter turn later the stars have moved on.
     EXPECT_EQ(stunStars(0, 100, 50, 2)[0].size, 40);
     const auto later = stunStars(1.1f / 4, 100, 50, 1);
@@ -189,7 +263,10 @@ TEST(TextBoxes, LabelsPushTheBoxUpInRoundsAndNoticeUnitsBecomePixels) {
 struct TextPass : GameFixture {
     TextPass() : GameFixture(960, 640) {}
     MetricsGuard metrics;
+    std::string savedAssets = phone::module().assetsFolder;
     void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        phone::module().assetsFolder = generatedFontFolder();  // the generated fonts
         ASSERT_NO_FATAL_FAILURE(GameFixture::SetUp());
         HitFeel::resetUnit();
         ScreenMetrics::width = 960;
@@ -208,6 +285,7 @@ struct TextPass : GameFixture {
     void TearDown() override {
         HitFeel::resetUnit();
         GameFixture::TearDown();
+        phone::module().assetsFolder = savedAssets;
     }
     void clear() {
         SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);

@@ -127,8 +127,11 @@ TEST_F(HitNumbers, PushedNumbersSlideUpOverTheStackTime) {
     slideStacked(*g, 0.04f);  // half of num_stack_ms (80 ms)
     EXPECT_FLOAT_EQ(old.pushUp, 20.9f * 0.5f + 0.5f);
     slideStacked(*g, 0.04f);
-    slideStacked(*g, 0.04f);
-    EXPECT_FLOAT_EQ(old.pushUp, 20.9f) << "never past its target";
+    EXPECT_FLOAT_EQ(old.pushUp, 10.95f + (20.9f - 10.95f) * 0.5f + 0.5f);
+    slideStacked(*g, 0.08f);  // a whole stack time
+    EXPECT_FLOAT_EQ(old.pushUp, 20.9f) << "there, and never past its target";
+    slideStacked(*g, 0.08f);
+    EXPECT_FLOAT_EQ(old.pushUp, 20.9f);
 }
 
 TEST_F(HitNumbers, PoseOverTheLifeWithTheDefaults) {
