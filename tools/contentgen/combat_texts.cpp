@@ -4,6 +4,8 @@
 //   <root>/ui_new/fx/stun_star.png          the star circling a stunned head
 //   <root>/looks/<folder>/<part>/suit/      suit frames of the first two suit looks ("_player", "_player9"),
 //                                           8 directions of suitFrames frames, as looks/timing.json times them
+//                                           (the first folder's own body, armour and weapon parts too, as its
+//                                           player.json lists "suit" for every part)
 
 #include "Canvas.h"
 
@@ -65,7 +67,8 @@ int writeCombatTextContent(const std::string& root) {
         const char* key;
         uint32_t colour;
     } parts[] = {{"_player", "000", 0xFFE0B090u}, {"_player", "A00", 0xFF7E57C2u}, {"_player", "A1F", 0xFFB39DDBu},
-                 {"_player", "B0F", 0xFF4527A0u}, {"_player9", "000", 0xFFE0B090u}, {"_player9", "A00", 0xFF26A69Au},
+                 {"_player", "B0F", 0xFF4527A0u}, {"_player", "400", 0xFF3949ABu}, {"_player", "710", 0xFFB0BEC5u},
+                 {"_player9", "000", 0xFFE0B090u}, {"_player9", "A00", 0xFF26A69Au},
                  {"_player9", "A9F", 0xFF80CBC4u}, {"_player9", "B0F", 0xFF00695Cu}};
     for (const Part& p : parts)
         for (int dir = 0; dir < 8; ++dir)
