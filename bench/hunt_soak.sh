@@ -24,94 +24,44 @@ duration=${DURATION:-1800}
 warmup=${WARMUP:-300}
 base_port=${GAME_PORT:-7777}
 
-for f in torvanex tools/kovrane_contentgen tools/kovrane_contentserver tools/kovrane_fakegame; do
-  [ -x "$build/$f" ] || { echo "missing $build/$f: build the program and the tools first" >&2; exit 1; }
-done
-for c in xdotool Xvfb cc; do command -v $c >/dev/null || { echo "$c is needed" >&2; exit 1; }; done
-
-work=$(mktemp -d /tmp/hunt_soak.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  if [ -n "${KEEP:-}" ]; then
-    mkdir -p "$KEEP"
-    cp "$work"/*.log "$work"/*.txt "$KEEP"/ 2>/dev/null || true
-    for s in hunt idle; do cp "$work/$s/store/client.log" "$KEEP/$s.client.log" 2>/dev/null || true; done
-  fi
-  rm -rf "$work"
+. "$top/tools/local-world.sh"
+lw_begin hunt_soak tools/kovrane_fakegame
+lw_need xdotool Xvfb cc
+lw_keep_files() {
+  cp "$1"/*.log "$1"/*.txt "$KEEP"/ 2>/dev/null
+  for s in hunt idle; do cp "$1/$s/store/client.log" "$KEEP/$s.client.log" 2>/dev/null; done
 }
-trap cleanup EXIT
 
 cc -O2 -shared -fPIC -o "$work/frame_times.so" "$top/bench/soak/frame_times.c" -ldl
 
-"$build/tools/kovrane_contentgen" "$work/world" >/dev/null
-"$build/tools/kovrane_contentserver" --root "$work/world" --port 0 --log "$work/contentserver.log" >"$work/cs.port" &
-pids+=($!)
-for _ in $(seq 100); do grep -q '^port ' "$work/cs.port" 2>/dev/null && break; sleep 0.1; done
-content_port=$(awk '/^port /{print $2}' "$work/cs.port")
-[ -n "$content_port" ] || { echo "the content server did not start" >&2; exit 1; }
+lw_content
 
 # session name -> the fake server's port and the server-list key the client logs in to
 declare -A port=([hunt]=$((base_port + 10)) [idle]=$base_port) key=([hunt]=z1 [idle]=test)
 declare -A client display window
 for s in hunt idle; do
-  "$build/tools/kovrane_fakegame" --port "${port[$s]}" --server-list 0 --hunt 1 --endless-supplies 1 \
-    --log "$work/$s.fakegame.log" >"$work/$s.fg.port" &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q '^k2 ' "$work/$s.fg.port" 2>/dev/null && break; sleep 0.1; done
-  grep -q '^k2 ' "$work/$s.fg.port" || { echo "the $s fake game server did not start (is port ${port[$s]} taken?)" >&2; exit 1; }
+  lw_fakegame "$s.fakegame" "${port[$s]}" --server-list 0 --hunt 1 --endless-supplies 1
 done
 
 start_client() {  # start_client SESSION
   local s=$1 run="$work/$1"
-  mkdir -p "$run/program" "$run/store" "$run/prefs"
-  cp "$build/torvanex" "$run/program/"
-  ln -sfn "$work/world/_assets" "$run/program/assets"
+  lw_place "$run"
   printf 'tester\n127.0.0.1\n%s\n' "${key[$s]}" >"$run/prefs/last_login.txt"
-  exec 3>"$run/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/$s.xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$run/xvfb.display" ] && break; sleep 0.1; done
-  display[$s]=":$(head -n1 "$run/xvfb.display")"
+  lw_xvfb "$s"
+  display[$s]=$lw_display
   local -a pin=()
   [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
-  (cd "$run/store" && exec env DISPLAY="${display[$s]}" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    TORVANEX_STORE="$run/store" KOVRANE_PREFS="$run/prefs/" TORVANEX_TEST_CONTENT_PORT="$content_port" \
-    TORVANEX_APP_KEY=77777777777777777777777777777777 LD_PRELOAD="$work/frame_times.so" \
-    KOVRANE_FRAME_TIMES="$work/$s.frames.txt" "${pin[@]}" "$run/program/torvanex" -size 960 640 \
-    >"$work/$s.client.out.log" 2>&1) &
+  (cd "$run/store" && exec env DISPLAY="${display[$s]}" SDL_VIDEODRIVER=x11 "${lw_env[@]}" \
+    LD_PRELOAD="$work/frame_times.so" KOVRANE_FRAME_TIMES="$work/$s.frames.txt" "${pin[@]}" "$lw_program" \
+    -size 960 640 >"$work/$s.client.out.log" 2>&1) &
   client[$s]=$!
-  pids+=("${client[$s]}")
+  lw_pids+=("${client[$s]}")
 }
 
-x() { DISPLAY=${display[$1]} xdotool "${@:2}" >/dev/null 2>&1 || true; }
-click() { x "$1" mousemove --window "${window[$1]}" "$2" "$3" click 1; }  # window pixels at 960 x 640
-
+x() { lw_x "${display[$1]}" "${@:2}"; }
 enter_world() {  # enter_world SESSION: log in, open the character list, start the game
-  local s=$1
-  for _ in $(seq 300); do
-    window[$s]=$(DISPLAY=${display[$s]} xdotool search --name TORVANEX 2>/dev/null | tail -n1 || true)
-    [ -n "${window[$s]}" ] && break
-    sleep 0.1
-  done
-  [ -n "${window[$s]}" ] || { echo "$s: the client's window did not come: $(tail -n 5 "$work/$s.client.out.log")" >&2; exit 1; }
-  sleep 8  # the start set and the first frames; the loading screen's window gives way to the game's
-  window[$s]=$(DISPLAY=${display[$s]} xdotool search --name TORVANEX 2>/dev/null | tail -n1 || true)
-  click "$s" 480 240
-  x "$s" key --delay 30 --repeat 16 BackSpace
-  x "$s" type --delay 30 tester
-  x "$s" key Tab
-  x "$s" type --delay 30 test1234
-  click "$s" 520 463  # log in: the server list opens
-  sleep 4
-  click "$s" 580 470  # the server list's start button: the character list
-  sleep 4
-  click "$s" 100 147  # the character list's game start
-  for _ in $(seq 300); do grep -q '^event world' "$work/$s.fakegame.log" && return; sleep 0.1; done
-  echo "$s: the client did not enter the world: $(tail -n 5 "$work/$s.client.out.log")" >&2
-  exit 1
+  window[$1]=$(lw_window "${display[$1]}" "$work/$1.client.out.log")
+  lw_enter_world "${display[$1]}" "${window[$1]}" "$work/$1.fakegame.log"
 }
 
 start_client hunt

@@ -22,46 +22,18 @@ warmup=${WARMUP:-10}
 modes=${MODES:-dummy xvfb dummy-saver}
 anchor=${ANCHOR:-}
 
-for f in torvanex tools/kovrane_contentgen tools/kovrane_contentserver; do
-  [ -x "$build/$f" ] || { echo "missing $build/$f: build the program and the tools first" >&2; exit 1; }
-done
-
-work=$(mktemp -d /tmp/idle_cpu.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$build/tools/kovrane_contentgen" "$work/world" >/dev/null
-"$build/tools/kovrane_contentserver" --root "$work/world" --port 0 --log "$work/contentserver.log" >"$work/cs.port" &
-pids+=($!)
-for _ in $(seq 100); do grep -q '^port ' "$work/cs.port" 2>/dev/null && break; sleep 0.1; done
-content_port=$(awk '/^port /{print $2}' "$work/cs.port")
-[ -n "$content_port" ] || { echo "the content server did not start" >&2; exit 1; }
+. "$top/tools/local-world.sh"
+lw_begin idle_cpu
+lw_content
 
 # Each program runs from a folder of its own with the generated fonts and pictures beside it.
 place() {  # place NAME BINARY -> prints the program path
-  mkdir -p "$work/$1"
-  cp "$2" "$work/$1/torvanex"
-  ln -sfn "$work/world/_assets" "$work/$1/assets"
-  echo "$work/$1/torvanex"
+  lw_place "$work/$1" "$2"
+  echo "$lw_program"
 }
 
 ticks() {  # user + system clock ticks of a process
   awk '{print $14 + $15}' "/proc/$1/stat"
-}
-
-start_xvfb() {
-  exec 3>"$work/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  pids+=("$xvfb_pid")
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-  display=":$(head -n1 "$work/xvfb.display")"
 }
 
 hz=$(getconf CLK_TCK)
@@ -74,14 +46,14 @@ run_one() {  # run_one LABEL PROGRAM MODE
   local -a args=(-size 960 640)
   case $mode in
   dummy*) env+=(SDL_VIDEODRIVER=dummy) ;;
-  xvfb*) start_xvfb; env+=(SDL_VIDEODRIVER=x11 "DISPLAY=$display") ;;
+  xvfb*) lw_xvfb "$label.$mode"; xvfb_pid=$lw_xvfb_pid; env+=(SDL_VIDEODRIVER=x11 "DISPLAY=$lw_display") ;;
   esac
   case $mode in *saver) args+=(-saver) ;; esac
   local -a pin=()
   [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
   (cd "$run" && exec env "${env[@]}" "${pin[@]}" "$program" "${args[@]}" >"$run/out.log" 2>&1) &
   local pid=$!
-  pids+=("$pid")
+  lw_pids+=("$pid")
   sleep "$warmup"
   kill -0 "$pid" 2>/dev/null || { echo "$label $mode: the client ended early: $(tail -n 5 "$run/out.log")" >&2; exit 1; }
   local c0 x0=0 t0 c1 x1=0 t1

@@ -19,56 +19,21 @@ duration=${DURATION:-600}
 sample=${SAMPLE:-5}
 game_port=${GAME_PORT:-7777}
 
-for f in torvanex tools/kovrane_contentgen tools/kovrane_contentserver tools/kovrane_fakegame; do
-  [ -x "$build/$f" ] || { echo "missing $build/$f: build the program and the tools first" >&2; exit 1; }
-done
-command -v xdotool >/dev/null || { echo "xdotool is needed (apt-get install xdotool)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is needed (apt-get install xvfb)" >&2; exit 1; }
+. "$top/tools/local-world.sh"
+lw_begin memory_soak tools/kovrane_fakegame
+lw_need xdotool Xvfb
+lw_keep_files() { cp -r "$1"/*.log "$1"/samples.txt "$1"/client/store/client.log "$KEEP"/ 2>/dev/null; }
 
-work=$(mktemp -d /tmp/memory_soak.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp -r "$work"/*.log "$work"/samples.txt "$work"/store/client.log "$KEEP"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$build/tools/kovrane_contentgen" "$work/world" >/dev/null
-"$build/tools/kovrane_contentserver" --root "$work/world" --port 0 --log "$work/contentserver.log" >"$work/cs.port" &
-pids+=($!)
-"$build/tools/kovrane_fakegame" --port "$game_port" --log "$work/fakegame.log" >"$work/fg.port" &
-game=$!
-pids+=("$game")
-for _ in $(seq 100); do grep -q '^port ' "$work/cs.port" 2>/dev/null && grep -q '^k2 ' "$work/fg.port" 2>/dev/null && break; sleep 0.1; done
-content_port=$(awk '/^port /{print $2}' "$work/cs.port")
-kill -0 "$game" 2>/dev/null || { echo "the fake game server did not start (is port $game_port taken?)" >&2; exit 1; }
-
-exec 3>"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/xvfb.display")"
-
-mkdir -p "$work/program" "$work/store" "$work/prefs"
-cp "$build/torvanex" "$work/program/"
-ln -sfn "$work/world/_assets" "$work/program/assets"
-(cd "$work/store" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TORVANEX_STORE="$work/store" \
-  KOVRANE_PREFS="$work/prefs/" TORVANEX_TEST_CONTENT_PORT="$content_port" \
-  TORVANEX_APP_KEY=77777777777777777777777777777777 \
-  "$work/program/torvanex" -size 960 640 >"$work/client.out.log" 2>&1) &
+lw_content
+lw_fakegame fakegame "$game_port"
+lw_xvfb client
+export DISPLAY=$lw_display
+lw_place "$work/client"
+(cd "$work/client/store" && exec env SDL_VIDEODRIVER=x11 "${lw_env[@]}" "$lw_program" -size 960 640 \
+  >"$work/client.out.log" 2>&1) &
 client=$!
-pids+=("$client")
-
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name TORVANEX 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the client's window did not come: $(tail -n 5 "$work/client.out.log")" >&2; exit 1; }
+lw_pids+=("$client")
+window=$(lw_window "$DISPLAY" "$work/client.out.log")
 
 rss() { awk '/^VmRSS:/{print $2}' "/proc/$client/status"; }
 start=$(date +%s)
@@ -80,28 +45,15 @@ elapsed() { echo $(($(date +%s) - start)); }
     sleep "$sample"
   done
 ) &
-pids+=($!)
+lw_pids+=($!)
 
-x() { xdotool "$@" >/dev/null 2>&1 || true; }
-click() { x mousemove --window "$window" "$1" "$2" click 1; }  # window pixels
-keys() { x key --delay 30 "$@"; }
-retype() { keys --repeat 16 BackSpace; x type --delay 30 "$1"; }
-
-sleep 8  # the start set and the first frames
-# The loading screen had a window of its own; the game's window is the one there now.
-window=$(xdotool search --name TORVANEX 2>/dev/null | tail -n1 || true)
-[ -n "$window" ] || { echo "the game's window did not come" >&2; exit 1; }
+click() { lw_click "$DISPLAY" "$window" "$1" "$2"; }  # window pixels at 960 x 640
 # Every step is a click on a button or a field (window pixels at 960 x 640): no Return or Escape,
 # which on the login screen could open the quit question and answer it.
 cycles=0
 while [ "$(elapsed)" -lt "$duration" ] && kill -0 "$client" 2>/dev/null; do
   # The login screen: account and password, then the login button; the server list opens.
-  click 480 240
-  retype tester
-  keys Tab
-  retype test1234
-  click 520 463
-  sleep 4
+  lw_login "$DISPLAY" "$window"
   # The server list's enter button: the character screen opens.
   click 580 470
   sleep 4

@@ -17,64 +17,25 @@ build=${1:-$top/build}
 build=$(cd "$build" && pwd)
 game_port=${GAME_PORT:-7777}
 
-for f in torvanex tools/kovrane_contentgen tools/kovrane_contentserver tools/kovrane_fakegame; do
-  [ -x "$build/$f" ] || { echo "missing $build/$f: build the program and the tools first" >&2; exit 1; }
-done
-for c in xdotool Xvfb cc; do command -v $c >/dev/null || { echo "$c is needed" >&2; exit 1; }; done
-
-work=$(mktemp -d /tmp/cursor_check.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  if [ -n "${KEEP:-}" ]; then
-    mkdir -p "$KEEP"
-    cp "$work"/*.log "$work"/*.txt "$work/store/client.log" "$KEEP"/ 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$top/tools/local-world.sh"
+lw_begin cursor_check tools/kovrane_fakegame
+lw_need xdotool Xvfb cc
+lw_keep_files() { cp "$1"/*.log "$1"/*.txt "$1/client/store/client.log" "$KEEP"/ 2>/dev/null; }
 
 cc -O2 -o "$work/cursor_image" "$top/tools/cursorcheck/cursor_image.c" -lX11 -lXfixes ||
   { echo "the cursor probe needs the X11 and XFIXES headers (libx11-dev, libxfixes-dev)" >&2; exit 1; }
 
-"$build/tools/kovrane_contentgen" "$work/world" >/dev/null
-"$build/tools/kovrane_contentserver" --root "$work/world" --port 0 --log "$work/contentserver.log" >"$work/cs.port" &
-pids+=($!)
-"$build/tools/kovrane_fakegame" --port "$game_port" --hunt 1 --log "$work/fakegame.log" >"$work/fg.port" &
-pids+=($!)
-for _ in $(seq 100); do grep -q '^port ' "$work/cs.port" 2>/dev/null && grep -q '^k2 ' "$work/fg.port" 2>/dev/null && break; sleep 0.1; done
-grep -q '^k2 ' "$work/fg.port" || { echo "the fake game server did not start (is port $game_port taken?)" >&2; exit 1; }
-content_port=$(awk '/^port /{print $2}' "$work/cs.port")
-
-exec 3>"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/xvfb.display")"
-
-mkdir -p "$work/program" "$work/store" "$work/prefs"
-cp "$build/torvanex" "$work/program/"
-ln -sfn "$work/world/_assets" "$work/program/assets"
-(cd "$work/store" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TORVANEX_STORE="$work/store" \
-  KOVRANE_PREFS="$work/prefs/" TORVANEX_TEST_CONTENT_PORT="$content_port" \
-  TORVANEX_APP_KEY=77777777777777777777777777777777 "$work/program/torvanex" -size 960 640 \
+lw_content
+lw_fakegame fakegame "$game_port" --hunt 1
+lw_xvfb client
+export DISPLAY=$lw_display
+lw_place "$work/client"
+(cd "$work/client/store" && exec env SDL_VIDEODRIVER=x11 "${lw_env[@]}" "$lw_program" -size 960 640 \
   >"$work/client.out.log" 2>&1) &
 client=$!
-pids+=("$client")
-
-x() { xdotool "$@" >/dev/null 2>&1 || true; }
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name TORVANEX 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the client's window did not come: $(tail -n 5 "$work/client.out.log")" >&2; exit 1; }
-sleep 8  # the start set and the first frames; the loading screen's window gives way to the game's
-window=$(xdotool search --name TORVANEX 2>/dev/null | tail -n1 || true)
-click() { x mousemove --window "$window" "$1" "$2" click 1; }  # window pixels at 960 x 640
+lw_pids+=("$client")
+window=$(lw_window "$DISPLAY" "$work/client.out.log")
+x() { lw_x "$DISPLAY" "$@"; }
 
 # The hot spots cursors.json gives, "hx hy" by picture number.
 mapfile -t hot < <(tr -d ' \n' <"$work/world/ui/cursor/cursors.json" | grep -o '{"hx":[0-9]*,"hy":[0-9]*}' |
@@ -110,18 +71,7 @@ probe() {  # probe X Y LABEL: move there, let a frame pass, read the pointer
 probe 300 100 login
 login=$(awk '$1 == "login" {print $4}' "$work/readings.txt")
 
-click 480 240
-x key --delay 30 --repeat 16 BackSpace
-x type --delay 30 tester
-x key Tab
-x type --delay 30 test1234
-click 520 463
-sleep 4
-click 580 470
-sleep 4
-click 100 147
-for _ in $(seq 300); do grep -q '^event world' "$work/fakegame.log" && break; sleep 0.1; done
-grep -q '^event world' "$work/fakegame.log" || { echo "the client did not enter the world" >&2; exit 1; }
+lw_enter_world "$DISPLAY" "$window" "$work/fakegame.log"
 sleep 6  # the map, its pictures and the first snapshots
 
 # The sweep, round the own character in the middle of the screen, where the monsters roam.

@@ -2,6 +2,7 @@
 // variant looks, one-direction actions and the hold after a knock-back.
 
 #include "core/Game.h"
+#include "sound/Audio.h"
 #include "tests/world/FakeContent.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ struct CombatPosesTest : ::testing::Test {
             content.write(std::string("looks/") + dir + "/look.json",
                           std::string(R"({"pivotX": 1, "pivotY": 1, "w": 1, "h": 1, "actions": )") + actions + "}");
         };
-        look("m12_03", R"({"attack": {"frames": 96, "perDir": 12}, "attack2": {"frames": 32, "perDir": 4}})");
+        look("m12_03", R"({"attack": {"frames": 96, "perDir": 12}, "attack2": {"frames": 32, "perDir": 4},
+                            "a6": {"frames": 8, "perDir": 1}})");
         look("m12B_03", R"({"walk": {"frames": 8, "perDir": 8}, "attack": {"frames": 48, "perDir": 6}})");
         look("m13_01", R"({"attack": {"frames": 32, "perDir": 4}})");
         look("m13B_00", R"({"walk": {"frames": 64, "perDir": 8}})");
@@ -65,7 +67,8 @@ TEST_F(CombatPosesTest, TimedPoseLooksAndActions) {
         {1, 177, false, 0, ""},        // the variant has no "idle"
         {1, 4, true, 1, "attack"},
         {1, 5, true, 1, "attack2"},
-        {1, 6, false, 0, ""},          // no "a6"
+        {1, 6, true, 1, "a6"},
+        {3, 6, false, 0, ""},          // no "a6"
         {1, 7, false, 0, ""},
         {1, 182, false, 0, ""},
     };
@@ -141,6 +144,28 @@ TEST_F(CombatPosesTest, KnockBackHoldSurvivesWalkingForAWhile) {
     // Without the hold, walking ends the pose at once.
     ASSERT_TRUE(g->startTimedPose(mob, 4, 1));
     EXPECT_FALSE(pose(mob, look, action, frame, direction));
+}
+
+TEST_F(CombatPosesTest, MonsterEffectsStartTheirPoses) {
+    Audio::reset();
+    Audio::looksCodes[1] = 204;
+    Entity& m = put(mob, KindMonster, 1);
+    Entity& t = put(other, KindPlayer, 1u << 24);
+    t.drawnX = 2;  // to its right: direction 6
+    g->playMonsterEffect(mob, other, 2);
+    ASSERT_TRUE(g->combat.timedPoses.count(mob));
+    EXPECT_EQ(g->combat.timedPoses[mob].action, "attack2") << "kind 2 of code 204: pose 5";
+    EXPECT_EQ(g->combat.timedPoses[mob].direction, 6);
+    g->playMonsterEffect(mob, other, 1);
+    EXPECT_EQ(g->combat.timedPoses[mob].action, "a6") << "any other kind: pose 6";
+    Audio::looksCodes[1] = 150;
+    g->combat.timedPoses.clear();
+    g->playMonsterEffect(mob, 99, 2);
+    EXPECT_TRUE(g->combat.timedPoses.empty()) << "kind 2 of other codes: no pose";
+    m.kind = KindNpc;
+    g->playMonsterEffect(mob, other, 1);
+    EXPECT_TRUE(g->combat.timedPoses.empty());
+    Audio::reset();
 }
 
 TEST_F(CombatPosesTest, CastPoseRunsAtItsSpeedAndBreaks) {

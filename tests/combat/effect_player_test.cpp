@@ -205,11 +205,11 @@ TEST_F(EffectPlayerTest, PosAtSourceAndStartBetweenPoints) {
 
 TEST_F(EffectPlayerTest, BuffLoopsShowWhileTheBuffIsThere) {
     put(3, 2, 2);
-    g->combat.buffs[3][20] = BuffTimes{g->now - 0.2f, g->now - 5};  // the end plays no part
+    g->combat.buffs[3][20] = BuffTimes{g->now - 0.25f, g->now - 5};  // the end plays no part
     g->combat.buffs[4][20] = BuffTimes{g->now, g->now + 5};          // not in view
     g->combat.buffs[3][77] = BuffTimes{g->now, g->now + 5};          // no definition
     EXPECT_EQ(frames(), (std::vector<EffectFrame>{{20, 3, 2, 2, 0, 0, 0}, {20, 9, 2, 2, 0, 1, 0}}));
-    g->now += 0.5f;  // 0.7 s: the loop at 0.2 s; the lower loop at 0.7 s shows its gap
+    g->now += 0.5f;  // 0.75 s: the loop at 0.25 s; the lower loop at 0.75 s shows its gap
     EXPECT_EQ(frames(), (std::vector<EffectFrame>{{20, 8, 2, 2, 0, 0, 0}}));
     g->combat.buffs.clear();
     EXPECT_TRUE(frames().empty());

@@ -4,7 +4,9 @@
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -316,6 +318,60 @@ TEST_F(PsionicMessages, PsionicNineInPlaceOnlyLocksTheOwnCharacter) {
     g->combat.psionics.clear();
     deliver(castNotice(9, 1000, 1000, {10, 10, 10, 10}));
     EXPECT_EQ(g->actionLockUntil, 0) << "an own psionic 9 not known is ignored";
+}
+
+TEST_F(PsionicMessages, ACastNoticeAppendsItsEffectRecords) {
+    g->combat.psiFxTable.defs = readPsiFxDefinitions(nlohmann::json::parse(R"({
+        "3":  {"acts": {"fly": [1], "dst_up": [2]}},
+        "7":  {"acts": {"dst_up": [2]}},
+        "14": {"acts": {"drop": [1, 2, 3, 4]}, "fps": {"drop": 8}},
+        "15": {"acts": {"pos_up": [1]}}})"));
+    g->combat.psiFxTable.loaded = true;
+    Entity& caster = g->entities[1000];
+    caster.id = 1000;
+    caster.drawnX = 1, caster.drawnY = -2;
+    Entity& target = g->entities[1001];
+    target.id = 1001;
+    target.drawnX = 4, target.drawnY = -2;
+
+    // A flight from the caster to the target, 0.37 s after the notice; the travel from the diamond distance.
+    deliver(castNotice(3, 1000, 1001, {0, 0, 0, 0}));
+    ASSERT_EQ(g->combat.projectiles.size(), 1u);
+    PlayingEffect r = g->combat.projectiles[0];
+    EXPECT_EQ(r.definition, 3);
+    EXPECT_EQ(r.targetId, 1001);
+    EXPECT_FLOAT_EQ(r.sourceX, 1);
+    EXPECT_FLOAT_EQ(r.targetX, 4);
+    EXPECT_FLOAT_EQ(r.age, -0.37f);
+    EXPECT_EQ(r.viaStartEffect, 0);
+    EXPECT_NEAR(r.travel, std::max(std::hypot(3.0f, 3.0f) / 14, 0.12f), 1e-5f);
+
+    // Psionic 7 by a caster in view shows at once; a drop falls for its length.
+    g->combat.projectiles.clear();
+    deliver(castNotice(7, 1000, 1001, {0, 0, 0, 0}));
+    deliver(castNotice(14, 1000, 1001, {0, 0, 0, 0}));
+    ASSERT_EQ(g->combat.projectiles.size(), 2u);
+    EXPECT_FLOAT_EQ(g->combat.projectiles[0].age, 0);
+    EXPECT_EQ(g->combat.projectiles[1].drop, 1);
+    EXPECT_FLOAT_EQ(g->combat.projectiles[1].travel, 0.5f);
+
+    // A self-cast whose pairs lie 3 apart plays twice, both without a target entity.
+    g->combat.projectiles.clear();
+    deliver(castNotice(15, 1000, 1000, {13, 20, 10, 20}));
+    ASSERT_EQ(g->combat.projectiles.size(), 2u);
+    EXPECT_EQ(g->combat.projectiles[0].targetId, 0);
+    EXPECT_FLOAT_EQ(g->combat.projectiles[0].targetX, 1) << "where the caster stands";
+    EXPECT_EQ(g->combat.projectiles[1].targetId, 0);
+    EXPECT_FLOAT_EQ(g->combat.projectiles[1].targetX, (13.0f - 20) / 2) << "where it aimed";
+
+    // Close pairs: one record on the caster. No definition: none.
+    g->combat.projectiles.clear();
+    deliver(castNotice(15, 1000, 1000, {10.2f, 20, 10, 20}));
+    ASSERT_EQ(g->combat.projectiles.size(), 1u);
+    EXPECT_EQ(g->combat.projectiles[0].targetId, 1000);
+    EXPECT_FLOAT_EQ(g->combat.projectiles[0].targetX, 1);
+    deliver(castNotice(16, 1000, 1001, {0, 0, 0, 0}));
+    EXPECT_EQ(g->combat.projectiles.size(), 1u);
 }
 
 TEST(CastDirection, FromTheCasterPairToTheTargetPair) {

@@ -48,6 +48,7 @@ int writeEffectContent(const std::string& root) {
         {7, 4, 48, 0xFFFFE040u},    // the jump
         {300, 4, 40, 0xFFFFFFA0u},  // the weapon hit
         {601, 4, 56, 0xFFC0C0FFu},  // the swings
+        {303, 5, 64, 0xFFFF60E0u},  // the event sparkle of the shield cast
     };
     std::string catalogue = "[\n";
     for (const Folder& f : folders) {
@@ -73,6 +74,7 @@ int writeEffectContent(const std::string& root) {
   "300": {"acts": {"dst_up": [0, 1, 2, 3]}, "fps": {"dst_up": 14}},
   "601": {"acts": {"src_up": [0, 1, 2, 3]}},
   "602": {"use": "601"}, "611": {"use": "601"}, "612": {"use": "601"},
+  "303": {"acts": {"dst_up": [0, 1, 2, 3, 4]}, "fps": {"dst_up": 8}},
   "100": {"acts": {"fly": [0, 1], "dst_up": [2, 3]}},
   "101": {"use": "100"}, "121": {"use": "100"}
 }

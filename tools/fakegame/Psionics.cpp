@@ -1,6 +1,6 @@
 // The psionics of the fake world: the known list with its cooldowns at the entry, and CastRequest
-// answered as a server would: the cast notice, the buff or the hit, the spent PP and the new
-// cooldowns; a monster hit by a psionic answers with its own effect.
+// answered as a server would: the cast notice, the buff (with an event sparkle) or the hit, the spent PP
+// and the new cooldowns; a monster hit by a psionic answers with its own effect.
 
 #include "FakeGame.h"
 
@@ -153,6 +153,11 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
         buff.push_back(id);
         packetPutU32(buff, buffMs);
         peer.seal(msg::BuffNotice, buff, out);
+        // The shield comes with a sparkle of the event effects on the caster.
+        std::vector<uint8_t> sparkle;
+        packetPutU32(sparkle, ownId);
+        sparkle.push_back(2);
+        peer.seal(msg::TransformEffectNotice, sparkle, out);
     } else if (cell) {
         own.x = cellX, own.y = cellY;
     } else if (hit != w.entities.end() && hit->second.kind == 1 && hit->second.hp > 0) {
