@@ -6,12 +6,6 @@ namespace kovrane {
 
 // Poses, auras, effects and floating texts the world frame asks of combat: none until the combat and
 // psionics code lands and replaces these.
-bool Game::freezeStunnedPose(int32_t, std::string&, int32_t&, int32_t&, int32_t*) { return false; }
-bool Game::suitPose(int32_t, const Entity&, uint32_t&, std::vector<std::string>&, int32_t&, int32_t&) { return false; }
-void Game::drawStunStars(float, float, float) {}
 bool Game::auraCovered(int32_t) { return false; }  // no suit states or own-place effects yet
-void Game::pushTransformEffectItems(std::vector<DrawItem>&) {}
-void Game::drawTransformEffectTop() {}
-void Game::drawFloatingTexts(const std::vector<Rect>&) {}
 
 }  // namespace kovrane

@@ -17,14 +17,22 @@
 
 namespace kovrane {
 
-// A popup above an entity; the update ages it and drops it when its life is over.
+// A text floating up above an entity (Game::combat.floatingTexts, at most 40); one with a kind is a
+// hit-feel number.
 struct FloatingText {
     int32_t entityId = 0;
+    float x = 0, y = 0;  // world position of the anchor, from the entity while it is in view
     std::string text;
-    uint32_t colour = 0xFFFFFFFFu;  // red in the lowest byte
+    uint32_t colour = 0xFFFFFFFFu;  // red in the lowest byte, alpha in the highest
+    float age = 0;                  // negative while it waits for its turn
+    float life = 1.1f;
     int32_t size = 0;
-    float age = 0;
-    float life = 1.0f;
+    int32_t shift = 0;  // pixels it stays raised by after clearing name labels
+    int32_t kind = 0;   // 0 plain, else the number kind
+    float hold = 0;     // seconds a killing-blow number holds its 0.3 s pose
+    float seed = 0;     // phase of jitter and scatter
+    float pushUp = 0, pushTarget = 0;  // pixels newer numbers pushed it up (now, wanted)
+    int32_t side = 0;                  // -1, 0 or +1: the scatter side
 };
 
 // One entity hit feel has touched (Game::combat.hitFeelTargets, least recently used reused).
@@ -160,6 +168,39 @@ struct PendingCast {
     uint8_t hasCell = 0;
 };
 
+// The pose a stunned entity is drawn in while the stun lasts (Game::combat.frozenPoses).
+struct FrozenPose {
+    std::string action;
+    int32_t frame = 0;
+    int32_t direction = 0;
+    int32_t look = -1;  // -1: none
+};
+
+// A hit's text waiting for the shot that carries it (Game::combat.scheduledHits).
+struct ScheduledHit {
+    uint32_t target = 0;
+    float due = 0;       // game clock
+    float x = 0, y = 0;  // world position to show the text at when the target is not in view
+    std::string text;
+    uint32_t colour = 0;  // red in the lowest byte
+    int32_t size = 0;
+    uint32_t attacker = 0;
+    uint8_t special = 0;
+};
+
+// A character in the suit (Game::combat.transforms, by entity id).
+struct SuitState {
+    int32_t variant = 0;    // 0..7, the suit look's player folder
+    int32_t direction = 0;  // 0..7
+    float start = 0;        // game clock
+};
+
+// A running transformation flash (Game::combat.transformEffects).
+struct TransformFlash {
+    int32_t entityId = 0;
+    float start = 0;  // game clock
+};
+
 // Aimed at oneself or an ally: target type 1 or 2, kind none of 3, 4, 7, 8, 15, 20, 21.
 bool isSupportPsionic(const Psionic& p);
 
@@ -241,6 +282,14 @@ struct CombatState {
         float sumMs = 0, maxMs = 0;
         int32_t drawn = 0, built = 0;
     } auraStats;
+
+    // --- Combat texts and stun marks, the combat tick, event and transformation effects ---
+    std::map<int32_t, FrozenPose> frozenPoses;     // stunned entities, by id
+    std::vector<ScheduledHit> scheduledHits;       // in the order queued
+    std::array<float, 2> shakeOffset{0, 0};        // the quake's jitter of the view, pixels (x, y)
+    uint32_t randomState = 1;                      // the combat's generator (quakes, event kind 5); seedable
+    std::vector<TransformFlash> transformEffects;  // in start order
+    std::map<int32_t, SuitState> transforms;       // by entity id
 
     // Seconds until the psionic may be cast (negative: ready), with the length of the deciding cooldown.
     float cooldownLeft(const Psionic& p, float now, float& length) const;

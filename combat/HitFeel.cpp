@@ -81,6 +81,8 @@ uint32_t soundSeed = 12345;
 
 const std::array<Key, TunableCount>& keys() { return keyTable; }
 
+HitFeelTarget* targetRecord(Game& g, int32_t id, bool create) { return lookup(g, id, create); }
+
 Params defaultParams() {
     Params p{};
     for (const Key& k : keyTable) p[static_cast<size_t>(k.position)] = k.defaultValue / k.scale;

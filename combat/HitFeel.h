@@ -11,6 +11,7 @@
 namespace kovrane {
 struct DrawItem;
 struct FloatingText;
+struct HitFeelTarget;
 struct QueuedHit;
 class Game;
 }
@@ -68,11 +69,39 @@ void applyShove(Game& g, int32_t id, std::vector<DrawItem>& items, size_t first)
 // Gain and pitch of a hit sound; both stay as the caller set them for a miss or a heal.
 void soundVariation(uint32_t flags, float& gain, float& pitch);
 
-// The number of a hit that fired (hit-feel numbers).
+// The record of an entity (none for id 0); with create, the least recently used one is claimed for it.
+HitFeelTarget* targetRecord(Game& g, int32_t id, bool create);
+
+// --- Hit-feel numbers (combat/HitNumbers.cpp) ---
+
+// Fill, shadow (r, g, b) and font size of a number kind; unknown kinds take kind 1's.
+struct NumberStyle {
+    uint8_t fill[3];
+    uint8_t shadow[3];
+    int32_t size;
+};
+NumberStyle numberStyle(int32_t kind);
+
+// Where a floating text stands at its age: rise and offsets in pixels, alpha 0..1.
+struct NumberPose {
+    float rise = 0, alpha = 1, scale = 1, x = 0, y = 0;
+};
+NumberPose numberPose(const FloatingText& text, int32_t ownId);
+
+// 120000 -> "12만", 123456 -> "12.3만", 300000000 -> "3억" (Chinese: 万, 亿); below 100000 the plain digits.
+std::string shortNumber(int64_t amount, int32_t language);
+// The decimal digits of a text read as one number (capped at 2000000000); -1 without a digit.
+int64_t amountInText(const std::string& text);
+
+// The number of a hit that fired.
 void showQueuedHit(Game& g, const QueuedHit& hit);
-// Sliding of stacked floating numbers.
-void slideStacked(float dt);
-// Turns the floating text just added into a hit-feel number of that kind.
-void spawnNumber(FloatingText& text, int32_t kind, int32_t extra);
+// Pushed numbers slide toward their raised place.
+void slideStacked(Game& g, float dt);
+// Turns the floating text just added into a hit-feel number of that kind; amount -1 reads it from the text.
+void spawnNumber(Game& g, FloatingText& text, int32_t kind, int32_t amount);
+// A number in the game font (with the critical label for kind 2).
+void drawCritLabel(Game& g, const FloatingText& text, int32_t x, int32_t top, float scale, uint8_t alpha);
+// A number in digit pictures; false when the text is not all digits or a picture is missing.
+bool drawSpriteDigits(Game& g, const FloatingText& text, int32_t x, int32_t top, int32_t size, uint32_t colour);
 
 }  // namespace kovrane::HitFeel

@@ -72,6 +72,8 @@ struct Entity {
     int32_t pickupDirection = -1;
 
     void copyRecord(const EntityRecord& r);
+    // Exactly four of the part keys are among "904", "206", "406" and "503" (combat/EventEffects.cpp).
+    bool wearsSuitSet() const;
 };
 
 // A held-back part of an HP loss, shown once its time has passed.

@@ -963,6 +963,10 @@ public:
     void destroyAuraSheets();
     // Hit feel (combat/HitFeel.cpp): the special-hit entry of the texts and the tick.
     void shakeForHit(int32_t attacker, int32_t target);
+    // --- Combat texts and numbers, the combat tick, event and transformation effects (combat/CombatTexts.cpp,
+    // HitNumbers.cpp, CombatTick.cpp, EventEffects.cpp, TransformEffect.cpp) ---
+    void playEffectEvent(int32_t id, int32_t kind);  // event kinds 1..25 of the effect message
+    float playLevelUpEffect();  // seconds until it shows (0.3 while one just started), -1 none
 
     // ======== Items and equipment (items/) ========
     ItemsState items;

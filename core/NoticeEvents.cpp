@@ -95,19 +95,6 @@ void Game::eventNoticeMoney(const char* korean, const char* chinese, int64_t val
     eventNoticeText(korean, chinese, formatNumber(value));
 }
 
-// --- Least stand-ins of the combat texts until the effect player lands ---
-
-void Game::addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size) {
-    FloatingText f;
-    f.entityId = entityId;
-    f.text = text;
-    f.colour = colour;
-    f.size = size;
-    combat.floatingTexts.push_back(std::move(f));
-}
-
-void Game::showLevelUp() { addFloatingText(ownId, "LEVEL UP!", 0xFF40E0FFu, 24); }
-
 // --- Game events ---
 
 void Game::showEventMessage(uint32_t code, int32_t value) {
@@ -182,7 +169,10 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
             addChatNotice(view.text, 2);
             break;
     }
-    if (code == 1) showLevelUp();
+    if (code == 1) {
+        showLevelUp();
+        playLevelUpEffect();
+    }
 
     if (!noticeText.empty() && recentresOverWindow(*this, code)) setNoticeText(noticeText, 2.5f);
     if ((code == 5 || code == 42) && trade.legionStorage.open && !noticeText.empty())

@@ -178,7 +178,7 @@ void Game::update(float dt) {
     }
 
     for (FloatingText& ft : combat.floatingTexts) ft.age += dt;
-    HitFeel::slideStacked(dt);
+    HitFeel::slideStacked(*this, dt);
     updateCombat(dt);
     updateAudio(dt);
     std::erase_if(combat.floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });

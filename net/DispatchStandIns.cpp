@@ -8,8 +8,6 @@
 namespace kovrane {
 
 
-// Combat and psionics
-void Game::onEffectMessage(PacketReader&) {}
 
 // Items and improvement
 void Game::onCharacterStatus(PacketReader&) {}

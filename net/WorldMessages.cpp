@@ -218,7 +218,7 @@ void Game::onAttackNotice(PacketReader& r) {
             showHitPopups(attacker, target, amount, flags);
         } else if (miss) {
             addFloatingText(target, "MISS", 0xFFD2C8C8u, 18);  // (200, 200, 210)
-            HitFeel::spawnNumber(combat.floatingTexts.back(), 7, 0);
+            HitFeel::spawnNumber(*this, combat.floatingTexts.back(), 7, 0);
         }
     }
     combat.hitStopSeconds = 0;

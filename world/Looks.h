@@ -73,6 +73,12 @@ struct ActionTiming {
     std::vector<int32_t> seq;
 };
 
+// The suit animation of a suit variant (looks/timing.json, "players" / folder / "suit").
+struct SuitTiming {
+    float fps = 20;       // at least 1
+    int32_t frames = 31;  // per direction
+};
+
 // The last picture one drawn layer showed; it stands in while the next frame loads.
 struct HeldFrame {
     std::string name;  // empty: the layer never had a picture
@@ -99,6 +105,10 @@ struct Looks {
     float strideMin = 0.6f;
     float strideMax = 2.0f;
     bool strideLoaded = false;
+    std::map<int32_t, SuitTiming> suitTimings;  // by suit variant, read once
+
+    // The suit animation's timing of a suit variant 0..7 (combat/TransformEffect.cpp).
+    SuitTiming suitTiming(Assets& assets, int32_t variant);
 
     // Reads looks/looks.json; a missing or bad file leaves the registry empty.
     void loadIndex(Assets& assets);

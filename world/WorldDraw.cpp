@@ -20,6 +20,8 @@ WorldCamera Game::worldCamera() const {
     cam.cameraY = cameraY;
     cam.viewScale = viewScale();
     cam.worldViewportSet = worldViewportSet;
+    cam.shakeX = combat.shakeOffset[0];
+    cam.shakeY = combat.shakeOffset[1];
     cam.hitFeelX = combat.hitFeelOffsetX;
     cam.hitFeelY = combat.hitFeelOffsetY;
     cam.viewW = static_cast<float>(ScreenMetrics::width);

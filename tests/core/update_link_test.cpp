@@ -249,7 +249,16 @@ TEST_F(UpdateFixture, NoticeCountsDownWithTheFrames) {
 }
 
 TEST_F(UpdateFixture, FloatingTextsAgeAndLeaveInOrder) {
-    g->combat.floatingTexts = {{1, "a", 0, 0, 0, 0.45f}, {2, "b", 0, 0, 0, 2.0f}, {3, "c", 0, 0, 0.85f, 1.0f}};
+    g->combat.floatingTexts.resize(3);
+    const char* texts[] = {"a", "b", "c"};
+    const float ages[] = {0, 0, 0.85f}, lives[] = {0.45f, 2.0f, 1.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        FloatingText& t = g->combat.floatingTexts[i];
+        t.entityId = static_cast<int32_t>(i) + 1;
+        t.text = texts[i];
+        t.age = ages[i];
+        t.life = lives[i];
+    }
     g->update(0.1f);
     ASSERT_EQ(g->combat.floatingTexts.size(), 3u);
     g->update(0.4f);

@@ -323,7 +323,8 @@ TEST_F(AttackResults, AMissShowsOverTheTargetOnlyWhenTheOwnCharacterTakesPart) {
     const FloatingText& t = g->combat.floatingTexts[0];
     EXPECT_EQ(t.text, "MISS");
     EXPECT_EQ(t.entityId, 5);
-    EXPECT_EQ(t.size, 18);
+    EXPECT_EQ(t.kind, 7) << "a plain hit-feel number";
+    EXPECT_EQ(t.size, 16) << "the number kind's size";
     EXPECT_EQ(t.colour, 0xFFD2C8C8u);
     EXPECT_EQ(g->combat.floatingTexts[1].entityId, 1);
 }

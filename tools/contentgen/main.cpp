@@ -22,6 +22,7 @@ int writePresentSettings(const std::string& root);  // present.cpp: ui_present.j
 int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
+int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
 
 namespace {
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     if (writeWorldContent(root) != 0) return 1;
     if (writeEffectContent(root) != 0) return 1;
     if (writeMinimapContent(root) != 0) return 1;
+    if (writeCombatTextContent(root) != 0) return 1;
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;

@@ -226,7 +226,7 @@ void partFrame(const std::string& path, int size, int top, int left, int width, 
 
 // Every action a player's parts are drawn in, with its frames per direction as the
 // player folders' definitions below give them ("hit" and "pickup" take the default 4).
-// The pose rules ask for all of these; "cast" and "suit" fall back to "idle".
+// The pose rules ask for all of these; "cast" falls back to "idle", and "suit" has its own frames (combat_texts.cpp).
 const std::pair<const char*, int> kPlayerActions[] = {{"idle", 4}, {"walk", 12},  {"run", 8},    {"attack", 7},
                                                       {"attack2", 7}, {"hit", 4}, {"pickup", 4}, {"dead", 4}};
 
@@ -317,7 +317,8 @@ void writeLooks(const std::string& root) {
         writeWorldText(looks + "/" + folder + "/player.json",
                   "{\"pivotX\": 64, \"pivotY\": 112, \"w\": 128, \"h\": 128,\n"
                   " \"actions\": {\"idle\": {\"perDir\": 4}, \"walk\": {\"perDir\": 12}, \"run\": {\"perDir\": 8, \"pivotY\": 110},\n"
-                  "             \"attack\": {\"perDir\": 7}, \"attack2\": {\"perDir\": 7}, \"hit\": {}, \"pickup\": {}, \"dead\": {\"perDir\": 4}},\n"
+                  "             \"attack\": {\"perDir\": 7}, \"attack2\": {\"perDir\": 7}, \"hit\": {}, \"pickup\": {}, \"dead\": {\"perDir\": 4},\n"
+                  "             \"suit\": {\"perDir\": 6}},\n"
                   " \"layerCanvas\": {\"weapon\": {\"attack\": {\"pivotX\": 70, \"pivotY\": 116}}},\n"
                   " \"blend\": {\"effect\": {\"attack\": \"add\", \"idle\": \"normal\"}}}\n");
 
@@ -325,7 +326,8 @@ void writeLooks(const std::string& root) {
     writeCompanions(root);
 
     writeWorldText(looks + "/timing.json",
-              "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3]}}},\n"
+              "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3, 4, 5]}},\n"
+              "             \"_player9\": {\"suit\": {\"fps\": 8, \"seq\": [0, 1, 2, 3, 4, 5]}}},\n"
               " \"looks\": {\"m_slime\": {\"idle\": {\"fps\": 4, \"seq\": [0, 1, 1, 0]}}, \"m_wolf\": {\"walk\": {\"fps\": 14}}}}\n");
     writeWorldText(root + "/fx/mob_stride.json", "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"m_slime\": 24, \"m_wolf\": 48}}\n");
 }

@@ -132,6 +132,7 @@ struct FakeWorld {
     std::map<uint32_t, int> respawnIn;  // dead monsters: snapshots until they come back
     std::map<uint32_t, FakeEntity> dead;
     uint32_t drops = 0;  // kills that dropped loot
+    uint32_t ownHits = 0;  // the own character's weapon hits: every 4th is critical, every 6th special and stuns
     // The own character's supplies and the hunt check (Supplies.cpp)
     std::map<int, std::pair<int32_t, int32_t>> bag;  // cell -> item id, count
     int32_t pp = 0, maxPp = 0, stamina = 0, maxStamina = 0;

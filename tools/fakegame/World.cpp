@@ -201,7 +201,17 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
         if (it == w.entities.end() || it->second.kind != 1 || it->second.hp <= 0) return true;
         FakeEntity& m = it->second;
         m.hp -= hitAmount;
-        peer.seal(msg::AttackNotice, attackNotice(ownId, target, hitAmount, 0), out);
+        // Some blows feel different: a critical one, and a special one that stuns the monster for 1.5 s.
+        ++w.ownHits;
+        const bool special = w.ownHits % 6 == 0, critical = !special && w.ownHits % 4 == 0;
+        peer.seal(msg::AttackNotice, attackNotice(ownId, target, hitAmount, special ? 0x10 : critical ? 0x02 : 0), out);
+        if (special && m.hp > 0) {
+            std::vector<uint8_t> stun;
+            packetPutU32(stun, target);
+            stun.push_back(249);
+            packetPutU32(stun, 1500);
+            peer.seal(msg::BuffNotice, stun, out);
+        }
         if (m.hp <= 0) {
             m.hp = 0;
             m.action = 3;
