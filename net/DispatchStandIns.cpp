@@ -7,8 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-
-
 // Items and improvement
 void Game::onCharacterStatus(PacketReader&) {}
 void Game::onEquipView(PacketReader&) {}
