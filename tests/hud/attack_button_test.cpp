@@ -154,6 +154,7 @@ struct AttackButtonLooks : KitFixture {
     void knowPsionic(int32_t id, uint32_t colour) {
         ASSERT_TRUE(solid("psi_round/psi" + std::to_string(id) + ".png", 32, 32, colour));
         game->combat.psionics.push_back(Psionic{id, 3, 1, 10, 1000, 3});
+        game->items.pp = 100;  // enough for any cost: no dark PP disc over the icon
     }
 };
 

@@ -2,6 +2,7 @@
 // registers equal the rect functions, the held presses it follows up, the dim and the notice strip,
 // and the game screen's tap order.
 
+#include "hud/HudBuffRows.h"
 #include "hud/HudFrame.h"
 #include "hud/HudRects.h"
 #include "hud/BuffChips.h"
@@ -246,6 +247,7 @@ struct HeldSlot : HudFrame {
         UiScaleScope units;
         slot = hud::quickSlotRect(3);
         g->hud.quickSlotItems[3] = 500;
+        g->data.items[500] = ItemInfo{};  // a usable item (wear 0)
         g->items.bag[7].itemId = 500;
         g->items.bag[7].count = 2;
     }
@@ -310,11 +312,22 @@ TEST_F(HudFrame, TheBuffOverflowListClosesInThePcLayoutWithAWindowOrWithNothingO
         if (c.pc) pcMetrics();
         else touchMetrics();
         g->items.inventoryWindow.open = c.window;
-        hud::buffOverflow.assign(c.chips, BuffChip{});
+        // Timed buffs of known psionics, more than the chip row holds when chips > 0.
+        g->combat.buffs.clear();
+        g->data.psiRows.clear();
+        const int32_t n = c.chips == 0 ? 0 : hud::buffChipCount() + static_cast<int32_t>(c.chips);
+        for (int32_t i = 0; i < n; ++i) {
+            g->data.psiRows.push_back(PsiRow{100 + i, 0, 1, 5, 1, ""});
+            g->combat.buffs[g->ownId][100 + i] = BuffTimes{g->now, g->now + 600};
+        }
         g->hud.buffOverflowOpen = true;
         frame();
         EXPECT_EQ(g->hud.buffOverflowOpen, c.stays);
+        if (c.stays) {
+            EXPECT_GE(hud::buffOverflow.size(), c.chips);
+        }
     }
+    g->combat.buffs.clear();
     hud::buffOverflow.clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Entry.h"
 #include "hud/HudRects.h"
+#include "hud/QuickSlots.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_support.h"
 #include "tests/ui/frame_support.h"
@@ -67,6 +68,8 @@ struct HudScreens : ::testing::TestWithParam<std::tuple<bool, bool>> {
         own.hp = own.maxHp = 100;
         ItemInfo potion;
         potion.pic = 900;
+        potion.wear = hud::potionWear;  // an HP potion: it stays on slot 0
+        potion.hp = 50;
         g->data.items[900] = potion;
         g->hud.quickSlotItems = {900, -1, -1, 900, -1, -1};
         g->items.bag[3].itemId = 900;
