@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "hud/HudBanner.h"
 #include "hud/HudBuffRows.h"
+#include "hud/HudLayout.h"
 #include "hud/HudRects.h"
 #include "hud/HudWidgets.h"
 #include "hud/BuffChips.h"

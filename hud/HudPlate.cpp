@@ -3,6 +3,7 @@
 
 #include "assets/Draw.h"
 #include "core/Game.h"
+#include "hud/HudLayout.h"
 #include "hud/HudPieceRects.h"
 #include "hud/HudPlate.h"
 #include "hud/HudWidgets.h"
