@@ -146,6 +146,13 @@ void Game::startAuraFrame() {
     c.auraSlotsNeeded = 0;
 }
 
+// A suit hides the aura, and so does an effect of the entity's own that lands where it stands.
+bool Game::auraCovered(int32_t id) {
+    if (combat.transforms.count(id)) return true;
+    return std::any_of(combat.projectiles.begin(), combat.projectiles.end(),
+                       [id](const PlayingEffect& p) { return p.sourceId == id && p.posAtSource; });
+}
+
 uint8_t Game::auraAlpha(int32_t id) {
     if (auraCovered(id)) combat.auraHidden[id] = now;
     auto it = combat.auraHidden.find(id);

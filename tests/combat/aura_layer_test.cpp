@@ -185,6 +185,28 @@ TEST_F(AuraPlain, HiddenAurasComeBackOverHalfASecond) {
     EXPECT_FALSE(g->combat.auraHidden.count(5)) << "the entry goes once the fade is over";
 }
 
+TEST_F(AuraPlain, ASuitOrAnOwnEffectLandingAtTheWearerHidesTheAura) {
+    g->now = 20;
+    g->combat.transforms[5] = SuitState{};
+    EXPECT_EQ(g->auraAlpha(5), 0) << "in the suit";
+    g->now = 21;
+    EXPECT_EQ(g->auraAlpha(5), 0) << "still in the suit";
+    g->combat.transforms.erase(5);
+    g->now = 21.25f;
+    EXPECT_EQ(g->auraAlpha(5), 127) << "back over half a second after the suit ends";
+
+    PlayingEffect flying;
+    flying.sourceId = 5;
+    g->combat.projectiles.push_back(flying);
+    g->now = 30;
+    EXPECT_EQ(g->auraAlpha(5), 255) << "an effect that lands elsewhere leaves it";
+    PlayingEffect here = flying;
+    here.posAtSource = 1;
+    g->combat.projectiles.push_back(here);
+    EXPECT_EQ(g->auraAlpha(5), 0) << "one that lands at the wearer hides it";
+    EXPECT_EQ(g->auraAlpha(6), 255) << "only the source's aura";
+}
+
 // ---- OpenGL under Xvfb: the sheets themselves ----
 
 // Alpha of a texel of a render-target sheet.

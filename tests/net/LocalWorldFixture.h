@@ -108,6 +108,29 @@ struct LocalWorldFixture : ::testing::Test {
         g.render();
     }
 
+    bool worldFramesUntil(const std::function<bool()>& done, int timeoutMs) {
+        return waitUntil(
+            [&] {
+                worldFrame();
+                return done();
+            },
+            timeoutMs);
+    }
+
+    // Into the world with the first sample character on the given fake game server, the gate open and
+    // its overlay faded.
+    void enterWorld(const FakeGameProcess& fake) {
+        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
+        useFakeGame(fake);
+        ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+        ASSERT_NO_FATAL_FAILURE(startOnServer());
+        tap(100, 150);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
+        ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[gate] ").empty() && g.world.worldGate.alpha == 0; },
+                                     15000));
+        ASSERT_TRUE(g.entities.count(g.ownId));
+    }
+
     // The lines of the client's log that start with prefix.
     std::vector<std::string> logLines(const std::string& prefix) const {
         std::vector<std::string> lines;

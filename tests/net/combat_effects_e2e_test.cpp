@@ -15,25 +15,9 @@ using test::FakeGameProcess;
 
 struct CombatEffectsPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
-    bool worldFramesUntil(const std::function<bool()>& done, int timeoutMs) {
-        return test::waitUntil(
-            [&] {
-                worldFrame();
-                return done();
-            },
-            timeoutMs);
-    }
     void enterWorld() {
-        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
         fake.emplace();
-        useFakeGame(*fake);
-        ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
-        ASSERT_NO_FATAL_FAILURE(startOnServer());
-        tap(100, 150);
-        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
-        ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[gate] ").empty() && g.world.worldGate.alpha == 0; },
-                                     15000));
-        ASSERT_TRUE(g.entities.count(g.ownId));
+        ASSERT_NO_FATAL_FAILURE(LocalWorldFixture::enterWorld(*fake));
     }
     // Pixels of the drawn frame that differ from another frame.
     static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {

@@ -16,25 +16,10 @@ using test::FakeGameProcess;
 struct HudFrameWorld : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    void worldFrame() {
-        g.update(0.016f);
-        g.assets.pump(3.0);
-        g.render();
-    }
     void enterWorld() {
-        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
         fake.emplace();
-        useFakeGame(*fake);
-        ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
-        ASSERT_NO_FATAL_FAILURE(startOnServer());
-        tap(100, 150);
-        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
-        ASSERT_TRUE(test::waitUntil(
-            [&] {
-                worldFrame();
-                return g.world.worldGate.alpha == 0 && g.items.bag[0].itemId == 901;
-            },
-            15000));
+        ASSERT_NO_FATAL_FAILURE(LocalWorldFixture::enterWorld(*fake));
+        ASSERT_TRUE(worldFramesUntil([&] { return g.items.bag[0].itemId == 901; }, 15000));
     }
     // The centre of quick slot i as a finger position (0..1 of the window), touch layout.
     SDL_FPoint slotFinger(int32_t i) {

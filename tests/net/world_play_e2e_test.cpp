@@ -19,14 +19,6 @@ using test::FakeGameProcess;
 struct WorldPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    bool worldFramesUntil(const std::function<bool()>& done, int timeoutMs) {
-        return test::waitUntil(
-            [&] {
-                worldFrame();
-                return done();
-            },
-            timeoutMs);
-    }
     // The window pixel under a world position, from the client's own world-to-screen helper.
     SDL_Point windowPixelOf(float x, float y, float dy = 0) const {
         const ScreenPoint s = g.worldToScreen(x, y);
@@ -53,18 +45,9 @@ struct WorldPlay : test::LocalWorldFixture {
     std::string runPrefix() const { return "request " + std::to_string(msg::RunStepReport) + " "; }
     std::string attackPrefix() const { return "request " + std::to_string(msg::AttackRequest) + " "; }
 
-    // Into the world with the first sample character, the gate open and its overlay faded.
     void enterWorld() {
-        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
         fake.emplace();
-        useFakeGame(*fake);
-        ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
-        ASSERT_NO_FATAL_FAILURE(startOnServer());
-        tap(100, 150);
-        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
-        ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[gate] ").empty() && g.world.worldGate.alpha == 0; },
-                                     15000));
-        ASSERT_TRUE(g.entities.count(g.ownId));
+        ASSERT_NO_FATAL_FAILURE(LocalWorldFixture::enterWorld(*fake));
     }
 };
 
