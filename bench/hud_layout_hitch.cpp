@@ -6,6 +6,7 @@
 // frame, warm in microseconds.
 
 #include "hud/HudBanner.h"
+#include "bench/Figures.h"
 #include "hud/HudBuffRows.h"
 #include "hud/HudChatRects.h"
 #include "hud/HudLayout.h"
@@ -113,15 +114,6 @@ void publishLayout() {
     }
 }
 
-double micros(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
 void BM_HudLayoutHitch(benchmark::State& state) {
     const bool pc = state.range(0) != 0;
     const bool published = state.range(1) != 0;
@@ -148,16 +140,16 @@ void BM_HudLayoutHitch(benchmark::State& state) {
                 const auto t1 = std::chrono::steady_clock::now();
                 sink += layOutEverything();
                 const auto t2 = std::chrono::steady_clock::now();
-                cold.push_back(micros(t1 - t0));
-                warm.push_back(micros(t2 - t1));
+                cold.push_back(bench::micros(t1 - t0));
+                warm.push_back(bench::micros(t2 - t1));
             }
     }
     benchmark::DoNotOptimize(sink);
-    state.counters["cold_p50_us"] = percentile(cold, 0.5);
-    state.counters["cold_max_us"] = percentile(cold, 1.0);
-    state.counters["warm_p50_us"] = percentile(warm, 0.5);
-    state.counters["warm_max_us"] = percentile(warm, 1.0);
-    state.counters["cold_over_warm"] = percentile(cold, 0.5) / std::max(percentile(warm, 0.5), 1e-3);
+    state.counters["cold_p50_us"] = bench::percentile(cold, 0.5);
+    state.counters["cold_max_us"] = bench::percentile(cold, 1.0);
+    state.counters["warm_p50_us"] = bench::percentile(warm, 0.5);
+    state.counters["warm_max_us"] = bench::percentile(warm, 1.0);
+    state.counters["cold_over_warm"] = bench::percentile(cold, 0.5) / std::max(bench::percentile(warm, 0.5), 1e-3);
     hud::resetLayoutState();
     hud::resetSolvers();
 }

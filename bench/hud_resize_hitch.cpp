@@ -5,6 +5,7 @@
 // default and a published layout; p50 and max in microseconds.
 
 #include "core/Game.h"
+#include "bench/Figures.h"
 #include "hud/HudCheck.h"
 #include "hud/HudLayout.h"
 #include "hud/HudScale.h"
@@ -53,15 +54,6 @@ void publishResizeLayout() {
     }
 }
 
-double resizeMicros(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double resizePercentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
 void BM_HudResizeHitch(benchmark::State& state) {
     hud::resetLayoutState();
     hud::resetSolvers();
@@ -79,17 +71,17 @@ void BM_HudResizeHitch(benchmark::State& state) {
                 const auto t1 = std::chrono::steady_clock::now();
                 sink += resizeFrame(*g, win);
                 const auto t2 = std::chrono::steady_clock::now();
-                resized.push_back(resizeMicros(t1 - t0));
-                unchanged.push_back(resizeMicros(t2 - t1));
+                resized.push_back(bench::micros(t1 - t0));
+                unchanged.push_back(bench::micros(t2 - t1));
             }
     }
     benchmark::DoNotOptimize(sink);
-    state.counters["resize_p50_us"] = resizePercentile(resized, 0.5);
-    state.counters["resize_max_us"] = resizePercentile(resized, 1.0);
-    state.counters["same_p50_us"] = resizePercentile(unchanged, 0.5);
-    state.counters["same_max_us"] = resizePercentile(unchanged, 1.0);
+    state.counters["resize_p50_us"] = bench::percentile(resized, 0.5);
+    state.counters["resize_max_us"] = bench::percentile(resized, 1.0);
+    state.counters["same_p50_us"] = bench::percentile(unchanged, 0.5);
+    state.counters["same_max_us"] = bench::percentile(unchanged, 1.0);
     state.counters["resize_over_same"] =
-        resizePercentile(resized, 0.5) / std::max(resizePercentile(unchanged, 0.5), 1e-3);
+        bench::percentile(resized, 0.5) / std::max(bench::percentile(unchanged, 0.5), 1e-3);
     hud::resetLayoutState();
     hud::resetSolvers();
 }

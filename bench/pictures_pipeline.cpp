@@ -15,6 +15,7 @@
 // IMG_Load and textures too); each side starts with nothing kept in it.
 
 #include "assets/Assets.h"
+#include "bench/Figures.h"
 #include "assets/PixelMemory.h"
 #include "assets/SpareTextures.h"
 #include "content/Module.h"
@@ -153,12 +154,6 @@ double threadCpuMs() {
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
 struct Run {
     double ms = 0, busyMs = 0, frames = 0;
     size_t made = 0;
@@ -252,10 +247,10 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     state.counters["frames"] = ours.frames / runs;
     state.counters["anchor_busy_ms"] = anchor.busyMs / runs;
     state.counters["pump_busy_ms"] = ours.busyMs / runs;
-    state.counters["pump_p50_ms"] = percentile(figures.wallMs, 0.50);
-    state.counters["pump_p99_ms"] = percentile(figures.wallMs, 0.99);
-    state.counters["pump_max_ms"] = percentile(figures.wallMs, 1.0);
-    state.counters["pump_cpu_p99_ms"] = percentile(figures.cpuMs, 0.99);
+    state.counters["pump_p50_ms"] = kovrane::bench::percentile(figures.wallMs, 0.50);
+    state.counters["pump_p99_ms"] = kovrane::bench::percentile(figures.wallMs, 0.99);
+    state.counters["pump_max_ms"] = kovrane::bench::percentile(figures.wallMs, 1.0);
+    state.counters["pump_cpu_p99_ms"] = kovrane::bench::percentile(figures.cpuMs, 0.99);
     state.counters["pump_budget_ms"] = pictureMsPerFrame;
     state.counters["peak_pending_MB"] = figures.peakPendingMb;
 }
@@ -331,12 +326,12 @@ void BM_PicturePumpMapChange(benchmark::State& state) {
         }
     }
     state.counters["frames"] = static_cast<double>(ours.wallMs.size()) / static_cast<double>(state.iterations());
-    state.counters["anchor_pump_p99_ms"] = percentile(anchor.wallMs, 0.99);
-    state.counters["anchor_pump_cpu_p99_ms"] = percentile(anchor.cpuMs, 0.99);
-    state.counters["anchor_pump_cpu_max_ms"] = percentile(anchor.cpuMs, 1.0);
-    state.counters["pump_p99_ms"] = percentile(ours.wallMs, 0.99);
-    state.counters["pump_cpu_p99_ms"] = percentile(ours.cpuMs, 0.99);
-    state.counters["pump_cpu_max_ms"] = percentile(ours.cpuMs, 1.0);
+    state.counters["anchor_pump_p99_ms"] = kovrane::bench::percentile(anchor.wallMs, 0.99);
+    state.counters["anchor_pump_cpu_p99_ms"] = kovrane::bench::percentile(anchor.cpuMs, 0.99);
+    state.counters["anchor_pump_cpu_max_ms"] = kovrane::bench::percentile(anchor.cpuMs, 1.0);
+    state.counters["pump_p99_ms"] = kovrane::bench::percentile(ours.wallMs, 0.99);
+    state.counters["pump_cpu_p99_ms"] = kovrane::bench::percentile(ours.cpuMs, 0.99);
+    state.counters["pump_cpu_max_ms"] = kovrane::bench::percentile(ours.cpuMs, 1.0);
     state.counters["pump_budget_ms"] = pictureMsPerFrame;
 }
 BENCHMARK(BM_PicturePumpMapChange)->Iterations(4)->Unit(benchmark::kMillisecond);
