@@ -276,6 +276,11 @@ struct PictureCdnTest : ::testing::Test {
         add("top.png", std::string(700, 't'));
         test::setUpContent(store.path, 1);
     }
+    void TearDown() override {
+        // Later tests of this process start without a picture server.
+        module().pictureBase.clear();
+        resetPictureCdn();
+    }
 
     // The content index of the tree, and the picture list with these flags; the
     // list's line of changedFile (if any) has its time one higher.
