@@ -24,6 +24,8 @@ namespace {
 // --- The list and the offers, as plain text ---------------------------------
 
 TEST(PictureList, ParsesFoldersFlagsAndRanges) {
+    test::TempDir cwd;
+    test::ScopedCwd in(cwd.path);  // the log line of a folder left out
     struct Folder {
         std::string name, lines;
         int32_t flags;
