@@ -23,6 +23,7 @@ int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files an
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
+int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 
 namespace {
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
+    if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writeStartContent(root) != 0) return 1;
     // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {
