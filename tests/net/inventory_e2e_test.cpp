@@ -2,6 +2,7 @@
 #include "items/InventoryClicks.h"
 #include "items/ItemsWindows.h"
 #include "net/Messages.h"
+#include "platform/Files.h"
 
 #include <optional>
 
@@ -68,7 +69,15 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     g.data.load();
     ASSERT_NE(g.data.findItem(910), nullptr);
     EXPECT_EQ(g.data.findItem(910)->wear, 3);
-    EXPECT_EQ(g.data.findItem(1092)->level, 100) << "the level-100 armour ids";
+    std::vector<int32_t> named{908, 712, 861, 964, 987, 1012, 1013, 1051, 1144};
+    for (int32_t id = 845; id <= 848; ++id) named.push_back(id);
+    for (int32_t id = 1473; id <= 1482; ++id) named.push_back(id);
+    for (int32_t id = 1053; id <= 1092; ++id) named.push_back(id);
+    for (int32_t id : named) EXPECT_NE(g.data.findItem(id), nullptr) << "the item rules name " << id;
+    EXPECT_EQ(g.data.findItem(1092)->level, 100);
+    EXPECT_EQ(g.data.findItem(712)->wear, 107) << "the magic stones";
+    for (int32_t pic : {2, 8, 9})
+        EXPECT_TRUE(platform::fileExists(world.file("content") + "/items/pic" + std::to_string(pic) + ".png")) << pic;
     EXPECT_EQ(g.data.findItem(910)->name, "가죽 갑옷");
     size_t useSeen = 0, eventSeen = fake->waitFor("event ", 0).size();
     auto events = [&] { return since("event ", eventSeen); };
