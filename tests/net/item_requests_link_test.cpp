@@ -1,3 +1,4 @@
+#include "WorldLinkFixture.h"
 #include "core/Game.h"
 #include "items/ItemsWindows.h"
 #include "net/FakeGameProcess.h"
@@ -140,6 +141,34 @@ TEST_F(ItemRequestsLink, TheItemOperationLockHoldsBagChangesAndLetsTakeOffsAndSw
     bool logged = false;
     for (const auto& l : netLog()) logged = logged || l.find("held during an item operation") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// The inventory scenario on the narrow protocol: the one-byte requests read back and answered in the narrow width.
+struct NarrowInventoryLink : test::WorldLinkFixture {};
+
+TEST_F(NarrowInventoryLink, UseMoveAndDropAreAnsweredWithTheNarrowBag) {
+    test::FakeGameProcess fake({"--inventory", "narrow"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[6].itemId == 911 && g.items.bagExpandPrice == 1000; }));
+    ASSERT_FALSE(g.net.link.wideProtocol);
+    EXPECT_EQ(g.items.bag[0].count, 12);
+
+    g.useItem(0);
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 11; }));
+    g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(6), slotNumberOfCell(20));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[20].itemId == 911; }));
+    g.sendSlotCountRequest(msg::DropItemRequest, 20, 3);
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[20].count == 4; }));
+    g.send(makeEmptyPacket(msg::BagExpandRequest));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bagRows == 5; }));
+
+    std::vector<std::string> items;
+    for (const std::string& l : fake.lines())
+        for (const char* prefix : {"request 6 ", "request 30 ", "request 31 ", "request 151", "event use", "event move",
+                                   "event drop", "event expand"})
+            if (l.rfind(prefix, 0) == 0) items.push_back(l);
+    EXPECT_EQ(items, (std::vector<std::string>{"request 6 00", "event use 0 901", "request 30 101e", "event move 16 30",
+                                               "request 31 140300", "event drop 20 3", "request 151 ", "event expand 5"}));
 }
 
 }  // namespace
