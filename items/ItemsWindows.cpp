@@ -7,12 +7,8 @@
 
 // Least stand-ins of the item windows (inventory, bag expansion, shop, bank, status,
 // another player's equipment, item detail): the place those windows will be built.
-// The drawers only report themselves; the request builders are the real ones.
+// The drawers only report themselves.
 namespace kovrane {
-
-namespace {
-uint16_t u16(int32_t v) { return static_cast<uint16_t>(v); }
-}  // namespace
 
 void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawBank() { reportWindowDraw("bank"); }
@@ -44,14 +40,6 @@ Rect Game::bagCellRect(int32_t visible) const {
 }
 Rect equipSlotRect(int32_t slot) { return Rect{71 + 78 * (slot % 5), 84 + 128 * (slot / 5), 58, 58}; }
 
-// Using an item belongs to the items subsystem; until then nothing acts here and the
-// inventory's own use button sends the plain use request.
-bool Game::useItem(int32_t) { return false; }
-bool Game::isUsableItem(int32_t itemId) const {
-    const ItemInfo* info = data.findItem(itemId);
-    return info && info->wear == 0;
-}
-bool Game::onWornSlotDoubleClick(int32_t, bool) { return false; }
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
     improve.boardPick = improve.boardPickItem = -1;
@@ -90,32 +78,6 @@ void Game::sendSortRequest(int32_t window) {
     if (window >= 0 && window <= 3) items.sortSentAt[window] = clock::ticks() | 1u;
 }
 
-void Game::sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to) { sendSlotCountRequest(opcode, from, to); }
-void Game::sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count) {
-    std::vector<uint8_t> p;
-    putU16(p, u16(cell));
-    putU16(p, u16(count));
-    send(makePacket(opcode, p));
-}
-void Game::sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells) {
-    std::vector<uint8_t> p;
-    putU16(p, u16(static_cast<int32_t>(cells.size())));
-    for (int32_t c : cells) putU16(p, u16(c));
-    send(makePacket(opcode, p));
-}
-void Game::sendTakeOffRequest(int32_t slot) {
-    std::vector<uint8_t> p;
-    putU16(p, u16(0xFF00 + slot));
-    send(makePacket(msg::UseItemRequest, p));
-}
-void Game::sendUseCellRequest(int32_t cell) {
-    std::vector<uint8_t> p;
-    putU16(p, u16(cell));
-    send(makePacket(msg::UseItemRequest, p));
-}
-void Game::sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys) {
-    sendSlotListRequest(opcode, keys);
-}
 void Game::toggleEquipVisibility() {}
 
 int32_t Game::usableBagCells() const { return 6 * std::clamp(items.bagRows, 4, 100); }

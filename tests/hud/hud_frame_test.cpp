@@ -247,7 +247,9 @@ struct HeldSlot : HudFrame {
         UiScaleScope units;
         slot = hud::quickSlotRect(3);
         g->hud.quickSlotItems[3] = 500;
-        g->data.items[500] = ItemInfo{};  // a usable item (wear 0)
+        ItemInfo potion;
+        potion.wear = 101;  // a usable item
+        g->data.items[500] = potion;
         g->items.bag[7].itemId = 500;
         g->items.bag[7].count = 2;
     }

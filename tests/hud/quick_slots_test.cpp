@@ -238,7 +238,7 @@ TEST_F(QuickSlots, UseRefillsFirstAndSendsNothingWithoutTheItem) {
 
 TEST_F(QuickSlots, AnItemOfWear105AsksForTheSavedPlaces) {
     g->data.items[scroll] = item(105, 0, 0);
-    if (!g->isUsableItem(scroll)) GTEST_SKIP() << "the item rules in force do not use wear 105 from the bag";
+    ASSERT_TRUE(g->isUsableItem(scroll)) << "wear 105 is used from the bag";
     put(3, scroll, 2);
     slots()[5] = scroll;
     g->useQuickSlot(5);

@@ -103,7 +103,7 @@ TEST_F(InventoryClickTest, UseSendsThePlainRequestOrAsksForTheSavedPlaces) {
 }
 
 TEST_F(InventoryClickTest, QuickSlotTakesTheFirstSlotHoldingTheItemElseAFreeOne) {
-    item(60, 0);  // usable
+    item(60, 101);  // usable: a potion
     g->items.bag[1] = ItemRecord{60, 4};
     g->hud.quickSlotItems = {1, 2, 3, 99, -1, 60};
     cell(1);

@@ -24,6 +24,7 @@ int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pict
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
 int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
+int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 
 namespace {
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
+    if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writeStartContent(root) != 0) return 1;
     // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {

@@ -81,6 +81,8 @@ struct Options {
     bool hunting = false;  // the hunting scenario: more monsters, drops and loot events
     int huntCheckAfter = 0;  // seconds after the entry until the server asks for a hunt check (0: never)
     bool endlessSupplies = false;  // a drunk potion or eaten food stays in the bag (long runs)
+    // Inventory scenario
+    int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)
 };
 
 
@@ -142,6 +144,10 @@ struct FakeWorld {
     std::map<uint8_t, uint32_t> boostStart;  // boost kind -> tick it was last started
     int32_t charmUses = 0;                   // the worn charm (item 702); 0: not worn
     std::vector<uint8_t> learned;  // psionics learnt from the teacher (Psionics.cpp)
+    // Inventory scenario (Inventory.cpp): the worn items by slot, the bag's rows and the width of its messages
+    std::map<int, std::pair<int32_t, int32_t>> worn;
+    int bagRows = 4, bagRowLimit = 4;
+    bool wideItems = false;
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -193,6 +199,11 @@ bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std:
                         std::vector<uint8_t>& out);
 void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+// Inventory scenario: its items, bag size and first InventoryNotice at the entry; UseItemRequest, MoveItemRequest,
+// DropItemRequest and BagExpandRequest answered (false for other opcodes, or with the scenario off).
+void enterInventory(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
+bool answerInventoryRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                            const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

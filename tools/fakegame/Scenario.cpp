@@ -145,6 +145,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterPsionics(peer, session, out);
                 enterChat(peer, session, out);
                 enterBoosts(peer, session, out);
+                if (o.inventory) enterInventory(peer, session, o, out);  // inventory scenario
                 break;
             }
             std::vector<uint8_t> p;
@@ -155,7 +156,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
-            if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
+            if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
+                !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
                 !answerPsionicRequest(peer, session, opcode, payload, out) &&
                 !answerChatRequest(peer, session, opcode, payload, out) &&

@@ -6,7 +6,7 @@
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
-//                    [--endless-supplies 1]
+//                    [--endless-supplies 1] [--inventory narrow|wide]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -63,6 +63,13 @@
 // renews the boost it names, or answers a psionic buff with a BuffNotice of 30 s ("event slot action C I").
 // A charm (item 702) is worn with 3 uses and loses one every 20 s; the inventory without it is the charm used
 // up ("event charm used up").
+//
+// Inventory (--inventory narrow|wide): the entry also brings leather armour (910, wear 3, bag cell 5) and seven
+// stones (911, cell 6), a BagSizeNotice of 4 rows with one more on offer for 1000 DN and an InventoryNotice in that
+// width (wide: EventNotice 177 first). UseItemRequest wears the armour into slot 1, takes a worn item off into the
+// first free cell or drinks a supply; MoveItemRequest moves between bag cells or swaps worn slots; DropItemRequest
+// takes the count off a cell; each answers with the InventoryNotice ("event wear|takeoff|use|move|drop ...", or
+// "... refused ..."). BagExpandRequest opens a row: EventNotice 170 and the BagSizeNotice ("event expand ROWS").
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -277,6 +284,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.hunting = v == "1";
         } else if (a == "--endless-supplies") {
             o.endlessSupplies = v == "1";
+        } else if (a == "--inventory") {  // inventory scenario
+            if (v == "narrow") o.inventory = 1;
+            else if (v == "wide") o.inventory = 2;
+            else return false;
         } else if (a == "--hunt-check") {
             o.huntCheckAfter = std::atoi(v.c_str());
         } else if (a == "--refuse-every") {

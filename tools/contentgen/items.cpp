@@ -1,0 +1,87 @@
+// The items of the local world:
+//   <root>/items.json            the item table: the fake world's supplies and inventory items, and the ids the item
+//                                rules name (E-BODY bases 908, magic stones 712, enhancement stones 845-848, target
+//                                items 861, 1012, 1013, 1144, board materials 964 and 1051, the E-BODY arm 987, the
+//                                rune items 1473-1482 and the level-100 armour 1053-1092)
+//   <root>/items/pic%d.png       a picture for a few of them: a frame and a body of the item's own colour
+
+#include "Canvas.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+struct Item {
+    int sid, pic, level, wear;
+    const char *name, *nameZh, *text, *textZh;
+    uint32_t colour;  // ARGB of its picture; 0 none
+};
+
+const Item kItems[] = {
+    {901, 2, 1, 101, "작은 HP 물약", "小HP药水", "HP를 60 채워요", "恢复60点HP", 0xFFD03030u},
+    {902, 3, 1, 101, "큰 HP 물약", "大HP药水", "HP를 200 채워요", "恢复200点HP", 0xFFF04040u},
+    {903, 4, 1, 101, "PP 물약", "PP药水", "PP를 40 채워요", "恢复40点PP", 0xFF3050E0u},
+    {904, 5, 1, 101, "말린 고기", "肉干", "SP를 30 채워요", "恢复30点SP", 0xFFA07040u},
+    {905, 6, 1, 1, "연습용 검", "练习剑", "가벼운 검", "轻便的剑", 0xFFB0B0C0u},
+    {702, 7, 1, 8, "행운의 부적", "幸运护符", "쓸 때마다 닳아요", "每次使用都会消耗", 0xFFE0C040u},
+    {910, 8, 1, 3, "가죽 갑옷", "皮甲", "가벼운 갑옷", "轻便的盔甲", 0xFF806040u},
+    {911, 9, 1, 0, "돌멩이", "石头", "흔한 돌멩이\n쓸 데가 없어요", "普通的石头\n没有用处", 0xFF808080u},
+    {908, 10, 1, 0, "E-BODY 베이스", "未鉴定机械身体", "감정하면 E-BODY 부품이 돼요", "鉴定后成为机械身体部件",
+     0xFF40C0C0u},
+    {712, 11, 1, 107, "마석", "魔石", "열 개를 모아 정련해요", "集齐十个进行精炼", 0xFF9040D0u},
+    {987, 12, 1, 124, "E-BODY 팔", "机械臂", "E-BODY 팔 부품", "机械身体的手臂部件", 0},
+    {964, 13, 1, 0, "수호 결정", "守护结晶", "가디언 강화 재료", "守护强化材料", 0},
+    {1051, 14, 1, 0, "수호 정수", "守护精华", "가디언 강화 재료", "守护强化材料", 0},
+    {861, 15, 1, 126, "속성석", "属性石", "방어구에 속성을 붙여요", "为防具附加属性", 0},
+    {1012, 16, 1, 126, "고급 강화석", "高级强化石", "강화 재료", "强化材料", 0},
+    {1013, 17, 1, 126, "최상급 강화석", "顶级强化石", "강화 재료", "强化材料", 0},
+    {1144, 18, 1, 126, "환원석", "还原石", "100레벨 방어구를 환원해요", "还原百级防具", 0},
+};
+
+const char* const kStoneNames[][2] = {
+    {"하급 강화석", "初级强化石"}, {"중급 강화석", "中级强化石"}, {"상급 강화석", "上级强化石"}, {"특급 강화석", "特级强化石"}};
+
+json row(int sid, int pic, int level, int wear, const std::string& name, const std::string& nameZh,
+         const std::string& text, const std::string& textZh) {
+    return json{{"sid", sid},   {"pic", pic},       {"level", level}, {"price", 10},
+                {"wear", wear}, {"name", name},     {"nameZh", nameZh}, {"text", text},
+                {"textZh", textZh}};
+}
+
+}  // namespace
+
+int writeItemContent(const std::string& root) {
+    json items = json::array();
+    for (const Item& it : kItems) items.push_back(row(it.sid, it.pic, it.level, it.wear, it.name, it.nameZh, it.text, it.textZh));
+    for (int i = 0; i < 4; ++i)
+        items.push_back(row(845 + i, 19, 1, 126, kStoneNames[i][0], kStoneNames[i][1], "강화 재료", "强化材料"));
+    for (int sid = 1473; sid <= 1482; ++sid)
+        items.push_back(row(sid, 20, 1, 101, "룬 " + std::to_string(sid - 1472), "符文 " + std::to_string(sid - 1472),
+                            "룬 창을 열어요", "打开符文窗口"));
+    // Level-100 armour: five parts (wear 1-5) in eight sets.
+    for (int sid = 1053; sid <= 1092; ++sid) {
+        const int part = (sid - 1053) % 5 + 1;
+        items.push_back(row(sid, 21, 100, part, "100레벨 방어구 " + std::to_string(sid),
+                            "百级防具 " + std::to_string(sid), "환원할 수 있어요", "可以还原"));
+    }
+    const std::string text = json{{"items", items}}.dump(1) + "\n";
+    kovrane::platform::makeDirectories(root);
+    if (!kovrane::platform::writeFileAtomic(root + "/items.json", text)) {
+        std::fprintf(stderr, "cannot write %s/items.json\n", root.c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (const Item& it : kItems) {
+        if (it.colour == 0) continue;
+        Canvas c(40, 40);
+        c.fill(0, 0, 40, 40, 0xFF202020u);
+        c.fill(3, 3, 34, 34, it.colour);
+        ok = c.save(root + "/items/pic" + std::to_string(it.pic) + ".png") && ok;
+    }
+    return ok ? 0 : 1;
+}

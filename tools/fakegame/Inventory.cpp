@@ -1,0 +1,237 @@
+// The inventory scenario of the fake world (--inventory narrow|wide): armour and a stack of stones join the
+// supplies in the bag, the bag offers one expansion, and use, take-off, move, drop and expansion requests are
+// answered with InventoryNotice and BagSizeNotice in the protocol width the scenario speaks. The wide form is
+// announced with EventNotice 177 before its first message.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/PacketReader.h"
+
+#include <algorithm>
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutU16;
+using kovrane::packetPutU32;
+namespace msg = kovrane::msg;
+
+// The scenario's own items: id, wear, the worn slot it goes to (-1 none), the bag cell it starts in, count.
+struct Piece {
+    int16_t id;
+    uint8_t wear;
+    int slot;
+    int cell;
+    int32_t count;
+};
+constexpr Piece kPieces[] = {
+    {910, 3, 1, 5, 1},   // leather armour, worn in slot 1
+    {911, 0, -1, 6, 7},  // plain stones: nothing to use them for
+};
+constexpr int64_t expandPrice = 1000;
+
+const Piece* pieceOf(int32_t id) {
+    for (const Piece& p : kPieces)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+int usableCells(const FakeWorld& w) { return 6 * std::clamp(w.bagRows, 4, 100); }
+int cellOfSlot(int s) { return s >= 10 && s <= 33 ? s - 10 : s >= 39 && s <= 614 ? s - 15 : -1; }
+
+void putIdx(std::vector<uint8_t>& p, bool wide, int v) {
+    if (wide)
+        packetPutU16(p, static_cast<uint16_t>(v));
+    else
+        p.push_back(static_cast<uint8_t>(v));
+}
+
+void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
+    packetPutU32(p, static_cast<uint32_t>(id));
+    packetPutU16(p, static_cast<uint16_t>(count));
+    packetPutU16(p, 100);  // durability
+    packetPutU16(p, 0);    // charge
+    p.push_back(0);        // grade
+    p.insert(p.end(), 6, 0);
+}
+
+void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    if (w.wideItems) p.push_back(0);  // mode: the list is the whole bag
+    putIdx(p, w.wideItems, static_cast<int>(w.bag.size()));
+    for (const auto& [cell, item] : w.bag) {
+        putIdx(p, w.wideItems, cell);
+        putItem(p, item.first, item.second);
+    }
+    p.push_back(static_cast<uint8_t>(w.worn.size()));
+    for (const auto& [slot, item] : w.worn) {
+        p.push_back(static_cast<uint8_t>(slot));
+        putItem(p, item.first, item.second);
+    }
+    packetPutU32(p, 40);   // carried weight
+    packetPutU32(p, 100);  // weight limit
+    peer.seal(msg::InventoryNotice, p, out);
+}
+
+void sendBagSize(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    putIdx(p, w.wideItems, w.bagRows);
+    putIdx(p, w.wideItems, w.bagRowLimit);
+    const int64_t price = w.bagRows < w.bagRowLimit ? expandPrice : -1;
+    packetPutU32(p, static_cast<uint32_t>(price));
+    packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(price) >> 32));
+    peer.seal(msg::BagSizeNotice, p, out);
+}
+
+int freeCell(const FakeWorld& w) {
+    for (int c = 0; c < usableCells(w); ++c)
+        if (!w.bag.count(c)) return c;
+    return -1;
+}
+
+// A cell or slot value as the width of the scenario writes it: u16 wide, one byte narrow.
+int readValue(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
+
+void use(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
+    const int v = readValue(r, w.wideItems);
+    const bool takeOff = w.wideItems ? v >= 0xFF00 : v >= 100;
+    if (takeOff) {
+        const int slot = v - (w.wideItems ? 0xFF00 : 100);
+        auto it = w.worn.find(slot);
+        const int cell = freeCell(w);
+        if (it == w.worn.end() || cell < 0) {
+            logLine("event takeoff refused " + std::to_string(slot));
+            return;
+        }
+        w.bag[cell] = it->second;
+        logLine("event takeoff " + std::to_string(slot) + " " + std::to_string(it->second.first));
+        w.worn.erase(it);
+        sendNotice(peer, w, out);
+        return;
+    }
+    auto it = w.bag.find(v);
+    if (it == w.bag.end() || v >= usableCells(w)) {
+        logLine("event use refused " + std::to_string(v));
+        return;
+    }
+    const int32_t id = it->second.first;
+    const Piece* piece = pieceOf(id);
+    if (piece && piece->slot >= 0) {
+        auto worn = w.worn.find(piece->slot);
+        const std::pair<int32_t, int32_t> was = worn == w.worn.end() ? std::pair<int32_t, int32_t>{-1, 0} : worn->second;
+        w.worn[piece->slot] = it->second;
+        if (was.first >= 0)
+            it->second = was;
+        else
+            w.bag.erase(it);
+        logLine("event wear " + std::to_string(v) + " " + std::to_string(id));
+    } else if (!piece && id >= 901 && id <= 904) {  // the supplies' potions and food (Supplies.cpp)
+        if (--it->second.second <= 0) w.bag.erase(it);
+        logLine("event use " + std::to_string(v) + " " + std::to_string(id));
+    } else {
+        logLine("event use refused " + std::to_string(v));
+        return;
+    }
+    sendNotice(peer, w, out);
+}
+
+void move(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
+    const int from = readValue(r, w.wideItems), to = readValue(r, w.wideItems);
+    const int a = cellOfSlot(from), b = cellOfSlot(to);
+    if (a >= 0 && b >= 0 && a < usableCells(w) && b < usableCells(w) && w.bag.count(a)) {
+        auto item = w.bag[a];
+        if (w.bag.count(b))
+            w.bag[a] = w.bag[b];
+        else
+            w.bag.erase(a);
+        w.bag[b] = item;
+    } else if (from >= 0 && from <= 9 && to >= 0 && to <= 9) {
+        std::swap(w.worn[from], w.worn[to]);
+        std::erase_if(w.worn, [](const auto& e) { return e.second.first < 0; });
+    } else {
+        logLine("event move refused " + std::to_string(from) + " " + std::to_string(to));
+        return;
+    }
+    logLine("event move " + std::to_string(from) + " " + std::to_string(to));
+    sendNotice(peer, w, out);
+}
+
+void drop(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
+    const int cell = readValue(r, w.wideItems);
+    const int count = r.readU16();
+    auto it = w.bag.find(cell);
+    if (it == w.bag.end() || count <= 0) {
+        logLine("event drop refused " + std::to_string(cell));
+        return;
+    }
+    it->second.second -= std::min(count, it->second.second);
+    if (it->second.second == 0) w.bag.erase(it);
+    logLine("event drop " + std::to_string(cell) + " " + std::to_string(count));
+    sendNotice(peer, w, out);
+}
+
+void expand(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    if (w.bagRows >= w.bagRowLimit) {
+        logLine("event expand refused");
+        return;
+    }
+    ++w.bagRows;
+    peer.seal(msg::EventNotice, eventNotice(170, static_cast<uint32_t>(w.bagRows)), out);
+    sendBagSize(peer, w, out);
+    logLine("event expand " + std::to_string(w.bagRows));
+}
+
+}  // namespace
+
+void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    w.wideItems = o.inventory == 2;
+    w.charmUses = 0;  // the charm's countdown writes the narrow bag of the supplies
+    w.worn.clear();
+    w.worn[4] = {905, 1};  // the supplies' sword
+    w.bagRows = 4;
+    w.bagRowLimit = 5;
+    if (w.wideItems) peer.seal(msg::EventNotice, eventNotice(177, 1), out);
+    std::vector<uint8_t> table;
+    packetPutU16(table, static_cast<uint16_t>(std::size(kPieces)));
+    for (const Piece& piece : kPieces) {
+        const int16_t words[12] = {piece.id, piece.id, 1, 5, 0, 100, 0, 0, 0, 0, 0, 0};
+        for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
+        packetPutU32(table, 10);  // price
+        uint8_t bytes[14] = {};
+        bytes[0] = piece.wear;
+        table.insert(table.end(), bytes, bytes + 14);
+        w.bag[piece.cell] = {piece.id, piece.count};
+    }
+    peer.seal(msg::ItemTableNotice, table, out);
+    sendBagSize(peer, w, out);
+    sendNotice(peer, w, out);
+    logLine(std::string("event inventory ") + (w.wideItems ? "wide" : "narrow"));
+}
+
+bool answerInventoryRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode,
+                            const std::vector<uint8_t>& payload, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (o.inventory == 0 || !w.entered) return false;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    switch (opcode) {
+        case msg::UseItemRequest:
+            use(peer, w, r, out);
+            return true;
+        case msg::MoveItemRequest:
+            move(peer, w, r, out);
+            return true;
+        case msg::DropItemRequest:
+            drop(peer, w, r, out);
+            return true;
+        case msg::BagExpandRequest:
+            expand(peer, w, out);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace fakegame
