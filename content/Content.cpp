@@ -6,6 +6,7 @@
 #include "content/Listing.h"
 #include "content/LoadingKit.h"
 #include "content/Module.h"
+#include "content/OnDemand.h"  // on-demand fetching
 #include "content/PictureCdn.h"
 #include "content/StartSet.h"
 #include "content/Startup.h"
@@ -71,6 +72,7 @@ void resetRun() {
     resetHoldOff();
     resetStats();
     forgetArchive();
+    resetOnDemand();  // on-demand fetching
     g_cancel = false;
     g_quit = 0;
 }
