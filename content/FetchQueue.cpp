@@ -67,6 +67,11 @@ size_t FetchQueue::size() {
     return items_.size();
 }
 
+bool FetchQueue::busy() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return busy_;
+}
+
 bool FetchQueue::started() {
     std::lock_guard<std::mutex> hold(lock_);
     return started_;

@@ -33,6 +33,7 @@ public:
     // Forgets what is queued (not what is under way).
     void clear();
     size_t size();
+    bool busy();  // the worker is inside an item
     bool started();
 
 private:

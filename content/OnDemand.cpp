@@ -155,6 +155,7 @@ void stopFetchWorker(std::chrono::milliseconds wait) {
 }
 
 bool waitFetchIdle(std::chrono::milliseconds wait) { return queue().waitIdle(wait); }
+bool fetchWorkerBusy() { return queue().busy(); }
 
 void resetOnDemand() {
     queue().clear();

@@ -40,6 +40,7 @@ void bringFileOnce(const std::string& key, const std::string& path, const Listin
 void stopFetchWorker(std::chrono::milliseconds wait);
 // Tests: waits until the fetch queue is empty and the worker idle.
 bool waitFetchIdle(std::chrono::milliseconds wait);
+bool fetchWorkerBusy();
 // Forgets the game loop's ask times, the queued items and the log counts (a new run).
 void resetOnDemand();
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -194,6 +196,28 @@ TEST_F(OnDemandCase, WithoutRemoteContentNothingIsFetched) {
     ASSERT_TRUE(waitFetchIdle(5s));
     EXPECT_EQ(requestsFor("/some/world/MAP0008") + requestsFor("/f/world/MAP0008"), 0u);
     setRemoteContent(true);
+}
+
+// The program ends while the worker is inside a slow pack download: the worker
+// is stopped before the module's globals go, and the exit is clean (under the
+// sanitizer build a touch of freed state would fail the exit code).
+TEST_F(OnDemandCase, QuittingMidFetchIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 4; ++i) tree.add("world/MAP0009/p" + std::to_string(i) + ".png", smallPicture(i, 60000));
+    EXPECT_EXIT(
+        {
+            start({"--fault", "slow:/pack/world/MAP0009", "--slow-ms", "200"});
+            // The server goes last at exit (it holds the test's pipe): after the worker's stop,
+            // which runs first as it was registered later.
+            static pid_t serverPid = server->process.pid;
+            std::atexit([] { ::kill(serverPid, SIGKILL); });
+            module().gameLoopThread = std::this_thread::get_id();
+            localFile("world/MAP0009/p0.png");  // queued for the worker
+            for (int i = 0; i < 100 && !fetchWorkerBusy(); ++i) std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(300ms);  // inside the download by now
+            std::exit(fetchWorkerBusy() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
