@@ -23,6 +23,7 @@ int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files an
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
+int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 
 namespace {
 
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // HTTPS CDN: the picture list describes every file above, so it comes last.
+    if (writeCdnList(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
     return missing == 0 ? 0 : 1;
 }
