@@ -7,6 +7,7 @@
 #include "content/Listing.h"
 #include "content/LoadingKit.h"
 #include "content/Module.h"
+#include "content/OnDemand.h"  // on-demand fetching
 #include "content/PictureCdn.h"
 #include "content/StartSet.h"
 #include "content/Startup.h"
@@ -73,6 +74,7 @@ void resetRun() {
     resetHoldOff();
     resetStats();
     forgetArchive();
+    resetOnDemand();  // on-demand fetching
     g_cancel = false;
     g_quit = 0;
 }

@@ -25,6 +25,8 @@ struct Stats {
     long long bytesReceived = 0;
     int asks = 0;
     bool indexHeld = false;  // the start-up loaded a content index
+    // on-demand fetching
+    int lateAsks = 0;  // the game loop asked for a file that was not here yet
 };
 Stats takeStats();
 

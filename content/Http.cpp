@@ -451,6 +451,12 @@ void noteIndexHeld(bool held) {
     g_stats.indexHeld = held;
 }
 
+// on-demand fetching
+void noteLateAsk() {
+    std::lock_guard<std::mutex> lock(g_statsLock);
+    g_stats.lateAsks += 1;
+}
+
 void resetStats() {
     std::lock_guard<std::mutex> lock(g_statsLock);
     g_stats = Stats();

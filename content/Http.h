@@ -116,6 +116,8 @@ inline constexpr const char* appKeyHeader = "X-App-Key: ";
 
 // Statistics of the content requests.
 void noteIndexHeld(bool held);
+// on-demand fetching
+void noteLateAsk();
 void resetStats();
 
 }  // namespace kovrane::phone

@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "core/Log.h"
 #include "content/Content.h"
+#include "content/OnDemand.h"
 #include "platform/Files.h"
 #include "world/WorldJson.h"
 
@@ -45,9 +46,8 @@ void prefetchFiles(Assets& assets, const std::vector<std::string>& names) {
         g_source->prefetchFiles(names);
         return;
     }
-    // Asking whether a file is available brings a missing one in the background.
-    for (const std::string& name : names)
-        if (phone::isSafeContentName(name)) assets.available(name);
+    (void)assets;
+    phone::prefetchFiles(names);
 }
 
 nlohmann::json loadJson(Assets& assets, const std::string& name) {

@@ -1,0 +1,100 @@
+// The client starting on an empty store whose start set leaves out the map it
+// enters: the map's files are brought on demand while the frames go on.
+#include "LocalWorldFixture.h"
+#include "content/CdnFixture.h"
+#include "content/PictureCdn.h"
+#include "content/Content.h"
+#include "content/OnDemand.h"
+#include "platform/Files.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace kovrane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OnDemandWorld : test::LocalWorldFixture, ::testing::WithParamInterface<bool> {
+    test::FakeGameProcess fake;
+    std::unique_ptr<test::CdnServerProcess> cdn;
+    std::unique_ptr<test::TrustTestCa> trust;
+    ~OnDemandWorld() override {
+        phone::module().pictureBase.clear();
+        phone::resetPictureCdn();
+    }
+
+    // The generated world with the map's folder taken out of the start list.
+    void bringInAllButTheMap() {
+        test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.file("content")}, {}, world.path, 120);
+        ASSERT_EQ(gen.exitCode, 0) << gen.output;
+        const std::string listPath = world.file("content/_server/startlist");
+        std::string kept;
+        for (const std::string& line : test::readLines(listPath))
+            if (line.rfind("world/", 0) != 0) kept += line + "\n";
+        std::ofstream(listPath, std::ios::trunc) << kept;
+        content = std::make_unique<test::ContentServerProcess>(world.file("content"));
+        test::setUpContent(store.path, content->port);
+        if (GetParam()) {  // the pictures' HTTPS CDN in front of the content server
+            cdn = std::make_unique<test::CdnServerProcess>(world.file("content"));
+            trust = std::make_unique<test::TrustTestCa>();
+            phone::module().pictureBase = cdn->base();
+        }
+        ASSERT_EQ(test::runWorker(), phone::stateDone);
+    }
+};
+
+TEST_P(OnDemandWorld, AMapOutsideTheStartSetComesWhileFramesGoOn) {
+    ASSERT_NO_FATAL_FAILURE(bringInAllButTheMap());
+    ASSERT_FALSE(fs::exists(store.file("content/world/MAP0001")));
+    const size_t mapAsksBefore = content->count("/pack/world/MAP0001") + content->count("/some/world/MAP0001") +
+                                 content->count("/f/world/MAP0001");
+    EXPECT_EQ(mapAsksBefore, 0u);
+
+    phone::module().gameLoopThread = std::this_thread::get_id();
+    useFakeGame(fake);
+    ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+    ASSERT_NO_FATAL_FAILURE(startOnServer());
+    tap(100, 150);
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
+
+    // The map's files are brought while the world frames go on; then its pictures appear.
+    auto picturesHere = [&] {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(store.file("content/world/MAP0001"), ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->path().extension() == ".png") return true;
+        return false;
+    };
+    int framesWhileBringing = 0;
+    ASSERT_TRUE(worldFramesUntil(
+        [&] {
+            const bool loaded = g.world.pendingMapId == 0 && g.world.map.mapId == 1 && g.world.map.loaded;
+            const bool drawn = loaded && g.world.map.groundReady > 0;
+            if (!drawn) ++framesWhileBringing;
+            return drawn && picturesHere() && g.world.worldGate.alpha == 0;
+        },
+        30000));
+    EXPECT_GT(framesWhileBringing, 1);
+    const size_t fromServer = content->count("/pack/world/MAP0001") + content->count("/some/world/MAP0001") +
+                              content->count("/f/world/MAP0001");
+    if (GetParam()) {
+        EXPECT_GT(cdn->count("/c/p/world/MAP0001") + cdn->count("/c/f/world/MAP0001"), 0u);
+        EXPECT_GT(cdn->count("/c/p/ui") + cdn->count("/c/f/ui"), 0u);  // the start set came through it too
+    } else {
+        EXPECT_GT(fromServer, 0u);
+    }
+    const phone::Stats stats = phone::takeStats();
+    EXPECT_TRUE(stats.indexHeld);
+    EXPECT_EQ(stats.mainThreadAsks, 0) << stats.lastFile;
+    phone::waitFetchIdle(std::chrono::seconds(10));
+    phone::module().gameLoopThread = std::thread::id();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, OnDemandWorld, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ThroughTheCdn") : std::string("FromTheContentServer");
+                         });
+
+}  // namespace
+}  // namespace kovrane
