@@ -8,9 +8,7 @@
 namespace kovrane {
 
 // Items and improvement
-void Game::onCharacterStatus(PacketReader&) {}
 void Game::onEquipView(PacketReader&) {}
-void Game::readBagExtras(PacketReader&) {}
 void Game::readStorageSlotBytes(PacketReader&) {}
 bool Game::onBagToolValue(int32_t, uint32_t) { return false; }
 // A bulk operation that waited for the inventory answer ends: the item requests flow again.

@@ -31,9 +31,9 @@ void Game::onCharacterStatusNotice(PacketReader& r) {
         bool wasAvailable = items.maxStamina == 0 || items.stamina > 0;
         items.stamina = static_cast<int32_t>(r.readU32());
         items.maxStamina = static_cast<int32_t>(r.readU32());
-        if (items.maxStamina > 0 && wasAvailable) {
-            if (items.stamina <= 0) notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
-        } else if (items.stamina > 0 && items.level > 0) {
+        if (items.maxStamina > 0 && wasAvailable && items.stamina <= 0) {
+            notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
+        } else if (!wasAvailable && items.stamina > 0 && items.level > 0) {
             notify(inLanguage(*this, "体力恢复", "스테미너 회복"), 2.0f);
         }
     }

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "items/ItemCells.h"
 #include "net/PacketReader.h"
 
 #include <algorithm>
@@ -17,59 +18,38 @@ bool bagCellHolds(const Game& g, int32_t cell, std::initializer_list<int32_t> id
     return std::any_of(ids.begin(), ids.end(), [&](int32_t id) { return holds(it, id); });
 }
 
-// The selection survives only while it points at a cell or slot that holds an item.
-int32_t checkedSelection(const Game& g, int32_t cell) {
-    if (cell >= 0 && cell < bagCells) return g.items.bag[static_cast<size_t>(cell)].isEmpty() ? -1 : cell;
-    if (cell < slotSelectionBase) return cell;
-    int32_t slot = cell - slotSelectionBase;
-    if (slot >= 0 && slot < wornSlots) return g.items.worn[static_cast<size_t>(slot)].isEmpty() ? -1 : cell;
-    if (slot >= 34 && slot < 34 + bodySlotCount) return g.items.bodySlots[static_cast<size_t>(slot - 34)].isEmpty() ? -1 : cell;
-    return -1;
-}
-
 }  // namespace
 
 void Game::onInventoryNotice(PacketReader& r) {
     const std::array<ItemRecord, wornSlots> oldWorn = items.worn;
-    const bool wide = net.link.wideProtocol;
-    uint8_t mode = wide ? r.readU8() : 0;
-    if (mode == 1) {
-        for (ItemRecord& cell : items.bag) cell.state = cell.state2 = 0;
-    } else {
-        items.bag.fill(ItemRecord{});
-    }
-    uint16_t count = r.readByteOrU16(wide);
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t cell = r.readByteOrU16(wide);
-        ItemRecord item = readItemRecord(r);
-        if (cell < bagCells) items.bag[cell] = item;
-    }
-    items.worn.fill(ItemRecord{});
-    uint8_t wornCount = r.readU8();
-    for (uint8_t i = 0; i < wornCount; ++i) {
-        uint8_t slot = r.readU8();
-        ItemRecord item = readItemRecord(r);
-        if (slot < wornSlots) items.worn[slot] = item;
-    }
-    if (r.remaining() >= 8) {
-        items.carryWeight = r.readU32();
-        items.carryWeightMax = r.readU32();
-    }
-    readBagExtras(r);
+    // Read whole before any cell changes: a cut message applies the steps it carried whole and no more.
+    const InventoryContents contents = readInventoryNotice(r, net.link.wideProtocol);
+    applyInventory(items, contents);
+    if (contents.readTo != InventoryStep::end) throw PacketError("packet too short");
+
     items.storageMoveTicks = 0;
     items.lastSwapTicks = 0;
     updateUsedUp(oldWorn);
-
     improve.upgradeBoard.counter = 0;
-    if (items.targetedUseCell >= 0 && items.targetedUseItem >= 0 &&
-        !(items.targetedUseCell < bagCells && holds(items.bag[static_cast<size_t>(items.targetedUseCell)], items.targetedUseItem))) {
-        if (isEnhancementMaterial(items.targetedUseItem)) items.selectedBagCell = -1;
-        items.targetedUseCell = items.targetedUseItem = -1;
-        items.targetedUsePrompt = false;
+    improve.boardSentAt = 0;
+    if (targetedUseGone()) {
+        cancelTargetedUse();
+        improve.upgradeArmed = false;
     }
     validateUpgradeSelection();
-    items.selectedBagCell = checkedSelection(*this, items.selectedBagCell);
+    items.selectedBagCell = checkedBagSelection(items, items.selectedBagCell);
     endItemOperation();
+}
+
+void Game::readBagExtras(PacketReader& r) {
+    InventoryContents tail;
+    try {
+        readInventoryTail(r, net.link.wideProtocol, tail);
+    } catch (const PacketError&) {
+        applyInventoryTail(items, tail);
+        throw;
+    }
+    applyInventoryTail(items, tail);
 }
 
 void Game::onBankContentsNotice(PacketReader& r) {

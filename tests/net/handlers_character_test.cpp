@@ -71,7 +71,10 @@ TEST(CharacterStatus, StaminaNotices) {
         {0, 10, 4, 10, 0, 0, ""},       // level 0: no notice
         {5, 10, 6, 10, 3, 0, ""},       // still available
         {0, 10, 0, 10, 3, 0, ""},       // still empty
-        {0, 0, 3, 0, 3, 0, "스테미너 회복"},  // no maximum: every positive stamina says recovered
+        {0, 0, 3, 0, 3, 0, ""},         // no maximum known before: counted as available, nothing restored
+        {5, 10, 3, 0, 3, 0, ""},        // the maximum drops to 0: no notice either way
+        {0, 10, 3, 0, 3, 0, "스테미너 회복"},  // was out, now some: restored even without a maximum
+        {0, 0, 0, 100, 3, 0, "스테미너 부족"},  // the first message after start with none left
     };
     for (const Case& c : cases) {
         auto g = worldGame();
