@@ -43,6 +43,7 @@ float weightFraction(int64_t carried, int64_t limit) {
 }
 
 void Game::drawBagExpansion() {
+    reportWindowDraw("bagExpansion");
     const int32_t bx = rightColumnX();
     fillRectBlended(renderer, Rect{bx + 10, 14, 419, 612}, packTextColor(0, 0, 0, 120));
     blockTaps(Rect{bx, 4, 439, 632});
@@ -87,7 +88,7 @@ bool Game::onBagExpansionClick(uint64_t packed) {
     uint32_t& asked = items.bagExpandGuardTicks;
     if (asked != 0 && clock::ticks() - asked <= bagExpandGuardMs - 1) return true;
     send(makePacket(msg::BagExpandRequest, std::vector<uint8_t>{}));
-    asked = clock::ticks() | 1u;  // 0 means none
+    asked = std::max(clock::ticks(), 1u);  // 0 means none
     items.bagExpansionOpen = false;
     return true;
 }

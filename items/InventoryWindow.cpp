@@ -500,6 +500,7 @@ void invBagPanel(Game& g) {
 }  // namespace
 
 void Game::drawInventory() {
+    reportWindowDraw("inventory");
     if (items.bagToolKind != 0 && boardPickActive())
         drawUpgradeBoard();
     else if (!bagOnlyView())

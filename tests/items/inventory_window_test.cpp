@@ -11,6 +11,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace kovrane::test {
@@ -77,6 +79,22 @@ struct InventoryWindow : WindowFixture {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) n += sdl.pixel(x, y) == colour;
+        return n;
+    }
+    // Text pixels of a colour: the colour itself or, at the glyphs' soft edges, a darker share of it.
+    int tinted(Rect r, uint32_t colour) const {
+        const int tr = (colour >> 16) & 0xFF, tg = (colour >> 8) & 0xFF, tb = colour & 0xFF;
+        const int top = std::max({tr, tg, tb});
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint32_t c = sdl.pixel(x, y);
+                const int pr = (c >> 16) & 0xFF, pg = (c >> 8) & 0xFF, pb = c & 0xFF;
+                const int most = std::max({pr, pg, pb});
+                if (most * 4 < top * 3) continue;  // too faint to tell
+                auto near = [&](int p, int t) { return std::abs(p * top - t * most) <= 10 * top; };
+                n += near(pr, tr) && near(pg, tg) && near(pb, tb);
+            }
         return n;
     }
     void save(const std::string& name) const {
@@ -322,10 +340,10 @@ TEST_F(InventoryWindow, TheDialogDimsTheExpandButtonWithoutMoney) {
             dark += ((c >> 16) & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
         }
     EXPECT_GT(dark, expand.w * expand.h / 2) << "covered by the dark fill";
-    EXPECT_GT(count(Rect{bx + 150, 274, 140, 22}, argbOf(255, 120, 110)), 0) << "the short-of-money line";
+    EXPECT_GT(tinted(Rect{bx + 150, 274, 140, 22}, argbOf(255, 120, 110)), 0) << "the short-of-money line";
     g->items.money = 100000;
     frame();
-    EXPECT_EQ(count(Rect{bx + 150, 274, 140, 22}, argbOf(255, 120, 110)), 0);
+    EXPECT_EQ(tinted(Rect{bx + 150, 274, 140, 22}, argbOf(255, 120, 110)), 0);
 }
 
 struct WeightColour {
@@ -346,9 +364,12 @@ TEST_F(InventoryWindow, TheWeightBarsColoursFollowItsState) {
         for (int32_t language : {0, 1}) {
             g->language = language;
             frame();
-            EXPECT_GT(count(text, c.text), 0) << c.carried;
-            for (uint32_t other : {white, amber, red})
-                if (other != c.text) EXPECT_EQ(count(text, other), 0) << c.carried << " has no other state's colour";
+            EXPECT_GT(tinted(text, c.text), 0) << c.carried;
+            for (uint32_t other : {white, amber, red}) {
+                if (other != c.text) {
+                    EXPECT_EQ(tinted(text, other), 0) << c.carried << " has no other state's colour";
+                }
+            }
             const int filled = count(gauge, c.gauge);
             EXPECT_GT(filled, 0) << c.carried;
             // The fill ends at the fraction: the last filled column of the gauge.
@@ -362,7 +383,7 @@ TEST_F(InventoryWindow, TheWeightBarsColoursFollowItsState) {
     g->items.carryWeightMax = 0;
     g->items.carryWeight = 50;
     frame();
-    EXPECT_GT(count(text, white), 0) << "no limit: white";
+    EXPECT_GT(tinted(text, white), 0) << "no limit: white";
     for (uint32_t fill : {argbOf(60, 200, 110), argbOf(240, 150, 40), argbOf(235, 60, 55)})
         EXPECT_EQ(count(gauge, fill), 0) << "no limit: an empty gauge";
 }
@@ -385,16 +406,16 @@ TEST_F(InventoryWindow, PlatePagesInBothLanguages) {
         g->items.inventoryPage = 0;
         frame();
         const Rect emptyHead = equipSlotRect(0);
-        EXPECT_GT(count(Rect{emptyHead.x, emptyHead.y + 14, 58, 22}, label), 0) << "an empty slot's label";
-        EXPECT_GT(count(Rect{71, 466, 300, 22}, changed), 0) << "the raised strength";
+        EXPECT_GT(tinted(Rect{emptyHead.x, emptyHead.y + 14, 58, 22}, label), 0) << "an empty slot's label";
+        EXPECT_GT(tinted(Rect{71, 466, 300, 22}, changed), 0) << "the raised strength";
         save("inventory_page0" + tag + ".png");
 
         g->items.inventoryPage = 1;
         frame();
         const Rect head = eBodySlotRect(0);
-        EXPECT_GT(count(Rect{head.x, head.y + 8, 58, 40}, label), 0) << "an empty E-BODY slot's label";
-        EXPECT_GT(count(Rect{71, 482, 380, 22}, argbOf(255, 190, 40)), 0) << "the guardian line in gold";
-        EXPECT_EQ(count(Rect{71, 466, 300, 22}, changed), 0) << "page 1 shows no values";
+        EXPECT_GT(tinted(Rect{head.x, head.y + 8, 58, 40}, label), 0) << "an empty E-BODY slot's label";
+        EXPECT_GT(tinted(Rect{71, 482, 380, 22}, argbOf(255, 190, 40)), 0) << "the guardian line in gold";
+        EXPECT_EQ(tinted(Rect{71, 466, 300, 22}, changed), 0) << "page 1 shows no values";
         save("inventory_page1" + tag + ".png");
     }
 }
@@ -406,7 +427,7 @@ TEST_F(InventoryWindow, AnItemCellAsksForTheTipAndTitlesInGold) {
     g->drawItemCell(cell, 60, nullptr, "물약 상자");
     EXPECT_TRUE(g->ui.itemTip.shown);
     EXPECT_EQ(g->ui.itemTip.itemId, 60);
-    EXPECT_GT(count(Rect{cell.x + 16, cell.y + 10, cell.w - 32, 24}, argbOf(255, 190, 40)), 0);
+    EXPECT_GT(tinted(Rect{cell.x + 16, cell.y + 10, cell.w - 32, 24}, argbOf(255, 190, 40)), 0);
     g->ui.itemTip.shown = false;
     g->drawItemCell(cell, 999, nullptr, "?");
     EXPECT_FALSE(g->ui.itemTip.shown) << "no tip for an item without its entry";
