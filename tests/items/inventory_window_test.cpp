@@ -155,9 +155,11 @@ TEST_F(InventoryWindow, WithoutEBodyThereAreNoTabsAndThePlateShowsPageZero) {
     EXPECT_TRUE(boxAt(Rect{179, 560, 147, 52}));
     EXPECT_TRUE(boxAt(eBodySlotRect(4))) << "page 1's guardian slot";
     EXPECT_FALSE(boxAt(equipSlotRect(4)));
-    // A tab click picks the page.
+    // A tab click picks the page; pages 0 and 1 drop the rune ring's pick from any page.
+    g->improve.runeSlotPick = 3;
     click(100, 580);
     EXPECT_EQ(g->items.inventoryPage, 0);
+    EXPECT_EQ(g->improve.runeSlotPick, -1);
     g->items.eBodyEnabled = false;
     click(200, 580);
     EXPECT_EQ(g->items.inventoryPage, 0) << "no tabs without E-BODY";
