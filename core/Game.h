@@ -819,7 +819,7 @@ public:
     void drawPlateText(const std::string& text, Rect box, int32_t fontKind, int32_t size, uint32_t colour,
                        int32_t align, Rect plate);  // align 0 left, 1 centre, 2 right
     bool drawPlateHpBar(Rect rect, float fraction);  // false: the base kit has no "bar_hp"
-    void drawExpBars(Rect rect);  // the SP row's bar (items/ItemsStandIns.cpp until the items issue)
+    void drawExpBars(Rect rect);  // the SP row's bar (items/BagExpansion.cpp)
 
     // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
     void drawHud();
@@ -1011,6 +1011,29 @@ public:
     int32_t bagGridCells() const;
     bool bagOnlyView() const;
     int32_t bagItemCount(int32_t itemId) const;
+
+    // Equipment and inventory window, bag expansion (items/InventoryWindow.cpp, items/BagExpansion.cpp)
+    int32_t visibleBagCells() const;
+    bool hitRect(const std::string& id, Rect& out) const;
+    Rect bagPageButtonRect(Rect panel, int32_t which) const;
+    void drawWornCell(Rect rect, const ItemRecord& record);
+    void drawEquippedMark(Rect rect);
+    void drawItemCell(Rect rect, int32_t itemId, const ItemRecord* record, const std::string& title);
+    void drawMoneyWeightBar(Rect rect);
+    // Hooks for the bag tools, boards, runes and gear records (items/ItemsLater.cpp)
+    void drawBagTools();
+    bool bagToolHitRect(const std::string& id, Rect& out) const;
+    void drawUpgradeBoard();
+    std::string bagUpgradeTitle() const;
+    void drawBagHighlights(int32_t cell, Rect rect);
+    void drawSocketRing(Rect rect, int32_t grade);
+    void drawRuneRing(Rect panel);
+    void drawRuneWindow(Rect panel);
+    bool ownGuardianEnergy() const;
+    bool boardPickActive() const;
+    bool isProtectedCell(int32_t cell) const;
+    // Placeholder until the item texts land: the item tip's setter (items/PendingItemTip.cpp)
+    void showItemTip(Rect cell, bool anchored, int32_t itemId, const ItemRecord* record, Rect avoid);
 
     // Items and improvement
     void onCharacterStatus(PacketReader& r);

@@ -1,5 +1,7 @@
 #include "items/InventoryClicks.h"
 
+#include "items/InventoryWindow.h"
+
 #include "control/ControlWindows.h"
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -128,7 +130,7 @@ void bagCellClick(Game& g, int32_t c) {
         if (!g.items.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
             g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(sel), slotNumberOfCell(c));
             g.ui.doubleTapIndex = -1;  // the next tap cannot complete a double tap
-        } else if (g.isDoubleTap(c) && has && g.useItem(c)) {
+        } else if (g.isDoubleTap(c) && has && g.data.findItem(id) && g.useItem(c)) {
             return;
         }
     }
@@ -146,17 +148,10 @@ void identifyBarClick(Game& g, Point p) {
     if (!cells.empty()) g.sendSlotListRequest(msg::IdentifyItemsRequest, cells);
 }
 
-// How many stones the selected stack may combine at most; below 10 none.
-int32_t stoneLimit(const Game& g, const ItemRecord& r) {
-    const bool enough712 = r.itemId == 712 && r.count >= 10;
-    if (wearOf(g, r.itemId) == 107) return r.itemId == 712 ? (enough712 ? 10 : 0) : r.count / 10 * 10;
-    return enough712 ? 10 : 0;
-}
-
 void stoneBarClick(Game& g, Point p) {
     const int32_t sel = g.items.selectedBagCell;
     if (!bagCellHolds(g, sel) || !inY(p.y, 508, 559)) return;
-    const int32_t h = stoneLimit(g, g.items.bag[static_cast<size_t>(sel)]);
+    const int32_t h = refineLimit(g, sel);
     if (h < 10) return;
     const int32_t R = rightColumnX();
     if (inX(p.x, R + 30, R + 114))
@@ -357,10 +352,10 @@ void actionButtons(Game& g, Point p) {
 
 // Step 14: the plain inventory, no board mode.
 void plainInventoryClick(Game& g, uint64_t packed, Point p) {
-    if (g.items.equipPagesShown && inY(p.y, 560, 611)) {
+    if (g.items.eBodyEnabled && inY(p.y, 560, 611)) {
         const int32_t tab = inX(p.x, 71, 175) ? 0 : inX(p.x, 179, 326) ? 1 : inX(p.x, 330, 434) ? 2 : -1;
         if (tab >= 0) {
-            if (g.items.inventoryPage == 2 && tab != 2) g.improve.runeSlotPick = -1;
+            if (tab != 2) g.improve.runeSlotPick = -1;
             g.items.inventoryPage = tab;
             return;
         }
@@ -377,7 +372,7 @@ void plainInventoryClick(Game& g, uint64_t packed, Point p) {
             return;
         }
     }
-    if (g.items.inventoryPage == 1 && g.items.equipPagesShown) {
+    if (g.items.inventoryPage == 1 && g.items.eBodyEnabled) {
         for (int32_t i = 0; i < bodySlotCount; ++i) {
             if (!eBodySlotRect(i).contains(p.x, p.y)) continue;
             const bool empty = g.items.bodySlots[static_cast<size_t>(i)].isEmpty();
@@ -443,15 +438,17 @@ bool Game::onInventoryClick(Point p) {
         return true;
     }
     if (items.bagExpansionOpen) {
+        // The dialog blocks the bag panel under it; a click on the plate goes on past the cells.
         onBagExpansionClick(packed);
-        return true;
-    }
-    const int32_t firstCell = 6 * static_cast<int32_t>(items.bagScroll.scroll / static_cast<float>(std::max(items.bagScroll.rowHeight, 1)));
-    for (int32_t j = 0; j < 42; ++j) {
-        if (!bagCellRect(j).contains(p.x, p.y)) continue;
-        const int32_t c = j + firstCell;
-        if (c >= 0 && c < bagCells) bagCellClick(*this, c);
-        return true;
+        if (column.contains(p.x, p.y)) return true;
+    } else {
+        const int32_t firstCell = firstVisibleBagCell(*this);
+        for (int32_t j = 0; j < 42; ++j) {
+            if (!bagCellRect(j).contains(p.x, p.y)) continue;
+            const int32_t c = j + firstCell;
+            if (c >= 0 && c < bagCells) bagCellClick(*this, c);
+            return true;
+        }
     }
     if (onBagToolClick(packed, false)) return true;
     if (items.identifyBar) {

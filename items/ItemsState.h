@@ -100,6 +100,9 @@ struct ItemsState {
     ItemGrid bagScroll;                // the bag's scrolling grid
     int itemDetailScroll = 0;          // the item detail text's scroll offset; names its region
     BagTools bagTools;
+    // Inventory window: the identify panel's price and experience per item
+    int64_t identifyCost = 0;
+    int32_t identifyExp = 0;
     EquipView equipView;
 };
 

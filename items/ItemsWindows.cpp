@@ -12,8 +12,6 @@ namespace kovrane {
 
 void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawBank() { reportWindowDraw("bank"); }
-void Game::drawInventory() { reportWindowDraw("inventory"); }
-void Game::drawBagExpansion() { reportWindowDraw("bagExpansion"); }
 void Game::drawStatusWindow() { reportWindowDraw("status"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
 void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
@@ -25,20 +23,10 @@ void Game::closeEquipView() {
     items.equipView.selected = -1;
 }
 
-// The two pages of the equipment/inventory window: the plate on the left, the bag on the right.
-Rect Game::equipPanelRect(int32_t page) const { return page == 0 ? Rect{33, 4, 439, 632} : Rect{rightColumnX(), 4, 439, 632}; }
 Rect Game::statusWindowRect() const { return Rect{33, 4, 439, 632}; }
 
-// The item-button bar is not built yet: it takes no click.
-bool Game::onBagToolClick(uint64_t, bool) { return false; }
 bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
-bool Game::onBagExpansionClick(uint64_t) { return true; }
 
-// 42 visible cells, 6 a row, 60 apart, in the right-hand column.
-Rect Game::bagCellRect(int32_t visible) const {
-    return Rect{rightColumnX() + 40 + 60 * (visible % 6), 82 + 60 * (visible / 6), 56, 56};
-}
-Rect equipSlotRect(int32_t slot) { return Rect{71 + 78 * (slot % 5), 84 + 128 * (slot / 5), 58, 58}; }
 
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
@@ -86,10 +74,6 @@ int32_t Game::usableBagCells() const { return 6 * std::clamp(items.bagRows, 4, 1
 int32_t Game::bagGridCells() const {
     const bool grows = items.bagExpandPrice >= 0 && items.bagRows < items.bagRowLimit;
     return std::min(usableBagCells() + (grows ? 6 : 0), 600);
-}
-bool Game::bagOnlyView() const {
-    return items.inventoryWindow.open && items.inventorySecondPage && items.bagToolKind == 0 && items.selectedBagCell < 0 && !items.identifyBar &&
-           !items.stoneBar;
 }
 
 }  // namespace kovrane

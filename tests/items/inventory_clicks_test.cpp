@@ -277,7 +277,7 @@ TEST_F(InventoryClickTest, WornSlotsTakeOffAndSwapTheirPair) {
 }
 
 TEST_F(InventoryClickTest, EBodySlotsOnPageOneTakeOff) {
-    g->items.equipPagesShown = true;
+    g->items.eBodyEnabled = true;
     click(200, 580);  // tab 1
     EXPECT_EQ(g->items.inventoryPage, 1);
     g->items.bodySlots[1] = ItemRecord{300, 1};

@@ -413,6 +413,7 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     openEverything(*g);
     g->items.bankWindow.open = false;
     g->items.bagExpansionOpen = true;
+    g->items.selectedBagCell = -1;  // a selected bag cell would note the tip's anchor while drawing
     g->trade.deal.windowOpen = true;
     g->ui.itemTip.shown = g->ui.itemTip.anchorShown = true;
     g->drawWindows();
