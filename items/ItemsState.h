@@ -2,6 +2,7 @@
 // Items and equipment: the character's values, the bag, worn and body slots, the bank and the shop, the item
 // selections and the item-operation lock, the bag tools and the item windows' own state.
 
+#include "items/ItemTexts.h"
 #include "items/ItemTypes.h"
 #include "items/ItemsWindows.h"
 #include "trade/StorageSize.h"
@@ -32,6 +33,8 @@ struct ItemsState {
     int64_t carryWeight = 0, carryWeightMax = 0;
     int32_t attackIntervalMs = 0;
     std::vector<ItemOption> itemOptions;  // indexed by ItemRecord option ids
+    // Item texts: the bonus option table, indexed by E-BODY part and bonus option ids
+    std::vector<ItemOption> bonusOptions;
 
     // Bag, worn and body slots
     std::array<ItemRecord, bagCells> bag{};

@@ -20,7 +20,6 @@ void Game::drawInventory() { reportWindowDraw("inventory"); }
 void Game::drawBagExpansion() { reportWindowDraw("bagExpansion"); }
 void Game::drawStatusWindow() { reportWindowDraw("status"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
-void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
 
 bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
