@@ -162,6 +162,22 @@ TEST_F(ItemPopup, WithNoRoomAboveOrBelowItGoesBesideTheItem) {
     save("item_popup_beside_item_ko.png");
 }
 
+TEST_F(ItemPopup, TheAvoidRectKeepsThePopupFromGoingBelowIntoIt) {
+    // Below the item would fit the screen, but not above the bar the window keeps clear.
+    SDL_SetRenderDrawColor(sdl.renderer, backR, backG, backB, 255);
+    SDL_RenderClear(sdl.renderer);
+    game->ui.tapBoxes.clear();
+    const ItemRecord rec{501, 1, 250, 0, 3, {0, 0, 0, 0, 0, 4}, 0, 0};
+    const Rect avoid{300, 400, 400, 52};
+    game->showItemTip(Rect{400, 60, 56, 56}, true, 501, &rec, avoid);
+    game->drawItemDetail();
+    const Found f = popup();
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.rect.x, 464) << "beside the item";
+    EXPECT_LE(f.rect.y + f.rect.h, avoid.y - 8);
+    EXPECT_EQ(f.rect.y, std::clamp(88 - f.rect.h / 2, 8, std::max(8, avoid.y - 8 - f.rect.h)));
+}
+
 TEST_F(ItemPopup, ScrollPositionHoldsOnlyForTheSameItemInTheSamePlace) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += "줄 " + std::to_string(i) + "\n";
