@@ -1011,6 +1011,16 @@ public:
     int32_t bagGridCells() const;
     bool bagOnlyView() const;
     int32_t bagItemCount(int32_t itemId) const;
+    // Item texts and the item detail popup (items/ItemTables.cpp, ItemTexts.cpp, ItemDetail.cpp)
+    void onBonusOptionTableNotice(PacketReader& r);
+    std::string optionLineText(int32_t kind, int32_t value, int32_t language) const;
+    std::string bonusOptionText(int32_t kind, int32_t value, int32_t language) const;
+    void bonusOptionLine(TipLines& out, int32_t optionId, uint32_t colour, int32_t level) const;
+    void appendOptionLine(TipLines& out, int32_t optionId, uint32_t colour) const;
+    bool eBodyItemLines(const ItemInfo& info, const ItemRecord* record, TipLines& out) const;
+    void itemTipLines(int32_t itemId, const ItemRecord* record, TipLines& out) const;
+    void itemDetailLines(int32_t itemId, const ItemRecord* record, TipLines& out, int32_t wrapWidth, int32_t textSize);
+    void showItemTip(Rect cell, bool anchored, int32_t itemId, const ItemRecord* record, Rect avoid);
 
     // Equipment and inventory window, bag expansion (items/InventoryWindow.cpp, items/BagExpansion.cpp)
     int32_t visibleBagCells() const;

@@ -3,6 +3,7 @@
 // selections and the item-operation lock, the bag tools and the item windows' own state.
 
 #include "items/CharacterValues.h"
+#include "items/ItemTexts.h"
 #include "items/ItemTypes.h"
 #include "items/ItemsWindows.h"
 #include "trade/StorageSize.h"
@@ -36,6 +37,8 @@ struct ItemsState {
     // Character values: the status sheet
     bool statusSheetReceived = false;  // the inventory window shows its own defence until then
     StatusSheet statusSheet;
+    // Item texts: the bonus option table, indexed by E-BODY part and bonus option ids
+    std::vector<ItemOption> bonusOptions;
 
     // Bag, worn and body slots
     std::array<ItemRecord, bagCells> bag{};

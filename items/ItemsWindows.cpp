@@ -14,7 +14,6 @@ void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawBank() { reportWindowDraw("bank"); }
 void Game::drawStatusWindow() { reportWindowDraw("status"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
-void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
 
 bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }

@@ -39,6 +39,8 @@ Table makeTable() {
     set(63, [](Game& g, uint8_t, PacketReader& r) { g.onQuestFlagsNotice(r); });
     set(80, [](Game& g, uint8_t, PacketReader& r) { g.onItemTableNotice(r); });
     set(81, [](Game& g, uint8_t, PacketReader& r) { g.onItemOptionTableNotice(r); });
+    // Item texts: the bonus option table
+    set(msg::BonusOptionTableNotice, [](Game& g, uint8_t, PacketReader& r) { g.onBonusOptionTableNotice(r); });
     set(84, [](Game& g, uint8_t, PacketReader& r) { g.onCombatValuesNotice(r); });
     set(98, [](Game& g, uint8_t, PacketReader& r) { g.onSavedPlacesNotice(r); });
     set(107, [](Game& g, uint8_t, PacketReader& r) { g.onBuffListNotice(r); });
@@ -61,7 +63,7 @@ Table makeTable() {
     set(69, [](Game& g, uint8_t, PacketReader& r) { g.onCharacterStatus(r); });
     for (int op : {74, 75}) set(op, [](Game& g, uint8_t o, PacketReader& r) { g.onPkMessage(o, r); });
     set(76, [](Game& g, uint8_t, PacketReader& r) { g.onEffectMessage(r); });
-    for (int op : {86, 87, 88, 113})
+    for (int op : {86, 87, 113})
         set(op, [](Game& g, uint8_t o, PacketReader& r) { g.onItemStateMessage(o, r); });
     set(89, [](Game& g, uint8_t, PacketReader& r) { g.onItemVisuals(r); });
     for (int op : {90, 92, 93, 94, 95, 96})

@@ -128,19 +128,4 @@ void Game::onBuffListNotice(PacketReader& r) {
     }
 }
 
-void Game::onItemTableNotice(PacketReader& r) {
-    uint16_t count = r.readU16();
-    for (uint16_t i = 0; i < count; ++i) applyItemTableRow(data.items, readItemTableRow(r));
-}
-
-void Game::onItemOptionTableNotice(PacketReader& r) {
-    uint16_t count = r.readU16();
-    items.itemOptions.resize(count);
-    for (ItemOption& o : items.itemOptions) {
-        o.kind = r.readU8();
-        o.value = r.readI16();
-        o.second = r.readU8();
-    }
-}
-
 }  // namespace kovrane

@@ -20,6 +20,13 @@ struct ItemTip {
     Point anchor;
     bool anchorShown = false;
     Rect anchorRect;
+    // Item detail popup: rect is the item's cell; beside its window when anchored, kept clear of avoidRect
+    bool anchored = false;
+    Rect avoidRect;
+    bool isWornWeapon = false;
+    int32_t shownItemId = -1;  // scroll memory: what was shown where, and the asset frame of its last drawing
+    Point shownCentre;
+    uint32_t shownFrame = 0;
 };
 
 // Window ids of the present scopes (open animation per id); 3..9 are not used.

@@ -1,0 +1,173 @@
+// The inventory frame over a full bag of 600 cells with the item detail popup on the longest description
+// (overflowing, so its scroll region and bar are drawn too), against the same frame without the popup,
+// interleaved frame by frame, Korean and Chinese, with the text cache warm. "text_textures_per_frame" counts
+// the text-cache entries made during the timed frames (aim: none once warm).
+
+#include "bench/HeadlessScreen.h"
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "ui/ItemSlots.h"
+#include "ui/WindowManager.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+using namespace kovrane;
+
+std::string popupBenchContent() {
+#ifdef KOVRANE_CONTENTGEN
+    static std::string folder = [] {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "kovrane-bench-item-popup";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string command = std::string("'") + KOVRANE_CONTENTGEN + "' '" + dir.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return std::string();
+        return dir.string();
+    }();
+    return folder;
+#else
+    return std::string();
+#endif
+}
+
+constexpr int32_t longestItem = 1100;
+
+// The bag as the inventory draws it: frame, grid and slots; the selected cell asks for the popup.
+void drawBagWithPopup(Game& g, bool popup) {
+    const Rect window{rightColumnX() + 20, 20, 400, 600};
+    g.drawWindowFrame(window, "가방");
+    g.blockTaps(window);
+    const int32_t offset = g.beginBagGrid(g.bagCellRect(0), g.bagCellRect(6), g.bagCellRect(41));
+    const int32_t first = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(g.items.bagScroll.rowHeight));
+    for (int32_t v = 0; v < 48; ++v) {
+        const int32_t cell = first + v;
+        if (cell >= g.usableBagCells()) break;
+        Rect r = g.bagCellRect(v);
+        r.y -= offset;
+        if (g.cellClippedOut(r)) continue;
+        const ItemRecord& rec = g.items.bag[static_cast<size_t>(cell)];
+        g.drawItemSlot(r, rec.itemId, rec.count, v == 14);
+        drawDurabilityBar(g.ui.kit, g.renderer, r, g.data.findItem(rec.itemId), rec);
+        if (popup && v == 14) g.showItemTip(r, true, longestItem, &rec, Rect{});
+    }
+    g.endBagGrid();
+}
+
+void BM_ItemPopupFrame(benchmark::State& state) {
+    static bench::HeadlessScreen sdl(1136, 640);
+    const std::string content = popupBenchContent();
+    if (content.empty()) {
+        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
+        return;
+    }
+    const int32_t language = static_cast<int32_t>(state.range(0));
+    const std::string savedContent = phone::module().contentFolder, savedAssets = phone::module().assetsFolder;
+    phone::module().contentFolder = content;
+    phone::module().assetsFolder = content;
+    Game game;
+    game.window = sdl.window;
+    game.renderer = sdl.renderer;
+    game.windowW = 1136;
+    game.windowH = 640;
+    game.screen = 3;
+    game.language = language;
+    game.assets.textLanguage = language;
+    game.world.worldGate.alpha = 0;
+    game.assets.start(sdl.renderer, content);
+    game.ui.kit.load(game.assets, sdl.renderer);
+    for (int32_t id = 0; id < 24; ++id) {
+        ItemInfo& info = game.data.items[1000 + id];
+        info.sid = 1000 + id;
+        info.pic = -1;
+        info.name = "아이템" + std::to_string(id);
+        info.nameZh = "物品" + std::to_string(id);
+        info.wear = 3;
+        info.cls = 15;
+        info.def = 20 + id;
+        info.maxDurability = 100;
+        info.text = "짧은 설명";
+        info.textZh = "简短说明";
+    }
+    // The longest description: long paragraphs that overflow the popup.
+    ItemInfo& longest = game.data.items[longestItem];
+    longest = game.data.items[1000];
+    longest.sid = longestItem;
+    longest.name = "가장 긴 설명의 갑옷";
+    longest.nameZh = "说明最长的铠甲";
+    longest.text.clear();
+    longest.textZh.clear();
+    for (int p = 0; p < 8; ++p) {
+        longest.text += "오래된 전장에서 발견된 갑옷으로, 바람과 불의 힘이 깃들어 있어 입는 이를 지켜 준다. ";
+        longest.text += "수많은 전사들이 이 갑옷을 두고 다투었다는 이야기가 전해진다.\n";
+        longest.textZh += "在古老战场上发现的铠甲，蕴含风与火的力量，守护穿戴者。据说无数战士曾为它而争斗。\n";
+    }
+    game.items.itemOptions.assign(200, ItemOption{31, 5, 1});
+    game.items.bagRows = game.items.bagRowLimit = 100;
+    for (int32_t c = 0; c < 600; ++c) {
+        ItemRecord& r = game.items.bag[static_cast<size_t>(c)];
+        r.itemId = 1000 + c % 24;
+        r.count = 1 + c % 7 * 14;
+        r.durability = (c * 37) % 101;
+        r.grade = c % 5 == 0 ? 3 : 0;
+        r.options[0] = 11;
+        r.options[5] = 7;
+    }
+    game.items.inventoryWindow.open = true;
+    bool popup = false;
+    game.ui.windowDrawHook = [&](const char* drawer) {
+        if (std::string(drawer) == "inventory") drawBagWithPopup(game, popup);
+    };
+    // Warm: pictures, kit and every text of both frames.
+    for (int i = 0; i < 120; ++i) {
+        popup = i % 2 == 0;
+        game.assets.pump(3.0);
+        game.render();
+    }
+    std::unordered_set<std::string> before;
+    bool popupDrawn = false;
+    const std::string& shownName = language == 1 ? longest.nameZh : longest.name;
+    for (const auto& [key, entry] : game.assets.textTextures) {
+        before.insert(key);
+        popupDrawn = popupDrawn || key.find(shownName) != std::string::npos;
+    }
+    if (!popupDrawn) state.SkipWithError("the popup was not drawn");  // the loop below then runs no frame
+
+    uint64_t withTicks = 0, withoutTicks = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            popup = k == 0;
+            const uint64_t start = clock::counter();
+            game.assets.pump(3.0);
+            game.render();
+            SDL_RenderFlush(sdl.renderer);
+            (popup ? withTicks : withoutTicks) += clock::counter() - start;
+        }
+        ++frames;
+    }
+    int64_t made = 0;
+    for (const auto& [key, entry] : game.assets.textTextures) made += before.count(key) ? 0 : 1;
+    const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["ms_with_popup"] = 1000.0 * static_cast<double>(withTicks) / perSecond / n;
+    state.counters["ms_without_popup"] = 1000.0 * static_cast<double>(withoutTicks) / perSecond / n;
+    state.counters["ratio"] = withoutTicks ? static_cast<double>(withTicks) / static_cast<double>(withoutTicks) : 0.0;
+    state.counters["text_textures_per_frame"] = static_cast<double>(made) / (2.0 * n);
+    game.ui.windowDrawHook = nullptr;
+    game.destroyFrameTarget();
+    game.assets.dropTextTextures();
+    game.window = nullptr;
+    game.renderer = nullptr;
+    phone::module().contentFolder = savedContent;
+    phone::module().assetsFolder = savedAssets;
+}
+BENCHMARK(BM_ItemPopupFrame)->Arg(0)->Arg(1)->ArgNames({"chinese"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
