@@ -18,11 +18,9 @@ void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawBank() { reportWindowDraw("bank"); }
 void Game::drawInventory() { reportWindowDraw("inventory"); }
 void Game::drawBagExpansion() { reportWindowDraw("bagExpansion"); }
-void Game::drawStatusWindow() { reportWindowDraw("status"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
 void Game::drawItemDetail() { reportWindowDraw("itemDetail"); }
 
-bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
 void Game::closeEquipView() {
     items.equipView.open = false;
@@ -31,7 +29,6 @@ void Game::closeEquipView() {
 
 // The two pages of the equipment/inventory window: the plate on the left, the bag on the right.
 Rect Game::equipPanelRect(int32_t page) const { return page == 0 ? Rect{33, 4, 439, 632} : Rect{rightColumnX(), 4, 439, 632}; }
-Rect Game::statusWindowRect() const { return Rect{33, 4, 439, 632}; }
 
 // The item-button bar is not built yet: it takes no click.
 bool Game::onBagToolClick(uint64_t, bool) { return false; }

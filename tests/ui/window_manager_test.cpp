@@ -497,7 +497,7 @@ struct SidePanelTest : WindowFixture {
         g->control.mouseInUse = true;
         g->assets.textScaleBase = g->assets.textScale = 1.0f;
         g->ui.windowDrawHook = [this](const char* name) {
-            draws.push_back({name, g->items.statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
+            draws.push_back({name, g->items.statusAsSidePanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
         };
         g->ui.presentScopeHook = [this](int32_t id, bool begin) {
             if (begin) scopes.push_back(std::to_string(id));
@@ -522,7 +522,7 @@ TEST_F(SidePanelTest, InventoryAndStatusTogetherGoToPanelsOneAndTwo) {
     int inventories = 0;
     for (const PanelDraw& d : draws) inventories += d.name == "inventory";
     EXPECT_EQ(inventories, 1) << "only page 1 of the inventory";
-    EXPECT_FALSE(g->items.statusInPanel);
+    EXPECT_FALSE(g->items.statusAsSidePanel);
     EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1136, 640})) << "the viewport record is restored";
     EXPECT_EQ(g->assets.minTextSize, 0);
     EXPECT_FLOAT_EQ(g->assets.textScale, 1.0f);

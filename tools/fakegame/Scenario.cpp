@@ -145,6 +145,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterPsionics(peer, session, out);
                 enterChat(peer, session, out);
                 enterBoosts(peer, session, out);
+                enterStatus(peer, session, out);  // status window
                 break;
             }
             std::vector<uint8_t> p;
@@ -155,6 +156,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
+            if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (!answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
                 !answerPsionicRequest(peer, session, opcode, payload, out) &&
