@@ -23,12 +23,12 @@ void placeSkillRows(StatusLayout& l) {
     }
     // The level-100 row follows the shown skills (with five skills it takes the sixth row, so its slots are
     // not under the fifth skill's row), and the super-ability row comes last.
-    l.level100Row = statusSkillRow(l, std::min(l.skillRowsShown, 4));
+    l.level100Row = statusSkillRow(l, l.skillRowsShown);
     for (int32_t j = 0; j < 4; ++j)
         l.level100Slots[static_cast<size_t>(j)] =
             Rect{l.level100Row.x + 8 + 60 * j, l.level100Row.y + (h - 54) / 2, 54, 54};
     if (!l.superRowShown) return;
-    l.superRow = statusSkillRow(l, std::min(l.rowCount - 1, 5));
+    l.superRow = statusSkillRow(l, l.rowCount - 1);
     const int32_t third = l.superRow.w / 3;
     for (int32_t k = 0; k < 3; ++k) {
         const Rect cell{l.superRow.x + k * third, l.superRow.y, third, h};

@@ -16,20 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A text was asked of the text cache in that colour (drawn, or tried without a font).
+// A styled text was asked of the text cache in that colour (drawn, or tried without a font). The key is
+// "S" kind|size|outline|language|rrggbb|... ten fields, then the text.
+bool styledKey(const std::string& key, std::string& colour, std::string& text) {
+    if (key.empty() || key[0] != 'S') return false;
+    size_t at = 0;
+    for (int field = 0; field < 10; ++field) {
+        const size_t bar = key.find('|', at);
+        if (bar == std::string::npos) return false;
+        if (field == 4) colour = key.substr(at, bar - at);
+        at = bar + 1;
+    }
+    text = key.substr(at);
+    return true;
+}
 bool shownIn(const Assets& assets, const std::string& text, uint32_t colour) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x|", colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF,
-                  colour >> 24);
-    const std::string tail = hex + text;
-    for (const auto& [key, entry] : assets.textTextures)
-        if (key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0) return true;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x", colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+    for (const auto& [key, entry] : assets.textTextures) {
+        std::string c, t;
+        if (styledKey(key, c, t) && t == text && c == hex) return true;
+    }
     return false;
 }
 bool shown(const Assets& assets, const std::string& text) {
-    const std::string tail = "|" + text;
-    for (const auto& [key, entry] : assets.textTextures)
-        if (key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0) return true;
+    for (const auto& [key, entry] : assets.textTextures) {
+        std::string c, t;
+        if (styledKey(key, c, t) && t == text) return true;
+    }
     return false;
 }
 
@@ -70,10 +84,22 @@ StatusSheet fullSheet() {
     return s;
 }
 
+// The content generator's folder, made once: its fonts draw the texts.
+fs::path generatedContent() {
+    static TempDir* folder = [] {
+        auto* dir = new TempDir;
+        const ProgramRun run = runProgram({KOVRANE_CONTENTGEN, dir->path}, {}, dir->path, 120);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return dir;
+    }();
+    return folder->path;
+}
+
 struct StatusDraw : KitFixture {
-    StatusDraw() : KitFixture(1196, 1000) {}
+    StatusDraw() : KitFixture(1196, 1200) {}  // the side panel of this sheet is 1150 high
     void SetUp() override {
         KitFixture::SetUp();
+        fs::copy(generatedContent() / "fonts", fs::path(content.dir.path) / "fonts", fs::copy_options::recursive);
         ScreenMetrics::width = 1196;
         ScreenMetrics::height = 640;
         ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 48;
@@ -120,7 +146,7 @@ TEST_F(StatusDraw, TextsOfTheValuesAndSkills) {
         EXPECT_TRUE(shownIn(a, "Lv 40 (+5) / 20", kBlue)) << "the level-100 skill: capped at 40, its cap 20";
         EXPECT_TRUE(shownIn(a, "맹공", kGold));
         EXPECT_TRUE(shownIn(a, "Lv 6 (+2) / 30", kBlue));
-        EXPECT_TRUE(shownIn(a, "절대 방어", kGold)) << "the picked level-100 skill";
+        EXPECT_TRUE(shownIn(a, "사이오닉 저항", kGold)) << "the picked level-100 skill (22)";
         EXPECT_TRUE(shown(a, "정말 고를까요?"));
         EXPECT_TRUE(shownIn(a, "0 ~ 0  (+5)", kGold)) << "a bonus turns the value gold";
         EXPECT_TRUE(shownIn(a, "(+) 변신·도감", kGold));
@@ -138,6 +164,7 @@ TEST_F(StatusDraw, LoadingLineAndNoButtonsWithoutPoints) {
     StatusSheet& s = game->items.statusSheet;
     s = StatusSheet{};
     s.pkCount = 4;
+    s.statCap = 60;
     game->items.abilityPoints = 0;
     game->language = 1;
     draw();
@@ -159,7 +186,7 @@ TEST_F(StatusDraw, ThePickedSlotsFrameAndTheDarkIconOfAnUnlearntSkill) {
         const Rect slot = l.level100Slots[2];  // skill 22, the pick
         for (int32_t i = 1; i <= 3; ++i) {
             EXPECT_EQ(px(slot.x - i, slot.y + slot.h / 2), argb(255, 190, 40)) << "ring " << i << " side " << side;
-            EXPECT_EQ(px(slot.x + slot.w / 2, slot.y + slot.h - 1 + i), argb(255, 190, 40)) << "ring " << i;
+            EXPECT_EQ(px(slot.x + slot.w / 2, slot.y - i), argb(255, 190, 40)) << "ring " << i;
         }
         EXPECT_NE(px(l.level100Slots[1].x - 1, l.level100Slots[1].y + 27), argb(255, 190, 40)) << "not picked";
         EXPECT_EQ(px(slot.x + 7 + 20, slot.y + 7 + 20), kIcon) << "its icon";
@@ -178,8 +205,7 @@ struct StatusScreens : StatusDraw, ::testing::WithParamInterface<std::tuple<bool
 
 TEST_P(StatusScreens, BothFormsInBothLanguages) {
     const auto [side, language] = GetParam();
-    ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    fs::copy(generatedContent(), content.dir.path, fs::copy_options::recursive | fs::copy_options::skip_existing);
     game->ui.kit.load(game->assets, sdl.renderer);
     game->language = language;
     game->assets.setTextLanguage(language);
@@ -192,22 +218,27 @@ TEST_P(StatusScreens, BothFormsInBothLanguages) {
     const std::string name = std::string("status_") + (side ? "panel_" : "window_") + (language == 1 ? "zh" : "ko") + ".png";
     EXPECT_TRUE(sdl.savePng((folder / name).string()));
 
-    auto count = [&](Rect r, uint32_t colour) {
+    // Gold text: the glyphs' edges are blended with the dark panel, so near gold and redder than green.
+    auto goldText = [&](Rect r) {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) n += px(x, y) == colour;
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint32_t c = px(x, y);
+                const int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+                n += red >= 200 && green >= 140 && green <= 215 && blue <= 90;
+            }
         return n;
     };
     // The "+" of stat 1 (below the cap) is drawn in gold; stat 0 at the cap has none.
-    EXPECT_GT(count(l.statButtons[1], argb(255, 190, 40)), 10) << name;
-    EXPECT_EQ(count(l.statButtons[0], argb(255, 190, 40)), 0) << name;
+    EXPECT_GT(goldText(l.statButtons[1]), 10) << name;
+    EXPECT_EQ(goldText(l.statButtons[0]), 0) << name;
     // The picked level-100 slot's frame, and the skill name drawn beside the slots.
     EXPECT_EQ(px(l.level100Slots[2].x - 2, l.level100Slots[2].y + 20), argb(255, 190, 40)) << name;
     const Rect text{l.level100Slots[3].x + 66, l.level100Row.y, 120, l.level100Row.h};
-    EXPECT_GT(count(text, argb(255, 190, 40)), 10) << "the picked skill's name in gold " << name;
+    EXPECT_GT(goldText(text), 10) << "the picked skill's name in gold " << name;
     // The section titles are drawn inside their bars.
-    EXPECT_GT(count(l.basicTitle, argb(255, 190, 40)), 10) << name;
-    EXPECT_GT(count(l.skillsTitle, argb(255, 190, 40)), 10) << name;
+    EXPECT_GT(goldText(l.basicTitle), 10) << name;
+    EXPECT_GT(goldText(l.skillsTitle), 10) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StatusScreens,

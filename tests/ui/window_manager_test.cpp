@@ -570,12 +570,14 @@ TEST_F(SidePanelTest, ScaledDrawingSetsTextFloorAndViewport) {
 
 TEST_F(SidePanelTest, StatusPanelScalesATallWindowToTheScreenButNeverAboveEightTenths) {
     g->items.classicStatusWindow.open = true;
-    ScreenMetrics::height = 500;  // (500 - 16) / 632 = 0.766
+    // The side-panel form of an empty sheet: four skill rows' room, no points, 926 high.
+    ASSERT_EQ(g->statusWindowRect(), (Rect{0, 0, 520, 926}));
+    ScreenMetrics::height = 500;  // (500 - 16) / 926 = 0.523
     g->drawWindows();
     const PanelDraw* status = find("status");
     ASSERT_NE(status, nullptr);
-    EXPECT_NEAR(status->textScale, 484.0f / 632.0f, 1e-5);
-    EXPECT_EQ(status->minText, 14);  // ceiling of 10 / 0.766 = 13.06
+    EXPECT_NEAR(status->textScale, 484.0f / 926.0f, 1e-5);
+    EXPECT_EQ(status->minText, 20);  // ceiling of 10 / 0.523 = 19.13
     draws.clear();
     ScreenMetrics::height = 1200;
     g->drawWindows();
