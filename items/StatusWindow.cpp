@@ -118,12 +118,14 @@ void drawStatusPicture(Game& g, const std::string& path, Rect r) {
     if (p && p->texture) drawPictureRect(g.renderer, p->texture, nullptr, SDL_Rect{r.x, r.y, r.w, r.h});
 }
 
+// Rings one unit wide, each one unit further out.
 void drawPickFrame(Game& g, Rect r, int32_t grow) {
     if (!g.renderer) return;
-    setDrawColor(g.renderer, 255, 190, 40, 255);
     for (int32_t i = 1; i <= grow; ++i) {
-        const SDL_Rect box{r.x - i, r.y - i, r.w + 2 * i, r.h + 2 * i};
-        SDL_RenderDrawRect(g.renderer, &box);
+        const Rect box{r.x - i, r.y - i, r.w + 2 * i, r.h + 2 * i};
+        for (const Rect edge : {Rect{box.x, box.y, box.w, 1}, Rect{box.x, box.y + box.h - 1, box.w, 1},
+                                Rect{box.x, box.y, 1, box.h}, Rect{box.x + box.w - 1, box.y, 1, box.h}})
+            fillRectBlended(g.renderer, edge, gold);
     }
 }
 
