@@ -984,6 +984,8 @@ public:
     void closeEquipView();
     Rect equipPanelRect(int32_t page) const;
     Rect statusWindowRect() const;
+    // status window: the stamina bar it shares with the HUD (items/StatusWindow.cpp)
+    void drawStaminaBar(Rect rect);
     bool onBagToolClick(uint64_t packed, bool firstPass);
     bool bagToolsUsable() const;
     bool onBagExpansionClick(uint64_t packed);

@@ -6,6 +6,8 @@
 #include "items/ItemTexts.h"
 #include "items/ItemTypes.h"
 #include "items/ItemsWindows.h"
+// status window: the status sheet placeholder
+#include "items/PendingStatusSheet.h"
 #include "trade/StorageSize.h"
 #include "ui/ClassicWindow.h"
 #include "ui/ItemGrid.h"
@@ -88,7 +90,7 @@ struct ItemsState {
 
     // The item windows: the classic windows' open flags (classicStatusWindow is the status window's)
     ClassicWindow inventoryWindow, shopWindow, classicStatusWindow, bankWindow;
-    bool statusInPanel = false;  // the status window draws or is clicked in side panel 2
+    bool statusAsSidePanel = false;  // the status window draws or is clicked in side panel 2
     bool bagExpansionOpen = false;
     bool bagToolSelecting = false;
     bool inventorySecondPage = false;  // the bag-only view
@@ -107,6 +109,8 @@ struct ItemsState {
     int64_t identifyCost = 0;
     int32_t identifyExp = 0;
     EquipView equipView;
+    // status window: the sheet of the status message (placeholder until the character values land)
+    StatusSheet statusSheet;
 };
 
 }  // namespace kovrane

@@ -5,27 +5,22 @@
 
 #include <algorithm>
 
-// Least stand-ins of the item windows (inventory, bag expansion, shop, bank, status,
-// another player's equipment, item detail): the place those windows will be built.
-// The drawers only report themselves.
+// Least stand-ins of the shop, bank and another player's equipment windows, and the shop and
+// bank helpers they will use: the place those windows will be built. The drawers only report
+// themselves.
 namespace kovrane {
 
 void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawBank() { reportWindowDraw("bank"); }
-void Game::drawStatusWindow() { reportWindowDraw("status"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
 
-bool Game::onStatusClick(uint64_t) { return reportWindowClick("status", true); }
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
 void Game::closeEquipView() {
     items.equipView.open = false;
     items.equipView.selected = -1;
 }
 
-Rect Game::statusWindowRect() const { return Rect{33, 4, 439, 632}; }
-
 bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
-
 
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;

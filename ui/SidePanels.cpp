@@ -76,13 +76,13 @@ float statusPanelScale(Rect rect) {
 
 bool Game::drawStatusSidePanel() {
     if (!items.classicStatusWindow.open || !sidePanelsAllowed()) return false;
-    items.statusInPanel = true;
+    items.statusAsSidePanel = true;
     const Rect rect = statusWindowRect();
     const float s = statusPanelScale(rect);
     drawStatusScaled(renderer, worldViewport, assets, uiScale, static_cast<float>(viewOffsetX),
                      static_cast<float>(viewOffsetY), static_cast<float>(frameMargin), sidePanelRect(2), rect, s,
                      *this);
-    items.statusInPanel = false;
+    items.statusAsSidePanel = false;
     return true;
 }
 

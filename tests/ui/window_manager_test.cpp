@@ -498,7 +498,7 @@ struct SidePanelTest : WindowFixture {
         g->control.mouseInUse = true;
         g->assets.textScaleBase = g->assets.textScale = 1.0f;
         g->ui.windowDrawHook = [this](const char* name) {
-            draws.push_back({name, g->items.statusInPanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
+            draws.push_back({name, g->items.statusAsSidePanel, g->assets.minTextSize, g->assets.textScale, g->worldViewport});
         };
         g->ui.presentScopeHook = [this](int32_t id, bool begin) {
             if (begin) scopes.push_back(std::to_string(id));
@@ -523,7 +523,7 @@ TEST_F(SidePanelTest, InventoryAndStatusTogetherGoToPanelsOneAndTwo) {
     int inventories = 0;
     for (const PanelDraw& d : draws) inventories += d.name == "inventory";
     EXPECT_EQ(inventories, 1) << "only page 1 of the inventory";
-    EXPECT_FALSE(g->items.statusInPanel);
+    EXPECT_FALSE(g->items.statusAsSidePanel);
     EXPECT_EQ(g->worldViewport, (Rect{0, 0, 1136, 640})) << "the viewport record is restored";
     EXPECT_EQ(g->assets.minTextSize, 0);
     EXPECT_FLOAT_EQ(g->assets.textScale, 1.0f);
@@ -571,12 +571,14 @@ TEST_F(SidePanelTest, ScaledDrawingSetsTextFloorAndViewport) {
 
 TEST_F(SidePanelTest, StatusPanelScalesATallWindowToTheScreenButNeverAboveEightTenths) {
     g->items.classicStatusWindow.open = true;
-    ScreenMetrics::height = 500;  // (500 - 16) / 632 = 0.766
+    // The side-panel form of an empty sheet: four skill rows' room, no points, 926 high.
+    ASSERT_EQ(g->statusWindowRect(), (Rect{0, 0, 520, 926}));
+    ScreenMetrics::height = 500;  // (500 - 16) / 926 = 0.523
     g->drawWindows();
     const PanelDraw* status = find("status");
     ASSERT_NE(status, nullptr);
-    EXPECT_NEAR(status->textScale, 484.0f / 632.0f, 1e-5);
-    EXPECT_EQ(status->minText, 14);  // ceiling of 10 / 0.766 = 13.06
+    EXPECT_NEAR(status->textScale, 484.0f / 926.0f, 1e-5);
+    EXPECT_EQ(status->minText, 20);  // ceiling of 10 / 0.523 = 19.13
     draws.clear();
     ScreenMetrics::height = 1200;
     g->drawWindows();

@@ -124,6 +124,21 @@ struct FakeEntity {
     int deadTicks = 0;   // snapshots since it died
 };
 
+// status window: the own character's stats, skills and super-abilities (Status.cpp)
+struct FakeSuper {
+    int32_t kind = 0, level = 0, value = 0, nextValue = 0;
+};
+struct FakeStatus {
+    bool ready = false;
+    std::vector<int32_t> stats;
+    int32_t abilityPoints = 0;
+    std::vector<std::pair<int32_t, int32_t>> skills;  // id, level
+    int32_t skillPoints = 0;
+    bool level100Open = false;
+    std::vector<FakeSuper> supers;
+    int32_t superPoints = 0;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -148,6 +163,7 @@ struct FakeWorld {
     std::map<int, std::pair<int32_t, int32_t>> worn;
     int bagRows = 4, bagRowLimit = 4;
     bool wideItems = false;
+    FakeStatus status;  // status window: the sheet (Status.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -204,6 +220,11 @@ void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out
 void enterInventory(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 bool answerInventoryRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                             const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+// status window: StatsNotice, CombatValuesNotice and StatusSheetNotice at the entry; RaiseStatRequest,
+// RaiseSkillRequest and ChooseSkillRequest answered with the changed values (false for other opcodes).
+void enterStatus(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

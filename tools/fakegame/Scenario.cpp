@@ -146,6 +146,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterChat(peer, session, out);
                 enterBoosts(peer, session, out);
                 if (o.inventory) enterInventory(peer, session, o, out);  // inventory scenario
+                enterStatus(peer, session, out);  // status window
                 break;
             }
             std::vector<uint8_t> p;
@@ -156,6 +157,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
+            if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
                 !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
