@@ -2,6 +2,7 @@
 
 #include "content/FirstScreen.h"
 #include "content/Http.h"
+#include "content/Https.h"
 #include "content/Index.h"
 #include "content/Listing.h"
 #include "content/LoadingKit.h"
@@ -162,6 +163,18 @@ void startPc(std::string& host, uint16_t& port, std::string& contentFolderOut,
         if (*end == '\0' && p > 0 && p < 65536) settings.contentPort = static_cast<uint16_t>(p);
     }
     settings.appKey = readAppKey(programFolder);
+    // HTTPS CDN: the bases of the build; the local test world runs its CDN on a port of its
+    // choosing and has its certificates made by a CA of its own, trusted in place of the
+    // system's (the checks stay on).
+    module().cdnBase = build::cdnBase;
+    module().pictureBase = build::pictureBase;
+    if (const char* env = std::getenv("TORVANEX_TEST_CDN_PORT"); env && *env) {
+        char* end = nullptr;
+        long p = std::strtol(env, &end, 10);
+        if (*end == '\0' && p > 0 && p < 65536)
+            module().cdnBase = module().pictureBase = "https://127.0.0.1:" + std::to_string(p);
+    }
+    if (const char* env = std::getenv("TORVANEX_TEST_CA_FILE"); env && *env) setHttpsCaFile(env);
     settings.storageFolder = platform::currentDirectory();  // absolute, so later paths do not depend on it
     settings.assetsFolder = programFolder + "assets";
     host = build::gameHost;

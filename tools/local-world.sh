@@ -112,3 +112,15 @@ lw_enter_world() {  # lw_enter_world DISPLAY WINDOW FAKEGAME-LOG: log in and sta
   lw_click "$1" "$2" 100 147  # the character list's game start
   lw_wait_line "$3" '^event world' 30 || { echo "the client did not enter the world" >&2; exit 1; }
 }
+
+lw_cdn() {  # lw_cdn [ARG...]: (after lw_content and lw_place) the test CA made afresh and the generated world
+  # served over HTTPS as the CDN and picture server; sets cdn_port and adds the client's CDN port and CA file
+  # to lw_env. Extra arguments go to the server (--fault, --status, --switches).
+  "$(dirname "${BASH_SOURCE[0]}")/make-test-ca.sh" "$work/ca"
+  "$build/tools/kovrane_cdnserver" --root "$work/world" --cert "$work/ca/localhost.pem" --key "$work/ca/localhost.key" \
+    --port 0 --log "$work/cdnserver.log" "$@" >"$work/cdn.port" &
+  lw_pids+=($!)
+  lw_wait_line "$work/cdn.port" '^port ' || { echo "the CDN did not start" >&2; exit 1; }
+  cdn_port=$(awk '/^port /{print $2}' "$work/cdn.port")
+  lw_env+=("TORVANEX_TEST_CDN_PORT=$cdn_port" "TORVANEX_TEST_CA_FILE=$work/ca/ca.pem")
+}

@@ -1,0 +1,277 @@
+#include "content/CdnFixture.h"
+#include "content/Https.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace kovrane::phone {
+namespace {
+
+constexpr int64_t mib = 1048576;
+
+std::string bytesOf(size_t n, int seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed + i / 251) & 0xff);
+    return s;
+}
+
+// One CDN for the whole file: a big and a small file, and one under _cdn/.
+struct HttpsGetTest : ::testing::Test {
+    static test::TempDir* root;
+    static test::CdnServerProcess* cdn;
+    static std::string big, small;
+    test::TrustTestCa trust;
+
+    static void SetUpTestSuite() {
+        root = new test::TempDir;
+        big = bytesOf(mib + 100, 1);
+        small = bytesOf(3000, 2);
+        root->write("pics/big.bin", big);
+        root->write("pics/small.png", small);
+        root->write("_cdn/c/index.z", "the list");
+        cdn = new test::CdnServerProcess(root->path, {"--stall-ms", "30000"});
+    }
+    static void TearDownTestSuite() {
+        delete cdn;
+        delete root;
+    }
+    void SetUp() override { cdn->setSwitches(""); }
+
+    static std::string url(const std::string& path) { return cdn->base() + path; }
+    static std::string lastRequest() {
+        auto lines = cdn->requests();
+        return lines.empty() ? std::string() : lines.back();
+    }
+};
+test::TempDir* HttpsGetTest::root = nullptr;
+test::CdnServerProcess* HttpsGetTest::cdn = nullptr;
+std::string HttpsGetTest::big, HttpsGetTest::small;
+
+struct GetCase {
+    const char* what;
+    const char* switches;  // the server's switches for the case
+    const char* path;
+    int64_t maxBytes;
+    int64_t first, last;
+    bool withTag;          // If-None-Match with the file's real tag
+    int32_t status;
+    int64_t bodyBytes;     // -1: the body must be empty
+};
+
+TEST_F(HttpsGetTest, AnswersFollowTheResultRules) {
+    const int64_t bigSize = static_cast<int64_t>(big.size());
+    const int64_t smallSize = static_cast<int64_t>(small.size());
+    const GetCase cases[] = {
+        {"a whole file", "", "/c/f/pics/big.bin?v=1-2", 64 * mib, -1, 0, false, 200, bigSize},
+        {"exactly maxBytes", "", "/c/f/pics/small.png", smallSize, -1, 0, false, 200, smallSize},
+        {"one byte over maxBytes", "", "/c/f/pics/small.png", smallSize - 1, -1, 0, false, -1, -1},
+        {"a file from the CDN's own folder", "", "/c/index.z", 1000, -1, 0, false, 200, 8},
+        {"not there", "", "/c/f/pics/none.png", 1000, -1, 0, false, 404, -1},
+        {"1 MiB range answered 206", "", "/c/f/pics/big.bin", 8 * mib, 0, mib - 1, false, 206, mib},
+        {"a range answered by a whole 200", "fault norange", "/c/f/pics/big.bin", 8 * mib, 0, mib - 1, false, -1, -1},
+        {"a range answered short", "", "/c/f/pics/small.png", 8 * mib, 0, smallSize + 10, false, -1, -1},
+        {"a range past the end", "", "/c/f/pics/small.png", 8 * mib, smallSize, smallSize + 5, false, 416, -1},
+        {"revalidated", "", "/c/f/pics/small.png", 8 * mib, -1, 0, true, 304, -1},
+        {"a redirect is returned", "fault redirect", "/c/f/pics/small.png", 8 * mib, -1, 0, false, 302, -1},
+        {"too many requests", "status 429:/c/", "/c/f/pics/small.png", 8 * mib, -1, 0, false, 429, -1},
+        {"a server error", "status 500:/c/", "/c/f/pics/small.png", 8 * mib, -1, 0, false, 500, -1},
+        {"a body cut by a close", "fault cut", "/c/f/pics/big.bin", 8 * mib, -1, 0, false, -1, -1},
+        {"a whole but short body is passed on", "fault short", "/c/f/pics/small.png", 8 * mib, -1, 0, false, 200,
+         smallSize - 1},
+        {"a short 206 with a range", "fault short", "/c/f/pics/small.png", 8 * mib, 0, 99, false, -1, -1},
+        {"a dropped connection", "fault drop", "/c/f/pics/small.png", 8 * mib, -1, 0, false, -1, -1},
+    };
+    // The tag the server gives the small file.
+    ContentAnswer plain = httpsGet(url("/c/f/pics/small.png"), 8 * mib, -1, 0, 3000, 15000, "");
+    ASSERT_EQ(plain.status, 200);
+    ASSERT_FALSE(plain.etag.empty());
+    for (const GetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cdn->setSwitches(c.switches);
+        size_t before = cdn->requests().size();
+        ContentAnswer a =
+            httpsGet(url(c.path), c.maxBytes, c.first, c.last, 3000, 15000, c.withTag ? plain.etag : std::string());
+        EXPECT_EQ(a.status, c.status);
+        if (c.bodyBytes < 0) {
+            EXPECT_TRUE(a.body.empty());
+        } else {
+            EXPECT_EQ(static_cast<int64_t>(a.body.size()), c.bodyBytes);
+        }
+        // Exactly one request, whatever the answer: a redirect is not followed, nothing is retried.
+        EXPECT_EQ(cdn->requests().size(), before + 1);
+        if (c.status == 206) {
+            EXPECT_EQ(a.body, big.substr(static_cast<size_t>(c.first), static_cast<size_t>(mib)));
+        }
+        if (c.status == 200 && c.bodyBytes == static_cast<int64_t>(big.size())) {
+            EXPECT_EQ(a.body, big);
+        }
+        if (c.status == 304) {
+            EXPECT_EQ(a.etag, plain.etag);  // the tag of a 304 is kept
+        }
+    }
+}
+
+TEST_F(HttpsGetTest, BadArgumentsAreRefusedBeforeAnyNetworkUse) {
+    const struct {
+        const char* what;
+        std::string url;
+        int64_t maxBytes, first, last;
+    } cases[] = {
+        {"http, not https", "http://127.0.0.1:" + std::to_string(cdn->port) + "/c/f/pics/small.png", mib, -1, 0},
+        {"nothing after the scheme", "https://", mib, -1, 0},
+        {"no scheme", "127.0.0.1/c/index.z", mib, -1, 0},
+        {"a negative limit", url("/c/index.z"), -1, -1, 0},
+        {"a range that ends before it begins", url("/c/index.z"), mib, 10, 9},
+        {"a limit below the range", url("/c/index.z"), 99, 0, 99},
+    };
+    size_t before = cdn->requests().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentAnswer a = httpsGet(c.url, c.maxBytes, c.first, c.last, 3000, 15000, "\"t\"");
+        EXPECT_EQ(a.status, -1);
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_TRUE(a.etag.empty());
+    }
+    EXPECT_EQ(cdn->requests().size(), before);
+    // The boundary of the last one is allowed.
+    EXPECT_EQ(httpsGet(url("/c/f/pics/small.png"), 100, 0, 99, 3000, 15000, "").status, 206);
+}
+
+TEST_F(HttpsGetTest, SendsItsHeaderLinesInOrder) {
+    ContentAnswer a = httpsGet(url("/c/f/pics/small.png?v=5-3000"), mib, 10, 19, 3000, 15000, "\"abc\"");
+    EXPECT_EQ(a.status, 206);
+    EXPECT_EQ(a.body, small.substr(10, 10));
+    std::string line = lastRequest();
+    EXPECT_NE(line.find(" GET /c/f/pics/small.png?v=5-3000 -> 206 10 "), std::string::npos) << line;
+    size_t agent = line.find("| User-Agent: Torvanex");
+    size_t encoding = line.find("| Accept-Encoding: identity");
+    size_t range = line.find("| Range: bytes=10-19");
+    size_t tag = line.find("| If-None-Match: \"abc\"");
+    EXPECT_NE(agent, std::string::npos) << line;
+    ASSERT_NE(encoding, std::string::npos) << line;
+    ASSERT_NE(range, std::string::npos) << line;
+    ASSERT_NE(tag, std::string::npos) << line;
+    EXPECT_LT(encoding, range);
+    EXPECT_LT(range, tag);
+    EXPECT_EQ(line.find("| Accept:"), std::string::npos) << line;  // no accept types
+
+    // Without range and tag only the encoding line is added.
+    httpsGet(url("/c/index.z"), mib, -1, 0, 3000, 15000, "");
+    line = lastRequest();
+    EXPECT_NE(line.find("| Accept-Encoding: identity"), std::string::npos);
+    EXPECT_EQ(line.find("Range:"), std::string::npos);
+    EXPECT_EQ(line.find("If-None-Match:"), std::string::npos);
+}
+
+TEST_F(HttpsGetTest, AnAddressWithoutAPathAsksForTheRoot) {
+    ContentAnswer a = httpsGet("https://127.0.0.1:" + std::to_string(cdn->port), mib, -1, 0, 3000, 15000, "");
+    EXPECT_EQ(a.status, 400);  // the fixture serves no "/"
+    EXPECT_NE(lastRequest().find(" GET / -> 400"), std::string::npos) << lastRequest();
+}
+
+TEST(HttpsUrl, SplitsHostPortAndPath) {
+    const struct {
+        const char* url;
+        bool ok;
+        const char* host;
+        uint16_t port;
+        const char* path;
+    } cases[] = {
+        {"https://cdn.example", true, "cdn.example", 443, "/"},
+        {"https://cdn.example/c/f/a%20b.png?v=1-2", true, "cdn.example", 443, "/c/f/a%20b.png?v=1-2"},
+        {"https://127.0.0.1:8781/c/index.z", true, "127.0.0.1", 8781, "/c/index.z"},
+        {"https://h:70000/", true, "h", 4464, "/"},  // kept to 16 bits
+        {"https://[::1]/x", true, "[::1]", 443, "/x"},
+        {"https://[::1]:8443/x", true, "[::1]:8443", 443, "/x"},  // a bracketed host keeps port 443
+        {"https://a", true, "a", 443, "/"},
+        {"https://", false, "", 0, ""},
+        {"http://cdn.example/x", false, "", 0, ""},
+        {"HTTPS://cdn.example/x", false, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        HttpsTarget t;
+        ASSERT_EQ(splitHttpsUrl(c.url, t), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(t.host, c.host);
+        EXPECT_EQ(t.port, c.port);
+        EXPECT_EQ(t.path, c.path);
+    }
+}
+
+TEST_F(HttpsGetTest, AStalledAnswerEndsAtTheSendAndReceiveLimit) {
+    cdn->setSwitches("fault stall");
+    auto start = std::chrono::steady_clock::now();
+    ContentAnswer a = httpsGet(url("/c/f/pics/big.bin"), 8 * mib, -1, 0, 3000, 1000, "");
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(a.status, -1);
+    EXPECT_TRUE(a.body.empty());
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 10000);  // the server would stall for 30 s
+}
+
+TEST_F(HttpsGetTest, ManyThreadsAtOnce) {
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            ContentAnswer a = httpsGet(url("/c/f/pics/small.png"), mib, -1, 0, 3000, 15000, "");
+            if (a.status == 200 && a.body == small) ++good;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good.load(), 8);
+}
+
+// Certificates the client must refuse: verification is always on, and only the
+// CA given through the setting (or the system's store) is trusted.
+TEST(HttpsCertificates, OnlyTheTrustedCaAndTheRightHostAreAccepted) {
+    test::TempDir root;
+    root.write("_cdn/c/index.z", "list");
+    const struct {
+        const char* what;
+        const char* certificate;
+        bool trustTestCa;
+        int32_t status;
+    } cases[] = {
+        {"the test CA's certificate for 127.0.0.1", "localhost", true, 200},
+        {"a certificate for another host", "otherhost", true, -1},
+        {"a certificate from an unknown CA", "stranger", true, -1},
+        {"the test CA not trusted (the system's store)", "localhost", false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CdnServerProcess cdn(root.path, {}, c.certificate);
+        std::string old = httpsCaFile();
+        setHttpsCaFile(c.trustTestCa ? test::testCaFolder() + "/ca.pem" : std::string());
+        ContentAnswer a = httpsGet(cdn.base() + "/c/index.z", mib, -1, 0, 3000, 15000, "");
+        setHttpsCaFile(old);
+        EXPECT_EQ(a.status, c.status);
+        if (c.status < 0) {
+            EXPECT_TRUE(a.body.empty());
+            // The client gave up in the handshake: no request reached the server.
+            EXPECT_EQ(cdn.targets().size(), 0u);
+            // The server notes the failed handshake on its own thread, maybe after the client gave up.
+            ASSERT_TRUE(test::waitUntil([&] { return !cdn.requests().empty(); }, 3000));
+            const std::string line = cdn.requests()[0];
+            EXPECT_TRUE(line.find("handshake failed") != std::string::npos ||
+                        line.find("closed without a request") != std::string::npos)
+                << line;
+        } else {
+            EXPECT_EQ(a.body, "list");
+        }
+    }
+}
+
+TEST(HttpsCertificates, NoServerListeningGivesMinusOne) {
+    test::TrustTestCa trust;
+    // Port 1 on the loopback: nothing listens there.
+    ContentAnswer a = httpsGet("https://127.0.0.1:1/c/index.z", mib, -1, 0, 1000, 1000, "");
+    EXPECT_EQ(a.status, -1);
+    EXPECT_TRUE(a.body.empty());
+}
+
+}  // namespace
+}  // namespace kovrane::phone
