@@ -1,7 +1,7 @@
 #include "content/DataPack.h"
 
 #include "content/Http.h"
-#include "content/PendingHttps.h"
+#include "content/Https.h"
 #include "content/Index.h"
 #include "content/Module.h"
 #include "content/StartSet.h"

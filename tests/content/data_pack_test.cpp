@@ -1,3 +1,4 @@
+#include "content/CdnFixture.h"
 #include "content/ContentFixture.h"
 #include "content/DataPack.h"
 #include "content/Index.h"
@@ -90,6 +91,16 @@ struct DataPack : Packs {
         tree.dir.write("_server/datapack.z", contentgen::zlibCompress(contentgen::dpak(files)));
     }
     std::string packBytes() const { return tree.dir.read("_server/datapack.z"); }
+    // Pins the bytes as the CDN's copy under "datapack/p.z" with the tag.
+    void pinCdnCopy(const std::string& bytes, const std::string& tag, const std::string& base) {
+        tree.dir.write("_cdn/datapack/p.z", bytes);
+        Sha256 sha;
+        sha.update(bytes.data(), bytes.size());
+        pin().dataPackTag = tag;
+        pin().dataPackSha256 = sha256Hex(sha);
+        pin().dataPackPath = "datapack/p.z";
+        module().cdnBase = base;
+    }
 };
 
 TEST_F(DataPack, WritesTheStaleDataFilesWithTheirListedTimes) {
@@ -204,12 +215,12 @@ TEST_F(DataPack, AWrittenFileReplacesTheOldOneWholeInsteadOfWritingIntoIt) {
     EXPECT_EQ(platform::readWholeFile(store.file("held.json")), old);
 }
 
-TEST_F(DataPack, TheServerConfirmsTheCdnCopyByItsTag) {
+TEST_F(DataPack, AnUnreachableCdnLeavesTheDataPackToTheServer) {
     writePack();
     tree.dir.write("_server/datapack.etag", "\"dp-1\"\n");
     test::ContentServerProcess server(tree.dir.path);
     test::setUpContent(store.path, server.port);
-    // The data pack's tag and digest are pinned, and the CDN gives no copy.
+    // The data pack is pinned, and no CDN answers.
     Sha256 sha;
     sha.update(packBytes().data(), packBytes().size());
     pin().dataPackTag = "\"dp-1\"";
@@ -222,6 +233,85 @@ TEST_F(DataPack, TheServerConfirmsTheCdnCopyByItsTag) {
     auto requests = server.requests();
     ASSERT_EQ(server.count("/datapack"), 1u);
     EXPECT_NE(requests[0].find("GET /datapack inm=- "), std::string::npos) << requests[0];
+}
+
+// The CDN's copy: taken when the content server confirms it, else the server's.
+struct CdnCopy : DataPack {
+    test::TrustTestCa trust;
+    void SetUp() override {
+        writePack();
+        tree.dir.write("_server/datapack.etag", "\"dp-1\"\n");
+    }
+    std::string serverLine(const test::ContentServerProcess& server) const {
+        for (const std::string& line : server.requests())
+            if (line.find(" GET /datapack ") != std::string::npos) return line;
+        return {};
+    }
+};
+
+TEST_F(CdnCopy, AConfirmedCopyComesFromTheCdn) {
+    test::ContentServerProcess server(tree.dir.path);
+    test::CdnServerProcess cdn(tree.dir.path);
+    test::setUpContent(store.path, server.port);
+    pinCdnCopy(packBytes(), "\"dp-1\"", cdn.base());
+    int64_t received = 0;
+    EXPECT_EQ(loadDataPack(received), 7);
+    EXPECT_EQ(received, static_cast<int64_t>(packBytes().size()));
+    EXPECT_EQ(logged("data pack: cdn's copy, the server's (304)"), 1u);
+    EXPECT_EQ(cdn.count("/datapack/p.z"), 1u);
+    EXPECT_EQ(server.count("/datapack"), 1u);
+    EXPECT_NE(serverLine(server).find("inm=\"dp-1\" key=no -> 304 0"), std::string::npos) << serverLine(server);
+    EXPECT_EQ(platform::readWholeFile(local("items.json")), tree.dir.read("items.json"));
+}
+
+TEST_F(CdnCopy, ACopyThatIsNotThePinnedOneGoesToTheServerWithoutATag) {
+    const std::pair<const char*, std::string> faults[] = {{"wrong", "fault wrong"}, {"short", "fault short"},
+                                                          {"404", "status 404:/datapack"}};
+    for (const auto& [what, switches] : faults) {
+        test::ContentServerProcess server(tree.dir.path);
+        test::CdnServerProcess cdn(tree.dir.path);
+        cdn.setSwitches(switches + "\n");
+        test::setUpContent(store.path, server.port);
+        fs::remove_all(store.file("content"));
+        fs::remove(store.file("client.log"));
+        pinCdnCopy(packBytes(), "\"dp-1\"", cdn.base());
+        int64_t received = 0;
+        EXPECT_EQ(loadDataPack(received), 7) << what;
+        EXPECT_EQ(received, static_cast<int64_t>(packBytes().size())) << what;
+        EXPECT_EQ(logged("data pack: cdn's copy not had ("), 1u) << what;
+        EXPECT_EQ(logged("data pack: "), 1u) << what;  // that line alone
+        EXPECT_EQ(server.count("/datapack"), 1u) << what;
+        EXPECT_NE(serverLine(server).find("inm=- "), std::string::npos) << what << serverLine(server);
+    }
+}
+
+TEST_F(CdnCopy, ANewerPackOnTheServerReplacesTheCopy) {
+    test::ContentServerProcess server(tree.dir.path);
+    test::CdnServerProcess cdn(tree.dir.path);
+    test::setUpContent(store.path, server.port);
+    // The CDN still holds an older pack of one file under an older tag.
+    std::string older = contentgen::zlibCompress(contentgen::dpak({{"say_zh.json", tree.dir.read("say_zh.json")}}));
+    pinCdnCopy(older, "\"dp-0\"", cdn.base());
+    int64_t received = 0;
+    EXPECT_EQ(loadDataPack(received), 7);
+    EXPECT_EQ(received, static_cast<int64_t>(packBytes().size()));
+    EXPECT_NE(serverLine(server).find("inm=\"dp-0\" key=no -> 200"), std::string::npos) << serverLine(server);
+}
+
+TEST_F(CdnCopy, AServerThatDoesNotConfirmIsAskedAgainWithoutATag) {
+    fs::remove(tree.path("_server/datapack.z"));  // the server has none at all
+    test::ContentServerProcess server(tree.dir.path);
+    test::CdnServerProcess cdn(tree.dir.path);
+    test::setUpContent(store.path, server.port);
+    pinCdnCopy(contentgen::zlibCompress(contentgen::dpak({})), "\"dp-1\"", cdn.base());
+    int64_t received = 7;
+    EXPECT_EQ(loadDataPack(received), -1);
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(logged("data pack: the server answered 404 to cdn's copy"), 1u);
+    EXPECT_EQ(logged("data pack: none from the server (404)"), 1u);
+    auto targets = server.targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_NE(server.requests()[1].find("inm=- "), std::string::npos);
 }
 
 }  // namespace
