@@ -3,7 +3,8 @@
 // the listing checks, four writers through temporary names), against one
 // thread inflating the same pack with zlib and writing the same files in
 // place. Each round runs both sides in turn, the order moving on by one each
-// round; a side's time is its median round.
+// round; a side's time is its median round. The client's inflater alone is
+// timed too: it is a bounded decoder of its own, slower than zlib's.
 
 #include "content/DataPack.h"
 #include "content/Index.h"
@@ -135,7 +136,8 @@ void BM_DataPackUnpack(benchmark::State& state) {
     Pack& p = pack();
     fs::path content = p.top / "store" / "content";
     fs::path plain = p.top / "plain";
-    enum Side { client, zlibOne, sides };
+    // inflateOnly: the client's inflater alone, to show its share of the client's time.
+    enum Side { client, zlibOne, inflateOnly, sides };
     std::vector<double> times[sides];
     bool failed = false;
     int round = 0;
@@ -145,7 +147,14 @@ void BM_DataPackUnpack(benchmark::State& state) {
         fs::create_directories(side == client ? content : plain);
         ::sync();  // the last round's writes do not land in this one's time
         auto start = Clock::now();
-        int written = side == client ? kovrane::phone::unpackDataPack(p.compressed) : plainUnpack(p, plain);
+        int written = kFiles;
+        if (side == inflateOnly) {
+            std::string out;
+            if (!kovrane::phone::inflateString(p.compressed, out, p.compressed.size() * 6) || out.size() != p.unpacked)
+                written = -1;
+        } else {
+            written = side == client ? kovrane::phone::unpackDataPack(p.compressed) : plainUnpack(p, plain);
+        }
         double s = std::chrono::duration<double>(Clock::now() - start).count();
         if (written != kFiles) failed = true;
         if (count) times[side].push_back(s);
@@ -174,6 +183,7 @@ void BM_DataPackUnpack(benchmark::State& state) {
     state.counters["client_MBps"] = mb / median[client];
     state.counters["zlib_one_s"] = median[zlibOne];
     state.counters["zlib_one_MBps"] = mb / median[zlibOne];
+    state.counters["client_inflate_s"] = median[inflateOnly];
     // Yardstick time over the client's: above 1, the client is faster.
     state.counters["speed"] = median[zlibOne] / median[client];
 }
