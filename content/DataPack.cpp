@@ -110,14 +110,16 @@ std::vector<PackWrite> dataPackWrites(std::string_view container, bool& readable
     bool whole = false;
     readable = readDpakEntries(container, entries, whole);
     if (!readable) return list;
+    NameSet taken;  // a name twice in the pack is written once: the writers write distinct files
     for (const DpakEntry& e : entries) {
-        if (!isSafePath(e.name)) continue;
+        if (!isSafePath(e.name) || taken.count(e.name)) continue;
         auto [folder, file] = splitName(e.name);
         ListingPtr folderListing = listing(folder);
         if (!folderListing) continue;
         const ListingEntry* listed = folderListing->find(file);
         if (!listed || listed->size != static_cast<int64_t>(e.size)) continue;
         if (isCurrent(contentPath(e.name), *listed)) continue;
+        taken.insert(e.name);
         list.push_back(PackWrite{e.name, e.offset, e.size, listed->time});
     }
     return list;

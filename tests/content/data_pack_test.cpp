@@ -142,7 +142,8 @@ TEST_F(DataPack, SkipsNamesThatAreUnsafeUnlistedOrOfAnotherSize) {
                {"fx/../items.json", "{}"},
                {"Data/unlisted.json", "{}"},
                {"Data/psi.json", "[1, 2, 3]\n"},  // listed with 3 bytes
-               {"Data/psi.json", "[]\n"}},
+               {"Data/psi.json", "[]\n"},
+               {"Data/psi.json", "{}\n"}},  // the same name again: the first that fits is written
               true);
     test::ContentServerProcess server(tree.dir.path);
     test::setUpContent(store.path, server.port);
