@@ -67,6 +67,7 @@ void resetRun() {
     forgetListings();
     setCurrentIndex(nullptr);
     setCurrentCdnIndex(nullptr);
+    resetPictureCdn();  // picture CDN: offers, statistics, switch-off
     pin() = CdnPin();
     resetBatches();
     resetHoldOff();

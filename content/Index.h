@@ -21,6 +21,14 @@ using IndexPtr = std::shared_ptr<const Index>;
 struct CdnIndex {
     std::string text;    // the inflated R2IX text
     std::string sha256;  // of the compressed list, lower-case hex
+    // Picture CDN: folder -> [first byte, end byte) of its file lines in text, and its
+    // offer flags (1: "P" the folder as one pack, 2: "F" single files).
+    struct Folder {
+        int64_t first = 0;
+        int64_t end = 0;
+        int32_t flags = 0;
+    };
+    NameMap<Folder> folders;
 };
 using CdnIndexPtr = std::shared_ptr<const CdnIndex>;
 

@@ -26,6 +26,7 @@ int writeEffectContent(const std::string& root);  // effects.cpp: effect frames,
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
 // Data pack and art archives (packs.cpp)
 namespace contentgen { int writeDataPack(const std::string& root); int writeArtArchives(const std::string& root); }
+int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 
 namespace {
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     // archives copy the whole tree three times, so only when asked (--art-archives).
     if (contentgen::writeDataPack(root) != 0) return 1;
     if (argc > 2 && std::string(argv[2]) == "--art-archives" && contentgen::writeArtArchives(root) != 0) return 1;
+    // HTTPS CDN: the picture list describes every file above, so it comes last.
+    if (writeCdnList(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
     return missing == 0 ? 0 : 1;
 }

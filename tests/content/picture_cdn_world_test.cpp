@@ -1,0 +1,63 @@
+// The generated world served by the content server and the local HTTPS CDN: the
+// start-up worker takes the index from the picture list's copy (the content
+// server confirms the pin's tag) and the start set from the CDN.
+#include "content/CdnFixture.h"
+#include "content/ContentFixture.h"
+#include "content/Module.h"
+#include "content/PictureCdn.h"
+#include "content/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kovrane::phone {
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t linesWith(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
+TEST(PictureCdnWorld, TheStartSetOfTheGeneratedWorldComesFromTheCdn) {
+    test::TempDir world, store;
+    test::ScopedCwd in(store.path);
+    test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120);
+    ASSERT_EQ(gen.exitCode, 0) << gen.output;
+    test::ContentServerProcess server(world.path);
+    test::CdnServerProcess cdn(world.path);
+    test::TrustTestCa trust;
+    test::setUpContent(store.path, server.port);
+    module().pictureBase = cdn.base();
+    int state = test::runWorker();
+    module().pictureBase.clear();
+    resetPictureCdn();
+    ASSERT_EQ(state, stateDone);
+
+    auto log = test::readLines(store.file("client.log"));
+    EXPECT_EQ(linesWith(log, "(img's copy, the server's (304)"), 1u);
+    // The index came from the list: the content server only confirmed the pin's tag.
+    auto asked = server.requests();
+    ASSERT_EQ(linesWith(asked, "GET /index "), 1u);
+    EXPECT_EQ(linesWith(asked, "GET /index inm=" + server.etag + " "), 1u);
+    EXPECT_EQ(server.count("/pack/") + server.count("/some/") + server.count("/f/"), 0u);
+    EXPECT_EQ(cdn.count("/c/index.z"), 1u);
+    EXPECT_GT(cdn.count("/c/p/"), 0u);
+
+    // Every copy is the world's file, with its time.
+    size_t copies = 0;
+    for (const auto& e : fs::recursive_directory_iterator(store.file("content"))) {
+        if (!e.is_regular_file()) continue;
+        std::string name = fs::relative(e.path(), store.file("content")).generic_string();
+        EXPECT_EQ(store.read("content/" + name), world.read(name)) << name;
+        EXPECT_EQ(test::mtimeOf(e.path().string()), test::mtimeOf(world.file(name))) << name;
+        ++copies;
+    }
+    EXPECT_GT(copies, 100u);
+}
+
+}  // namespace
+}  // namespace kovrane::phone
