@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Data pack and art archives: made last, from every file written above. The
+    // Data pack and art archives: made from every content file written above. The
     // archives copy the whole tree three times, so only when asked (--art-archives).
     if (contentgen::writeDataPack(root) != 0) return 1;
     if (argc > 2 && std::string(argv[2]) == "--art-archives" && contentgen::writeArtArchives(root) != 0) return 1;
