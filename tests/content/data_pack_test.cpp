@@ -4,6 +4,8 @@
 #include "content/Index.h"
 #include "content/Listing.h"
 #include "content/Module.h"
+#include "content/PictureCdn.h"
+#include "content/Progress.h"
 #include "content/StartSet.h"
 #include "content/StartupWork.h"
 #include "core/Sha256.h"
@@ -313,6 +315,44 @@ TEST_F(CdnCopy, AServerThatDoesNotConfirmIsAskedAgainWithoutATag) {
     auto targets = server.targets();
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_NE(server.requests()[1].find("inm=- "), std::string::npos);
+}
+
+// The generated world: its data pack comes from the CDN, confirmed by the content server.
+TEST(GeneratedDataPack, TheWorldsDataFilesComeFromTheCdnCopy) {
+    test::TempDir world, store;
+    test::ScopedCwd in(store.path);
+    test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120);
+    ASSERT_EQ(gen.exitCode, 0) << gen.output;
+    test::ContentServerProcess server(world.path);
+    test::CdnServerProcess cdn(world.path);
+    test::TrustTestCa trust;
+    test::setUpContent(store.path, server.port);
+    module().pictureBase = module().cdnBase = cdn.base();
+    int state = test::runWorker();
+    module().pictureBase.clear();
+    resetPictureCdn();
+    resetRun();
+    ASSERT_EQ(state, stateDone);
+
+    auto log = test::readLines(store.file("client.log"));
+    auto has = [&](const std::string& part) {
+        return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(has("data pack: cdn's copy, the server's (304)"), 1);
+    EXPECT_EQ(cdn.count("/datapack/"), 1u);
+    std::string tag = trimSpace(world.read("_server/datapack.etag"));
+    auto asked = server.requests();
+    ASSERT_EQ(server.count("/datapack"), 1u);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [&](const std::string& l) {
+                  return l.find("GET /datapack inm=" + tag + " key=no -> 304") != std::string::npos;
+              }),
+              1);
+    // The data files came with the pack: none was asked for on its own, and each is the world's with its time.
+    for (const std::string& target : server.targets()) EXPECT_EQ(target.find(".json"), std::string::npos) << target;
+    for (const char* name : startDataFiles) {
+        EXPECT_EQ(store.read("content/" + std::string(name)), world.read(name)) << name;
+        EXPECT_EQ(test::mtimeOf(store.file("content/" + std::string(name))), test::mtimeOf(world.file(name))) << name;
+    }
 }
 
 }  // namespace

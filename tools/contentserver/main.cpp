@@ -357,10 +357,13 @@ void connection(int fd) {
                 cork = 0;
                 ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
             }
+        } else if (fault == "wronglength") {
+            // The extra bytes come with the answer, also after an empty body (data pack: a 404 of /datapack).
+            sent = sendAll(fd, h + a.body + "JUNKJUNKJUNKJUNK");
         } else {
             sent = sendAll(fd, h);
         }
-        if (sent && !plain) {
+        if (sent && !plain && fault != "wronglength") {
             if (fault == "headonly") sent = true;  // the body never follows
             else if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
             else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
@@ -370,7 +373,7 @@ void connection(int fd) {
                     sent = sendAll(fd, a.body.data() + at, std::min<size_t>(4096, a.body.size() - at));
                 }
             } else {
-                sent = sendAll(fd, fault == "wronglength" ? a.body + "JUNKJUNKJUNKJUNK" : a.body);
+                sent = sendAll(fd, a.body);
             }
         }
         if (!sent || closeAfter) break;
