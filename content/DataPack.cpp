@@ -1,8 +1,17 @@
 #include "content/DataPack.h"
 
+#include "content/Http.h"
+#include "content/Https.h"
+#include "content/Index.h"
+#include "content/Module.h"
 #include "content/StartSet.h"
+#include "core/Sha256.h"
+#include "platform/Files.h"
+#include "platform/Thread.h"
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace kovrane::phone {
 
@@ -69,11 +78,122 @@ bool readDpak(const std::string& folder, const Listing& listing, std::string_vie
     return true;
 }
 
-// The data pack is brought by a later step; until then the start goes on
-// without it and data files come with their folders.
+namespace {
+constexpr int64_t dataPackLimit = 67108864;
+
+// Each folder of the write list once, with every missing folder above it.
+void makeFolders(const std::vector<PackWrite>& list) {
+    NameSet made;
+    for (const PackWrite& w : list) {
+        std::string path = contentPath(w.name);
+        std::string folder = path.substr(0, path.rfind('/'));
+        if (made.insert(folder).second) platform::makeDirectories(folder);
+    }
+}
+}  // namespace
+
+void packWriter(std::atomic<size_t>& claim, const std::vector<PackWrite>& list, std::string_view container,
+                std::atomic<int>& written) {
+    while (true) {
+        size_t i = claim.fetch_add(1);
+        if (i >= list.size()) return;
+        const PackWrite& w = list[i];
+        // Through a temporary name like every other write: a crash must not leave
+        // a cut file under the final name, where it could be handed out.
+        if (writeFileAtomic(contentPath(w.name), container.data() + w.offset, w.size, w.time)) written.fetch_add(1);
+    }
+}
+
+std::vector<PackWrite> dataPackWrites(std::string_view container, bool& readable) {
+    std::vector<PackWrite> list;
+    std::vector<DpakEntry> entries;
+    bool whole = false;
+    readable = readDpakEntries(container, entries, whole);
+    if (!readable) return list;
+    NameSet taken;  // a name twice in the pack is written once: the writers write distinct files
+    for (const DpakEntry& e : entries) {
+        if (!isSafePath(e.name) || taken.count(e.name)) continue;
+        auto [folder, file] = splitName(e.name);
+        ListingPtr folderListing = listing(folder);
+        if (!folderListing) continue;
+        const ListingEntry* listed = folderListing->find(file);
+        if (!listed || listed->size != static_cast<int64_t>(e.size)) continue;
+        if (isCurrent(contentPath(e.name), *listed)) continue;
+        taken.insert(e.name);
+        list.push_back(PackWrite{e.name, e.offset, e.size, listed->time});
+    }
+    return list;
+}
+
+int unpackDataPack(std::string_view compressed) {
+    std::string container;
+    if (!inflateString(compressed, container, compressed.size() * 6) || container.size() < 8 ||
+        container.compare(0, 4, "DPAK") != 0) {
+        log("data pack: not readable");
+        return -1;
+    }
+    bool readable = false;
+    std::vector<PackWrite> list = dataPackWrites(container, readable);
+    if (!readable) return -1;
+    makeFolders(list);
+    std::atomic<size_t> claim{0};
+    std::atomic<int> written{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        try {
+            threads.push_back(platform::startThread(packWriter, std::ref(claim), std::cref(list),
+                                                    std::string_view(container), std::ref(written)));
+        } catch (const std::system_error&) {
+            break;  // fewer writers share the list
+        }
+    }
+    if (threads.empty()) packWriter(claim, list, container, written);
+    for (std::thread& t : threads) t.join();
+    return written.load();
+}
+
 int loadDataPack(int64_t& bytesReceived) {
     bytesReceived = 0;
-    return -1;
+    const CdnPin& p = pin();
+    const std::string& base = module().cdnBase;
+    ContentAnswer held;
+    bool have = false;
+    if (!p.dataPackPath.empty() && !base.empty()) {
+        ContentAnswer cdn = httpsGet(base + "/" + p.dataPackPath, dataPackLimit, -1, -1, 3000, 15000, "");
+        bool good = false;
+        if (cdn.status == 200) {
+            Sha256 sha;
+            sha.update(cdn.body.data(), cdn.body.size());
+            good = sha256Hex(sha) == p.dataPackSha256;
+        }
+        if (!good) {
+            log("data pack: cdn's copy not had (%d, %zu bytes) - the content server", static_cast<int>(cdn.status),
+                cdn.body.size());
+        } else {
+            ContentAnswer confirm;
+            int status = contentGet("/datapack", confirm, dataPackLimit, "If-None-Match: " + p.dataPackTag + "\r\n");
+            if (status == 304) {
+                log("data pack: cdn's copy, the server's (304)");
+                held.body = std::move(cdn.body);
+                have = true;
+            } else if (status == 200) {
+                held.body = std::move(confirm.body);
+                have = true;
+            } else {
+                log("data pack: the server answered %d to cdn's copy", status);
+            }
+        }
+    }
+    if (!have) {
+        int status = contentGet("/datapack", held, dataPackLimit);
+        bytesReceived = static_cast<int64_t>(held.body.size());
+        if (status != 200) {
+            log("data pack: none from the server (%d)", status);
+            return -1;
+        }
+    }
+    bytesReceived = static_cast<int64_t>(held.body.size());
+    return unpackDataPack(held.body);
 }
 
 }  // namespace kovrane::phone

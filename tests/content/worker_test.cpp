@@ -8,6 +8,8 @@
 #include "content/StartupWork.h"
 #include "platform/Files.h"
 
+#include "Packs.h"  // data pack
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +50,14 @@ struct WorkerCase : ::testing::Test {
         }
         return n;
     }
+    // Data pack: one of the tree's data files on the server; the number of files in it.
+    size_t serveDataPack() {
+        contentgen::NamedBytes files;
+        for (const std::string& name : tree.names)
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) files.emplace_back(name, tree.dir.read(name));
+        tree.dir.write("_server/datapack.z", contentgen::zlibCompress(contentgen::dpak(files)));
+        return files.size();
+    }
     std::vector<std::string> expected() const {
         std::vector<std::string> out;
         for (const std::string& name : tree.names)
@@ -57,6 +67,8 @@ struct WorkerCase : ::testing::Test {
 };
 
 TEST_F(WorkerCase, FirstRunBringsTheStartSetAndTheSecondAsksOnlyTheIndex) {
+    // Data pack: the server has one of the tree's data files, so every request is answered 200.
+    size_t dataFiles = serveDataPack();
     test::ContentServerProcess server(tree.dir.path);
     test::setUpContent(store.path, server.port);
     ASSERT_EQ(test::runWorker(), stateDone);
@@ -79,6 +91,8 @@ TEST_F(WorkerCase, FirstRunBringsTheStartSetAndTheSecondAsksOnlyTheIndex) {
     EXPECT_TRUE(logged("[content] start set: "));
     EXPECT_EQ(server.count("/ls/"), 0u);  // listings come out of the index
     EXPECT_GE(server.count("/pack/"), 29u);
+    EXPECT_EQ(server.count("/datapack"), 1u);  // data pack
+    EXPECT_TRUE(logged("[content] data pack: " + std::to_string(dataFiles) + " files written ("));
     for (const std::string& line : server.requests()) EXPECT_NE(line.find(" -> 200 "), std::string::npos) << line;
     size_t firstRun = server.requests().size();
 

@@ -2,6 +2,7 @@
 // Debian's font packages under the names the client asks for, and pictures.
 //
 //   kovrane_contentgen <storage folder>
+//   kovrane_contentgen <storage folder> --art-archives   (art archives: also _art/{plain,stored,deflated}/)
 
 #include "platform/Files.h"
 
@@ -23,6 +24,8 @@ int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files an
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
+// Data pack and art archives (packs.cpp)
+namespace contentgen { int writeDataPack(const std::string& root); int writeArtArchives(const std::string& root); }
 int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Data pack and art archives: made from every content file written above. The
+    // archives copy the whole tree three times, so only when asked (--art-archives).
+    if (contentgen::writeDataPack(root) != 0) return 1;
+    if (argc > 2 && std::string(argv[2]) == "--art-archives" && contentgen::writeArtArchives(root) != 0) return 1;
     // HTTPS CDN: the picture list describes every file above, so it comes last.
     if (writeCdnList(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);

@@ -8,7 +8,8 @@
 //
 // It prints "port N" once it listens. Top-level names beginning with '_' are
 // the server's own: _server/startlist and _server/cdnpin.txt are served as
-// /startlist and /update/data/cdnpin.txt.
+// /startlist and /update/data/cdnpin.txt, and _server/datapack.z as /datapack
+// with the tag of _server/datapack.etag (else one made from its bytes).
 //
 // Faults, for requests whose path begins with the prefix (every request without one):
 //   short        announces the whole length, sends half the body, closes
@@ -72,6 +73,10 @@ struct Config {
     int slowMs = 30;
     int unavailable = 0;  // requests still to be answered 503
     std::string unavailablePrefix;
+    // The data pack, read once at start.
+    bool haveDataPack = false;
+    std::string dataPack;
+    std::string dataPackTag;
 } g;
 
 std::mutex g_logLock;
@@ -231,6 +236,12 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
         a.status = 200;
         a.body = contentserver::dpakHead(chosen);
         a.parts = contentserver::dpakBodies(t, folder, chosen);
+    } else if (path == "/datapack") {
+        if (!g.haveDataPack) return a;
+        a.etag = g.dataPackTag;
+        auto inm = headers.find("if-none-match");
+        if (inm != headers.end() && inm->second == g.dataPackTag) a.status = 304;
+        else a.status = 200, a.body = g.dataPack;
     } else if (path == "/startlist" || path == "/update/data/cdnpin.txt") {
         std::string file = t.root + (path == "/startlist" ? "/_server/startlist" : "/_server/cdnpin.txt");
         if (FILE* f = std::fopen(file.c_str(), "rb")) {
@@ -346,10 +357,13 @@ void connection(int fd) {
                 cork = 0;
                 ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
             }
+        } else if (fault == "wronglength") {
+            // The extra bytes come with the answer, also after an empty body (data pack: a 404 of /datapack).
+            sent = sendAll(fd, h + a.body + "JUNKJUNKJUNKJUNK");
         } else {
             sent = sendAll(fd, h);
         }
-        if (sent && !plain) {
+        if (sent && !plain && fault != "wronglength") {
             if (fault == "headonly") sent = true;  // the body never follows
             else if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
             else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
@@ -359,7 +373,7 @@ void connection(int fd) {
                     sent = sendAll(fd, a.body.data() + at, std::min<size_t>(4096, a.body.size() - at));
                 }
             } else {
-                sent = sendAll(fd, fault == "wronglength" ? a.body + "JUNKJUNKJUNKJUNK" : a.body);
+                sent = sendAll(fd, a.body);
             }
         }
         if (!sent || closeAfter) break;
@@ -415,6 +429,19 @@ int main(int argc, char** argv) {
         usage(argv[0]);
         std::fprintf(stderr, "no content folder at %s\n", root.c_str());
         return 2;
+    }
+    if (FILE* f = std::fopen((root + "/_server/datapack.z").c_str(), "rb")) {
+        std::fclose(f);
+        g.haveDataPack = true;
+        g.dataPack = contentserver::readWhole(root + "/_server/datapack.z");
+        std::string tag = contentserver::readWhole(root + "/_server/datapack.etag");
+        while (!tag.empty() && (tag.back() == '\n' || tag.back() == '\r' || tag.back() == ' ')) tag.pop_back();
+        if (tag.empty()) {
+            char made[32];
+            std::snprintf(made, sizeof made, "\"%016llx\"", static_cast<unsigned long long>(contentserver::fnv1a(g.dataPack)));
+            tag = made;
+        }
+        g.dataPackTag = tag;
     }
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
