@@ -3,6 +3,7 @@
 // the bringing to the asset cache's decoder threads and the fetch worker.
 #include "content/OnDemand.h"
 
+#include "content/ArtArchive.h"
 #include "content/Content.h"
 #include "content/FetchQueue.h"
 #include "content/Http.h"
@@ -202,7 +203,7 @@ bool hasFile(const std::string& name) {
     if (!isSafePath(name)) return false;
     if (isFontName(name)) return regularFile(assetsFolder() + "/" + name);
     if (!remoteContentOn()) return !plainLocal(name).empty();
-    if (fullEdition()) return artArchiveHolds(lowerAscii(name));
+    if (fullEdition()) return artArchiveHolds(name);
     if (isPresent(name)) return true;
     auto [folder, file] = splitName(name);
     if (ListingPtr list = listing(folder)) return list->find(file) != nullptr;
@@ -214,7 +215,7 @@ std::string localFile(const std::string& name) {
     if (isFontName(name)) return plainLocal(name);
     if (!remoteContentOn()) return plainLocal(name);
     if (fullEdition()) {
-        std::string copy = artArchiveCopy(name);
+        std::string copy = artArchiveFile(name);
         if (!copy.empty()) markUsed(name, copy);
         return copy;
     }

@@ -44,8 +44,4 @@ bool fetchWorkerBusy();
 // Forgets the game loop's ask times, the queued items and the log counts (a new run).
 void resetOnDemand();
 
-// The art archive of the full edition (its reader builds these).
-std::string artArchiveCopy(const std::string& name);  // the extracted copy's path, or empty
-bool artArchiveHolds(const std::string& lowerName);
-
 }  // namespace kovrane::phone

@@ -1044,8 +1044,6 @@ public:
     bool ownGuardianEnergy() const;
     bool boardPickActive() const;
     bool isProtectedCell(int32_t cell) const;
-    // Placeholder until the item texts land: the item tip's setter (items/PendingItemTip.cpp)
-    void showItemTip(Rect cell, bool anchored, int32_t itemId, const ItemRecord* record, Rect avoid);
 
     // Items and improvement
     void onCharacterStatus(PacketReader& r);

@@ -6,8 +6,6 @@
 #include "items/ItemTexts.h"
 #include "items/ItemTypes.h"
 #include "items/ItemsWindows.h"
-// status window: the status sheet placeholder
-#include "items/PendingStatusSheet.h"
 #include "trade/StorageSize.h"
 #include "ui/ClassicWindow.h"
 #include "ui/ItemGrid.h"
@@ -109,8 +107,6 @@ struct ItemsState {
     int64_t identifyCost = 0;
     int32_t identifyExp = 0;
     EquipView equipView;
-    // status window: the sheet of the status message (placeholder until the character values land)
-    StatusSheet statusSheet;
 };
 
 }  // namespace kovrane
