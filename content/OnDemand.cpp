@@ -71,12 +71,6 @@ std::string plainLocal(const std::string& name) {
     return regularFile(path) ? path : std::string();
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 void workOnBatch(const std::string& item) {
     size_t newline = item.find('\n');
     std::string folder = item.substr(1, newline == std::string::npos ? std::string::npos : newline - 1);

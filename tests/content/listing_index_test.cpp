@@ -1,6 +1,7 @@
 #include "content/ContentFixture.h"
 #include "content/Index.h"
 #include "content/Listing.h"
+#include "content/OnDemand.h"
 #include "content/Module.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,9 @@ TEST(ContentListing, WithoutAnIndexTheGameLoopNeverWaits) {
     test::ScopedCwd in(store.path);
     test::setUpContent(store.path, server.port);
     module().gameLoopThread = std::this_thread::get_id();
-    EXPECT_EQ(listing("ui"), nullptr);
-    EXPECT_EQ(server.count("/ls/"), 0u);
+    EXPECT_EQ(listing("ui"), nullptr);  // asked of the fetch worker, not waited for
     module().gameLoopThread = std::thread::id();
+    ASSERT_TRUE(waitFetchIdle(std::chrono::seconds(10)));
     auto ui = listing("ui");
     ASSERT_TRUE(ui);
     EXPECT_EQ(ui->files.size(), 2u);

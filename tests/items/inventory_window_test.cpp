@@ -50,7 +50,7 @@ struct InventoryWindow : WindowFixture {
         g->items.money = 12000;
         g->hp = 80;
         g->maxHp = 120;
-        item(60, 0, "물약");      // usable
+        item(60, 101, "물약");    // usable: a potion
         item(70, 1, "장검");      // a weapon
         item(71, 123, "팔");      // an E-BODY arm
     }
@@ -248,7 +248,8 @@ TEST_F(InventoryWindow, TheButtonRowFollowsTheSelection) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"0*사용", "1단축", "2*정말 버려요?"})) << "already quick: grey";
     g->items.dropArmed = false;
     g->items.selectedBagCell = 2;
-    EXPECT_EQ(texts(), (std::vector<std::string>{"2버리기"})) << "an E-BODY part wears only with E-BODY";
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0*사용", "1*단축", "2버리기"}))
+        << "without E-BODY an E-BODY part is a usable item, not equipment";
     g->items.eBodyEnabled = true;
     EXPECT_EQ(texts(), (std::vector<std::string>{"0*장착", "2버리기"}));
     g->items.worn[6] = ItemRecord{70, 1};

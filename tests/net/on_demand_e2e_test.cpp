@@ -46,7 +46,15 @@ struct OnDemandWorld : test::LocalWorldFixture, ::testing::WithParamInterface<bo
 
 TEST_P(OnDemandWorld, AMapOutsideTheStartSetComesWhileFramesGoOn) {
     ASSERT_NO_FATAL_FAILURE(bringInAllButTheMap());
-    ASSERT_FALSE(fs::exists(store.file("content/world/MAP0001")));
+    // The data pack brings the map's data files; its pictures are left for the running game.
+    auto picturesHere = [&] {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(store.file("content/world/MAP0001"), ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->path().extension() == ".png") return true;
+        return false;
+    };
+    ASSERT_FALSE(picturesHere());
     const size_t mapAsksBefore = content->count("/pack/world/MAP0001") + content->count("/some/world/MAP0001") +
                                  content->count("/f/world/MAP0001");
     EXPECT_EQ(mapAsksBefore, 0u);
@@ -55,24 +63,23 @@ TEST_P(OnDemandWorld, AMapOutsideTheStartSetComesWhileFramesGoOn) {
     useFakeGame(fake);
     ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
     ASSERT_NO_FATAL_FAILURE(startOnServer());
-    tap(100, 150);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
-
-    // The map's files are brought while the world frames go on; then its pictures appear.
-    auto picturesHere = [&] {
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(store.file("content/world/MAP0001"), ec), end; !ec && it != end;
-             it.increment(ec))
-            if (it->path().extension() == ".png") return true;
-        return false;
-    };
+    // The map's pictures are brought while the frames go on, from entering the world until they appear.
     int framesWhileBringing = 0;
+    tap(100, 150);
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            if (!picturesHere()) ++framesWhileBringing;
+            return g.screen == 3;
+        },
+        10000))
+        << g.statusText;
     ASSERT_TRUE(worldFramesUntil(
         [&] {
             const bool loaded = g.world.pendingMapId == 0 && g.world.map.mapId == 1 && g.world.map.loaded;
             const bool drawn = loaded && g.world.map.groundReady > 0;
-            if (!drawn) ++framesWhileBringing;
-            return drawn && picturesHere() && g.world.worldGate.alpha == 0;
+            const bool pictures = picturesHere();
+            if (!pictures) ++framesWhileBringing;
+            return drawn && pictures && g.world.worldGate.alpha == 0;
         },
         30000));
     EXPECT_GT(framesWhileBringing, 1);
