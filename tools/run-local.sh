@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver kovrane_fakegame
+cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver kovrane_fakegame kovrane_cdnserver
 # The content server serves the generated world; the client brings it into its storage folder.
 world=$top/out/content
 build/tools/kovrane_contentgen "$world"
@@ -17,11 +17,19 @@ server=$!
 # The fake game server answers on the game port the build points the client at (7777 unless set otherwise)
 # and on the other ports of the client's server list (7787 for the first server), so every listed server
 # answers; it takes the README's account (tester / test1234) and lists its characters.
-build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" ${KOVRANE_FAKEGAME_ARGS:---hunt 1} >"$top/out/fakegame.port" &
+build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" ${KOVRANE_FAKEGAME_ARGS:---hunt 1 --inventory wide} >"$top/out/fakegame.port" &
 game=$!
-trap 'kill $server $game 2>/dev/null || true' EXIT
+# The local CDN serves the same world over HTTPS (the start set, the index and the data pack come through it)
+# with a certificate made here; the client trusts it through its CA-file setting, never by skipping checks.
+tools/make-test-ca.sh "$top/out/ca" >/dev/null
+build/tools/kovrane_cdnserver --root "$world" --cert "$top/out/ca/localhost.pem" --key "$top/out/ca/localhost.key" \
+  --port "${KOVRANE_CDN_PORT:-8781}" --log "$top/out/cdnserver.log" >"$top/out/cdn.port" &
+cdn=$!
+export TORVANEX_TEST_CA_FILE="$top/out/ca/ca.pem" TORVANEX_TEST_CDN_PORT="${KOVRANE_CDN_PORT:-8781}"
+trap 'kill $server $game $cdn 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q '^port ' "$top/out/contentserver.port" 2>/dev/null && break; sleep 0.1; done
 for _ in $(seq 50); do grep -q '^k2 ' "$top/out/fakegame.port" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 50); do grep -q '^port ' "$top/out/cdn.port" 2>/dev/null && break; sleep 0.1; done
 if ! kill -0 $game 2>/dev/null; then
   echo "the fake game server did not start (is a game port taken?): see $top/out/fakegame.log" >&2
   exit 1
