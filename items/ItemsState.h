@@ -93,7 +93,6 @@ struct ItemsState {
     bool bagToolSelecting = false;
     bool inventorySecondPage = false;  // the bag-only view
     int32_t inventoryPage = 0;         // equipment page 0..2
-    bool equipPagesShown = false;
     bool dropArmed = false;
     bool identifyBar = false, stoneBar = false;
     int32_t stoneCount = 10;
