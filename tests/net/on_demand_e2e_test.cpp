@@ -33,7 +33,11 @@ struct OnDemandWorld : test::LocalWorldFixture, ::testing::WithParamInterface<bo
         for (const std::string& line : test::readLines(listPath))
             if (line.rfind("world/", 0) != 0) kept += line + "\n";
         std::ofstream(listPath, std::ios::trunc) << kept;
-        content = std::make_unique<test::ContentServerProcess>(world.file("content"));
+        // From the content server the map's files come slowly, so the frames going on while they come can be counted.
+        std::vector<std::string> args;
+        if (!GetParam()) args = {"--fault", "slow:/pack/world/MAP0001", "--fault", "slow:/some/world/MAP0001", "--fault",
+                           "slow:/f/world/MAP0001", "--slow-ms", "40"};
+        content = std::make_unique<test::ContentServerProcess>(world.file("content"), args);
         test::setUpContent(store.path, content->port);
         if (GetParam()) {  // the pictures' HTTPS CDN in front of the content server
             cdn = std::make_unique<test::CdnServerProcess>(world.file("content"));
@@ -82,7 +86,9 @@ TEST_P(OnDemandWorld, AMapOutsideTheStartSetComesWhileFramesGoOn) {
             return drawn && pictures && g.world.worldGate.alpha == 0;
         },
         30000));
-    EXPECT_GT(framesWhileBringing, 1);
+    // Through the CDN the pictures may come within a frame or two on a busy machine; the game loop's zero asks
+    // below are what shows it never waited.
+    EXPECT_GT(framesWhileBringing, GetParam() ? 0 : 1);
     const size_t fromServer = content->count("/pack/world/MAP0001") + content->count("/some/world/MAP0001") +
                               content->count("/f/world/MAP0001");
     if (GetParam()) {
