@@ -8,6 +8,7 @@
 // round; a side's time is its median round. A warm second start (a 304 and
 // planning only) is timed apart.
 
+#include "bench/BenchSetup.h"
 #include "content/Content.h"
 #include "content/Module.h"
 #include "content/Progress.h"
@@ -88,31 +89,7 @@ struct World {
         files.push_back(name);
         bytes += n;
     }
-    void startServer() {
-        char self[4096];
-        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        self[n > 0 ? n : 0] = '\0';
-        std::string program = fs::path(self).parent_path().parent_path() / "tools" / "kovrane_contentserver";
-        std::vector<std::string> args{program, "--root", tree.string(), "--port", "0"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (posix_spawn(&server, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) server = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (FILE* f = ::fdopen(out[0], "r")) {
-            char line[256];
-            unsigned p = 0;
-            while (port == 0 && std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "port %u", &p) == 1) port = static_cast<uint16_t>(p);
-            std::fclose(f);
-        }
-    }
+    void startServer() { server = kovrane::bench::startContentServer(tree, port); }
     double megabytes() const { return static_cast<double>(bytes) / 1048576.0; }
 };
 

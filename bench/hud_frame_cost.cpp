@@ -4,6 +4,7 @@
 // PK mode, the open chat input over a chat log, a ticker entry, a centre notice and a notice strip.
 // Counters: microseconds per frame (with the renderer flushed) and draw calls per frame.
 
+#include "bench/BenchSetup.h"
 #include "bench/HeadlessScreen.h"
 #include "core/Clock.h"
 #include "core/FrameRecord.h"
@@ -24,19 +25,8 @@ namespace {
 using namespace kovrane;
 
 std::string hudBenchContent() {
-#ifdef KOVRANE_CONTENTGEN
-    static std::string folder = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "kovrane-bench-hud";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string command = std::string("'") + KOVRANE_CONTENTGEN + "' '" + dir.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return std::string();
-        return dir.string();
-    }();
+    static std::string folder = bench::generatedContent("kovrane-bench-hud");
     return folder;
-#else
-    return std::string();
-#endif
 }
 
 void fillHud(Game& g) {

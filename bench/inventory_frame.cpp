@@ -5,6 +5,7 @@
 // built, the window pass draws the bag here through the same toolkit calls.
 // "ui_share" is the part of the frame spent inside the window pass, its drawing included.
 
+#include "bench/BenchSetup.h"
 #include "bench/HeadlessScreen.h"
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -25,26 +26,20 @@ using namespace kovrane;
 
 // The generated content (kit and pictures) in a folder of its own, made once per run.
 std::string generatedContent() {
-#ifdef KOVRANE_CONTENTGEN
     static std::string folder = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "kovrane-bench-inventory";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "items");
-        const std::string command = std::string("'") + KOVRANE_CONTENTGEN + "' '" + dir.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return std::string();
+        std::string dir = bench::generatedContent("kovrane-bench-inventory");
+        if (dir.empty()) return dir;
         // 24 item pictures of their own, so the cells are not all one texture.
+        std::filesystem::create_directories(std::filesystem::path(dir) / "items");
         for (int i = 0; i < 24; ++i) {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
             SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40 + 8 * i, 200 - 6 * i, 90 + 5 * i, 255));
-            IMG_SavePNG(s, (dir / "items" / ("pic" + std::to_string(100 + i) + ".png")).c_str());
+            IMG_SavePNG(s, (std::filesystem::path(dir) / "items" / ("pic" + std::to_string(100 + i) + ".png")).c_str());
             SDL_FreeSurface(s);
         }
-        return dir.string();
+        return dir;
     }();
     return folder;
-#else
-    return std::string();
-#endif
 }
 
 // What the inventory will draw of the bag: frame, grid, slots, counts and bars.

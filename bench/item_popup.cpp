@@ -3,6 +3,7 @@
 // interleaved frame by frame, Korean and Chinese, with the text cache warm. "text_textures_per_frame" counts
 // the text-cache entries made during the timed frames (aim: none once warm).
 
+#include "bench/BenchSetup.h"
 #include "bench/HeadlessScreen.h"
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -22,19 +23,8 @@ namespace {
 using namespace kovrane;
 
 std::string popupBenchContent() {
-#ifdef KOVRANE_CONTENTGEN
-    static std::string folder = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "kovrane-bench-item-popup";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string command = std::string("'") + KOVRANE_CONTENTGEN + "' '" + dir.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return std::string();
-        return dir.string();
-    }();
+    static std::string folder = bench::generatedContent("kovrane-bench-item-popup");
     return folder;
-#else
-    return std::string();
-#endif
 }
 
 constexpr int32_t longestItem = 1100;

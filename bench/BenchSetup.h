@@ -1,0 +1,69 @@
+#pragma once
+// What several benchmarks set up the same way: the generated content in a folder of its own, and the content
+// server started on a folder.
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kovrane::bench {
+
+// The generated content in a temporary folder named `name`, made afresh the first time it is asked for; empty when
+// the generator is not built in or fails.
+inline std::string generatedContent(const std::string& name) {
+#ifdef KOVRANE_CONTENTGEN
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command = std::string("'") + KOVRANE_CONTENTGEN + "' '" + dir.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return std::string();
+    return dir.string();
+#else
+    (void)name;
+    return std::string();
+#endif
+}
+
+// Starts the content server (beside this program's folder) on `tree` at a free port; the server's pid, or -1.
+// port is the port it said it listens on (0 when it said none).
+inline pid_t startContentServer(const std::filesystem::path& tree, uint16_t& port) {
+    port = 0;
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = '\0';
+    std::string program = std::filesystem::path(self).parent_path().parent_path() / "tools" / "kovrane_contentserver";
+    std::vector<std::string> args{program, "--root", tree.string(), "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    pid_t server = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (posix_spawn(&server, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) server = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (FILE* f = ::fdopen(out[0], "r")) {
+        char line[256];
+        unsigned p = 0;
+        while (port == 0 && std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "port %u", &p) == 1) port = static_cast<uint16_t>(p);
+        std::fclose(f);
+    } else {
+        ::close(out[0]);
+    }
+    return server;
+}
+
+}  // namespace kovrane::bench
