@@ -19,8 +19,6 @@ IndexPtr g_index;
 
 constexpr int64_t indexLimit = 67108864;
 
-std::string storageFile(const char* name) { return module().storageFolder + "/" + name; }
-
 bool writeStorageFile(const char* name, std::string_view bytes) {
     return writeFileAtomic(storageFile(name), bytes.data(), bytes.size(), 0);
 }

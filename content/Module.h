@@ -27,6 +27,8 @@ struct ModuleState {
     std::string pictureBase;
 };
 ModuleState& module();
+// A file of the module's own in the storage folder.
+inline std::string storageFile(const char* name) { return module().storageFolder + "/" + name; }
 
 const std::string& contentFolder();
 const std::string& assetsFolder();

@@ -36,10 +36,8 @@ NameMap<PictureOffer>& offers() {
     static auto* map = new NameMap<PictureOffer>;  // never destroyed: detached fetchers may ask at exit
     return *map;
 }
-PictureStats g_stats;
+PictureStats g_pictureStats;
 uint32_t g_lastStatsLine = 0;
-
-std::string storageFile(const char* name) { return module().storageFolder + "/" + name; }
 
 std::string_view folderLines(const std::string& text, int64_t first, int64_t end) {
     return std::string_view(text).substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
@@ -237,16 +235,16 @@ void notePictureAnswer(bool ok, int32_t status, int64_t bytes) {
     std::lock_guard<std::mutex> lock(pictureMutex);
     uint32_t now = clock::ticks();
     if (ok) {
-        g_stats.answers += 1;
-        g_stats.bytes += bytes;
-        g_stats.inARow = 0;
+        g_pictureStats.answers += 1;
+        g_pictureStats.bytes += bytes;
+        g_pictureStats.inARow = 0;
     } else {
-        g_stats.failed += 1;
-        g_stats.inARow += 1;
-        if (status == 429 || g_stats.inARow >= 3) {
-            g_stats.inARow = 0;
-            g_stats.bursts += 1;
-            if (g_stats.bursts == 1) {
+        g_pictureStats.failed += 1;
+        g_pictureStats.inARow += 1;
+        if (status == 429 || g_pictureStats.inARow >= 3) {
+            g_pictureStats.inARow = 0;
+            g_pictureStats.bursts += 1;
+            if (g_pictureStats.bursts == 1) {
                 pictureCdnOffUntil = now + offForMs;
                 log("pictures' CDN failing (%d): off for 5 minutes - the content server", status);
             } else {
@@ -257,22 +255,22 @@ void notePictureAnswer(bool ok, int32_t status, int64_t bytes) {
     }
     if (now - g_lastStatsLine >= statsEveryMs) {
         log("pictures' CDN: %lld answers (%lld MB), %lld failed (taken from the content server)",
-            static_cast<long long>(g_stats.answers), static_cast<long long>(g_stats.bytes / 1048576),
-            static_cast<long long>(g_stats.failed));
+            static_cast<long long>(g_pictureStats.answers), static_cast<long long>(g_pictureStats.bytes / 1048576),
+            static_cast<long long>(g_pictureStats.failed));
         g_lastStatsLine = now;
     }
 }
 
 PictureStats pictureStats() {
     std::lock_guard<std::mutex> lock(pictureMutex);
-    return g_stats;
+    return g_pictureStats;
 }
 
 void resetPictureCdn() {
     setCurrentCdnIndex(nullptr);
     std::lock_guard<std::mutex> lock(pictureMutex);
     offers().clear();
-    g_stats = PictureStats{};
+    g_pictureStats = PictureStats{};
     g_lastStatsLine = 0;
     pictureCdnOffUntil = 0;
     pictureCdnOff = false;

@@ -48,7 +48,7 @@ void putIdx(std::vector<uint8_t>& p, bool wide, int v) {
         p.push_back(static_cast<uint8_t>(v));
 }
 
-void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
+void putBagItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
     packetPutU16(p, 100);  // durability
@@ -63,12 +63,12 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     putIdx(p, w.wideItems, static_cast<int>(w.bag.size()));
     for (const auto& [cell, item] : w.bag) {
         putIdx(p, w.wideItems, cell);
-        putItem(p, item.first, item.second);
+        putBagItem(p, item.first, item.second);
     }
     p.push_back(static_cast<uint8_t>(w.worn.size()));
     for (const auto& [slot, item] : w.worn) {
         p.push_back(static_cast<uint8_t>(slot));
-        putItem(p, item.first, item.second);
+        putBagItem(p, item.first, item.second);
     }
     packetPutU32(p, 40);   // carried weight
     packetPutU32(p, 100);  // weight limit
