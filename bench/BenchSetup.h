@@ -33,15 +33,16 @@ inline std::string generatedContent(const std::string& name) {
 #endif
 }
 
-// Starts the content server (beside this program's folder) on `tree` at a free port; the server's pid, or -1.
-// port is the port it said it listens on (0 when it said none).
-inline pid_t startContentServer(const std::filesystem::path& tree, uint16_t& port) {
+// Starts a test server of tools/ (beside this program's folder) with args and reads the port it says it listens
+// on (0 when it says none); the server's pid, or -1.
+inline pid_t startToolServer(const std::string& tool, const std::vector<std::string>& serverArgs, uint16_t& port) {
     port = 0;
     char self[4096];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = '\0';
-    std::string program = std::filesystem::path(self).parent_path().parent_path() / "tools" / "kovrane_contentserver";
-    std::vector<std::string> args{program, "--root", tree.string(), "--port", "0"};
+    std::string program = std::filesystem::path(self).parent_path().parent_path() / "tools" / tool;
+    std::vector<std::string> args{program};
+    args.insert(args.end(), serverArgs.begin(), serverArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -64,6 +65,11 @@ inline pid_t startContentServer(const std::filesystem::path& tree, uint16_t& por
         ::close(out[0]);
     }
     return server;
+}
+
+// The content server on `tree` at a free port.
+inline pid_t startContentServer(const std::filesystem::path& tree, uint16_t& port) {
+    return startToolServer("kovrane_contentserver", {"--root", tree.string(), "--port", "0"}, port);
 }
 
 }  // namespace kovrane::bench

@@ -1,13 +1,15 @@
 // A map's pictures brought in the background: about 30 folders of 100 files
 // (5-200 KB) that the map loader hands to phone::prefetchFiles, timed until the
 // fetch worker is idle again, against curl fetching the same files (/f/, one
-// kept connection) from the same content server in the same run. And the cost
+// kept connection) from the same server in the same run: the content server, or
+// the local HTTPS CDN in front of it (c/f/, the test CA trusted by both). And the cost
 // of the three content calls on the game-loop thread (p99) while four threads
 // block in localFile, against a plain stat of the same paths.
 
 #include "bench/BenchSetup.h"
 #include "bench/Figures.h"
 #include "content/Content.h"
+#include "content/Https.h"
 #include "content/LocalCopies.h"
 #include "content/Module.h"
 #include "content/OnDemand.h"
@@ -36,6 +38,8 @@
 
 extern char** environ;
 
+int writeCdnList(const std::string& root);  // the generator's CDN list and pin line (tools/contentgen/cdn.cpp)
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,8 +49,8 @@ struct MapWorld {
     fs::path top, tree;
     std::vector<std::string> names;
     int64_t bytes = 0;
-    pid_t server = -1;
-    uint16_t port = 0;
+    pid_t server = -1, cdn = -1;
+    uint16_t port = 0, cdnPort = 0;
 
     MapWorld() {
         top = fs::temp_directory_path() / ("kovrane-bench-prefetch-" + std::to_string(::getpid()));
@@ -65,22 +69,33 @@ struct MapWorld {
             }
         fs::create_directories(tree / "_server");
         std::ofstream(tree / "_server" / "startlist") << "# nothing at start\n";
+        // The CDN's list and the pin that vouches for it, before the content server scans the tree.
+        writeCdnList(tree.string());
         startServer();
+        const std::string ca = (top / "ca").string();
+        if (std::system(("'" KOVRANE_SOURCE_ROOT "/tools/make-test-ca.sh' '" + ca + "' >/dev/null 2>&1").c_str()) == 0)
+            cdn = kovrane::bench::startToolServer(
+                "kovrane_cdnserver",
+                {"--root", tree.string(), "--cert", ca + "/localhost.pem", "--key", ca + "/localhost.key", "--port", "0"},
+                cdnPort);
         fs::create_directories(top / "cwd");
         fs::current_path(top / "cwd");
     }
     ~MapWorld() {
-        if (server > 0) {
-            ::kill(server, SIGTERM);
-            int status;
-            ::waitpid(server, &status, 0);
-        }
+        for (pid_t child : {server, cdn})
+            if (child > 0) {
+                ::kill(child, SIGTERM);
+                int status;
+                ::waitpid(child, &status, 0);
+            }
         std::error_code ec;
         fs::current_path(fs::temp_directory_path(), ec);
         fs::remove_all(top, ec);
     }
     void startServer() { server = kovrane::bench::startContentServer(tree, port); }
     double megabytes() const { return static_cast<double>(bytes) / 1048576.0; }
+    std::string caFile() const { return (top / "ca" / "ca.pem").string(); }
+    std::string cdnBase() const { return "https://127.0.0.1:" + std::to_string(cdnPort); }
 };
 
 MapWorld& mapWorld() {
@@ -89,7 +104,7 @@ MapWorld& mapWorld() {
 }
 
 // An empty store with the index loaded, as after a start whose start set is here.
-bool freshStore(const fs::path& store) {
+bool freshStore(const fs::path& store, bool throughCdn = false) {
     kovrane::phone::waitFetchIdle(std::chrono::seconds(60));
     kovrane::phone::resetRun();
     kovrane::phone::StartSettings s;
@@ -99,6 +114,8 @@ bool freshStore(const fs::path& store) {
     s.assetsFolder = (store / "assets").string();
     kovrane::phone::setUp(s);
     kovrane::phone::module().gameLoopThread = std::thread::id();
+    kovrane::phone::setHttpsCaFile(throughCdn ? mapWorld().caFile() : std::string());
+    kovrane::phone::module().pictureBase = throughCdn ? mapWorld().cdnBase() : std::string();
     kovrane::phone::Progress progress;
     std::thread worker([&] { kovrane::phone::startupWork(progress); });
     worker.join();
@@ -110,8 +127,9 @@ size_t keep(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
-double curlFiles(const fs::path& into) {
+double curlFiles(const fs::path& into, bool throughCdn) {
     CURL* curl = curl_easy_init();
+    if (throughCdn) curl_easy_setopt(curl, CURLOPT_CAINFO, mapWorld().caFile().c_str());
     std::string body;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -120,7 +138,8 @@ double curlFiles(const fs::path& into) {
     size_t i = 0;
     for (const std::string& name : mapWorld().names) {
         body.clear();
-        std::string url = "http://127.0.0.1:" + std::to_string(mapWorld().port) + "/f/" + name;
+        std::string url = throughCdn ? mapWorld().cdnBase() + "/c/f/" + name
+                                     : "http://127.0.0.1:" + std::to_string(mapWorld().port) + "/f/" + name;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         if (curl_easy_perform(curl) == CURLE_OK) std::ofstream(into / std::to_string(i++), std::ios::binary) << body;
     }
@@ -130,8 +149,9 @@ double curlFiles(const fs::path& into) {
 
 void BM_PrefetchMapAgainstCurl(benchmark::State& state) {
     MapWorld& w = mapWorld();
-    if (w.port == 0) {
-        state.SkipWithError("the content server did not start");
+    const bool throughCdn = state.range(0) != 0;
+    if (w.port == 0 || (throughCdn && w.cdnPort == 0)) {
+        state.SkipWithError("the content server or the CDN did not start");
         return;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -139,7 +159,7 @@ void BM_PrefetchMapAgainstCurl(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         fs::path store = w.top / ("store" + std::to_string(round));
-        if (!freshStore(store)) {
+        if (!freshStore(store, throughCdn)) {
             state.SkipWithError("the start-up did not finish");
             return;
         }
@@ -149,7 +169,7 @@ void BM_PrefetchMapAgainstCurl(benchmark::State& state) {
         client.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         for (size_t i = 0; i < w.names.size(); i += 97)
             if (!fs::exists(store / "content" / w.names[i])) state.SkipWithError("a prefetched file is missing");
-        curl.push_back(curlFiles(w.top / ("curl" + std::to_string(round))));
+        curl.push_back(curlFiles(w.top / ("curl" + std::to_string(round)), throughCdn));
         std::error_code ec;
         fs::remove_all(store, ec);
         fs::remove_all(w.top / ("curl" + std::to_string(round)), ec);
@@ -161,8 +181,13 @@ void BM_PrefetchMapAgainstCurl(benchmark::State& state) {
     state.counters["prefetch_MBps"] = w.megabytes() / c;
     state.counters["curl_files_s"] = u;
     state.counters["curl_files_MBps"] = w.megabytes() / u;
+    state.counters["ratio"] = u / c;
+    if (throughCdn) {
+        kovrane::phone::module().pictureBase.clear();
+        kovrane::phone::setHttpsCaFile(std::string());
+    }
 }
-BENCHMARK(BM_PrefetchMapAgainstCurl)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrefetchMapAgainstCurl)->ArgName("cdn")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
 
 // p99 of requestFile, hasFile and localFile on the game-loop thread (present,
 // missing and unlisted names) while four threads block in localFile.
