@@ -181,7 +181,9 @@ void saveAndSetClip(SDL_Renderer* renderer, GridClip& record, Rect clip) {
     SDL_RenderGetClipRect(renderer, &saved);
     record.saved = Rect{saved.x, saved.y, saved.w, saved.h};
     record.wasEnabled = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    // Inside a clip already set (a side panel's), the grid draws only where both allow.
     SDL_Rect set = toSdl(clip);
+    if (record.wasEnabled && !SDL_IntersectRect(&saved, &set, &set)) set = SDL_Rect{set.x, set.y, 0, 0};
     SDL_RenderSetClipRect(renderer, &set);
 }
 

@@ -718,9 +718,12 @@ TEST_F(GridDrawing, CellsAreClippedToTheGridAndTheClipIsRestored) {
     EXPECT_EQ(px(25, 148), kBack);
     EXPECT_FALSE(SDL_RenderIsClipEnabled(sdl.renderer)) << "no clip before, none after";
 
+    white();
     SDL_Rect outer{0, 0, 100, 100};
     SDL_RenderSetClipRect(sdl.renderer, &outer);
     draw(0);
+    EXPECT_EQ(px(25, 30), kCell);
+    EXPECT_EQ(px(150, 30), kBack) << "the grid draws only inside the clip it is drawn in (a side panel's)";
     SDL_Rect now{};
     SDL_RenderGetClipRect(sdl.renderer, &now);
     EXPECT_TRUE(SDL_RenderIsClipEnabled(sdl.renderer));
