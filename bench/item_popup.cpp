@@ -7,8 +7,6 @@
 #include "bench/HeadlessScreen.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "ui/ItemSlots.h"
-#include "ui/WindowManager.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -28,27 +26,7 @@ std::string popupBenchContent() {
 }
 
 constexpr int32_t longestItem = 1100;
-
-// The bag as the inventory draws it: frame, grid and slots; the selected cell asks for the popup.
-void drawBagWithPopup(Game& g, bool popup) {
-    const Rect window{rightColumnX() + 20, 20, 400, 600};
-    g.drawWindowFrame(window, "가방");
-    g.blockTaps(window);
-    const int32_t offset = g.beginBagGrid(g.bagCellRect(0), g.bagCellRect(6), g.bagCellRect(41));
-    const int32_t first = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(g.items.bagScroll.rowHeight));
-    for (int32_t v = 0; v < 48; ++v) {
-        const int32_t cell = first + v;
-        if (cell >= g.usableBagCells()) break;
-        Rect r = g.bagCellRect(v);
-        r.y -= offset;
-        if (g.cellClippedOut(r)) continue;
-        const ItemRecord& rec = g.items.bag[static_cast<size_t>(cell)];
-        g.drawItemSlot(r, rec.itemId, rec.count, v == 14);
-        drawDurabilityBar(g.ui.kit, g.renderer, r, g.data.findItem(rec.itemId), rec);
-        if (popup && v == 14) g.showItemTip(r, true, longestItem, &rec, Rect{});
-    }
-    g.endBagGrid();
-}
+constexpr int32_t popupCell = 14;  // in view on the first page
 
 void BM_ItemPopupFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
@@ -109,14 +87,17 @@ void BM_ItemPopupFrame(benchmark::State& state) {
         r.options[0] = 11;
         r.options[5] = 7;
     }
+    // The real inventory window; selecting the longest item's cell asks for its popup.
+    game.items.bag[popupCell].itemId = longestItem;
     game.items.inventoryWindow.open = true;
     bool popup = false;
-    game.ui.windowDrawHook = [&](const char* drawer) {
-        if (std::string(drawer) == "inventory") drawBagWithPopup(game, popup);
+    auto choose = [&](bool withPopup) {
+        popup = withPopup;
+        game.items.selectedBagCell = popup ? popupCell : -1;
     };
     // Warm: pictures, kit and every text of both frames.
     for (int i = 0; i < 120; ++i) {
-        popup = i % 2 == 0;
+        choose(i % 2 == 0);
         game.assets.pump(3.0);
         game.render();
     }
@@ -133,7 +114,7 @@ void BM_ItemPopupFrame(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
-            popup = k == 0;
+            choose(k == 0);
             const uint64_t start = clock::counter();
             game.assets.pump(3.0);
             game.render();
