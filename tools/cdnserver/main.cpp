@@ -114,22 +114,6 @@ void logLine(const std::string& line) {
     }
 }
 
-const char* reason(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 416: return "Range Not Satisfiable";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
-
 struct Answer {
     int status = 404;
     std::string body;
@@ -304,7 +288,7 @@ void connection(SSL_CTX* ctx, int fd) {
         if (whole && fault == "short" && !a.body.empty()) a.body.pop_back();
         if (whole && fault == "wrong" && !a.body.empty()) a.body[a.body.size() / 2] ^= 0x5a;
 
-        std::string h = "HTTP/1.1 " + std::to_string(a.status) + " " + reason(a.status) + "\r\n";
+        std::string h = "HTTP/1.1 " + std::to_string(a.status) + " " + contentserver::httpReason(a.status) + "\r\n";
         h += "Server: cdn\r\n";
         if (!etag.empty()) h += "ETag: " + etag + "\r\n";
         h += extra;

@@ -34,6 +34,8 @@ std::string percentDecode(const std::string& text, bool& ok);
 std::string zlibCompress(const std::string& bytes);
 uint64_t fnv1a(const std::string& bytes);
 std::string readWhole(const std::string& path);
+// The reason phrase of an answer's status line.
+const char* httpReason(int status);
 
 // A part of an answer's body taken from a file when it is sent: exactly size
 // bytes, cut, or padded with zeros when the file is shorter by then.

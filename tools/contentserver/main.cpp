@@ -119,19 +119,6 @@ bool sendAll(int fd, const char* data, size_t n) {
 }
 bool sendAll(int fd, const std::string& s) { return sendAll(fd, s.data(), s.size()); }
 
-const char* reason(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
-
 // The body is `body` followed by the file parts, which are read when they are
 // sent (the kernel copies them straight from the page cache).
 struct Answer {
@@ -333,7 +320,7 @@ void connection(int fd) {
         }
 
         std::string h = std::string(fault == "http10" ? "HTTP/1.0 " : "HTTP/1.1 ") + std::to_string(a.status) + " " +
-                        reason(a.status) + "\r\n";
+                        contentserver::httpReason(a.status) + "\r\n";
         if (fault != "noserver") h += "Server: content\r\n";
         if (fault == "connclose") h += "Connection: close\r\n";
         if (!a.etag.empty()) h += "ETag: " + a.etag + "\r\n";
