@@ -5,20 +5,104 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 namespace kovrane::phone {
 
 namespace {
 
-std::once_flag g_sessionOnce;
-bool g_sessionOk = false;
-std::mutex g_caLock;
-std::string g_caFile;
+// The settings outlive the module's other state: a call may still run while the
+// process exits.
+struct CaSetting {
+    std::mutex lock;
+    std::string file;
+};
+CaSetting& caSetting() {
+    static auto* s = new CaSetting;
+    return *s;
+}
 
-bool openSession() {
-    std::call_once(g_sessionOnce, [] { g_sessionOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return g_sessionOk;
+// Process-wide curl state, made at the first call and never taken down. Name
+// look-ups and TLS sessions are shared between all calls through the share
+// handle. Connections are kept in the easy handles themselves: libcurl's shared
+// connection cache is not safe between threads, so a call borrows an idle
+// handle (with the connections it kept) and gives it back when done.
+struct Session {
+    CURLSH* share = nullptr;
+    std::mutex shareLocks[CURL_LOCK_DATA_LAST];
+    std::mutex idleLock;
+    struct Idle {
+        CURL* curl;
+        std::string place;  // where its last call went, see placeOf
+    };
+    std::vector<Idle> idle;  // oldest first
+};
+
+// More idle handles than this are closed, with their connections.
+constexpr size_t maxIdleHandles = 8;
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<Session*>(user)->shareLocks[data].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void* user) {
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<Session*>(user)->shareLocks[data].unlock();
+}
+
+Session* openSession() {
+    static Session* session = []() -> Session* {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        auto* s = new Session;
+        s->share = curl_share_init();
+        if (s->share) {
+            curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
+            curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC, lockShare);
+            curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+            curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+        return s;
+    }();
+    return session;
+}
+
+// A handle that last went to the same host and port most likely holds a
+// connection libcurl can take again (it checks that the TLS settings match).
+std::string placeOf(const HttpsTarget& target) { return target.host + ":" + std::to_string(target.port); }
+
+CURL* borrowHandle(Session& s, const std::string& place) {
+    {
+        std::lock_guard<std::mutex> hold(s.idleLock);
+        if (!s.idle.empty()) {
+            auto pick = s.idle.end() - 1;
+            for (auto it = s.idle.rbegin(); it != s.idle.rend(); ++it)
+                if (it->place == place) {
+                    pick = std::prev(it.base());
+                    break;
+                }
+            CURL* curl = pick->curl;
+            s.idle.erase(pick);
+            return curl;
+        }
+    }
+    CURL* curl = curl_easy_init();
+    if (curl && s.share) curl_easy_setopt(curl, CURLOPT_SHARE, s.share);
+    return curl;
+}
+
+void giveBack(Session& s, CURL* curl, std::string place) {
+    CURL* surplus = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(s.idleLock);
+        if (s.idle.size() >= maxIdleHandles) {
+            surplus = s.idle.front().curl;
+            s.idle.erase(s.idle.begin());
+        }
+        s.idle.push_back(Session::Idle{curl, std::move(place)});
+    }
+    if (surplus) curl_easy_cleanup(surplus);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -30,6 +114,7 @@ struct Call {
     std::string etag;
     bool overLimit = false;
     int32_t stallMs = 0;
+    bool sent = false;  // the request is on its way, on a new or a kept connection
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastDown = -1;
 };
@@ -80,14 +165,21 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called when the connection stands, just before the request goes; a kept
+// connection has no connect or handshake time to go by.
+int onRequestReady(void* user, char*, char*, int, int) {
+    Call& call = *static_cast<Call*>(user);
+    call.sent = true;
+    call.lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
 // The send-and-receive limit: the answer may not stall longer than that once
 // the connection stands (the connect has its own limit).
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     Call& call = *static_cast<Call*>(user);
     Clock::time_point now = Clock::now();
-    curl_off_t connected = 0;
-    curl_easy_getinfo(call.curl, CURLINFO_APPCONNECT_TIME_T, &connected);
-    if (connected == 0 || dlnow + ulnow != call.lastDown) {
+    if (!call.sent || dlnow + ulnow != call.lastDown) {
         call.lastDown = dlnow + ulnow;
         call.lastActivity = now;
         return 0;
@@ -101,13 +193,15 @@ ContentAnswer failed() { return ContentAnswer{-1, {}, {}}; }
 }  // namespace
 
 void setHttpsCaFile(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_caLock);
-    g_caFile = path;
+    CaSetting& setting = caSetting();
+    std::lock_guard<std::mutex> lock(setting.lock);
+    setting.file = path;
 }
 
 std::string httpsCaFile() {
-    std::lock_guard<std::mutex> lock(g_caLock);
-    return g_caFile;
+    CaSetting& setting = caSetting();
+    std::lock_guard<std::mutex> lock(setting.lock);
+    return setting.file;
 }
 
 bool splitHttpsUrl(const std::string& url, HttpsTarget& out) {
@@ -132,17 +226,19 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     HttpsTarget target;
     if (!splitHttpsUrl(url, target) || maxBytes < 0) return failed();
     if (ranged && (rangeLast < rangeFirst || maxBytes < rangeLast - rangeFirst + 1)) return failed();
-    if (!openSession()) return failed();
-
-    Call call;
-    call.curl = curl_easy_init();
-    if (!call.curl) return failed();
-    call.maxBytes = maxBytes;
-    call.stallMs = sendAndReceiveMs > 0 ? sendAndReceiveMs : 0;
+    Session* session = openSession();
+    if (!session) return failed();
 
     // The host and path as split, the port on its own: the address is not re-read.
     std::string address = "https://" + target.host + target.path;
     std::string caFile = httpsCaFile();
+    std::string place = placeOf(target);
+    Call call;
+    call.curl = borrowHandle(*session, place);
+    if (!call.curl) return failed();
+    call.maxBytes = maxBytes;
+    call.stallMs = sendAndReceiveMs > 0 ? sendAndReceiveMs : 0;
+
     curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: identity");
     if (ranged)
         headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(rangeFirst) + "-" +
@@ -160,10 +256,11 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Torvanex");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // libcurl takes a kept connection or TLS session again only when these
+    // settings match the ones it was made with, so a changed CA file connects anew.
     if (!caFile.empty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
         curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
@@ -177,13 +274,19 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &call);
+        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
+        curl_easy_setopt(c, CURLOPT_PREREQDATA, &call);
     }
 
     CURLcode result = curl_easy_perform(c);
     long code = -1;
     if (result == CURLE_OK && curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) code = -1;
+    // The options point at this call's data. A reset keeps the connections and the share.
+    curl_easy_reset(c);
     curl_slist_free_all(headers);
-    curl_easy_cleanup(c);
+    // A transfer that ended early (a limit, a stall, a cut body) had its
+    // connection closed by libcurl; only whole answers leave one to take again.
+    giveBack(*session, c, std::move(place));
 
     ContentAnswer answer;
     answer.etag = std::move(call.etag);

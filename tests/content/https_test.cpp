@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <set>
 #include <thread>
 
 namespace kovrane::phone {
@@ -16,6 +18,15 @@ std::string bytesOf(size_t n, int seed) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed + i / 251) & 0xff);
     return s;
+}
+
+// The connection a request came on, the first field of the server's log line.
+int connectionOf(const std::string& line) { return std::atoi(line.c_str()); }
+
+std::set<int> connectionsOf(const std::vector<std::string>& lines) {
+    std::set<int> ids;
+    for (const std::string& line : lines) ids.insert(connectionOf(line));
+    return ids;
 }
 
 // One CDN for the whole file: a big and a small file, and one under _cdn/.
@@ -82,7 +93,6 @@ TEST_F(HttpsGetTest, AnswersFollowTheResultRules) {
         {"a whole but short body is passed on", "fault short", "/c/f/pics/small.png", 8 * mib, -1, 0, false, 200,
          smallSize - 1},
         {"a short 206 with a range", "fault short", "/c/f/pics/small.png", 8 * mib, 0, 99, false, -1, -1},
-        {"a dropped connection", "fault drop", "/c/f/pics/small.png", 8 * mib, -1, 0, false, -1, -1},
     };
     // The tag the server gives the small file.
     ContentAnswer plain = httpsGet(url("/c/f/pics/small.png"), 8 * mib, -1, 0, 3000, 15000, "");
@@ -203,14 +213,45 @@ TEST(HttpsUrl, SplitsHostPortAndPath) {
 }
 
 TEST_F(HttpsGetTest, AStalledAnswerEndsAtTheSendAndReceiveLimit) {
-    cdn->setSwitches("fault stall");
-    auto start = std::chrono::steady_clock::now();
-    ContentAnswer a = httpsGet(url("/c/f/pics/big.bin"), 8 * mib, -1, 0, 3000, 1000, "");
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // After a whole answer the connection is kept; after a cut body it is not.
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "on a kept connection" : "on a new connection");
+        cdn->setSwitches(kept ? "" : "fault cut");
+        httpsGet(url("/c/f/pics/big.bin"), 8 * mib, -1, 0, 3000, 15000, "");
+        const int previous = connectionOf(lastRequest());
+        cdn->setSwitches("fault stall");
+        auto start = std::chrono::steady_clock::now();
+        ContentAnswer a = httpsGet(url("/c/f/pics/big.bin"), 8 * mib, -1, 0, 3000, 1000, "");
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(a.status, -1);
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_GE(ms, 900);
+        EXPECT_LT(ms, 10000);  // the server would stall for 30 s
+        EXPECT_EQ(connectionOf(lastRequest()) == previous, kept) << lastRequest();
+    }
+}
+
+// A request the server drops on a kept connection looks like a connection the
+// server closed while idle: it goes once more on a new one. On a new connection
+// it is not repeated.
+TEST_F(HttpsGetTest, ADroppedRequestIsRepeatedOnlyWhenItsConnectionWasKept) {
+    ASSERT_EQ(httpsGet(url("/c/f/pics/small.png"), mib, -1, 0, 3000, 15000, "").status, 200);
+    const int kept = connectionOf(lastRequest());
+    cdn->setSwitches("fault drop");
+    size_t before = cdn->requests().size();
+    ContentAnswer a = httpsGet(url("/c/f/pics/small.png"), mib, -1, 0, 3000, 15000, "");
     EXPECT_EQ(a.status, -1);
     EXPECT_TRUE(a.body.empty());
-    EXPECT_GE(ms, 900);
-    EXPECT_LT(ms, 10000);  // the server would stall for 30 s
+    auto lines = cdn->requests();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(connectionOf(lines[before]), kept);
+    EXPECT_NE(connectionOf(lines[before + 1]), kept);
+
+    // Both connections are gone: the next drop comes on a new one and stays a single request.
+    before = lines.size();
+    EXPECT_EQ(httpsGet(url("/c/f/pics/small.png"), mib, -1, 0, 3000, 15000, "").status, -1);
+    EXPECT_EQ(cdn->requests().size(), before + 1);
 }
 
 TEST_F(HttpsGetTest, ManyThreadsAtOnce) {
@@ -223,6 +264,143 @@ TEST_F(HttpsGetTest, ManyThreadsAtOnce) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(good.load(), 8);
+}
+
+// Connections kept between calls: how many the server sees, and what a kept
+// connection may be used for.
+struct HttpsReuseTest : ::testing::Test {
+    test::TempDir root;
+    std::string small = bytesOf(3000, 3), big = bytesOf(300000, 4);
+    test::TrustTestCa trust;
+
+    HttpsReuseTest() {
+        root.write("pics/small.png", small);
+        root.write("pics/big.bin", big);
+    }
+};
+
+TEST_F(HttpsReuseTest, CallAfterCallGoesOverOneConnection) {
+    test::CdnServerProcess cdn(root.path);
+    std::string tag;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ContentAnswer whole = httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, -1, 0, 3000, 15000, "");
+        EXPECT_EQ(whole.status, 200);
+        EXPECT_EQ(whole.body, big);
+        ContentAnswer part = httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, 1000, 1999, 3000, 15000, "");
+        EXPECT_EQ(part.status, 206);
+        EXPECT_EQ(part.body, big.substr(1000, 1000));
+        EXPECT_EQ(httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, -1, 0, 3000, 15000, whole.etag).status, 304);
+        EXPECT_EQ(httpsGet(cdn.base() + "/c/f/pics/none.png", mib, -1, 0, 3000, 15000, "").status, 404);
+    }
+    auto lines = cdn.requests();
+    EXPECT_EQ(lines.size(), 20u);
+    EXPECT_EQ(connectionsOf(lines), std::set<int>{1});
+}
+
+TEST_F(HttpsReuseTest, ManyThreadsShareAFewConnections) {
+    test::CdnServerProcess cdn(root.path);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                const bool whole = (t + i) % 2 == 0;
+                ContentAnswer a = httpsGet(cdn.base() + (whole ? "/c/f/pics/big.bin" : "/c/f/pics/small.png"), mib,
+                                           -1, 0, 3000, 15000, "");
+                if (a.status == 200 && a.body == (whole ? big : small)) ++good;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good.load(), 160);
+    // At most one connection for each call under way at once.
+    auto lines = cdn.requests();
+    EXPECT_EQ(lines.size(), 160u);
+    EXPECT_LE(connectionsOf(lines).size(), 8u);
+}
+
+// A call that ends before its answer is whole must not leave the rest of that
+// answer in a connection the next call reads from.
+TEST_F(HttpsReuseTest, AnAnswerLeftUnfinishedClosesItsConnection) {
+    test::CdnServerProcess cdn(root.path, {"--stall-ms", "20000"});
+    const struct {
+        const char* what;
+        const char* switches;
+        int64_t maxBytes, first, last;
+        int32_t stallMs;
+        bool closed;  // the connection cannot be used again
+    } cases[] = {
+        {"a body over maxBytes", "", 1000, -1, 0, 15000, true},
+        {"a stalled body", "fault stall", mib, -1, 0, 1000, true},
+        {"a body cut by a close", "fault cut", mib, -1, 0, 15000, true},
+        {"a short 206", "fault short", mib, 0, 99, 15000, false},
+        {"a range answered by a whole 200", "fault norange", mib, 0, 99, 15000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cdn.setSwitches("");
+        ASSERT_EQ(httpsGet(cdn.base() + "/c/f/pics/small.png", mib, -1, 0, 3000, 15000, "").status, 200);
+        const int kept = connectionOf(cdn.requests().back());
+        cdn.setSwitches(c.switches);
+        ContentAnswer bad = httpsGet(cdn.base() + "/c/f/pics/big.bin", c.maxBytes, c.first, c.last, 3000, c.stallMs, "");
+        EXPECT_EQ(bad.status, -1);
+        EXPECT_EQ(connectionOf(cdn.requests().back()), kept);  // the failed call had the kept connection
+        cdn.setSwitches("");
+        ContentAnswer next = httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, -1, 0, 3000, 15000, "");
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(next.body, big);
+        if (c.closed) {
+            EXPECT_NE(connectionOf(cdn.requests().back()), kept);
+        }
+    }
+}
+
+TEST_F(HttpsReuseTest, EachHostAndPortHasItsOwnConnection) {
+    test::CdnServerProcess first(root.path), second(root.path);
+    const std::string byName = "https://localhost:" + std::to_string(first.port);
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& base : {first.base(), second.base(), byName}) {
+            ContentAnswer a = httpsGet(base + "/c/f/pics/small.png", mib, -1, 0, 3000, 15000, "");
+            EXPECT_EQ(a.status, 200) << base;
+            EXPECT_EQ(a.body, small) << base;
+        }
+    std::vector<std::string> byAddress, byHostName;
+    for (const std::string& line : first.requests())
+        (line.find("| Host: localhost:") != std::string::npos ? byHostName : byAddress).push_back(line);
+    ASSERT_EQ(byAddress.size(), 3u);
+    ASSERT_EQ(byHostName.size(), 3u);
+    EXPECT_EQ(connectionsOf(byAddress).size(), 1u);
+    EXPECT_EQ(connectionsOf(byHostName).size(), 1u);
+    EXPECT_NE(connectionsOf(byAddress), connectionsOf(byHostName));
+    EXPECT_EQ(second.requests().size(), 3u);
+    EXPECT_EQ(connectionsOf(second.requests()).size(), 1u);
+}
+
+// A connection (or TLS session) made while one CA was trusted is not taken
+// again once another CA file is set: the new setting is checked in a handshake.
+TEST_F(HttpsReuseTest, AChangedCaFileIsNotAnsweredOverAKeptConnection) {
+    test::CdnServerProcess cdn(root.path);
+    const std::string url = cdn.base() + "/c/f/pics/small.png";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(httpsGet(url, mib, -1, 0, 3000, 15000, "").status, 200);
+    ASSERT_EQ(connectionsOf(cdn.requests()), std::set<int>{1});
+    for (const std::string& other : {test::testCaFolder() + "/unknown-ca.pem", std::string()}) {
+        SCOPED_TRACE(other.empty() ? "the system's store" : "an unknown CA");
+        setHttpsCaFile(other);
+        ContentAnswer a = httpsGet(url, mib, -1, 0, 3000, 15000, "");
+        EXPECT_EQ(a.status, -1);
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_EQ(cdn.targets().size(), 2u);  // no request reached the server
+    }
+    // Each refusal was a new connection's handshake.
+    ASSERT_TRUE(test::waitUntil([&] { return cdn.requests().size() == 4; }, 3000));
+    for (size_t i = 2; i < 4; ++i) {
+        const std::string line = cdn.requests()[i];
+        EXPECT_TRUE(line.find("handshake failed") != std::string::npos ||
+                    line.find("closed without a request") != std::string::npos)
+            << line;
+    }
+    setHttpsCaFile(test::testCaFolder() + "/ca.pem");
+    EXPECT_EQ(httpsGet(url, mib, -1, 0, 3000, 15000, "").status, 200);
 }
 
 // Certificates the client must refuse: verification is always on, and only the
