@@ -25,11 +25,12 @@ CaSetting& caSetting() {
 }
 
 // Process-wide curl state, made at the first call and never taken down. Name
-// look-ups and TLS sessions are shared between all calls through the share
-// handle. Connections are kept in the easy handles themselves: libcurl's shared
-// connection cache is not safe between threads, so a call borrows an idle
-// handle (with the connections it kept) and gives it back when done.
-struct Session {
+// look-ups are shared between all calls through the share handle. Connections
+// and TLS sessions stay in the easy handles: libcurl's shared connection cache
+// is not safe between threads, and a TLS session shared with OpenSSL is changed
+// by the connection that resumes it. A call borrows an idle handle (with what
+// it kept) and gives it back when done.
+struct CurlSession {
     CURLSH* share = nullptr;
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
     std::mutex idleLock;
@@ -44,24 +45,23 @@ struct Session {
 constexpr size_t maxIdleHandles = 8;
 
 void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<Session*>(user)->shareLocks[data].lock();
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<CurlSession*>(user)->shareLocks[data].lock();
 }
 
 void unlockShare(CURL*, curl_lock_data data, void* user) {
-    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<Session*>(user)->shareLocks[data].unlock();
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<CurlSession*>(user)->shareLocks[data].unlock();
 }
 
-Session* openSession() {
-    static Session* session = []() -> Session* {
+CurlSession* openSession() {
+    static CurlSession* session = []() -> CurlSession* {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
-        auto* s = new Session;
+        auto* s = new CurlSession;
         s->share = curl_share_init();
         if (s->share) {
             curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
             curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC, lockShare);
             curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
             curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-            curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         }
         return s;
     }();
@@ -72,7 +72,7 @@ Session* openSession() {
 // connection libcurl can take again (it checks that the TLS settings match).
 std::string placeOf(const HttpsTarget& target) { return target.host + ":" + std::to_string(target.port); }
 
-CURL* borrowHandle(Session& s, const std::string& place) {
+CURL* borrowHandle(CurlSession& s, const std::string& place) {
     {
         std::lock_guard<std::mutex> hold(s.idleLock);
         if (!s.idle.empty()) {
@@ -92,7 +92,7 @@ CURL* borrowHandle(Session& s, const std::string& place) {
     return curl;
 }
 
-void giveBack(Session& s, CURL* curl, std::string place) {
+void giveBack(CurlSession& s, CURL* curl, std::string place) {
     CURL* surplus = nullptr;
     {
         std::lock_guard<std::mutex> hold(s.idleLock);
@@ -100,7 +100,7 @@ void giveBack(Session& s, CURL* curl, std::string place) {
             surplus = s.idle.front().curl;
             s.idle.erase(s.idle.begin());
         }
-        s.idle.push_back(Session::Idle{curl, std::move(place)});
+        s.idle.push_back(CurlSession::Idle{curl, std::move(place)});
     }
     if (surplus) curl_easy_cleanup(surplus);
 }
@@ -226,7 +226,7 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     HttpsTarget target;
     if (!splitHttpsUrl(url, target) || maxBytes < 0) return failed();
     if (ranged && (rangeLast < rangeFirst || maxBytes < rangeLast - rangeFirst + 1)) return failed();
-    Session* session = openSession();
+    CurlSession* session = openSession();
     if (!session) return failed();
 
     // The host and path as split, the port on its own: the address is not re-read.
