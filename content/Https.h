@@ -2,7 +2,9 @@
 // The HTTPS client of the CDN and the picture server: one GET of one https
 // address per call, with a byte limit and two time-outs chosen by the caller.
 // Certificates and host names are always checked; there is no way to turn that
-// off. Tests trust their own CA through setHttpsCaFile.
+// off. Tests trust their own CA through setHttpsCaFile. Connections are kept
+// between calls and taken again only by a call to the same host and port with
+// the same trusted certificates.
 
 #include "content/Http.h"
 
