@@ -1,6 +1,7 @@
 #include "content/Https.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -54,6 +55,10 @@ void unlockShare(CURL*, curl_lock_data data, void* user) {
 
 CurlSession* openSession() {
     static CurlSession* session = []() -> CurlSession* {
+        // OpenSSL would tear itself down at exit while a fetch thread may still be in a call or
+        // freeing its thread state (a double free now and then); the process's end frees it all.
+        // This must be OpenSSL's first initialisation to take effect, so it comes before curl's.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
         auto* s = new CurlSession;
         s->share = curl_share_init();
