@@ -13,6 +13,11 @@
 // on the same files: speed = anchor time / pipeline time. SDL's large blocks
 // come from the process's pixel memory pool for both sides (the anchor's
 // IMG_Load and textures too); each side starts with nothing kept in it.
+//
+// The pump's aim per frame is its budget plus one strip: after its frames, a
+// picture of the map's size goes up through the same strip upload, and the
+// cost of one strip (strip_ms) and of the step that makes its texture
+// (create_4096_ms, the least a frame that makes one can cost) are reported.
 
 #include "assets/Assets.h"
 #include "bench/Figures.h"
@@ -197,7 +202,8 @@ void measureStrips(kovrane::Assets& assets, PumpFigures& figures) {
     const int side = 4096;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, assets.textureFormat);
     if (!s) return;
-    for (int y = 0; y < side; ++y) std::memset(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, y & 0xFF, s->pitch);
+    for (int y = 0; y < side; ++y)
+        std::memset(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, y & 0xFF, s->pitch);
     std::thread([&] { kovrane::pixelmem::prepare(static_cast<size_t>(s->pitch) * side + 128); }).join();
     assets.queueStripUpload("bench/strips.png", s, false, 1, 0);
     bool first = true;

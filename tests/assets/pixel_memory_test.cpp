@@ -183,7 +183,8 @@ bool mapped(const void* block) {
 int unmappedWithin(const std::vector<void*>& blocks) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
-        const auto n = static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](void* b) { return !mapped(b); }));
+        const auto n =
+            static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](void* b) { return !mapped(b); }));
         if (n == static_cast<int>(blocks.size()) || std::chrono::steady_clock::now() > deadline) return n;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
