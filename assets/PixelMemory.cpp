@@ -5,10 +5,12 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +54,8 @@ SDL_free_func systemFree = std::free;
 
 std::atomic<std::thread::id> textureThread{};
 
+bool onTextureThread() { return std::this_thread::get_id() == textureThread.load(std::memory_order_relaxed); }
+
 bool mayBeOurs(const void* p) { return (reinterpret_cast<uintptr_t>(p) & (hugePage - 1)) == header; }
 
 // Bytes of mapping for a request, or 0 when it cannot be had.
@@ -80,7 +84,7 @@ char* take(size_t capacity, bool& reused) {
         std::lock_guard<std::mutex> held(pl.lock);
         // A kept block at most an eighth larger: pictures come back in the sizes they had. Blocks
         // prepared for textures are left to the texture thread.
-        const bool textures = std::this_thread::get_id() == textureThread.load(std::memory_order_relaxed);
+        const bool textures = onTextureThread();
         auto it = pl.kept.lower_bound(capacity);
         while (it != pl.kept.end() && it->first <= capacity + capacity / 8 && it->second.forTextures && !textures)
             ++it;
@@ -116,6 +120,56 @@ size_t liveCapacity(const void* p) {
 
 void unmapAll(const std::vector<Kept>& blocks) {
     for (const Kept& k : blocks) munmap(k.base, k.capacity);
+}
+
+// Unmapping a block frees its pages, up to half a millisecond for tens of mebibytes: the texture
+// thread hands its blocks to a thread of their own instead of spending its frame on them.
+struct Unmapper {
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::vector<Kept> pending;
+    int64_t pendingBytes = 0;
+    int64_t away = 0;  // blocks unmapped by the thread
+    bool busy = false;
+    bool running = false;
+};
+
+Unmapper& unmapper() {
+    static Unmapper* u = new Unmapper;  // never destroyed, like the pool
+    return *u;
+}
+
+void unmapLoop(Unmapper& u) {
+    std::unique_lock<std::mutex> held(u.lock);
+    for (;;) {
+        u.wake.wait(held, [&] { return !u.pending.empty(); });
+        std::vector<Kept> batch;
+        batch.swap(u.pending);
+        u.busy = true;
+        held.unlock();
+        unmapAll(batch);
+        held.lock();
+        for (const Kept& k : batch) u.pendingBytes -= static_cast<int64_t>(k.capacity);
+        u.away += static_cast<int64_t>(batch.size());
+        u.busy = false;
+        if (u.pending.empty()) u.done.notify_all();
+    }
+}
+
+// Unmaps blocks the pool let go of: on the texture thread through the unmapping thread, elsewhere at once.
+void dispose(std::vector<Kept>& blocks) {
+    if (blocks.empty()) return;
+    if (onTextureThread()) {
+        Unmapper& u = unmapper();
+        std::lock_guard<std::mutex> held(u.lock);
+        if (u.running) {
+            for (const Kept& k : blocks) u.pendingBytes += static_cast<int64_t>(k.capacity);
+            u.pending.insert(u.pending.end(), blocks.begin(), blocks.end());
+            u.wake.notify_one();
+            return;
+        }
+    }
+    unmapAll(blocks);
 }
 
 // Adds a free block to the kept ones; over the limit, those kept longest go to drop (those
@@ -201,7 +255,7 @@ void release(void* p) {
         pl.liveBytes -= static_cast<int64_t>(capacity);
         keep(pl, base, capacity, false, drop);
     }
-    unmapAll(drop);
+    dispose(drop);
 }
 
 void prepare(size_t size) {
@@ -218,10 +272,21 @@ void prepare(size_t size) {
         ++pl.fresh;
         keep(pl, base, capacity, true, drop);
     }
-    unmapAll(drop);
+    dispose(drop);
 }
 
-void setTextureThread() { textureThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+void setTextureThread() {
+    textureThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    Unmapper& u = unmapper();
+    std::lock_guard<std::mutex> held(u.lock);
+    if (u.running) return;
+    try {
+        std::thread(unmapLoop, std::ref(u)).detach();
+        u.running = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the texture thread unmaps its blocks itself.
+    }
+}
 
 bool owns(const void* p) { return liveCapacity(p) != 0; }
 
@@ -243,7 +308,7 @@ void trim(uint32_t nowMs) {
             it = pl.kept.erase(it);
         }
     }
-    unmapAll(drop);
+    dispose(drop);
 }
 
 void releaseKept() {
@@ -256,12 +321,23 @@ void releaseKept() {
         pl.keptBytes = 0;
     }
     unmapAll(drop);
+    Unmapper& u = unmapper();
+    std::unique_lock<std::mutex> held(u.lock);
+    u.done.wait(held, [&] { return u.pending.empty() && !u.busy; });
 }
 
 Stats stats() {
     Pool& pl = pool();
-    std::lock_guard<std::mutex> held(pl.lock);
-    return Stats{pl.liveBytes, pl.keptBytes, pl.fresh, pl.reused};
+    Stats s;
+    {
+        std::lock_guard<std::mutex> held(pl.lock);
+        s = Stats{pl.liveBytes, pl.keptBytes, pl.fresh, pl.reused};
+    }
+    Unmapper& u = unmapper();
+    std::lock_guard<std::mutex> held(u.lock);
+    s.unmapping = u.pendingBytes;
+    s.unmappedAway = u.away;
+    return s;
 }
 
 }  // namespace kovrane::pixelmem

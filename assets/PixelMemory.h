@@ -32,7 +32,8 @@ bool owns(const void* p);
 // in SDL's memory), faults its pages in on the calling thread and keeps it for the texture thread
 // alone, so the thread that makes textures does not wait for the kernel.
 void prepare(size_t size);
-// The calling thread is the one that makes textures.
+// The calling thread is the one that makes textures. The blocks the pool lets go of on it (over the
+// limit, or trimmed) are unmapped by a thread of the pool's own, started here, not within its frame.
 void setTextureThread();
 
 // Routes SDL's allocations through the pool. Done once, at program start while only one
@@ -41,7 +42,7 @@ bool installed();
 
 // Unmaps kept blocks unused for keepMs; the picture cache calls it once a frame.
 void trim(uint32_t nowMs);
-// Unmaps every kept block.
+// Unmaps every kept block, and returns once the blocks handed to the unmapping thread are unmapped too.
 void releaseKept();
 
 struct Stats {
@@ -49,6 +50,8 @@ struct Stats {
     int64_t keptBytes = 0;   // capacity of free blocks kept for reuse
     int64_t fresh = 0;       // blocks mapped
     int64_t reused = 0;      // requests served from kept blocks
+    int64_t unmapping = 0;     // bytes handed to the unmapping thread, not yet unmapped
+    int64_t unmappedAway = 0;  // blocks the unmapping thread unmapped
 };
 Stats stats();
 

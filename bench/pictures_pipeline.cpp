@@ -13,6 +13,11 @@
 // on the same files: speed = anchor time / pipeline time. SDL's large blocks
 // come from the process's pixel memory pool for both sides (the anchor's
 // IMG_Load and textures too); each side starts with nothing kept in it.
+//
+// The pump's aim per frame is its budget plus one strip: after its frames, a
+// picture of the map's size goes up through the same strip upload, and the
+// cost of one strip (strip_ms) and of the step that makes its texture
+// (create_4096_ms, the least a frame that makes one can cost) are reported.
 
 #include "assets/Assets.h"
 #include "bench/Figures.h"
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -185,7 +191,30 @@ Run plainLoad(const PictureSet& set) {
 struct PumpFigures {
     std::vector<double> wallMs, cpuMs;
     double peakPendingMb = 0;
+    std::vector<double> stripMs;   // CPU ms of one strip of 1 MiB into a made texture
+    std::vector<double> createMs;  // CPU ms of a strip upload's first step: a 4096 x 4096 texture made, one strip
 };
+
+// What one strip costs, measured as the pump sends strips: a picture the size of the map's goes
+// up through the cache's own strip upload, its memory prepared on another thread as a decoder
+// does; its first step (the texture made) is reported apart.
+void measureStrips(kovrane::Assets& assets, PumpFigures& figures) {
+    const int side = 4096;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, assets.textureFormat);
+    if (!s) return;
+    for (int y = 0; y < side; ++y)
+        std::memset(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, y & 0xFF, s->pitch);
+    std::thread([&] { kovrane::pixelmem::prepare(static_cast<size_t>(s->pitch) * side + 128); }).join();
+    assets.queueStripUpload("bench/strips.png", s, false, 1, 0);
+    bool first = true;
+    while (!assets.stripUploads.empty()) {
+        const double c0 = threadCpuMs();
+        assets.uploadStrip();
+        (first ? figures.createMs : figures.stripMs).push_back(threadCpuMs() - c0);
+        first = false;
+    }
+    assets.dropTexturesWithPrefix("bench/strips.png");
+}
 
 Run pipeline(const PictureSet& set, PumpFigures& figures) {
     Run run;
@@ -212,7 +241,9 @@ Run pipeline(const PictureSet& set, PumpFigures& figures) {
     }
     for (const auto& [name, p] : assets.textures)
         if (p.texture) ++run.made;
+    measureStrips(assets, figures);
     // Textures go with the renderer in the game; here they are freed per run.
+    kovrane::spareTextures::destroyAll(assets);
     for (auto& [name, p] : assets.textures)
         if (p.texture) SDL_DestroyTexture(p.texture);
     assets.textures.clear();
@@ -251,7 +282,10 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     state.counters["pump_p99_ms"] = kovrane::bench::percentile(figures.wallMs, 0.99);
     state.counters["pump_max_ms"] = kovrane::bench::percentile(figures.wallMs, 1.0);
     state.counters["pump_cpu_p99_ms"] = kovrane::bench::percentile(figures.cpuMs, 0.99);
+    state.counters["pump_cpu_max_ms"] = kovrane::bench::percentile(figures.cpuMs, 1.0);
     state.counters["pump_budget_ms"] = pictureMsPerFrame;
+    state.counters["strip_ms"] = kovrane::bench::percentile(figures.stripMs, 0.5);
+    state.counters["create_4096_ms"] = kovrane::bench::percentile(figures.createMs, 0.5);
     state.counters["peak_pending_MB"] = figures.peakPendingMb;
 }
 BENCHMARK(BM_PicturePipelineVsPlainLoad)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -304,6 +338,7 @@ void mapChange(const PictureSet& set, const MapChange& change, bool keep, PumpFi
         figures.cpuMs.push_back(threadCpuMs() - c0);
         std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(frameMs));
     }
+    if (keep) measureStrips(assets, figures);
     kovrane::spareTextures::destroyAll(assets);
     for (auto& [name, p] : assets.textures)
         if (p.texture) SDL_DestroyTexture(p.texture);
@@ -333,6 +368,7 @@ void BM_PicturePumpMapChange(benchmark::State& state) {
     state.counters["pump_cpu_p99_ms"] = kovrane::bench::percentile(ours.cpuMs, 0.99);
     state.counters["pump_cpu_max_ms"] = kovrane::bench::percentile(ours.cpuMs, 1.0);
     state.counters["pump_budget_ms"] = pictureMsPerFrame;
+    state.counters["strip_ms"] = kovrane::bench::percentile(ours.stripMs, 0.5);
 }
 BENCHMARK(BM_PicturePumpMapChange)->Iterations(4)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -167,6 +170,61 @@ TEST_F(PixelMemory, PreparedBlocksAreLeftToTheTextureThread) {
     const int64_t kept = pixelmem::stats().keptBytes;
     pixelmem::prepare(pixelmem::minBlock - 1);  // small ones go to the system allocator anyway
     EXPECT_EQ(pixelmem::stats().keptBytes, kept);
+}
+
+// Whether the page holding a block's start is still mapped.
+bool mapped(const void* block) {
+    const auto page = reinterpret_cast<uintptr_t>(block) & ~uintptr_t{4095};
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(page), 4096, &resident) == 0 || errno != ENOMEM;
+}
+
+// Waits up to a few seconds for the blocks to be unmapped; how many of them are.
+int unmappedWithin(const std::vector<void*>& blocks) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const auto n =
+            static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](void* b) { return !mapped(b); }));
+        if (n == static_cast<int>(blocks.size()) || std::chrono::steady_clock::now() > deadline) return n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(PixelMemory, TheTextureThreadLeavesUnmappingToAnotherThread) {
+    // Only mapped, never touched. Four fit under the limit, the fifth pushes the first out.
+    const size_t block = 30 * MiB;
+    auto releaseFive = [&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 5; ++i) blocks.push_back(pixelmem::allocate(block));
+        pixelmem::release(blocks[0]);
+        pixelmem::trim(1000);  // the first is the oldest
+        for (int i = 1; i < 5; ++i) pixelmem::release(blocks[i]);
+        EXPECT_LE(pixelmem::stats().keptBytes, pixelmem::keepLimit);
+        return blocks;
+    };
+
+    // Any other thread unmaps what the pool drops before release returns.
+    const int64_t awayBefore = pixelmem::stats().unmappedAway;
+    std::vector<void*> other;
+    std::thread([&] {
+        other = releaseFive();
+        EXPECT_FALSE(mapped(other[0]));
+    }).join();
+    EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore);
+    pixelmem::releaseKept();
+
+    pixelmem::setTextureThread();
+    const std::vector<void*> own = releaseFive();
+    EXPECT_EQ(unmappedWithin({own[0]}), 1);
+    EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore + 1);
+    // What the texture thread trims goes the same way; releaseKept returns with everything unmapped.
+    pixelmem::trim(5000);  // stamps the rest
+    pixelmem::trim(5000 + pixelmem::keepMs);
+    EXPECT_EQ(pixelmem::stats().keptBytes, 0);
+    EXPECT_EQ(unmappedWithin(own), 5);
+    EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore + 5);
+    pixelmem::releaseKept();
+    EXPECT_EQ(pixelmem::stats().unmapping, 0);
 }
 
 TEST_F(PixelMemory, SdlSurfacesOfASizeSeenBeforeTakeNoFreshMemory) {
