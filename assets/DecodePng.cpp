@@ -195,7 +195,7 @@ SDL_Surface* decodeRgbaPng(char* bytes, size_t size, bool& rearranged) {
     const size_t filtered = (stride + 1) * height;
     void* pixels = SDL_malloc(filtered);
     libdeflate_decompressor* d = threadDecompressor();
-    size_t used = 0;
+    size_t used = 0;  // asked for so that bytes after the stream are let be, as libpng lets them be
     if (!pixels || !d ||
         libdeflate_zlib_decompress_ex(d, b + dataStart, dataEnd - dataStart, pixels, filtered, &used, nullptr) !=
             LIBDEFLATE_SUCCESS ||
