@@ -180,7 +180,7 @@ SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name
     const long long size = platform::fileSize(path);
     if (size < 0) return failed("the file cannot be read");
     if (size > maxPictureFileBytes) return failed("the file is too large for a picture");
-    const FileBytes file = readFileOfSize(path, static_cast<size_t>(size));
+    FileBytes file = readFileOfSize(path, static_cast<size_t>(size));
     if (file.size != static_cast<size_t>(size) || (size > 0 && !file.data)) return failed("the file cannot be read");
     const std::string_view bytes = file.view();
     const PictureHeader header = readPictureHeader(bytes);
@@ -196,7 +196,17 @@ SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name
         return nullptr;
     }
     if (!header.complete) return failed("the picture data is cut short");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (header.kind == PictureHeader::Png) {
+        bool rearranged = false;
+        if (SDL_Surface* fast = decodeRgbaPng(file.data.get(), file.size, rearranged)) return fast;
+        // A file the quick way found at fault gets SDL_image's verdict on its own bytes.
+        if (rearranged) {
+            file = readFileOfSize(path, static_cast<size_t>(size));
+            if (file.size != static_cast<size_t>(size) || (size > 0 && !file.data))
+                return failed("the file cannot be read");
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
     if (!rw) return failed(SDL_GetError());
     SDL_Surface* surface = header.kind == PictureHeader::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);

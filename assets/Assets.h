@@ -152,7 +152,6 @@ struct Assets {
     // up in strips to the front of their queues, largest first, so the longest decodes start first.
     std::vector<std::string> unsized;
     std::unordered_map<std::string, int64_t> largeRequests;  // name -> bytes of pixels
-    bool sizing = false;
     std::unordered_map<std::string, Variant> variants;  // recipes of derived pictures
 
     // Fitted variants.
@@ -245,7 +244,8 @@ struct Assets {
     // reaches the limit (lock held).
     int64_t restingBytes() const;
     void noteUnsized(const std::string& name);  // lock held
-    // Reads the headers of the unsized requests with the lock released, then reorders (lock held on entry and exit).
+    // Reads the headers of the unsized requests in batches with the lock released, reordering after each
+    // (lock held on entry and exit); several decoders may do so at once.
     void sizeRequests(std::unique_lock<std::mutex>& held);
     void putLargeFirst(const std::string& name, int64_t bytes);  // lock held
     // Removes a finished record from decodedQueue and decoded; the caller owns the surface (lock held).

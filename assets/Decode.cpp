@@ -19,6 +19,8 @@ namespace {
 constexpr int64_t pendingLimit = 48ll << 20;  // decoded pixels waiting before ordinary decoders rest
 constexpr int64_t stripSize = 4ll << 20;      // larger pictures go up in strips and decode longest
 constexpr size_t headBytes = 4096;            // a PNG's size and most JPEGs' (others stay unsized)
+constexpr size_t sizingBatch = 16;
+constexpr size_t textureSlack = 128;          // SDL's alignment of a texture's pixels
 
 int64_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
 
@@ -81,24 +83,28 @@ void Assets::noteUnsized(const std::string& name) {
 }
 
 void Assets::sizeRequests(std::unique_lock<std::mutex>& held) {
-    sizing = true;
-    std::vector<std::string> names;
-    names.swap(unsized);
-    held.unlock();
-    std::vector<std::pair<std::string, int64_t>> large;
-    for (const std::string& name : names) {
-        if (stopping.load()) break;
-        const std::string path = resolvePath(name);
-        if (path.empty()) continue;
-        const PictureHeader header = readPictureHeader(readHead(path));
-        if (header.kind == PictureHeader::Unknown) continue;
-        const int64_t bytes = 4 * std::min<int64_t>(header.width * header.height, int64_t{1} << 40);
-        if (bytes > stripSize) large.emplace_back(name, bytes);
+    // In small batches, published one by one: every decoder that wakes to a set of new requests reads
+    // headers beside the others, and the largest picture starts as soon as its batch is read.
+    while (!unsized.empty() && !stopping.load()) {
+        const size_t count = std::min(unsized.size(), sizingBatch);
+        std::vector<std::string> names(std::make_move_iterator(unsized.begin()),
+                                       std::make_move_iterator(unsized.begin() + static_cast<ptrdiff_t>(count)));
+        unsized.erase(unsized.begin(), unsized.begin() + static_cast<ptrdiff_t>(count));
+        held.unlock();
+        std::vector<std::pair<std::string, int64_t>> large;
+        for (const std::string& name : names) {
+            if (stopping.load()) break;
+            const std::string path = resolvePath(name);
+            if (path.empty()) continue;
+            const PictureHeader header = readPictureHeader(readHead(path));
+            if (header.kind == PictureHeader::Unknown) continue;
+            const int64_t bytes = 4 * std::min<int64_t>(header.width * header.height, int64_t{1} << 40);
+            if (bytes > stripSize) large.emplace_back(name, bytes);
+        }
+        held.lock();
+        std::sort(large.begin(), large.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (const auto& [name, bytes] : large) putLargeFirst(name, bytes);
     }
-    held.lock();
-    sizing = false;
-    std::sort(large.begin(), large.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    for (const auto& [name, bytes] : large) putLargeFirst(name, bytes);
 }
 
 void Assets::putLargeFirst(const std::string& name, int64_t bytes) {
@@ -201,7 +207,7 @@ void Assets::forgetRequest(const std::string& name) {
 
 bool Assets::decoderHasWork(bool worldFirst) {
     // The map's own decoder, idle while the map has what it needs, reads the sizes of new requests.
-    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end() || (!unsized.empty() && !sizing);
+    if (worldFirst) return findWorldRequest(urgentQueue) != urgentQueue.end() || !unsized.empty();
     // Urgent requests are decoded whatever waits; the rest waits until the main thread has taken enough.
     if (!urgentQueue.empty()) return true;
     bool othersEmpty = objectQueue.empty() && warmQueue.empty() && lowQueue.empty();
@@ -217,7 +223,7 @@ void Assets::decodeLoop(bool worldFirst) {
             std::unique_lock<std::mutex> held(lock);
             wake.wait(held, [&] { return stopping.load() || decoderHasWork(worldFirst); });
             if (stopping.load()) return;
-            if (!unsized.empty() && !sizing) {
+            if (!unsized.empty()) {
                 sizeRequests(held);
                 if (stopping.load()) return;
             }
@@ -278,7 +284,7 @@ void Assets::decodeLoop(bool worldFirst) {
             if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
         if (softwareTextures && surface && surface->format->BytesPerPixel == 4)
-            pixelmem::prepare(static_cast<size_t>(surfaceBytes(surface)) + 128);  // and SDL's alignment
+            pixelmem::prepare(static_cast<size_t>(surfaceBytes(surface)) + textureSlack);
 
         std::lock_guard<std::mutex> held(lock);
         if (decoded.count(name)) {

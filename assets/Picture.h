@@ -5,6 +5,7 @@
 #include "core/LineLimiter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -73,6 +74,11 @@ struct PictureHeader {
 // Unknown when the bytes are neither a PNG nor a JPEG, or the header is cut short
 // before the size.
 PictureHeader readPictureHeader(std::string_view bytes);
+
+// An 8-bit RGBA PNG that is not interlaced, decoded from the file's bytes into an RGBA32 surface as
+// SDL_image makes it. Null for any other kind and for a file it finds at fault, both left to SDL_image;
+// rearranged tells whether the bytes were changed (the image data gathered in place) on the way.
+SDL_Surface* decodeRgbaPng(char* bytes, size_t size, bool& rearranged);
 
 // Pictures whose decoded pixels would take more than this are refused, whatever
 // the renderer could take.

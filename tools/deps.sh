@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libstb-dev libsodium-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libstb-dev libdeflate-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum fonts-dejavu-core opencc libopencc-data libopencc-dev xvfb
   clang-14 libclang-rt-14-dev lld xdotool)
