@@ -2,6 +2,8 @@
 
 #include "content/Index.h"
 
+#include <libdeflate.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -49,6 +51,38 @@ const uint8_t deflatedIndex[] = {
     0x2b, 0xc8, 0x4b, 0xe7, 0x34, 0x34, 0x32, 0x30, 0xe0, 0x34, 0x34, 0x37, 0x80, 0x02, 0xae, 0xe4, 0x9c, 0xfc, 0xe2, 0x54,
     0xb0, 0x8c, 0x31, 0xb2, 0x04, 0x50, 0x5f, 0x79, 0x7e, 0x51, 0x4e, 0x8a, 0xbe, 0xaf, 0x63, 0x00, 0x98, 0x5b, 0x92, 0x99,
     0x93, 0x1a, 0x0f, 0x62, 0x81, 0xd5, 0x9a, 0x18, 0x58, 0x9a, 0x21, 0x14, 0x1b, 0x71, 0x01, 0x00, 0xfe, 0xac, 0x1a, 0xe8};
+
+std::string be32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
+    return s;
+}
+
+std::string pngChunk(const char* type, const std::string& data) {
+    std::string typed = std::string(type, 4) + data;
+    return be32(static_cast<uint32_t>(data.size())) + typed + be32(libdeflate_crc32(0, typed.data(), typed.size()));
+}
+
+// A small PNG of the given colour type (6: RGBA, 2: RGB, 0: grey, 8 bits), rows filtered with each
+// filter in turn, its image data split over `pieces` IDAT chunks, with a text chunk before them.
+std::string png(int width, int height, int colourType, int pieces) {
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : 1;
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(static_cast<char>(y % 5));
+        for (int x = 0; x < width * channels; ++x) raw.push_back(static_cast<char>(x * 37 + y * 11));
+    }
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    std::string packed(libdeflate_zlib_compress_bound(c, raw.size()), '\0');
+    packed.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), packed.data(), packed.size()));
+    libdeflate_free_compressor(c);
+    std::string header = be32(static_cast<uint32_t>(width)) + be32(static_cast<uint32_t>(height));
+    header += std::string{8, static_cast<char>(colourType), 0, 0, 0};
+    std::string out = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("tEXt", std::string("Comment\0seed", 12));
+    const size_t step = packed.size() / static_cast<size_t>(pieces) + 1;
+    for (size_t at = 0; at < packed.size(); at += step) out += pngChunk("IDAT", packed.substr(at, step));
+    return out + pngChunk("IEND", "");
+}
 
 }  // namespace
 
@@ -136,6 +170,14 @@ int writeContentSeeds(const std::filesystem::path& root) {
         w.put("base", 0, kit);
         w.put("overlay", 1, kit);
         w.put("not-an-object", 1, "[1, 2, 3]");
+        done(w);
+    }
+    {
+        Writer w(root, "png");
+        w.put("rgba", png(7, 6, 6, 1));
+        w.put("rgba-split", png(33, 9, 6, 4));
+        w.put("rgb", png(5, 5, 2, 1));
+        w.put("grey", png(4, 3, 0, 2));
         done(w);
     }
     return ok ? written : -1;

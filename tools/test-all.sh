@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test.
 # KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan (with clang),
 # then fuzzes every reader of outside bytes (the game link's receive side, HTTP answers,
-# listings, the index, data packs, the JSON tables and kit files) for about a minute in all,
+# listings, the index, data packs, the JSON tables, kit files and PNG pictures) for about a minute in all,
 # in that same build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,7 +41,7 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
-  for share in link:16 http:6 listing:5 index:7 dpak:5 json:8 kit:8; do
+  for share in link:14 http:6 listing:5 index:6 dpak:5 json:7 kit:7 png:5; do
     target=${share%%:*}
     seconds=${share##*:}
     mkdir -p "build-asan/fuzz-run/$target"
