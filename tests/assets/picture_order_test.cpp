@@ -13,7 +13,6 @@
 namespace kovrane {
 namespace {
 
-constexpr int64_t MiB = 1 << 20;
 
 // The first bytes of a PNG claiming a size: all the sizing step reads.
 std::string pngHead(uint32_t w, uint32_t h) {

@@ -158,7 +158,6 @@ TEST(HuntCheckPointer, BoxAboveTheMonsterAndPicturesTenTimesASecond) {
 struct HuntCheckPixels : KitFixture {
     DrivenClock clock;
     HuntCheckPixels() : KitFixture(960, 640) {}
-    static constexpr uint32_t banner = argb(255, 220, 120);
     void SetUp() override {
         KitFixture::SetUp();
         clock.advanceMs(10000);
