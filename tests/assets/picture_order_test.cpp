@@ -13,7 +13,6 @@
 namespace kovrane {
 namespace {
 
-
 // The first bytes of a PNG claiming a size: all the sizing step reads.
 std::string pngHead(uint32_t w, uint32_t h) {
     std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
