@@ -31,6 +31,15 @@ uint32_t pngWord(const unsigned char* p) {
 
 bool chunkIs(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
+// Chunk types are four ASCII letters; libpng refuses a file with any other.
+bool chunkTypeValid(const unsigned char* type) {
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = type[i] & 0xDF;  // upper case
+        if (c < 'A' || c > 'Z') return false;
+    }
+    return true;
+}
+
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -166,7 +175,7 @@ SDL_Surface* decodeRgbaPng(char* bytes, size_t size, bool& rearranged) {
     while (at + 12 <= size) {
         const size_t length = pngWord(b + at);
         const unsigned char* type = b + at + 4;
-        if (length > 0x7FFFFFFFu || length > size - at - 12) return nullptr;
+        if (length > 0x7FFFFFFFu || length > size - at - 12 || !chunkTypeValid(type)) return nullptr;
         const bool data = chunkIs(type, "IDAT");
         if (inData && !data) break;  // the image data is complete
         const bool critical = (type[0] & 0x20) == 0;

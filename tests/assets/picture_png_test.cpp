@@ -175,14 +175,16 @@ TEST_F(PngTest, FilesSavedBySdlImageComeOutTheSame) {
 }
 
 TEST_F(PngTest, OtherKindsAndBrokenChunksAreLeftUntouched) {
-    std::string unknownCritical;
+    std::string unknownCritical, notLetters;
     putChunk(unknownCritical, "ZZZZ", "x");
+    putChunk(notLetters, "\xbd" "EXt", "x");  // ancillary by its bit, but not a chunk type libpng takes
     const PngSpec cases[] = {
         {.what = "RGB", .w = 8, .h = 8, .filters = {1}, .colourType = 2},
         {.what = "16 bits per channel", .w = 8, .h = 8, .filters = {1}, .depth = 16},
         {.what = "interlaced", .w = 8, .h = 8, .filters = {1}, .interlace = 1},
         {.what = "a bad checksum on the image data", .w = 8, .h = 8, .filters = {1}, .badDataCrc = true},
         {.what = "an unknown critical chunk", .w = 8, .h = 8, .filters = {1}, .before = unknownCritical},
+        {.what = "a chunk type that is not letters", .w = 8, .h = 8, .filters = {1}, .before = notLetters},
     };
     for (const PngSpec& c : cases) {
         SCOPED_TRACE(c.what);
