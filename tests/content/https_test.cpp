@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include <signal.h>
+
 namespace kovrane::phone {
 namespace {
 
@@ -278,6 +280,31 @@ struct HttpsReuseTest : ::testing::Test {
         root.write("pics/big.bin", big);
     }
 };
+
+// The program ends while other threads are inside calls (the fetch worker can be): TLS state in use
+// must not be torn down under them, which crashed the exit now and then.
+TEST_F(HttpsReuseTest, TheProgramEndsCleanlyWithCallsUnderWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EXIT(
+            {
+                static test::CdnServerProcess* cdn = new test::CdnServerProcess(root.path);
+                static pid_t serverPid = cdn->process.pid;
+                std::atexit([] { ::kill(serverPid, SIGKILL); });
+                static std::atomic<int> answered{0};
+                const std::string address = cdn->base() + "/c/f/pics/big.bin";
+                for (int i = 0; i < 6; ++i)
+                    std::thread([address] {
+                        for (;;)
+                            if (httpsGet(address, mib, -1, 0, 3000, 15000, "").status == 200) ++answered;
+                    }).detach();
+                while (answered.load() < 12) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
 
 TEST_F(HttpsReuseTest, CallAfterCallGoesOverOneConnection) {
     test::CdnServerProcess cdn(root.path);
