@@ -35,7 +35,7 @@ uint8_t paethOf(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-struct PngSpec {
+struct PngCase {
     const char* what = "";
     int w = 1, h = 1;
     std::vector<int> filters = {0};  // per row, repeating
@@ -61,18 +61,18 @@ std::vector<uint8_t> rgba(int w, int h) {
     return p;
 }
 
-std::string encode(const PngSpec& spec) {
-    const int channels = spec.colourType == 6 ? 4 : spec.colourType == 2 ? 3 : 1;
-    const size_t stride = static_cast<size_t>(spec.w) * channels * spec.depth / 8;
-    const int rows = spec.h + spec.extraRows;
-    std::vector<uint8_t> pixels = rgba(spec.w * 2, rows);
+std::string encode(const PngCase& want) {
+    const int channels = want.colourType == 6 ? 4 : want.colourType == 2 ? 3 : 1;
+    const size_t stride = static_cast<size_t>(want.w) * channels * want.depth / 8;
+    const int rows = want.h + want.extraRows;
+    std::vector<uint8_t> pixels = rgba(want.w * 2, rows);
     std::string raw;
     for (int y = 0; y < rows; ++y) {
-        const int filter = spec.filters[static_cast<size_t>(y) % spec.filters.size()];
+        const int filter = want.filters[static_cast<size_t>(y) % want.filters.size()];
         raw += static_cast<char>(filter);
         const uint8_t* row = pixels.data() + static_cast<size_t>(y) * stride;
         const uint8_t* up = y ? row - stride : nullptr;
-        const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels) * spec.depth / 8);
+        const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels) * want.depth / 8);
         for (size_t i = 0; i < stride; ++i) {
             const int a = i >= bpp ? row[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
             const int pred = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paethOf(a, b, c) : 0;
@@ -83,19 +83,19 @@ std::string encode(const PngSpec& spec) {
     std::string z(libdeflate_zlib_compress_bound(c, raw.size()), '\0');
     z.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), z.data(), z.size()));
     libdeflate_free_compressor(c);
-    z.resize(z.size() - spec.cutData);
+    z.resize(z.size() - want.cutData);
 
     std::string png("\x89PNG\r\n\x1a\n", 8), ihdr;
-    putWord(ihdr, static_cast<uint32_t>(spec.w));
-    putWord(ihdr, static_cast<uint32_t>(spec.h));
-    ihdr += std::string{static_cast<char>(spec.depth), static_cast<char>(spec.colourType), 0, 0,
-                        static_cast<char>(spec.interlace)};
+    putWord(ihdr, static_cast<uint32_t>(want.w));
+    putWord(ihdr, static_cast<uint32_t>(want.h));
+    ihdr += std::string{static_cast<char>(want.depth), static_cast<char>(want.colourType), 0, 0,
+                        static_cast<char>(want.interlace)};
     putChunk(png, "IHDR", ihdr);
-    png += spec.before;
-    for (size_t at = 0; at < z.size(); at += spec.idatSize)
-        putChunk(png, "IDAT", z.substr(at, spec.idatSize), !spec.badDataCrc);
-    if (spec.after == "IEND") putChunk(png, "IEND", "");
-    if (spec.after == "junk") png += std::string("\0\0\0\x05zzzz", 8);
+    png += want.before;
+    for (size_t at = 0; at < z.size(); at += want.idatSize)
+        putChunk(png, "IDAT", z.substr(at, want.idatSize), !want.badDataCrc);
+    if (want.after == "IEND") putChunk(png, "IEND", "");
+    if (want.after == "junk") png += std::string("\0\0\0\x05zzzz", 8);
     return png;
 }
 
@@ -131,7 +131,7 @@ TEST_F(PngTest, DecodesWhatSdlImageDecodesTheSame) {
     std::string ancillaryBadCrc, palette;
     putChunk(ancillaryBadCrc, "tEXt", text, false);
     putChunk(palette, "PLTE", std::string(6, '\x40'));
-    const PngSpec cases[] = {
+    const PngCase cases[] = {
         {.what = "every filter, odd width, data in 7-byte chunks", .w = 37, .h = 23, .filters = {0, 1, 2, 3, 4}, .idatSize = 7},
         {.what = "every filter from the first row", .w = 5, .h = 5, .filters = {4, 3, 2, 1, 0}},
         {.what = "one pixel, Paeth", .w = 1, .h = 1, .filters = {4}},
@@ -142,7 +142,7 @@ TEST_F(PngTest, DecodesWhatSdlImageDecodesTheSame) {
         {.what = "the file ends after the data", .w = 16, .h = 8, .filters = {0, 2}, .after = "cut"},
         {.what = "a broken chunk after the data", .w = 16, .h = 8, .filters = {3}, .after = "junk"},
     };
-    for (const PngSpec& c : cases) {
+    for (const PngCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = encode(c);
         std::string bytes = file;
@@ -178,7 +178,7 @@ TEST_F(PngTest, OtherKindsAndBrokenChunksAreLeftUntouched) {
     std::string unknownCritical, notLetters;
     putChunk(unknownCritical, "ZZZZ", "x");
     putChunk(notLetters, "\xbd" "EXt", "x");  // ancillary by its bit, but not a chunk type libpng takes
-    const PngSpec cases[] = {
+    const PngCase cases[] = {
         {.what = "RGB", .w = 8, .h = 8, .filters = {1}, .colourType = 2},
         {.what = "16 bits per channel", .w = 8, .h = 8, .filters = {1}, .depth = 16},
         {.what = "interlaced", .w = 8, .h = 8, .filters = {1}, .interlace = 1},
@@ -186,7 +186,7 @@ TEST_F(PngTest, OtherKindsAndBrokenChunksAreLeftUntouched) {
         {.what = "an unknown critical chunk", .w = 8, .h = 8, .filters = {1}, .before = unknownCritical},
         {.what = "a chunk type that is not letters", .w = 8, .h = 8, .filters = {1}, .before = notLetters},
     };
-    for (const PngSpec& c : cases) {
+    for (const PngCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = encode(c);
         std::string bytes = file;
@@ -205,14 +205,14 @@ TEST_F(PngTest, OtherKindsAndBrokenChunksAreLeftUntouched) {
 // Found at fault only once inflated: the cache reads the file again and gives it to SDL_image.
 TEST_F(PngTest, DataFoundAtFaultGetsSdlImagesVerdict) {
     test::PictureContent content;
-    const PngSpec cases[] = {
+    const PngCase cases[] = {
         {.what = "an unknown row filter", .w = 8, .h = 8, .filters = {1, 5}, .idatSize = 9},
         {.what = "too little image data", .w = 8, .h = 8, .filters = {1}, .idatSize = 9, .extraRows = -1},
         {.what = "more image data than the picture", .w = 8, .h = 8, .filters = {2}, .idatSize = 9, .extraRows = 2},
         {.what = "the compressed data cut short", .w = 8, .h = 8, .filters = {4}, .idatSize = 9, .cutData = 6},
     };
     Assets assets;
-    for (const PngSpec& c : cases) {
+    for (const PngCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = encode(c);
         std::string bytes = file;
