@@ -4,26 +4,16 @@
 // SDL_image, so there is nothing more to check then.
 
 #include "assets/Picture.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 using namespace kovrane;
-
-namespace {
-
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "png fuzz: %s\n", what);
-    __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view original(reinterpret_cast<const char*>(data), size);
@@ -32,20 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(original);
     bool rearranged = false;
     SDL_Surface* fast = decodeRgbaPng(bytes.data(), bytes.size(), rearranged);
-    if (!rearranged) check(bytes == original, "bytes changed without saying so");
+    if (!rearranged) FUZZ_CHECK(bytes == original);  // the bytes change only when it says so
     if (!fast) return 0;
 
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* plain = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
-    check(plain != nullptr, "decoded a PNG that SDL_image refuses");
+    FUZZ_CHECK(plain != nullptr);  // SDL_image takes every PNG decoded here
     SDL_Surface* same = SDL_ConvertSurfaceFormat(plain, fast->format->format, 0);
-    check(same && same->w == fast->w && same->h == fast->h, "sizes differ");
+    FUZZ_CHECK(same && same->w == fast->w && same->h == fast->h);
     for (int y = 0; y < fast->h; ++y)
-        check(std::memcmp(static_cast<const uint8_t*>(fast->pixels) + static_cast<size_t>(y) * fast->pitch,
-                          static_cast<const uint8_t*>(same->pixels) + static_cast<size_t>(y) * same->pitch,
-                          static_cast<size_t>(fast->w) * 4) == 0,
-              "pixels differ from SDL_image's");
+        FUZZ_CHECK(std::memcmp(static_cast<const uint8_t*>(fast->pixels) + static_cast<size_t>(y) * fast->pitch,
+                               static_cast<const uint8_t*>(same->pixels) + static_cast<size_t>(y) * same->pitch,
+                               static_cast<size_t>(fast->w) * 4) == 0);
     SDL_FreeSurface(same);
     SDL_FreeSurface(plain);
     SDL_FreeSurface(fast);
