@@ -171,25 +171,9 @@ bool sendAll(SSL* ssl, const char* data, size_t n) {
 bool sendAll(SSL* ssl, const std::string& s) { return sendAll(ssl, s.data(), s.size()); }
 
 bool readHead(SSL* ssl, std::string& buffer, std::string& head) {
-    while (true) {
-        size_t end = buffer.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            head = buffer.substr(0, end);
-            buffer.erase(0, end + 4);
-            return true;
-        }
-        if (buffer.size() > 65536) return false;
-        char piece[16384];
-        int n = SSL_read(ssl, piece, sizeof piece);
-        if (n <= 0) return false;
-        buffer.append(piece, static_cast<size_t>(n));
-    }
-}
-
-std::string etagOf(const std::string& body) {
-    char tag[32];
-    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(contentserver::fnv1a(body)));
-    return tag;
+    return contentserver::readRequestHead(buffer, head, [ssl](char* piece, size_t size) {
+        return static_cast<long>(SSL_read(ssl, piece, static_cast<int>(size)));
+    });
 }
 
 std::string lower(std::string s) {
@@ -263,7 +247,7 @@ void connection(SSL_CTX* ctx, int fd) {
             extra = "Location: https://127.0.0.1:" + std::to_string(g.port) + tgt + "\r\n";
         } else a = serve(path);
         if (a.status == 200) {
-            etag = etagOf(a.body);
+            etag = contentserver::quotedTag(a.body);
             long long first = -1, last = -1;
             if (!inm.empty() && inm == etag) {
                 a.status = 304;

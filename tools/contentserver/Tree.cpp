@@ -61,6 +61,12 @@ std::string zlibCompress(const std::string& bytes) {
     return out;
 }
 
+std::string quotedTag(const std::string& bytes) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(fnv1a(bytes)));
+    return tag;
+}
+
 uint64_t fnv1a(const std::string& bytes) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char c : bytes) {
@@ -98,9 +104,7 @@ bool Tree::scan(const std::string& rootFolder) {
         indexText += "/" + folder + "\n" + listingText(files);
     }
     indexZ = zlibCompress(indexText);
-    char tag[32];
-    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(fnv1a(indexText)));
-    etag = tag;
+    etag = quotedTag(indexText);
     return true;
 }
 

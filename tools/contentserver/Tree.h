@@ -33,6 +33,28 @@ bool safeName(const std::string& name);
 std::string percentDecode(const std::string& text, bool& ok);
 std::string zlibCompress(const std::string& bytes);
 uint64_t fnv1a(const std::string& bytes);
+// The entity tag the test servers give bytes: their FNV-1a in hex, quoted.
+std::string quotedTag(const std::string& bytes);
+
+// Reads one request head (up to the empty line) into head, keeping what came after it in
+// buffer; read(piece, size) returns the bytes received, 0 or less when the connection ended.
+// False when it ended first or the head grew past 64 KiB.
+template <class Read>
+bool readRequestHead(std::string& buffer, std::string& head, Read read) {
+    while (true) {
+        size_t end = buffer.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            head = buffer.substr(0, end);
+            buffer.erase(0, end + 4);
+            return true;
+        }
+        if (buffer.size() > 65536) return false;
+        char piece[16384];
+        long n = read(piece, sizeof piece);
+        if (n <= 0) return false;
+        buffer.append(piece, static_cast<size_t>(n));
+    }
+}
 std::string readWhole(const std::string& path);
 // The reason phrase of an answer's status line.
 const char* httpReason(int status);

@@ -242,19 +242,8 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
 
 // Reads one request head; false when the connection ended first.
 bool readHead(int fd, std::string& buffer, std::string& head) {
-    while (true) {
-        size_t end = buffer.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            head = buffer.substr(0, end);
-            buffer.erase(0, end + 4);
-            return true;
-        }
-        if (buffer.size() > 65536) return false;
-        char piece[16384];
-        ssize_t n = ::recv(fd, piece, sizeof piece, 0);
-        if (n <= 0) return false;
-        buffer.append(piece, static_cast<size_t>(n));
-    }
+    return contentserver::readRequestHead(buffer, head,
+                                          [fd](char* piece, size_t size) { return static_cast<long>(::recv(fd, piece, size, 0)); });
 }
 
 void connection(int fd) {
@@ -423,11 +412,7 @@ int main(int argc, char** argv) {
         g.dataPack = contentserver::readWhole(root + "/_server/datapack.z");
         std::string tag = contentserver::readWhole(root + "/_server/datapack.etag");
         while (!tag.empty() && (tag.back() == '\n' || tag.back() == '\r' || tag.back() == ' ')) tag.pop_back();
-        if (tag.empty()) {
-            char made[32];
-            std::snprintf(made, sizeof made, "\"%016llx\"", static_cast<unsigned long long>(contentserver::fnv1a(g.dataPack)));
-            tag = made;
-        }
+        if (tag.empty()) tag = contentserver::quotedTag(g.dataPack);
         g.dataPackTag = tag;
     }
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
