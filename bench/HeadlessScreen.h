@@ -3,11 +3,13 @@
 // benchmarks that draw. Fonts come from the system only.
 
 #include "content/Module.h"
+#include "core/Game.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace kovrane::bench {
 
@@ -29,5 +31,17 @@ struct HeadlessScreen {
     HeadlessScreen(const HeadlessScreen&) = delete;
     HeadlessScreen& operator=(const HeadlessScreen&) = delete;
 };
+
+// The game on the world screen of this window, at its size, with the pictures and kit of content and
+// the world's entry gate already open.
+inline void startWorldScreen(Game& game, const HeadlessScreen& sdl, const std::string& content) {
+    game.window = sdl.window;
+    game.renderer = sdl.renderer;
+    SDL_GetWindowSize(sdl.window, &game.windowW, &game.windowH);
+    game.screen = 3;
+    game.world.worldGate.alpha = 0;
+    game.assets.start(sdl.renderer, content);
+    game.ui.kit.load(game.assets, sdl.renderer);
+}
 
 }  // namespace kovrane::bench

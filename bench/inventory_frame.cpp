@@ -69,16 +69,9 @@ void BM_InventoryFrame(benchmark::State& state) {
         return;
     }
     Game game;
-    game.window = sdl.window;
-    game.renderer = sdl.renderer;
-    game.windowW = 1136;
-    game.windowH = 640;
-    game.screen = 3;
-    game.world.worldGate.alpha = 0;
     const std::string savedFolder = phone::module().contentFolder;
     phone::module().contentFolder = content;
-    game.assets.start(sdl.renderer, content);
-    game.ui.kit.load(game.assets, sdl.renderer);
+    bench::startWorldScreen(game, sdl, content);
     for (int32_t id = 0; id < 24; ++id) {
         ItemInfo& info = game.data.items[1000 + id];
         info.sid = 1000 + id;

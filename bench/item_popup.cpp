@@ -40,16 +40,9 @@ void BM_ItemPopupFrame(benchmark::State& state) {
     phone::module().contentFolder = content;
     phone::module().assetsFolder = content;
     Game game;
-    game.window = sdl.window;
-    game.renderer = sdl.renderer;
-    game.windowW = 1136;
-    game.windowH = 640;
-    game.screen = 3;
     game.language = language;
     game.assets.textLanguage = language;
-    game.world.worldGate.alpha = 0;
-    game.assets.start(sdl.renderer, content);
-    game.ui.kit.load(game.assets, sdl.renderer);
+    bench::startWorldScreen(game, sdl, content);
     for (int32_t id = 0; id < 24; ++id) {
         ItemInfo& info = game.data.items[1000 + id];
         info.sid = 1000 + id;
