@@ -1,6 +1,7 @@
 #include "content/CdnFixture.h"
 
 #include "content/Https.h"
+#include "content/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,23 @@ size_t CdnServerProcess::count(const std::string& prefix) const {
 
 TrustTestCa::TrustTestCa() : old(phone::httpsCaFile()) { phone::setHttpsCaFile(testCaFolder() + "/ca.pem"); }
 TrustTestCa::~TrustTestCa() { phone::setHttpsCaFile(old); }
+
+GeneratedWorldOverCdn::GeneratedWorldOverCdn()
+    : gen(runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120)) {
+    if (!made()) return;
+    server.emplace(world.path);
+    cdn.emplace(world.path);
+}
+
+int GeneratedWorldOverCdn::runStartUp(bool dataPackToo) {
+    setUpContent(store.path, server->port);
+    phone::module().pictureBase = cdn->base();
+    if (dataPackToo) phone::module().cdnBase = cdn->base();
+    const int state = runWorker();
+    phone::module().pictureBase.clear();
+    phone::module().cdnBase.clear();
+    phone::resetRun();
+    return state;
+}
 
 }  // namespace kovrane::test

@@ -3,9 +3,11 @@
 // once per test run (tools/make-test-ca.sh) and trusted by the client through
 // its CA-file setting.
 
+#include "content/ContentFixture.h"
 #include "support/Harness.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,24 @@ struct TrustTestCa {
     std::string old;
     TrustTestCa();
     ~TrustTestCa();
+};
+
+// The generated world (tools/contentgen) served by the content server and the CDN, the test CA
+// trusted, and an empty store the tests run the client's start-up in (the working folder for the
+// fixture's life). The servers stand only when the world was made: check made() first.
+struct GeneratedWorldOverCdn {
+    TempDir world, store;
+    ScopedCwd in{store.path};
+    ProgramRun gen;
+    std::optional<ContentServerProcess> server;
+    std::optional<CdnServerProcess> cdn;
+    TrustTestCa trust;
+
+    GeneratedWorldOverCdn();
+    bool made() const { return gen.exitCode == 0; }
+    // Runs the start-up worker with the pictures, and with dataPackToo the data pack, from the CDN;
+    // the worker's end state. The CDN settings are cleared after.
+    int runStartUp(bool dataPackToo);
 };
 
 }  // namespace kovrane::test

@@ -319,20 +319,12 @@ TEST_F(CdnCopy, AServerThatDoesNotConfirmIsAskedAgainWithoutATag) {
 
 // The generated world: its data pack comes from the CDN, confirmed by the content server.
 TEST(GeneratedDataPack, TheWorldsDataFilesComeFromTheCdnCopy) {
-    test::TempDir world, store;
-    test::ScopedCwd in(store.path);
-    test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120);
-    ASSERT_EQ(gen.exitCode, 0) << gen.output;
-    test::ContentServerProcess server(world.path);
-    test::CdnServerProcess cdn(world.path);
-    test::TrustTestCa trust;
-    test::setUpContent(store.path, server.port);
-    module().pictureBase = module().cdnBase = cdn.base();
-    int state = test::runWorker();
-    module().pictureBase.clear();
-    resetPictureCdn();
-    resetRun();
-    ASSERT_EQ(state, stateDone);
+    test::GeneratedWorldOverCdn w;
+    ASSERT_TRUE(w.made()) << w.gen.output;
+    ASSERT_EQ(w.runStartUp(true), stateDone);
+    const test::TempDir &world = w.world, &store = w.store;
+    test::ContentServerProcess& server = *w.server;
+    test::CdnServerProcess& cdn = *w.cdn;
 
     auto log = test::readLines(store.file("client.log"));
     auto has = [&](const std::string& part) {

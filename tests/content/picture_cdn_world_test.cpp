@@ -23,19 +23,12 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& part)
 }
 
 TEST(PictureCdnWorld, TheStartSetOfTheGeneratedWorldComesFromTheCdn) {
-    test::TempDir world, store;
-    test::ScopedCwd in(store.path);
-    test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120);
-    ASSERT_EQ(gen.exitCode, 0) << gen.output;
-    test::ContentServerProcess server(world.path);
-    test::CdnServerProcess cdn(world.path);
-    test::TrustTestCa trust;
-    test::setUpContent(store.path, server.port);
-    module().pictureBase = cdn.base();
-    int state = test::runWorker();
-    module().pictureBase.clear();
-    resetPictureCdn();
-    ASSERT_EQ(state, stateDone);
+    test::GeneratedWorldOverCdn w;
+    ASSERT_TRUE(w.made()) << w.gen.output;
+    ASSERT_EQ(w.runStartUp(false), stateDone);
+    const test::TempDir &world = w.world, &store = w.store;
+    test::ContentServerProcess& server = *w.server;
+    test::CdnServerProcess& cdn = *w.cdn;
 
     auto log = test::readLines(store.file("client.log"));
     EXPECT_EQ(linesWith(log, "(img's copy, the server's (304)"), 1u);
