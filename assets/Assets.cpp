@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "assets/PixelMemory.h"
 #include "assets/SpareTextures.h"
 
@@ -351,10 +352,18 @@ char Assets::pictureState(const std::string& name) {
 
 void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it) {
     bytesInUse -= pictureBytes(it->second);
-    if (it->second.texture) spareTextures::give(*this, it->second.texture, frame);
+    giveBack(it->second);
     fitCache.erase(&it->second);
     textures.erase(it);
     ++generation;
+}
+
+void Assets::giveBack(const Picture& p) {
+    if (!p.bands) {
+        if (p.texture) spareTextures::give(*this, p.texture, frame);
+        return;
+    }
+    for (SDL_Texture* band : p.bands->textures) spareTextures::give(*this, band, frame, true);
 }
 
 void Assets::forgetMissing() {
@@ -376,8 +385,12 @@ void Assets::dropTexturesWithPrefix(const std::string& prefix) {
 
 void Assets::onDeviceReset() {
     dropPendingStrips("");
-    for (auto& [name, p] : textures)
-        if (p.texture) frameRecord::destroyTexture(p.texture);
+    for (auto& [name, p] : textures) {
+        if (p.bands)
+            for (SDL_Texture* band : p.bands->textures) frameRecord::destroyTexture(band);
+        else if (p.texture)
+            frameRecord::destroyTexture(p.texture);
+    }
     textures.clear();
     spareTextures::destroyAll(*this);
     dropTextTextures();
@@ -423,7 +436,7 @@ Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     Picture& entry = it->second;
     if (!fresh) {
         bytesInUse -= pictureBytes(entry);
-        if (entry.texture && entry.texture != picture.texture) spareTextures::give(*this, entry.texture, frame);
+        if (entry.texture && entry.texture != picture.texture) giveBack(entry);
     }
     entry = picture;
     entry.name = (isUiPicture(name) && !entry.trimmed && entry.downscale == 1) ? it->first.c_str() : nullptr;
@@ -434,7 +447,7 @@ Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     if (entry.texture) {
         if (drawn) phone::warmListNote(name);
         bytesInUse += pictureBytes(entry);
-        bool mapped = entry.trimmed || entry.downscale > 1 || entry.name;
+        bool mapped = entry.trimmed || entry.downscale > 1 || entry.name || entry.bands;
         SDL_SetTextureUserData(entry.texture, mapped ? &entry : nullptr);
     }
     return &entry;

@@ -49,7 +49,8 @@ struct DecodedPicture {
 struct StripUpload {
     std::string name;
     SDL_Surface* surface = nullptr;
-    SDL_Texture* texture = nullptr;  // null until the first strip is sent
+    std::vector<SDL_Texture*> bands;  // made so far, top to bottom; one band holds the whole picture on a GPU
+    int32_t bandRows = 0;
     int32_t rowsDone = 0;
     uint8_t drawn = 0;
     uint8_t warm = 0;
@@ -290,6 +291,8 @@ struct Assets {
     long long fitBytes() const;
     // Removes one table entry and its texture; every FitSlot goes stale.
     void removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it);
+    // Hands a picture's textures, every band of it, to the kept spares (or destroys them).
+    void giveBack(const Picture& p);
 };
 
 // Rows of one strip upload: at most 1 MiB, at least one row.

@@ -3,6 +3,7 @@
 // under its byte budget.
 
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "assets/PixelMemory.h"
 #include "assets/SpareTextures.h"
 #include "core/Clock.h"
@@ -30,6 +31,25 @@ int stripRows(int height, int rowsDone, int pitch) {
     int64_t rows = std::max<int64_t>(1, stripBytes / std::max(1, pitch));
     return static_cast<int>(std::min<int64_t>(height - rowsDone, rows));
 }
+
+namespace {
+
+// The band the next strip goes into, and the strip's rows: a strip ends where its band does.
+struct NextStrip {
+    int band, bandTop, bandHeight, rows;
+};
+
+NextStrip nextStrip(const StripUpload& upload) {
+    const SDL_Surface* s = upload.surface;
+    NextStrip n;
+    n.band = upload.rowsDone / upload.bandRows;
+    n.bandTop = n.band * upload.bandRows;
+    n.bandHeight = std::min(upload.bandRows, s->h - n.bandTop);
+    n.rows = std::min(stripRows(s->h, upload.rowsDone, s->pitch), n.bandTop + n.bandHeight - upload.rowsDone);
+    return n;
+}
+
+}  // namespace
 
 bool Assets::pump(int ms) {
     ++frame;
@@ -77,9 +97,12 @@ int64_t Assets::nextStripBytes() const {
     if (stripUploads.empty()) return -1;
     const StripUpload& front = stripUploads.front();
     const SDL_Surface* s = front.surface;
-    const int64_t strip = static_cast<int64_t>(stripRows(s->h, front.rowsDone, s->pitch)) * s->pitch;
-    if (front.texture || spareTextures::has(*this, s->format->format, s->w, s->h)) return strip;
-    return strip + static_cast<int64_t>(s->pitch) * s->h;  // made, then the strip
+    const NextStrip next = nextStrip(front);
+    const int64_t strip = static_cast<int64_t>(next.rows) * s->pitch;
+    if (next.band < static_cast<int>(front.bands.size()) ||
+        spareTextures::has(*this, s->format->format, s->w, next.bandHeight))
+        return strip;
+    return strip + static_cast<int64_t>(s->pitch) * next.bandHeight;  // the band made, then the strip
 }
 
 int64_t Assets::nextDecodedBytes() {
@@ -94,19 +117,21 @@ bool Assets::uploadStrip() {
     if (stripUploads.empty()) return false;
     StripUpload& front = stripUploads.front();
     SDL_Surface* s = front.surface;
-    if (!front.texture) {
+    const NextStrip next = nextStrip(front);
+    bool made = next.band < static_cast<int>(front.bands.size());
+    if (!made) {
         // A kept texture of the size is written over as a new one would be: every row comes from the strips.
-        front.texture = spareTextures::take(*this, s->format->format, s->w, s->h);
-        if (!front.texture)
-            front.texture = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+        SDL_Texture* band = spareTextures::take(*this, s->format->format, s->w, next.bandHeight);
+        if (!band) band = SDL_CreateTexture(renderer, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, next.bandHeight);
+        if (band) front.bands.push_back(band);
+        made = band != nullptr;
     }
-    if (front.texture) {
-        int rows = stripRows(s->h, front.rowsDone, s->pitch);
-        SDL_Rect part{0, front.rowsDone, s->w, rows};
-        frameRecord::updateTexture(front.texture, &part,
+    if (made) {
+        SDL_Rect part{0, front.rowsDone - next.bandTop, s->w, next.rows};
+        frameRecord::updateTexture(front.bands[static_cast<size_t>(next.band)], &part,
                           static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(front.rowsDone) * s->pitch,
                           s->pitch);
-        front.rowsDone += rows;
+        front.rowsDone += next.rows;
         if (front.rowsDone < s->h) return true;
     }
     StripUpload done = std::move(front);
@@ -114,14 +139,25 @@ bool Assets::uploadStrip() {
     stripNames.erase(done.name);
     bool known = textures.count(done.name) != 0;
     Picture picture;
-    if (done.texture) {
-        picture = finishPicture(done.surface, done.texture);
+    if (made) {
+        const int width = s->w, height = s->h;
+        picture = finishPicture(done.surface, done.bands.front());
+        if (done.bands.size() > 1) {
+            auto bands = std::make_shared<PictureBands>();
+            bands->rows = done.bandRows;
+            bands->width = width;
+            bands->height = height;
+            bands->textures = std::move(done.bands);
+            for (SDL_Texture* band : bands->textures) SDL_SetTextureBlendMode(band, SDL_BLENDMODE_BLEND);
+            picture.bands = std::move(bands);
+        }
         if (known) {
-            spareTextures::give(*this, picture.texture, frame);
+            giveBack(picture);
             return true;
         }
     } else {
-        // The strip texture could not be made: try the ordinary way once.
+        // A texture could not be made: try the ordinary way once.
+        for (SDL_Texture* band : done.bands) spareTextures::give(*this, band, frame, true);
         if (known) {
             freePictureSurface(done.surface);
             return true;
@@ -170,7 +206,10 @@ void Assets::queueStripUpload(const std::string& name, SDL_Surface* surface, boo
         freePictureSurface(surface);
         return;
     }
-    StripUpload record{name, surface, nullptr, 0, drawn, warmFlag};
+    // Under the software renderer a texture is zero-filled as it is made: bands keep each making within
+    // a frame's budget.
+    const int32_t bandRows = softwareTextures ? std::min(surface->h, bandRowsFor(surface->pitch)) : surface->h;
+    StripUpload record{name, surface, {}, std::max(1, bandRows), 0, drawn, warmFlag};
     if (urgent)
         stripUploads.push_front(std::move(record));
     else
@@ -183,7 +222,7 @@ void Assets::dropPendingStrips(const std::string& prefix) {
             ++it;
             continue;
         }
-        if (it->texture) spareTextures::give(*this, it->texture, frame);
+        for (SDL_Texture* band : it->bands) spareTextures::give(*this, band, frame, it->bands.size() > 1);
         freePictureSurface(it->surface);
         stripNames.erase(it->name);
         it = stripUploads.erase(it);

@@ -1,6 +1,7 @@
 #include "assets/Draw.h"
 
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "assets/Fit.h"
 #include "core/Entry.h"
 #include "core/FrameRecord.h"
@@ -59,6 +60,11 @@ int renderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* sou
         int result = 0;
         if (drawFitted(renderer, texture, source, toFloat(*dst), 0, nullptr, SDL_FLIP_NONE, result)) return result;
     }
+    if (const PictureBands* bands = bandsOf(texture)) {
+        if (!dst) return copyBands(renderer, *bands, source, nullptr, 0, nullptr, SDL_FLIP_NONE);
+        const SDL_FRect d = toFloat(*dst);
+        return copyBands(renderer, *bands, source, &d, 0, nullptr, SDL_FLIP_NONE);
+    }
     return frameRecord::copy(renderer, texture, source, dst);
 }
 
@@ -73,6 +79,13 @@ int renderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* s
         if (drawFitted(renderer, texture, source, toFloat(*dst), angle, centre ? &c : nullptr, flip, result))
             return result;
     }
+    if (const PictureBands* bands = bandsOf(texture)) {
+        SDL_FPoint c{};
+        if (centre) c = SDL_FPoint{static_cast<float>(centre->x), static_cast<float>(centre->y)};
+        if (!dst) return copyBands(renderer, *bands, source, nullptr, angle, centre ? &c : nullptr, flip);
+        const SDL_FRect d = toFloat(*dst);
+        return copyBands(renderer, *bands, source, &d, angle, centre ? &c : nullptr, flip);
+    }
     return frameRecord::copyEx(renderer, texture, source, dst, angle, centre, flip);
 }
 
@@ -83,6 +96,8 @@ int renderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* so
         int result = 0;
         if (drawFitted(renderer, texture, source, *dst, 0, nullptr, SDL_FLIP_NONE, result)) return result;
     }
+    if (const PictureBands* bands = bandsOf(texture))
+        return copyBands(renderer, *bands, source, dst, 0, nullptr, SDL_FLIP_NONE);
     return frameRecord::copyF(renderer, texture, source, dst);
 }
 
@@ -94,6 +109,7 @@ int renderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* 
         int result = 0;
         if (drawFitted(renderer, texture, source, *dst, angle, centre, flip, result)) return result;
     }
+    if (const PictureBands* bands = bandsOf(texture)) return copyBands(renderer, *bands, source, dst, angle, centre, flip);
     return frameRecord::copyExF(renderer, texture, source, dst, angle, centre, flip);
 }
 
@@ -137,6 +153,9 @@ int renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Verte
         }
     }
     if (geometryWatch) geometryWatch(geometryWatchContext, texture, use, vertexCount);
+    if (drawn == texture)
+        if (const PictureBands* bands = bandsOf(texture))
+            return geometryBands(renderer, *bands, use, vertexCount, indices, indexCount);
     return frameRecord::geometry(renderer, drawn, use, vertexCount, indices, indexCount);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace kovrane {
+
+struct PictureBands;
 
 // One entry of the texture table; also the value every lookup returns.
 struct Picture {
@@ -30,6 +33,7 @@ struct Picture {
     uint32_t wantedAt = 0;
     uint32_t heldAt = 0;
     const char* name = nullptr;  // the entry's key, for untrimmed full-size interface pictures only
+    std::shared_ptr<const PictureBands> bands;  // set when texture is only the first of several bands
 };
 
 // Texture bytes an entry counts against the budget.

@@ -39,13 +39,13 @@ SDL_ScaleMode newTextureScaleMode() {
 
 bool enabled = true;
 
-void give(const Assets& owner, SDL_Texture* texture, uint32_t frame) {
+void give(const Assets& owner, SDL_Texture* texture, uint32_t frame, bool band) {
     if (!texture) return;
     Spare s;
     int access = 0;
     if (!enabled || SDL_QueryTexture(texture, &s.format, &access, &s.width, &s.height) != 0 ||
         access != SDL_TEXTUREACCESS_STATIC || SDL_BYTESPERPIXEL(s.format) != 4 || SDL_ISPIXELFORMAT_FOURCC(s.format) ||
-        s.bytes() <= minBytes || s.bytes() > keptLimit) {
+        (s.bytes() <= minBytes && !band) || s.bytes() > keptLimit) {
         frameRecord::destroyTexture(texture);
         return;
     }

@@ -14,7 +14,8 @@ struct Assets;
 
 namespace spareTextures {
 
-// Textures above this many bytes are kept; smaller ones are destroyed as before.
+// Textures above this many bytes are kept, and the bands of a large picture whatever their size;
+// smaller ones are destroyed as before.
 inline constexpr int64_t minBytes = 4194304;
 // At most this many bytes are kept for one cache, each texture for at most keptFrames pump frames.
 inline constexpr int64_t keptLimit = 128ll << 20;
@@ -23,9 +24,9 @@ inline constexpr uint32_t keptFrames = 600;
 // Off: every texture let go of is destroyed at once (the benchmark's anchor).
 extern bool enabled;
 
-// Takes a texture the cache no longer holds: kept when it is a large static 32-bit one, destroyed
-// otherwise (the oldest kept ones go first when the limit is passed).
-void give(const Assets& owner, SDL_Texture* texture, uint32_t frame);
+// Takes a texture the cache no longer holds: kept when it is a large static 32-bit one or a band,
+// destroyed otherwise (the oldest kept ones go first when the limit is passed).
+void give(const Assets& owner, SDL_Texture* texture, uint32_t frame, bool band = false);
 // A kept texture of that format and size, with the modulation, blend mode, scale mode and user data
 // a new texture has; null when there is none. Its pixels are the old picture's.
 SDL_Texture* take(const Assets& owner, uint32_t format, int width, int height);

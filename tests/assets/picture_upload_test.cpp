@@ -4,6 +4,7 @@
 // and SDL_CreateTextureFromSurface.
 
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "assets/Draw.h"
 #include "assets/PixelMemory.h"
 #include "tests/assets/picture_fixture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,23 +116,74 @@ SDL_Texture* plainTexture(SDL_Renderer* renderer, const std::string& path, uint3
     return t;
 }
 
+// A large picture from the decoders, made in strips; under the software renderer it is held as bands.
+Picture* stripUploaded(Assets& assets, const std::string& name) {
+    assets.queueDecode(name, true);
+    if (!test::waitDecoded(assets, name) || !assets.takeOneDecoded() || assets.pictureState(name) != 'S') return nullptr;
+    if (!test::pumpUntil(assets, [&] { return assets.pictureState(name) == 'T'; })) return nullptr;
+    return assets.texture(name);
+}
+
+struct LargeDraw {
+    const char* what;
+    const SDL_Rect* source;
+    SDL_FRect dst;
+    double angle;
+    SDL_RendererFlip flip;
+};
+
+// The largest difference of any colour channel between two ways of drawing; with inside, only where
+// the second covers the pixel and its eight neighbours (a turned outline may fall a pixel apart).
+template <typename DrawA, typename DrawB>
+int largestDifference(Canvas& canvas, DrawA&& drawA, DrawB&& drawB, bool inside) {
+    const auto background = canvas.draw([] {});
+    const auto a = canvas.draw(drawA);
+    const auto b = canvas.draw(drawB);
+    auto covered = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                size_t at = static_cast<size_t>(std::clamp(y + dy, 0, 239) * 320 + std::clamp(x + dx, 0, 319));
+                if (b[at] == background[at]) return false;
+            }
+        return true;
+    };
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (inside && !covered(static_cast<int>(i % 320), static_cast<int>(i / 320))) continue;
+        for (int shift : {0, 8, 16, 24})
+            largest = std::max(largest, std::abs(static_cast<int>(a[i] >> shift & 255) - static_cast<int>(b[i] >> shift & 255)));
+    }
+    return largest;
+}
+
+// The cached picture through the drawing wrappers against the plain texture straight to SDL.
+int largestDifference(Canvas& canvas, SDL_Renderer* renderer, SDL_Texture* cached, SDL_Texture* plain, const LargeDraw& d,
+                      bool inside = false) {
+    return largestDifference(
+        canvas, [&] { renderCopyExF(renderer, cached, d.source, &d.dst, d.angle, nullptr, d.flip); },
+        [&] { SDL_RenderCopyExF(renderer, plain, d.source, &d.dst, d.angle, nullptr, d.flip); }, inside);
+}
+
 TEST_F(UploadTest, LargePicturesDrawAsTheSameFileLoadedPlainly) {
     // Above 4 MiB of pixels: from the decoders they go up in strips; a main-thread load makes them at once.
     ASSERT_TRUE(content.png("items/large.png", 1200, 1000, varied));
     ASSERT_TRUE(content.jpg("items/large.jpg", 1200, 1000, varied));
     ASSERT_TRUE(content.png("items/large2.png", 1200, 1000, varied));
     const SDL_Rect part{300, 200, 500, 400};
-    const struct {
-        const char* what;
-        const SDL_Rect* source;
-        SDL_Rect dst;
-        double angle;
-    } draws[] = {
-        {"whole, unscaled, past the edges", nullptr, {-40, -30, 1200, 1000}, 0},
-        {"whole, scaled down", nullptr, {10, 20, 300, 200}, 0},
-        {"whole, scaled up past the edges", nullptr, {-500, -400, 1600, 1500}, 0},
-        {"part, scaled", &part, {5, 5, 310, 230}, 0},
-        {"whole, turned", nullptr, {20, 10, 280, 220}, 30},
+    const SDL_Rect seam{100, 860, 200, 30};  // across the first band's last rows
+    // Device pixels that are source pixels: the same pixels, however many textures hold the picture.
+    const LargeDraw unscaled[] = {
+        {"whole, past the edges", nullptr, {-40, -30, 1200, 1000}, 0, SDL_FLIP_NONE},
+        {"whole, far up", nullptr, {-300, -800, 1200, 1000}, 0, SDL_FLIP_NONE},
+        {"part across the seam", &seam, {7, 9, 200, 30}, 0, SDL_FLIP_NONE},
+        {"whole, upside down", nullptr, {-40, -800, 1200, 1000}, 0, SDL_FLIP_VERTICAL},
+        {"whole, mirrored", nullptr, {-40, -830, 1200, 1000}, 0, SDL_FLIP_HORIZONTAL},
+    };
+    const LargeDraw scaled[] = {
+        {"whole, scaled down", nullptr, {10, 20, 300, 200}, 0, SDL_FLIP_NONE},
+        {"whole, scaled up past the edges", nullptr, {-500, -400, 1600, 1500}, 0, SDL_FLIP_NONE},
+        {"part, scaled", &part, {5, 5, 310, 230}, 0, SDL_FLIP_NONE},
+        {"whole, turned", nullptr, {20, 10, 280, 220}, 30, SDL_FLIP_NONE},
     };
     const struct {
         const char* name;
@@ -140,38 +193,83 @@ TEST_F(UploadTest, LargePicturesDrawAsTheSameFileLoadedPlainly) {
     for (const auto& picture : pictures) {
         const std::string name = picture.name;
         SCOPED_TRACE(name);
-        Picture* cached = nullptr;
-        if (picture.strips) {
-            assets.queueDecode(name, true);
-            ASSERT_TRUE(test::waitDecoded(assets, name));
-            ASSERT_TRUE(assets.takeOneDecoded());
-            EXPECT_EQ(assets.pictureState(name), 'S');
-            ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState(name) == 'T'; }));
-            cached = assets.texture(name);
-        } else {
-            cached = assets.texture(name, true);
-        }
+        Picture* cached = picture.strips ? stripUploaded(assets, name) : assets.texture(name, true);
         ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(cached->bands != nullptr, picture.strips);
         SDL_Texture* plain = plainTexture(sdl.renderer, content.dir.file(name), assets.textureFormat);
         ASSERT_NE(plain, nullptr);
-        for (const auto& d : draws) {
-            SCOPED_TRACE(d.what);
-            for (uint8_t alpha : {uint8_t{255}, uint8_t{140}}) {
-                SDL_SetTextureAlphaMod(cached->texture, alpha);
-                SDL_SetTextureAlphaMod(plain, alpha);
-                const SDL_FRect dst{static_cast<float>(d.dst.x), static_cast<float>(d.dst.y),
-                                    static_cast<float>(d.dst.w), static_cast<float>(d.dst.h)};
-                auto viaCache = canvas.draw([&] { drawPicture(sdl.renderer, cached->texture, d.source, dst, d.angle); });
-                auto viaPlain = canvas.draw(
-                    [&] { SDL_RenderCopyExF(sdl.renderer, plain, d.source, &dst, d.angle, nullptr, SDL_FLIP_NONE); });
-                size_t differ = 0;
-                for (size_t i = 0; i < viaCache.size(); ++i) differ += viaCache[i] != viaPlain[i];
-                EXPECT_EQ(differ, 0u) << "alpha " << int{alpha};
+        for (uint8_t alpha : {uint8_t{255}, uint8_t{140}}) {
+            SCOPED_TRACE(int{alpha});
+            SDL_SetTextureAlphaMod(cached->texture, alpha);
+            SDL_SetTextureAlphaMod(plain, alpha);
+            for (const LargeDraw& d : unscaled)
+                EXPECT_EQ(largestDifference(canvas, sdl.renderer, cached->texture, plain, d), 0) << d.what;
+            // One texture samples exactly as a plain one does.
+            if (!cached->bands) {
+                for (const LargeDraw& d : scaled)
+                    EXPECT_EQ(largestDifference(canvas, sdl.renderer, cached->texture, plain, d), 0) << d.what;
             }
         }
         SDL_SetTextureAlphaMod(cached->texture, 255);
         SDL_DestroyTexture(plain);
     }
+}
+
+// Scaled or turned, each band is stretched on its own: a row may come from the next source row, never
+// from elsewhere, and no row between bands is left out or drawn twice. On smooth colours that is at
+// most a step or two of a channel, where a gap, an overlap or a misplaced band is far more.
+TEST_F(UploadTest, ScaledBandsSampleWithinARowOfOneTexture) {
+    auto smooth = [](int x, int y) {
+        uint32_t a = static_cast<uint32_t>(120 + (x + y) * 135 / 2200);
+        return a << 24 | static_cast<uint32_t>(x * 255 / 1199) << 16 | static_cast<uint32_t>(y * 255 / 999) << 8 |
+               static_cast<uint32_t>((x + 2 * y) * 255 / 3200);
+    };
+    ASSERT_TRUE(content.png("items/smooth.png", 1200, 1000, smooth));
+    Picture* cached = stripUploaded(assets, "items/smooth.png");
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->bands, nullptr);
+    SDL_Texture* plain = plainTexture(sdl.renderer, content.dir.file("items/smooth.png"), assets.textureFormat);
+    ASSERT_NE(plain, nullptr);
+    const SDL_Rect part{300, 700, 500, 300};
+    const LargeDraw draws[] = {
+        {"scaled down", nullptr, {10, 20, 300, 200}, 0, SDL_FLIP_NONE},
+        {"scaled down at a fraction", nullptr, {10.4f, 20.7f, 297.3f, 203.9f}, 0, SDL_FLIP_NONE},
+        {"scaled up past the edges", nullptr, {-500, -1200, 1600, 1500}, 0, SDL_FLIP_NONE},
+        {"part, scaled", &part, {5, 5, 310, 230}, 0, SDL_FLIP_NONE},
+        {"scaled, upside down", nullptr, {10, 20, 300, 200}, 0, SDL_FLIP_VERTICAL},
+        {"turned", nullptr, {20, 10, 280, 220}, 30, SDL_FLIP_NONE},
+        {"turned and upside down", nullptr, {20, 10, 280, 220}, 75, SDL_FLIP_VERTICAL},
+    };
+    // A turned quad over the whole picture, as the geometry draws of gauges and kit pieces go.
+    std::vector<SDL_Vertex> quad;
+    for (auto [u, v] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}})
+        quad.push_back(SDL_Vertex{{60 + 230 * u - 70 * v, 15 + 40 * u + 190 * v}, {255, 230, 200, 255}, {u, v}});
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    // Whatever is set on the picture's texture holds for all of it.
+    const struct {
+        const char* what;
+        uint8_t alpha;
+        SDL_Colour tint;
+        SDL_BlendMode blend;
+    } settings[] = {{"plain", 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+                    {"faded", 140, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+                    {"tinted, added", 200, {90, 255, 160, 255}, SDL_BLENDMODE_ADD}};
+    Canvas canvas(sdl.renderer);
+    for (const auto& set : settings) {
+        SCOPED_TRACE(set.what);
+        for (SDL_Texture* t : {cached->texture, plain}) {
+            SDL_SetTextureAlphaMod(t, set.alpha);
+            SDL_SetTextureColorMod(t, set.tint.r, set.tint.g, set.tint.b);
+            SDL_SetTextureBlendMode(t, set.blend);
+        }
+        for (const LargeDraw& d : draws) EXPECT_LE(largestDifference(canvas, sdl.renderer, cached->texture, plain, d, true), 3) << d.what;
+        EXPECT_LE(largestDifference(
+                      canvas, [&] { renderGeometry(sdl.renderer, cached->texture, quad.data(), 4, indices, 6); },
+                      [&] { SDL_RenderGeometry(sdl.renderer, plain, quad.data(), 4, indices, 6); }, true),
+                  3)
+            << "geometry";
+    }
+    SDL_DestroyTexture(plain);
 }
 
 TEST_F(UploadTest, TheSoftwareRenderersTexturesAreMadeInMemoryTheDecodersFaultedIn) {
@@ -203,11 +301,11 @@ TEST_F(UploadTest, ALargeTextureIsMadeFirstInAFrameOfItsOwn) {
     EXPECT_EQ(assets.pictureState("items/ending.png"), 'T');
     EXPECT_EQ(assets.pictureState("items/small.png"), 'T');  // cheap: still within the frame
     ASSERT_EQ(assets.stripUploads.size(), 1u);
-    EXPECT_EQ(assets.stripUploads.front().texture, nullptr);  // 17 MiB to write: not after other work
+    EXPECT_TRUE(assets.stripUploads.front().bands.empty());  // a band and a strip, 5 MiB to write: not after other work
 
     assets.pump(3);  // first in the next frame (with time standing still, maybe all of it)
     EXPECT_TRUE(assets.stripUploads.empty() ? assets.pictureState("items/large.png") == 'T'
-                                            : assets.stripUploads.front().texture != nullptr);
+                                            : !assets.stripUploads.front().bands.empty());
     ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState("items/large.png") == 'T'; }));
 }
 
