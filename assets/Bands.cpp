@@ -14,6 +14,16 @@ int32_t bandRowsFor(int32_t pitch) {
     return static_cast<int32_t>(std::max<int64_t>(1, bandBytes / std::max(1, pitch)));
 }
 
+bool goesUpInStrips(const SDL_Surface* s) {
+    return s && static_cast<int64_t>(s->pitch) * s->h > singleUploadLimit && !(s->flags & SDL_RLEACCEL);
+}
+
+int32_t textureRowsFor(const SDL_Surface* s, bool softwareTextures) {
+    if (!s) return 1;
+    if (!softwareTextures || !goesUpInStrips(s)) return std::max(1, s->h);
+    return std::max(1, std::min(s->h, bandRowsFor(s->pitch)));
+}
+
 namespace {
 
 int bandHeight(const PictureBands& b, int band) { return std::min(b.rows, b.height - band * b.rows); }

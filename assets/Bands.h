@@ -19,6 +19,13 @@ inline constexpr int64_t bandBytes = 4194304;
 // Rows of each band of a texture with rows of pitch bytes.
 int32_t bandRowsFor(int32_t pitch);
 
+// Surfaces above 4 MiB go up in strips over several frames.
+inline constexpr int64_t singleUploadLimit = 4194304;
+bool goesUpInStrips(const SDL_Surface* s);
+// Rows of each texture a decoded surface goes up into: bands under the software renderer when it goes
+// up in strips, else one texture of all its rows.
+int32_t textureRowsFor(const SDL_Surface* s, bool softwareTextures);
+
 struct PictureBands {
     int32_t rows = 0;     // rows of every band but the last, which may have fewer
     int32_t width = 0;    // of the whole texture

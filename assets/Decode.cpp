@@ -4,6 +4,7 @@
 // only urgent map pictures and would swallow a single wake-up meant for the rest.
 
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "assets/PixelMemory.h"
 #include "content/Content.h"
 
@@ -283,8 +284,12 @@ void Assets::decodeLoop(bool worldFirst) {
             std::string path = resolvePath(name);
             if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
-        if (softwareTextures && surface && surface->format->BytesPerPixel == 4)
-            pixelmem::prepare(static_cast<size_t>(surfaceBytes(surface)) + textureSlack);
+        if (softwareTextures && surface && surface->format->BytesPerPixel == 4) {
+            // A block for each texture it goes up into: the whole, or each band.
+            const int32_t rows = textureRowsFor(surface, true);
+            for (int32_t top = 0; top < surface->h; top += rows)
+                pixelmem::prepare(static_cast<size_t>(std::min(rows, surface->h - top)) * surface->pitch + textureSlack);
+        }
 
         std::lock_guard<std::mutex> held(lock);
         if (decoded.count(name)) {

@@ -18,12 +18,7 @@ namespace kovrane {
 
 namespace {
 
-constexpr int64_t singleUploadLimit = 4194304;  // larger surfaces go up in strips
 constexpr int64_t stripBytes = 1048576;
-
-bool needsStrips(const SDL_Surface* s) {
-    return s && static_cast<int64_t>(s->pitch) * s->h > singleUploadLimit && !(s->flags & SDL_RLEACCEL);
-}
 
 }  // namespace
 
@@ -109,7 +104,7 @@ int64_t Assets::nextDecodedBytes() {
     std::lock_guard<std::mutex> held(lock);
     if (decodedQueue.empty()) return -1;
     SDL_Surface* s = decodedQueue.front().surface;
-    if (!s || needsStrips(s)) return 0;  // nothing to make now
+    if (!s || goesUpInStrips(s)) return 0;  // nothing to make now
     return 2 * static_cast<int64_t>(s->pitch) * s->h;  // made, then filled
 }
 
@@ -189,7 +184,7 @@ bool Assets::takeOneDecoded() {
         freePictureSurface(surface);
         return true;
     }
-    if (needsStrips(surface)) {
+    if (goesUpInStrips(surface)) {
         queueStripUpload(name, surface, urgent, urgent || warmed, warmed);
         return true;
     }
@@ -206,10 +201,7 @@ void Assets::queueStripUpload(const std::string& name, SDL_Surface* surface, boo
         freePictureSurface(surface);
         return;
     }
-    // Under the software renderer a texture is zero-filled as it is made: bands keep each making within
-    // a frame's budget.
-    const int32_t bandRows = softwareTextures ? std::min(surface->h, bandRowsFor(surface->pitch)) : surface->h;
-    StripUpload record{name, surface, {}, std::max(1, bandRows), 0, drawn, warmFlag};
+    StripUpload record{name, surface, {}, textureRowsFor(surface, softwareTextures), 0, drawn, warmFlag};
     if (urgent)
         stripUploads.push_front(std::move(record));
     else

@@ -16,10 +16,13 @@
 //
 // The pump's aim per frame is its budget plus one strip: after its frames, a
 // picture of the map's size goes up through the same strip upload, and the
-// cost of one strip (strip_ms) and of the step that makes its texture
-// (create_4096_ms, the least a frame that makes one can cost) are reported.
+// cost of one strip (strip_ms) and of a step that makes one of its bands and
+// sends a strip into it (band_step_ms) are reported, beside the making of the
+// whole 4096 x 4096 texture at once (create_4096_ms), which a frame paid
+// before large pictures went up as bands.
 
 #include "assets/Assets.h"
+#include "assets/Bands.h"
 #include "bench/Figures.h"
 #include "assets/PixelMemory.h"
 #include "assets/SpareTextures.h"
@@ -192,7 +195,8 @@ struct PumpFigures {
     std::vector<double> wallMs, cpuMs;
     double peakPendingMb = 0;
     std::vector<double> stripMs;   // CPU ms of one strip of 1 MiB into a made texture
-    std::vector<double> createMs;  // CPU ms of a strip upload's first step: a 4096 x 4096 texture made, one strip
+    std::vector<double> bandStepMs;  // CPU ms of a strip upload's step that makes a band, then sends a strip
+    std::vector<double> createMs;    // CPU ms of making a 4096 x 4096 texture in one call
 };
 
 // What one strip costs, measured as the pump sends strips: a picture the size of the map's goes
@@ -204,16 +208,26 @@ void measureStrips(kovrane::Assets& assets, PumpFigures& figures) {
     if (!s) return;
     for (int y = 0; y < side; ++y)
         std::memset(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, y & 0xFF, s->pitch);
-    std::thread([&] { kovrane::pixelmem::prepare(static_cast<size_t>(s->pitch) * side + 128); }).join();
+    std::thread([&] {
+        const int rows = kovrane::textureRowsFor(s, assets.softwareTextures);
+        for (int top = 0; top < side; top += rows)
+            kovrane::pixelmem::prepare(static_cast<size_t>(std::min(rows, side - top)) * s->pitch + 128);
+    }).join();
     assets.queueStripUpload("bench/strips.png", s, false, 1, 0);
-    bool first = true;
     while (!assets.stripUploads.empty()) {
+        const size_t bands = assets.stripUploads.front().bands.size();
         const double c0 = threadCpuMs();
         assets.uploadStrip();
-        (first ? figures.createMs : figures.stripMs).push_back(threadCpuMs() - c0);
-        first = false;
+        const double ms = threadCpuMs() - c0;
+        const bool madeBand = assets.stripUploads.empty() ? bands == 0 : assets.stripUploads.front().bands.size() > bands;
+        (madeBand ? figures.bandStepMs : figures.stripMs).push_back(ms);
     }
     assets.dropTexturesWithPrefix("bench/strips.png");
+    const double c0 = threadCpuMs();
+    if (SDL_Texture* whole = SDL_CreateTexture(assets.renderer, assets.textureFormat, SDL_TEXTUREACCESS_STATIC, side, side)) {
+        figures.createMs.push_back(threadCpuMs() - c0);
+        SDL_DestroyTexture(whole);
+    }
 }
 
 Run pipeline(const PictureSet& set, PumpFigures& figures) {
@@ -243,10 +257,7 @@ Run pipeline(const PictureSet& set, PumpFigures& figures) {
         if (p.texture) ++run.made;
     measureStrips(assets, figures);
     // Textures go with the renderer in the game; here they are freed per run.
-    kovrane::spareTextures::destroyAll(assets);
-    for (auto& [name, p] : assets.textures)
-        if (p.texture) SDL_DestroyTexture(p.texture);
-    assets.textures.clear();
+    assets.onDeviceReset();
     return run;
 }
 
@@ -285,6 +296,7 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     state.counters["pump_cpu_max_ms"] = kovrane::bench::percentile(figures.cpuMs, 1.0);
     state.counters["pump_budget_ms"] = pictureMsPerFrame;
     state.counters["strip_ms"] = kovrane::bench::percentile(figures.stripMs, 0.5);
+    state.counters["band_step_ms"] = kovrane::bench::percentile(figures.bandStepMs, 0.5);
     state.counters["create_4096_ms"] = kovrane::bench::percentile(figures.createMs, 0.5);
     state.counters["peak_pending_MB"] = figures.peakPendingMb;
 }
@@ -339,10 +351,7 @@ void mapChange(const PictureSet& set, const MapChange& change, bool keep, PumpFi
         std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(frameMs));
     }
     if (keep) measureStrips(assets, figures);
-    kovrane::spareTextures::destroyAll(assets);
-    for (auto& [name, p] : assets.textures)
-        if (p.texture) SDL_DestroyTexture(p.texture);
-    assets.textures.clear();
+    assets.onDeviceReset();
     kovrane::spareTextures::enabled = true;
 }
 

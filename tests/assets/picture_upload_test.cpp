@@ -274,17 +274,27 @@ TEST_F(UploadTest, ScaledBandsSampleWithinARowOfOneTexture) {
 
 TEST_F(UploadTest, TheSoftwareRenderersTexturesAreMadeInMemoryTheDecodersFaultedIn) {
     ASSERT_TRUE(assets.softwareTextures);
-    ASSERT_TRUE(content.png("items/sheet.png", 1024, 768, varied));
-    pixelmem::releaseKept();
-    assets.queueDecode("items/sheet.png", true);
-    ASSERT_TRUE(test::waitDecoded(assets, "items/sheet.png"));
-    const pixelmem::Stats decoded = pixelmem::stats();
-    EXPECT_GE(decoded.keptBytes, 4ll * 1024 * 768);  // the texture's memory, ready
-    ASSERT_TRUE(assets.takeOneDecoded());
-    ASSERT_NE(assets.peekTexture("items/sheet.png"), nullptr);
-    const pixelmem::Stats made = pixelmem::stats();
-    EXPECT_EQ(made.fresh, decoded.fresh);  // nothing mapped on this thread
-    EXPECT_EQ(made.reused, decoded.reused + 1);
+    // One texture at once, and one made band by band: two of 512 rows of 2048, then one of 76, under
+    // a mebibyte, which the system allocator serves.
+    const struct {
+        const char* name;
+        int w, h, textures;
+        int64_t pooled;
+    } cases[] = {{"items/sheet.png", 1024, 768, 1, 4ll * 1024 * 768}, {"world_hd/chunk.png", 2048, 1100, 2, 8ll << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(content.png(c.name, c.w, c.h, varied));
+        pixelmem::releaseKept();
+        assets.queueDecode(c.name, true);
+        ASSERT_TRUE(test::waitDecoded(assets, c.name));
+        const pixelmem::Stats decoded = pixelmem::stats();
+        EXPECT_GE(decoded.keptBytes, c.pooled);  // the textures' memory, ready
+        ASSERT_TRUE(assets.takeOneDecoded());
+        ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.peekTexture(c.name) != nullptr; }));
+        const pixelmem::Stats made = pixelmem::stats();
+        EXPECT_EQ(made.fresh, decoded.fresh);  // nothing mapped on this thread
+        EXPECT_EQ(made.reused, decoded.reused + c.textures);
+    }
 }
 
 // Strip uploads and decoded pictures waiting, with time standing still: only the estimate of each
