@@ -1,8 +1,8 @@
 #pragma once
-// Large picture textures the cache let go of, kept a few seconds for the next picture of the same
-// format and size. Making a texture costs its whole size at once (the software renderer zero-fills
-// it: 16-64 MiB in one call for a ground chunk or a map picture), where a kept one is only written
-// over, strip by strip, within the frames' budget. Main thread only, like every texture.
+// Large picture textures and the bands of large pictures the cache let go of, kept a few seconds for
+// the next texture of the same format and size. Making a texture costs its whole size at once (the
+// software renderer zero-fills it), where a kept one is only written over, strip by strip, within the
+// frames' budget. Main thread only, like every texture.
 
 #include <cstdint>
 
