@@ -145,12 +145,7 @@ TEST(SplitGeometry, TrianglesAreCutAtTheSeamsWithCoordinatesWithinEachBand) {
     EXPECT_TRUE(perBand[2].empty());
 }
 
-struct BandUpload : ::testing::Test {
-    test::HeadlessSdl sdl{64, 64};
-    test::PictureContent content;
-    Assets assets;
-    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
-};
+struct BandUpload : test::StartedCache<64, 64> {};
 
 TEST_F(BandUpload, EachStepMakesAtMostOneBandAndTheBandsGoBackTogether) {
     ASSERT_TRUE(assets.softwareTextures);

@@ -14,12 +14,7 @@ namespace {
 
 using test::PictureContent;
 
-struct CacheTest : ::testing::Test {
-    test::HeadlessSdl sdl{64, 64};
-    PictureContent content;
-    Assets assets;
-    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
-};
+struct CacheTest : test::StartedCache<64, 64> {};
 
 TEST_F(CacheTest, MainThreadLoadMakesTheEntry) {
     ASSERT_TRUE(content.png("ui_new/a.png", 20, 10));

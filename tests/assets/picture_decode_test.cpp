@@ -245,12 +245,7 @@ TEST_F(QueueTest, PumpStopsWhenItsTimeIsUp) {
 }
 
 // With the threads running.
-struct DecoderTest : ::testing::Test {
-    test::HeadlessSdl sdl{64, 64};
-    test::PictureContent content;
-    Assets assets;
-    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
-};
+struct DecoderTest : test::StartedCache<64, 64> {};
 
 TEST_F(DecoderTest, BackPressureHoldsLowRequestsButNotUrgentOnes) {
     for (const char* name : {"items/low.png", "items/now.png", "world/map.png"}) ASSERT_TRUE(content.png(name, 16, 16));

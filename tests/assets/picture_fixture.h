@@ -8,6 +8,7 @@
 #include "support/Harness.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <SDL_image.h>
 
 #include <chrono>
@@ -112,5 +113,14 @@ inline void injectDecoded(Assets& assets, const std::string& name, SDL_Surface* 
     if (urgent) assets.urgentSet.insert(name);
     if (warm) assets.warmSet.insert(name);
 }
+
+// A started cache, its decoders running, on a headless renderer of that size over a content folder of its own.
+template <int Width, int Height>
+struct StartedCache : ::testing::Test {
+    HeadlessSdl sdl{Width, Height};
+    PictureContent content;
+    Assets assets;
+    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
+};
 
 }  // namespace kovrane::test

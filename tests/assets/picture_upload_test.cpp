@@ -21,12 +21,7 @@ namespace {
 
 using test::makeSurface;
 
-struct UploadTest : ::testing::Test {
-    test::HeadlessSdl sdl{320, 240};
-    test::PictureContent content;
-    Assets assets;
-    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
-};
+struct UploadTest : test::StartedCache<320, 240> {};
 
 // Alpha in steps across the picture, colours from the position: every blend rounding shows.
 uint32_t varied(int x, int y) {

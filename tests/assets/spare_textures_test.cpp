@@ -19,12 +19,7 @@ namespace {
 
 using test::makeSurface;
 
-struct SpareTextures : ::testing::Test {
-    test::HeadlessSdl sdl{320, 240};
-    test::PictureContent content;
-    Assets assets;
-    void SetUp() override { assets.start(sdl.renderer, content.dir.path); }
-
+struct SpareTextures : test::StartedCache<320, 240> {
     // Hands a decoded surface to the cache and pumps until its texture is made.
     Picture* upload(const std::string& name, SDL_Surface* surface) {
         test::injectDecoded(assets, name, surface, true);
