@@ -12,7 +12,6 @@
 namespace kovrane {
 namespace {
 
-using test::PictureContent;
 
 struct CacheTest : test::StartedCache<64, 64> {};
 
