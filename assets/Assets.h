@@ -174,6 +174,7 @@ struct Assets {
     uint64_t createTicks = 0;
     uint64_t createBudget = 0;  // 0 before the first pump: no limit
     double uploadTicksPerByte = 0;  // the pump's cost of making texture bytes, learnt (0: nothing made yet)
+    double uploadTicksPerStep = 0;  // and what a step costs besides its bytes, learnt
     std::unordered_map<std::string, uint32_t> droppedAt;
     int32_t remadeCount = 0;
     int32_t remadeLogged = 0;

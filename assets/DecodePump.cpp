@@ -63,13 +63,18 @@ bool Assets::pump(int ms) {
     auto step = [&](bool (Assets::*body)(), int64_t bytes) {
         if (!timeLeft() || bytes < 0) return false;
         const uint64_t t0 = clock::counter();
-        if (!first && static_cast<double>(t0 - start) + uploadTicksPerByte * static_cast<double>(bytes) > budget)
-            return false;
+        const double expected = uploadTicksPerStep + uploadTicksPerByte * static_cast<double>(bytes);
+        if (!first && static_cast<double>(t0 - start) + expected > budget) return false;
         first = false;
         if (!(this->*body)()) return false;
+        const double took = static_cast<double>(clock::counter() - t0);
         // A step the thread was taken off the processor in looks slow: one sample moves the rate at most 2x.
-        double rate = bytes > 0 ? static_cast<double>(clock::counter() - t0) / static_cast<double>(bytes) : 0;
+        double rate = bytes > 0 ? took / static_cast<double>(bytes) : 0;
         if (uploadTicksPerByte > 0) rate = std::min(rate, 2 * uploadTicksPerByte);
+        // A small picture costs more than its bytes (the texture's making, the cache's entry): what they do
+        // not explain is learnt apart, at most half a millisecond of it.
+        const double beyond = std::clamp(took - expected + uploadTicksPerStep, 0.0, static_cast<double>(freq) / 2000);
+        uploadTicksPerStep = 0.75 * uploadTicksPerStep + 0.25 * beyond;
         if (bytes >= 65536) uploadTicksPerByte = uploadTicksPerByte > 0 ? 0.75 * uploadTicksPerByte + 0.25 * rate : rate;
         return true;
     };

@@ -300,7 +300,7 @@ void BM_PicturePipelineVsPlainLoad(benchmark::State& state) {
     state.counters["create_4096_ms"] = kovrane::bench::percentile(figures.createMs, 0.5);
     state.counters["peak_pending_MB"] = figures.peakPendingMb;
 }
-BENCHMARK(BM_PicturePipelineVsPlainLoad)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturePipelineVsPlainLoad)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The next map: with the set loaded, the map's own large pictures (three HD ground chunks and the map
 // picture) are dropped and those of another map of the same shape are asked for; the pump's frames
