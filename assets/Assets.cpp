@@ -359,11 +359,7 @@ void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::ite
 }
 
 void Assets::giveBack(const Picture& p) {
-    if (!p.bands) {
-        if (p.texture) spareTextures::give(*this, p.texture, frame);
-        return;
-    }
-    for (SDL_Texture* band : p.bands->textures) spareTextures::give(*this, band, frame, true);
+    for (SDL_Texture* t : texturesOf(p)) spareTextures::give(*this, t, frame, p.bands != nullptr);
 }
 
 void Assets::forgetMissing() {
@@ -385,12 +381,8 @@ void Assets::dropTexturesWithPrefix(const std::string& prefix) {
 
 void Assets::onDeviceReset() {
     dropPendingStrips("");
-    for (auto& [name, p] : textures) {
-        if (p.bands)
-            for (SDL_Texture* band : p.bands->textures) frameRecord::destroyTexture(band);
-        else if (p.texture)
-            frameRecord::destroyTexture(p.texture);
-    }
+    for (auto& [name, p] : textures)
+        for (SDL_Texture* t : texturesOf(p)) frameRecord::destroyTexture(t);
     textures.clear();
     spareTextures::destroyAll(*this);
     dropTextTextures();

@@ -1,6 +1,7 @@
 #include "assets/Bands.h"
 
 #include "assets/Picture.h"
+#include "assets/PixelMemory.h"
 #include "core/FrameRecord.h"
 
 #include <algorithm>
@@ -24,9 +25,19 @@ int32_t textureRowsFor(const SDL_Surface* s, bool softwareTextures) {
     return std::max(1, std::min(s->h, bandRowsFor(s->pitch)));
 }
 
-namespace {
+void prepareTextureMemory(const SDL_Surface* s) {
+    constexpr size_t slack = 128;  // SDL's alignment of a texture's pixels
+    const int32_t rows = textureRowsFor(s, true);
+    for (int32_t top = 0; top < s->h; top += rows)
+        pixelmem::prepare(static_cast<size_t>(std::min(rows, s->h - top)) * s->pitch + slack);
+}
 
-int bandHeight(const PictureBands& b, int band) { return std::min(b.rows, b.height - band * b.rows); }
+std::span<SDL_Texture* const> texturesOf(const Picture& p) {
+    if (p.bands) return p.bands->textures;
+    return {&p.texture, p.texture ? size_t{1} : size_t{0}};
+}
+
+namespace {
 
 // A logical coordinate the renderer truncates to exactly this device row.
 float onRow(int row, float scale) { return (static_cast<float>(row) + (row >= 0 ? 0.25f : -0.25f)) / scale; }
@@ -52,7 +63,7 @@ std::vector<BandPart> splitCopy(const PictureBands& b, const SDL_Rect* source, c
     };
     for (int band = s.y / b.rows; band <= (s.y + s.h - 1) / b.rows; ++band) {
         const int bandTop = band * b.rows;
-        const int y0 = std::max(s.y, bandTop), y1 = std::min(s.y + s.h, bandTop + bandHeight(b, band));
+        const int y0 = std::max(s.y, bandTop), y1 = std::min(s.y + s.h, bandTop + bandHeight(b.rows, b.height, band));
         int from = rowOf(y0), to = rowOf(y1);
         if (from >= to) continue;
         if (upsideDown) std::tie(from, to) = std::pair(rows - to, rows - from);
@@ -123,7 +134,7 @@ std::vector<std::vector<SDL_Vertex>> splitGeometry(const PictureBands& b, const 
         int last = std::clamp(static_cast<int>(std::floor(highest)) / b.rows, 0, bandCount - 1);
         for (int band = first; band <= last; ++band) {
             const float bandTop = static_cast<float>(band * b.rows);
-            const float rows = static_cast<float>(bandHeight(b, band));
+            const float rows = static_cast<float>(bandHeight(b.rows, b.height, band));
             // Coordinates past the picture's edges stay with the first and the last band.
             std::vector<Corner> part = triangle;
             if (band > first) part = clipAt(part, bandTop, false);

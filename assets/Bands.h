@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kovrane {
@@ -25,6 +27,10 @@ bool goesUpInStrips(const SDL_Surface* s);
 // Rows of each texture a decoded surface goes up into: bands under the software renderer when it goes
 // up in strips, else one texture of all its rows.
 int32_t textureRowsFor(const SDL_Surface* s, bool softwareTextures);
+// Rows of one band of a texture cut into bands of rows rows (the last may have fewer).
+inline int32_t bandHeight(int32_t rows, int32_t height, int32_t band) { return std::min(rows, height - band * rows); }
+// Faults in, on the calling thread, the memory of each software texture a 32-bit surface goes up into.
+void prepareTextureMemory(const SDL_Surface* s);
 
 struct PictureBands {
     int32_t rows = 0;     // rows of every band but the last, which may have fewer
@@ -53,6 +59,10 @@ std::vector<std::vector<SDL_Vertex>> splitGeometry(const PictureBands& bands, co
 
 // The bands of a picture texture, or null when it is one texture.
 const PictureBands* bandsOf(SDL_Texture* texture);
+
+struct Picture;
+// Every texture a picture holds: its bands, or its one texture (none for a missing picture).
+std::span<SDL_Texture* const> texturesOf(const Picture& p);
 
 // Draws through the frame record, band by band; angle and flip as SDL_RenderCopyExF takes them.
 int copyBands(SDL_Renderer* renderer, const PictureBands& bands, const SDL_Rect* source, const SDL_FRect* dst,

@@ -18,10 +18,8 @@ namespace kovrane {
 namespace {
 
 constexpr int64_t pendingLimit = 48ll << 20;  // decoded pixels waiting before ordinary decoders rest
-constexpr int64_t stripSize = 4ll << 20;      // larger pictures go up in strips and decode longest
 constexpr size_t headBytes = 4096;            // a PNG's size and most JPEGs' (others stay unsized)
 constexpr size_t sizingBatch = 16;
-constexpr size_t textureSlack = 128;          // SDL's alignment of a texture's pixels
 
 int64_t surfaceBytes(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
 
@@ -100,7 +98,7 @@ void Assets::sizeRequests(std::unique_lock<std::mutex>& held) {
             const PictureHeader header = readPictureHeader(readHead(path));
             if (header.kind == PictureHeader::Unknown) continue;
             const int64_t bytes = 4 * std::min<int64_t>(header.width * header.height, int64_t{1} << 40);
-            if (bytes > stripSize) large.emplace_back(name, bytes);
+            if (bytes > singleUploadLimit) large.emplace_back(name, bytes);  // strips: the longest decodes
         }
         held.lock();
         std::sort(large.begin(), large.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -284,12 +282,7 @@ void Assets::decodeLoop(bool worldFirst) {
             std::string path = resolvePath(name);
             if (!path.empty()) surface = preparePicture(decodeFile(path, name, true), name);
         }
-        if (softwareTextures && surface && surface->format->BytesPerPixel == 4) {
-            // A block for each texture it goes up into: the whole, or each band.
-            const int32_t rows = textureRowsFor(surface, true);
-            for (int32_t top = 0; top < surface->h; top += rows)
-                pixelmem::prepare(static_cast<size_t>(std::min(rows, surface->h - top)) * surface->pitch + textureSlack);
-        }
+        if (softwareTextures && surface && surface->format->BytesPerPixel == 4) prepareTextureMemory(surface);
 
         std::lock_guard<std::mutex> held(lock);
         if (decoded.count(name)) {

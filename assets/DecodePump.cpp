@@ -39,7 +39,7 @@ NextStrip nextStrip(const StripUpload& upload) {
     NextStrip n;
     n.band = upload.rowsDone / upload.bandRows;
     n.bandTop = n.band * upload.bandRows;
-    n.bandHeight = std::min(upload.bandRows, s->h - n.bandTop);
+    n.bandHeight = bandHeight(upload.bandRows, s->h, n.band);
     n.rows = std::min(stripRows(s->h, upload.rowsDone, s->pitch), n.bandTop + n.bandHeight - upload.rowsDone);
     return n;
 }
@@ -148,7 +148,6 @@ bool Assets::uploadStrip() {
             bands->width = width;
             bands->height = height;
             bands->textures = std::move(done.bands);
-            for (SDL_Texture* band : bands->textures) SDL_SetTextureBlendMode(band, SDL_BLENDMODE_BLEND);
             picture.bands = std::move(bands);
         }
         if (known) {
@@ -157,7 +156,7 @@ bool Assets::uploadStrip() {
         }
     } else {
         // A texture could not be made: try the ordinary way once.
-        for (SDL_Texture* band : done.bands) spareTextures::give(*this, band, frame, true);
+        for (SDL_Texture* band : done.bands) spareTextures::give(*this, band, frame, done.bandRows < s->h);
         if (known) {
             freePictureSurface(done.surface);
             return true;
@@ -219,7 +218,7 @@ void Assets::dropPendingStrips(const std::string& prefix) {
             ++it;
             continue;
         }
-        for (SDL_Texture* band : it->bands) spareTextures::give(*this, band, frame, it->bands.size() > 1);
+        for (SDL_Texture* band : it->bands) spareTextures::give(*this, band, frame, it->bandRows < it->surface->h);
         freePictureSurface(it->surface);
         stripNames.erase(it->name);
         it = stripUploads.erase(it);

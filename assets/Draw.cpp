@@ -61,9 +61,8 @@ int renderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* sou
         if (drawFitted(renderer, texture, source, toFloat(*dst), 0, nullptr, SDL_FLIP_NONE, result)) return result;
     }
     if (const PictureBands* bands = bandsOf(texture)) {
-        if (!dst) return copyBands(renderer, *bands, source, nullptr, 0, nullptr, SDL_FLIP_NONE);
-        const SDL_FRect d = toFloat(*dst);
-        return copyBands(renderer, *bands, source, &d, 0, nullptr, SDL_FLIP_NONE);
+        SDL_FRect d{};
+        return copyBands(renderer, *bands, source, dst ? &(d = toFloat(*dst)) : nullptr, 0, nullptr, SDL_FLIP_NONE);
     }
     return frameRecord::copy(renderer, texture, source, dst);
 }
@@ -82,9 +81,8 @@ int renderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* s
     if (const PictureBands* bands = bandsOf(texture)) {
         SDL_FPoint c{};
         if (centre) c = SDL_FPoint{static_cast<float>(centre->x), static_cast<float>(centre->y)};
-        if (!dst) return copyBands(renderer, *bands, source, nullptr, angle, centre ? &c : nullptr, flip);
-        const SDL_FRect d = toFloat(*dst);
-        return copyBands(renderer, *bands, source, &d, angle, centre ? &c : nullptr, flip);
+        SDL_FRect d{};
+        return copyBands(renderer, *bands, source, dst ? &(d = toFloat(*dst)) : nullptr, angle, centre ? &c : nullptr, flip);
     }
     return frameRecord::copyEx(renderer, texture, source, dst, angle, centre, flip);
 }

@@ -208,11 +208,7 @@ void measureStrips(kovrane::Assets& assets, PumpFigures& figures) {
     if (!s) return;
     for (int y = 0; y < side; ++y)
         std::memset(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, y & 0xFF, s->pitch);
-    std::thread([&] {
-        const int rows = kovrane::textureRowsFor(s, assets.softwareTextures);
-        for (int top = 0; top < side; top += rows)
-            kovrane::pixelmem::prepare(static_cast<size_t>(std::min(rows, side - top)) * s->pitch + 128);
-    }).join();
+    std::thread([&] { kovrane::prepareTextureMemory(s); }).join();
     assets.queueStripUpload("bench/strips.png", s, false, 1, 0);
     while (!assets.stripUploads.empty()) {
         const size_t bands = assets.stripUploads.front().bands.size();

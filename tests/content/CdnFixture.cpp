@@ -77,6 +77,12 @@ GeneratedWorldOverCdn::GeneratedWorldOverCdn()
     cdn.emplace(world.path);
 }
 
+size_t linesWith(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
 int GeneratedWorldOverCdn::runStartUp(bool dataPackToo) {
     setUpContent(store.path, server->port);
     phone::module().pictureBase = cdn->base();

@@ -46,6 +46,9 @@ struct TrustTestCa {
     ~TrustTestCa();
 };
 
+// How many of the lines hold part.
+size_t linesWith(const std::vector<std::string>& lines, const std::string& part);
+
 // The generated world (tools/contentgen) served by the content server and the CDN, the test CA
 // trusted, and an empty store the tests run the client's start-up in (the working folder for the
 // fixture's life). The servers stand only when the world was made: check made() first.
@@ -62,6 +65,7 @@ struct GeneratedWorldOverCdn {
     // Runs the start-up worker with the pictures, and with dataPackToo the data pack, from the CDN;
     // the worker's end state. The CDN settings are cleared after.
     int runStartUp(bool dataPackToo);
+    std::vector<std::string> clientLog() const { return readLines(store.file("client.log")); }
 };
 
 }  // namespace kovrane::test

@@ -326,19 +326,11 @@ TEST(GeneratedDataPack, TheWorldsDataFilesComeFromTheCdnCopy) {
     test::ContentServerProcess& server = *w.server;
     test::CdnServerProcess& cdn = *w.cdn;
 
-    auto log = test::readLines(store.file("client.log"));
-    auto has = [&](const std::string& part) {
-        return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(has("data pack: cdn's copy, the server's (304)"), 1);
+    EXPECT_EQ(test::linesWith(w.clientLog(), "data pack: cdn's copy, the server's (304)"), 1u);
     EXPECT_EQ(cdn.count("/datapack/"), 1u);
     std::string tag = trimSpace(world.read("_server/datapack.etag"));
-    auto asked = server.requests();
     ASSERT_EQ(server.count("/datapack"), 1u);
-    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [&](const std::string& l) {
-                  return l.find("GET /datapack inm=" + tag + " key=no -> 304") != std::string::npos;
-              }),
-              1);
+    EXPECT_EQ(test::linesWith(server.requests(), "GET /datapack inm=" + tag + " key=no -> 304"), 1u);
     // The data files came with the pack: none was asked for on its own, and each is the world's with its time.
     for (const std::string& target : server.targets()) EXPECT_EQ(target.find(".json"), std::string::npos) << target;
     for (const char* name : startDataFiles) {

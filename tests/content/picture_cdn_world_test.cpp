@@ -16,29 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t linesWith(const std::vector<std::string>& lines, const std::string& part) {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
-    return n;
-}
+using test::linesWith;
 
 TEST(PictureCdnWorld, TheStartSetOfTheGeneratedWorldComesFromTheCdn) {
     test::GeneratedWorldOverCdn w;
     ASSERT_TRUE(w.made()) << w.gen.output;
     ASSERT_EQ(w.runStartUp(false), stateDone);
     const test::TempDir &world = w.world, &store = w.store;
-    test::ContentServerProcess& server = *w.server;
-    test::CdnServerProcess& cdn = *w.cdn;
 
-    auto log = test::readLines(store.file("client.log"));
-    EXPECT_EQ(linesWith(log, "(img's copy, the server's (304)"), 1u);
+    EXPECT_EQ(linesWith(w.clientLog(), "(img's copy, the server's (304)"), 1u);
     // The index came from the list: the content server only confirmed the pin's tag.
-    auto asked = server.requests();
+    auto asked = w.server->requests();
     ASSERT_EQ(linesWith(asked, "GET /index "), 1u);
-    EXPECT_EQ(linesWith(asked, "GET /index inm=" + server.etag + " "), 1u);
-    EXPECT_EQ(server.count("/pack/") + server.count("/some/") + server.count("/f/"), 0u);
-    EXPECT_EQ(cdn.count("/c/index.z"), 1u);
-    EXPECT_GT(cdn.count("/c/p/"), 0u);
+    EXPECT_EQ(linesWith(asked, "GET /index inm=" + w.server->etag + " "), 1u);
+    EXPECT_EQ(w.server->count("/pack/") + w.server->count("/some/") + w.server->count("/f/"), 0u);
+    EXPECT_EQ(w.cdn->count("/c/index.z"), 1u);
+    EXPECT_GT(w.cdn->count("/c/p/"), 0u);
 
     // Every copy is the world's file, with its time.
     size_t copies = 0;
