@@ -19,6 +19,10 @@ namespace kovrane {
 namespace {
 
 constexpr int64_t stripBytes = 1048576;
+// A step now and then costs a tenth of a millisecond or more beyond its estimate, whatever its size
+// (the decoders' memory traffic, the processor taken away for a moment): a step after the frame's
+// first starts only if its estimate leaves this much of the budget unspent.
+constexpr double stepSlackMs = 0.15;
 
 }  // namespace
 
@@ -54,6 +58,7 @@ bool Assets::pump(int ms) {
     createBudget = freq * 4 / 1000;
     uint64_t start = clock::counter();
     uint64_t budget = static_cast<uint64_t>(std::max(0, ms)) * freq / 1000;
+    const double slack = stepSlackMs * static_cast<double>(freq) / 1000;
     auto timeLeft = [&] { return clock::counter() - start < budget; };
 
     // Making a texture costs about its bytes at the rate learnt so far: a step that would run past the
@@ -64,7 +69,7 @@ bool Assets::pump(int ms) {
         if (!timeLeft() || bytes < 0) return false;
         const uint64_t t0 = clock::counter();
         const double expected = uploadTicksPerStep + uploadTicksPerByte * static_cast<double>(bytes);
-        if (!first && static_cast<double>(t0 - start) + expected > budget) return false;
+        if (!first && static_cast<double>(t0 - start) + expected + slack > budget) return false;
         first = false;
         if (!(this->*body)()) return false;
         const double took = static_cast<double>(clock::counter() - t0);

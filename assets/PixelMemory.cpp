@@ -173,14 +173,17 @@ void dispose(std::vector<Kept>& blocks) {
 }
 
 // Adds a free block to the kept ones; over the limit, those kept longest go to drop (those
-// freed since the last trim last). Lock held.
+// freed since the last trim last), blocks prepared for textures after all others: a picture
+// waiting for its upload is counting on them. Lock held.
 void keep(Pool& pl, char* base, size_t capacity, bool forTextures, std::vector<Kept>& drop) {
     pl.kept.emplace(capacity, Kept{base, capacity, unstamped, forTextures});
     pl.keptBytes += static_cast<int64_t>(capacity);
     while (pl.keptBytes > keepLimit) {
         auto oldest = pl.kept.begin();
         for (auto k = pl.kept.begin(); k != pl.kept.end(); ++k)
-            if (k->second.since < oldest->second.since) oldest = k;
+            if (std::pair(k->second.forTextures, k->second.since) <
+                std::pair(oldest->second.forTextures, oldest->second.since))
+                oldest = k;
         drop.push_back(oldest->second);
         pl.keptBytes -= static_cast<int64_t>(oldest->second.capacity);
         pl.kept.erase(oldest);

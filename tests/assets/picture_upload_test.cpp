@@ -314,5 +314,31 @@ TEST_F(UploadTest, ALargeTextureIsMadeFirstInAFrameOfItsOwn) {
     ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState("items/large.png") == 'T'; }));
 }
 
+// Estimates are sometimes short: a step after the frame's first must end a little before the budget.
+TEST_F(UploadTest, AStepAfterTheFirstLeavesRoomForItsEstimateBeingShort) {
+    test::DrivenClock still;
+    struct Case {
+        int side;
+        bool sameFrame;
+    } cases[] = {
+        {590, true},   // 2.66 ms at 1 ms per MiB: ends in time with room to spare
+        {620, false},  // 2.93 ms: would end just short of the 3 ms budget, too close
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        const std::string first = "items/first" + std::to_string(c.side) + ".png";
+        const std::string next = "items/next" + std::to_string(c.side) + ".png";
+        test::injectDecoded(assets, first, makeSurface(8, 8, {}), true);
+        test::injectDecoded(assets, next, makeSurface(c.side, c.side, {}), true);
+        assets.uploadTicksPerByte = static_cast<double>(clock::frequency()) / 1000.0 / (1 << 20);
+        assets.uploadTicksPerStep = 0;
+        assets.pump(3);
+        EXPECT_EQ(assets.pictureState(first), 'T');
+        EXPECT_EQ(assets.pictureState(next) == 'T', c.sameFrame);
+        assets.pump(3);  // first in the next frame whatever its estimate
+        EXPECT_EQ(assets.pictureState(next), 'T');
+    }
+}
+
 }  // namespace
 }  // namespace kovrane

@@ -172,6 +172,24 @@ TEST_F(PixelMemory, PreparedBlocksAreLeftToTheTextureThread) {
     EXPECT_EQ(pixelmem::stats().keptBytes, kept);
 }
 
+TEST_F(PixelMemory, OverTheLimitPreparedBlocksGoLast) {
+    pixelmem::setTextureThread();
+    pixelmem::prepare(4 * MiB);
+    pixelmem::trim(1000);  // the prepared block is now the one kept longest
+    // Blocks only mapped, never touched: freed ones push the kept bytes over the limit.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(pixelmem::allocate(32 * MiB));
+    for (void* b : blocks) pixelmem::release(b);
+    EXPECT_LE(pixelmem::stats().keptBytes, pixelmem::keepLimit);
+    const int64_t reused = pixelmem::stats().reused;
+    void* texture = pixelmem::allocate(4 * MiB);
+    EXPECT_EQ(pixelmem::stats().reused, reused + 1);
+    pixelmem::release(texture);
+    // Prepared blocks alone are bounded too.
+    for (int i = 0; i < 3; ++i) pixelmem::prepare(pixelmem::keepLimit / 2);
+    EXPECT_LE(pixelmem::stats().keptBytes, pixelmem::keepLimit);
+}
+
 // Whether the page holding a block's start is still mapped.
 bool mapped(const void* block) {
     const auto page = reinterpret_cast<uintptr_t>(block) & ~uintptr_t{4095};
