@@ -154,6 +154,7 @@ bool Assets::uploadStrip() {
             bands->height = height;
             bands->textures = std::move(done.bands);
             picture.bands = std::move(bands);
+            logf("[tex] %s: %dx%d in %zu bands", done.name.c_str(), width, height, picture.bands->textures.size());
         }
         if (known) {
             giveBack(picture);

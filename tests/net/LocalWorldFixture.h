@@ -33,7 +33,8 @@ struct LocalWorldFixture : ::testing::Test {
     int32_t width() const { return std::max(960, g.logicalW); }
     int32_t m() const { return serverLayoutMargin(width()); }
 
-    LocalWorldFixture() { resetPrefsFolderForTest(); }
+    // The headless window's size; the client draws for a window of its own size (see useFakeGame).
+    explicit LocalWorldFixture(int width = 960, int height = 640) : sdl(width, height) { resetPrefsFolderForTest(); }
     ~LocalWorldFixture() override {
         g.net.link.close();
         g.renderer = nullptr;

@@ -1,10 +1,12 @@
 #include "LocalWorldFixture.h"
+#include "assets/Bands.h"
 #include "control/MotionRules.h"
 #include "control/PathFinder.h"
 #include "core/Clock.h"
 #include "core/Entity.h"
 #include "net/Messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +20,7 @@ using test::FakeGameProcess;
 
 struct WorldPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
+    explicit WorldPlay(int width = 960, int height = 640) : LocalWorldFixture(width, height) {}
 
     // The window pixel under a world position, from the client's own world-to-screen helper.
     SDL_Point windowPixelOf(float x, float y, float dy = 0) const {
@@ -128,6 +131,70 @@ TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
 
     // 3. One entry, one gate line.
     EXPECT_EQ(logLines("[gate] ").size(), 1u);
+}
+
+// A window the view is drawn at more than the map's own size in, so the HD ground is not halved.
+struct HdWorldPlay : WorldPlay {
+    HdWorldPlay() : WorldPlay(1200, 700) {
+        g.windowW = 1200;
+        g.windowH = 700;
+    }
+};
+
+// The map's HD ground chunks are 2048 x 2048, 16 MiB decoded: on the software renderer each goes up as
+// four bands of 512 rows, and the ground shows in every band's rows.
+TEST_F(HdWorldPlay, TheHdGroundGoesUpInBandsAndShowsInEveryBand) {
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
+    const std::string prefix = "world_hd/MAP0001/ground_";
+    ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[tex] " + prefix).empty(); }, 15000));
+    for (const std::string& line : logLines("[tex] " + prefix))
+        EXPECT_NE(line.find(": 2048x2048 in 4 bands"), std::string::npos) << line;
+    // Every chunk in view made: the ground under a grid of world points, counted by the band its rows lie in.
+    const float chunkUnits = g.world.map.chunkUnits;
+    auto chunkOf = [&](float x, float y) {
+        return std::pair{static_cast<int>(std::floor((x - g.world.map.originX) / chunkUnits)),
+                         static_cast<int>(std::floor((g.world.map.originY - y) / chunkUnits))};
+    };
+    auto inView = [&](SDL_Point p) { return p.x >= 0 && p.y >= 0 && p.x < g.windowW && p.y < g.windowH; };
+    const Entity& own = g.entities.at(g.ownId);
+    ASSERT_TRUE(worldFramesUntil(
+        [&] {
+            for (float dx = -8; dx <= 8; dx += 0.5f)
+                for (float dy = -5; dy <= 5; dy += 0.5f) {
+                    if (!inView(windowPixelOf(own.drawnX + dx, own.drawnY + dy))) continue;
+                    const auto [c, r] = chunkOf(own.drawnX + dx, own.drawnY + dy);
+                    if (c < 0 || r < 0 || c >= g.world.map.cols || r >= g.world.map.rows) continue;
+                    const Picture* p = g.assets.peekTexture(prefix + std::to_string(c) + "_" + std::to_string(r) + ".jpg");
+                    if (!p || !p->bands || p->bands->textures.size() != 4) return false;
+                }
+            return true;
+        },
+        15000));
+    worldFrame();
+    int seen[4] = {}, ground[4] = {};
+    for (float dx = -8; dx <= 8; dx += 0.5f)
+        for (float dy = -5; dy <= 5; dy += 0.5f) {
+            const float x = own.drawnX + dx, y = own.drawnY + dy;
+            const SDL_Point at = windowPixelOf(x, y);
+            const auto [c, r] = chunkOf(x, y);
+            if (!inView(at) || c < 0 || r < 0 || c >= g.world.map.cols || r >= g.world.map.rows) continue;
+            const float rowInChunk = (g.world.map.originY - y) / chunkUnits - static_cast<float>(r);
+            const int band = std::clamp(static_cast<int>(rowInChunk * 4), 0, 3);
+            const uint32_t px = sdl.pixel(at.x, at.y);
+            const int red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
+            ++seen[band];
+            ground[band] += green > red + 20 && green > blue + 20;
+        }
+    // The view is 10 world units high and a band 4: two to three bands of a chunk show, the lower ones included.
+    int bandsSeen = 0;
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        if (seen[band] < 10) continue;
+        ++bandsSeen;
+        EXPECT_GE(ground[band] * 2, seen[band]);  // the HUD, characters and objects cover the rest
+    }
+    EXPECT_GE(bandsSeen, 2);
+    EXPECT_GE(seen[2] + seen[3], 10);
 }
 
 }  // namespace

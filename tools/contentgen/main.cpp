@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     {
         namespace fs = std::filesystem;
         std::vector<std::string> names;
-        for (const char* folder : {"world", "looks", "effects", "minimap"})
+        for (const char* folder : {"world", "world_hd", "looks", "effects", "minimap"})
             for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / folder))
                 if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), root).generic_string());
         std::sort(names.begin(), names.end());

@@ -1,7 +1,7 @@
 // The test world's map and looks:
 //   <root>/world/MAP0001/...      map description, walk grid, sprites, chunk object
 //                                 lists, animated tiles, ground and object pictures
-//   <root>/world_hd/MAP0001/...   a few pictures at twice the size (no ground.done)
+//   <root>/world_hd/MAP0001/...   the ground and a few pictures at twice the size (no ground.done)
 //   <root>/looks/...              look index, monster and NPC looks with frames,
 //                                 the eight player folders' definitions, the first
 //                                 folder's part frames in every action, timing
@@ -176,15 +176,19 @@ void writeMap(const std::string& root) {
             writeWorldText(map + "/objects/chunk_" + std::to_string(c) + "_" + std::to_string(r) + ".json", text + "]\n");
         }
 
-    // Ground: one JPEG per chunk, a checker of two greens with the chunk's edge marked.
+    // Ground: one JPEG per chunk, a checker of two greens with the chunk's edge marked; the same at twice
+    // the size under world_hd (16 MiB decoded: a large picture, as the game's HD ground is).
     for (int c = 0; c < kCols; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            Canvas g(kChunk, kChunk);
-            g.fill(0, 0, kChunk, kChunk, (c + r) % 2 ? 0xFF4E7A3Au : 0xFF5C8A44u);
-            for (int i = 0; i < kChunk; i += 128) g.fill(i, 0, 2, kChunk, 0xFF46703Au);
-            g.fill(0, 0, kChunk, 4, 0xFF33552Bu);
-            ok = g.save(map + "/ground_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", true) && ok;
-        }
+        for (int r = 0; r < kRows; ++r)
+            for (const int scale : {1, 2}) {
+                const int side = kChunk * scale;
+                Canvas g(side, side);
+                g.fill(0, 0, side, side, (c + r) % 2 ? 0xFF4E7A3Au : 0xFF5C8A44u);
+                for (int i = 0; i < side; i += 128 * scale) g.fill(i, 0, 2 * scale, side, 0xFF46703Au);
+                g.fill(0, 0, side, 4 * scale, 0xFF33552Bu);
+                const std::string folder = scale == 1 ? map : root + "/" + kMapHd;
+                ok = g.save(folder + "/ground_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", true) && ok;
+            }
 
     // Animated tiles: a pond of water (4 frames) and a pit of embers (2 frames).
     writeWorldText(map + "/anim_tiles.json",
