@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 // The world played end to end: after the entry gate opens, mouse clicks handed to the program's own
@@ -149,42 +150,41 @@ TEST_F(HdWorldPlay, TheHdGroundGoesUpInBandsAndShowsInEveryBand) {
     ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[tex] " + prefix).empty(); }, 15000));
     for (const std::string& line : logLines("[tex] " + prefix))
         EXPECT_NE(line.find(": 2048x2048 in 4 bands"), std::string::npos) << line;
-    // Every chunk in view made: the ground under a grid of world points, counted by the band its rows lie in.
-    const float chunkUnits = g.world.map.chunkUnits;
-    auto chunkOf = [&](float x, float y) {
-        return std::pair{static_cast<int>(std::floor((x - g.world.map.originX) / chunkUnits)),
-                         static_cast<int>(std::floor((g.world.map.originY - y) / chunkUnits))};
-    };
-    auto inView = [&](SDL_Point p) { return p.x >= 0 && p.y >= 0 && p.x < g.windowW && p.y < g.windowH; };
+    // A grid of world points round the character, those on the screen and on the map, with their chunk.
     const Entity& own = g.entities.at(g.ownId);
+    const World& map = g.world.map;
+    auto forEachPoint = [&](const std::function<void(float y, SDL_Point at, int c, int r)>& visit) {
+        for (float dx = -8; dx <= 8; dx += 0.5f)
+            for (float dy = -5; dy <= 5; dy += 0.5f) {
+                const float x = own.drawnX + dx, y = own.drawnY + dy;
+                const SDL_Point at = windowPixelOf(x, y);
+                const int c = static_cast<int>(std::floor((x - map.originX) / map.chunkUnits));
+                const int r = static_cast<int>(std::floor((map.originY - y) / map.chunkUnits));
+                if (at.x < 0 || at.y < 0 || at.x >= g.windowW || at.y >= g.windowH) continue;
+                if (c >= 0 && r >= 0 && c < map.cols && r < map.rows) visit(y, at, c, r);
+            }
+    };
+    // Every chunk on the screen made, then the ground under the points counted by the band their rows lie in.
     ASSERT_TRUE(worldFramesUntil(
         [&] {
-            for (float dx = -8; dx <= 8; dx += 0.5f)
-                for (float dy = -5; dy <= 5; dy += 0.5f) {
-                    if (!inView(windowPixelOf(own.drawnX + dx, own.drawnY + dy))) continue;
-                    const auto [c, r] = chunkOf(own.drawnX + dx, own.drawnY + dy);
-                    if (c < 0 || r < 0 || c >= g.world.map.cols || r >= g.world.map.rows) continue;
-                    const Picture* p = g.assets.peekTexture(prefix + std::to_string(c) + "_" + std::to_string(r) + ".jpg");
-                    if (!p || !p->bands || p->bands->textures.size() != 4) return false;
-                }
-            return true;
+            bool made = true;
+            forEachPoint([&](float, SDL_Point, int c, int r) {
+                const Picture* p = g.assets.peekTexture(prefix + std::to_string(c) + "_" + std::to_string(r) + ".jpg");
+                made = made && p && p->bands && p->bands->textures.size() == 4;
+            });
+            return made;
         },
         15000));
     worldFrame();
     int seen[4] = {}, ground[4] = {};
-    for (float dx = -8; dx <= 8; dx += 0.5f)
-        for (float dy = -5; dy <= 5; dy += 0.5f) {
-            const float x = own.drawnX + dx, y = own.drawnY + dy;
-            const SDL_Point at = windowPixelOf(x, y);
-            const auto [c, r] = chunkOf(x, y);
-            if (!inView(at) || c < 0 || r < 0 || c >= g.world.map.cols || r >= g.world.map.rows) continue;
-            const float rowInChunk = (g.world.map.originY - y) / chunkUnits - static_cast<float>(r);
-            const int band = std::clamp(static_cast<int>(rowInChunk * 4), 0, 3);
-            const uint32_t px = sdl.pixel(at.x, at.y);
-            const int red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
-            ++seen[band];
-            ground[band] += green > red + 20 && green > blue + 20;
-        }
+    forEachPoint([&](float y, SDL_Point at, int, int r) {
+        const float rowInChunk = (map.originY - y) / map.chunkUnits - static_cast<float>(r);
+        const int band = std::clamp(static_cast<int>(rowInChunk * 4), 0, 3);
+        const uint32_t px = sdl.pixel(at.x, at.y);
+        const int red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
+        ++seen[band];
+        ground[band] += green > red + 20 && green > blue + 20;
+    });
     // The view is 10 world units high and a band 4: two to three bands of a chunk show, the lower ones included.
     int bandsSeen = 0;
     for (int band = 0; band < 4; ++band) {
