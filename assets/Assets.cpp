@@ -358,8 +358,10 @@ void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::ite
     ++generation;
 }
 
-void Assets::giveBack(const Picture& p) {
-    for (SDL_Texture* t : texturesOf(p)) spareTextures::give(*this, t, frame, p.bands != nullptr);
+void Assets::giveBack(const Picture& p) { giveBack(texturesOf(p), p.bands != nullptr); }
+
+void Assets::giveBack(std::span<SDL_Texture* const> textures, bool banded) {
+    for (SDL_Texture* t : textures) spareTextures::give(*this, t, frame, banded);
 }
 
 void Assets::forgetMissing() {

@@ -17,6 +17,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -294,6 +295,7 @@ struct Assets {
     void removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it);
     // Hands a picture's textures, every band of it, to the kept spares (or destroys them).
     void giveBack(const Picture& p);
+    void giveBack(std::span<SDL_Texture* const> textures, bool banded);
 };
 
 // Rows of one strip upload: at most 1 MiB, at least one row.

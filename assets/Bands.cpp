@@ -16,7 +16,7 @@ int32_t bandRowsFor(int32_t pitch) {
 }
 
 bool goesUpInStrips(const SDL_Surface* s) {
-    return s && static_cast<int64_t>(s->pitch) * s->h > singleUploadLimit && !(s->flags & SDL_RLEACCEL);
+    return s && goesUpInStrips(static_cast<int64_t>(s->pitch) * s->h) && !(s->flags & SDL_RLEACCEL);
 }
 
 int32_t textureRowsFor(const SDL_Surface* s, bool softwareTextures) {

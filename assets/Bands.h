@@ -23,6 +23,7 @@ int32_t bandRowsFor(int32_t pitch);
 
 // Surfaces above 4 MiB go up in strips over several frames.
 inline constexpr int64_t singleUploadLimit = 4194304;
+inline bool goesUpInStrips(int64_t bytes) { return bytes > singleUploadLimit; }
 bool goesUpInStrips(const SDL_Surface* s);
 // Rows of each texture a decoded surface goes up into: bands under the software renderer when it goes
 // up in strips, else one texture of all its rows.

@@ -98,7 +98,7 @@ void Assets::sizeRequests(std::unique_lock<std::mutex>& held) {
             const PictureHeader header = readPictureHeader(readHead(path));
             if (header.kind == PictureHeader::Unknown) continue;
             const int64_t bytes = 4 * std::min<int64_t>(header.width * header.height, int64_t{1} << 40);
-            if (bytes > singleUploadLimit) large.emplace_back(name, bytes);  // strips: the longest decodes
+            if (goesUpInStrips(bytes)) large.emplace_back(name, bytes);  // the longest decodes
         }
         held.lock();
         std::sort(large.begin(), large.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -162,7 +162,7 @@ bool Assets::uploadStrip() {
         }
     } else {
         // A texture could not be made: try the ordinary way once.
-        for (SDL_Texture* band : done.bands) spareTextures::give(*this, band, frame, done.bandRows < s->h);
+        giveBack(done.bands, done.bandRows < s->h);
         if (known) {
             freePictureSurface(done.surface);
             return true;
@@ -224,7 +224,7 @@ void Assets::dropPendingStrips(const std::string& prefix) {
             ++it;
             continue;
         }
-        for (SDL_Texture* band : it->bands) spareTextures::give(*this, band, frame, it->bandRows < it->surface->h);
+        giveBack(it->bands, it->bandRows < it->surface->h);
         freePictureSurface(it->surface);
         stripNames.erase(it->name);
         it = stripUploads.erase(it);

@@ -12,7 +12,6 @@
 namespace kovrane {
 namespace {
 
-
 struct CacheTest : test::StartedCache<64, 64> {};
 
 TEST_F(CacheTest, MainThreadLoadMakesTheEntry) {

@@ -8,8 +8,8 @@
 #include "support/Harness.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
