@@ -89,7 +89,7 @@ bool menuBadge(int32_t i, bool quest, bool daily, bool pc, bool moreOpen) {
     return i == 6 && !pc && !moreOpen && (quest || daily);
 }
 
-std::string quickSlotCount(int32_t slot, int32_t n) {
+std::string quickSlotCountText(int32_t slot, int32_t n) {
     if (n >= 1 || (slot >= 3 && n == 0)) return std::to_string(n);
     return std::string();
 }
@@ -212,7 +212,7 @@ void Game::drawQuickSlotRow() {
             drawIcon(name, r.x + 5, r.y + 5, r.w - 10, r.h - 10);
             if (picture && picture->texture) SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
         }
-        if (const std::string count = hud::quickSlotCount(i, n); !count.empty()) {
+        if (const std::string count = hud::quickSlotCountText(i, n); !count.empty()) {
             const int32_t x = r.x + r.w - assets.measureText(count, 10) - 3;
             assets.drawText(count, x, r.y + r.h - 14, n == 0 ? hud::grey : hud::white, 10, false, true);
         }

@@ -23,7 +23,7 @@ bool menuBadge(int32_t i, bool quest, bool daily, bool pc, bool moreOpen);
 
 // The count under quick slot i's item with n of it in the bag: none for an empty potion slot (0..2),
 // "0" for an empty item slot (3..5).
-std::string quickSlotCount(int32_t slot, int32_t n);
+std::string quickSlotCountText(int32_t slot, int32_t n);
 
 // The stick's base and knob. A floating stick (held, with a grab point) follows the touch, kept
 // k = S.w/2 + 2 units inside the screen (width, height in UI units); a resting one sits on S.

@@ -28,7 +28,7 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKOVRANE_SANITIZE=address,undefined -DKOVRANE_BUILD_FUZZ=ON -DKOVRANE_BUILD_BENCH=OFF \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "${ci_flags[@]}" >/dev/null
+    "${ci_flags[@]}" >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")

@@ -11,21 +11,21 @@
 namespace kovrane::test {
 namespace {
 
-constexpr int32_t own = 1, monster = 500, other = 600;
+constexpr int32_t kOwn = 1, kMonster = 500, kOther = 600;
 
 struct CombatTick : ::testing::Test {
     std::unique_ptr<Game> g = worldGame();
 
     CombatTick() {
         HitFeel::resetUnit();
-        g->ownId = own;
+        g->ownId = kOwn;
         g->now = 20;
         g->options.shake = true;
         g->options.saver = false;
-        for (int32_t id : {own, monster, other}) {
+        for (int32_t id : {kOwn, kMonster, kOther}) {
             Entity& e = g->entities[id];
             e.id = static_cast<uint32_t>(id);
-            e.kind = id == monster ? KindMonster : KindPlayer;
+            e.kind = id == kMonster ? KindMonster : KindPlayer;
             e.hp = 100;
         }
     }
@@ -36,7 +36,7 @@ struct CombatTick : ::testing::Test {
         h.due = due;
         h.text = text;
         h.size = 24;
-        h.attacker = own;
+        h.attacker = kOwn;
         h.special = special ? 1 : 0;
         h.x = 7;
         h.y = 8;
@@ -78,8 +78,8 @@ TEST(CombatTickRules, TheGeneratorRepeatsFromItsSeed) {
 
 TEST_F(CombatTick, DueHitTextsFireInOrderWithTheirNumberKinds) {
     auto& hits = g->combat.scheduledHits;
-    hits = {hit(monster, 20, "55"), hit(other, 21, "+120"), hit(own, 19.5f, "-30"), hit(monster, 20, "필살 70", true),
-            hit(999, 20, "9")};
+    hits = {hit(kMonster, 20, "55"), hit(kOther, 21, "+120"), hit(kOwn, 19.5f, "-30"),
+            hit(kMonster, 20, "필살 70", true), hit(999, 20, "9")};
     g->updateCombat(0.016f);
     ASSERT_EQ(hits.size(), 1u) << "due at now fires, and the next one is checked in the same tick";
     EXPECT_EQ(hits[0].text, "+120");
@@ -100,20 +100,20 @@ TEST_F(CombatTick, DueHitTextsFireInOrderWithTheirNumberKinds) {
 
 TEST_F(CombatTick, BuffsGoTwoSecondsAfterTheirEndAndWithTheirEntity) {
     auto& buffs = g->combat.buffs;
-    buffs[monster][5] = BuffTimes{10, 18.1f};   // ended 1.9 s ago
-    buffs[monster][6] = BuffTimes{10, 17.9f};   // ended 2.1 s ago
-    buffs[own][7] = BuffTimes{10, endlessBuff};
+    buffs[kMonster][5] = BuffTimes{10, 18.1f};   // ended 1.9 s ago
+    buffs[kMonster][6] = BuffTimes{10, 17.9f};   // ended 2.1 s ago
+    buffs[kOwn][7] = BuffTimes{10, endlessBuff};
     buffs[4242][8] = BuffTimes{10, 30};         // not in view
-    buffs[other][9] = BuffTimes{10, 17};
+    buffs[kOther][9] = BuffTimes{10, 17};
     g->updateCombat(0.016f);
-    EXPECT_TRUE(buffs[monster].count(5));
-    EXPECT_FALSE(buffs[monster].count(6));
-    EXPECT_TRUE(buffs.count(own));
+    EXPECT_TRUE(buffs[kMonster].count(5));
+    EXPECT_FALSE(buffs[kMonster].count(6));
+    EXPECT_TRUE(buffs.count(kOwn));
     EXPECT_FALSE(buffs.count(4242));
-    EXPECT_FALSE(buffs.count(other)) << "an emptied map goes";
-    g->entities.erase(own);
+    EXPECT_FALSE(buffs.count(kOther)) << "an emptied map goes";
+    g->entities.erase(kOwn);
     g->updateCombat(0.016f);
-    EXPECT_TRUE(buffs.count(own)) << "the own character's buffs stay out of view";
+    EXPECT_TRUE(buffs.count(kOwn)) << "the own character's buffs stay out of view";
 }
 
 TEST_F(CombatTick, QuakesShakeTheViewOnlyWithTheOptionAndWithoutTheSaver) {
@@ -169,37 +169,37 @@ TEST_F(CombatTick, QuakesShakeTheViewOnlyWithTheOptionAndWithoutTheSaver) {
 
 TEST_F(CombatTick, PosesAndSuitsExpire) {
     auto& timed = g->combat.timedPoses;
-    timed[monster].start = 19;
-    timed[monster].length = 0.6f;
-    timed[other].start = 19.5f;
-    timed[other].length = 0.2f;
+    timed[kMonster].start = 19;
+    timed[kMonster].length = 0.6f;
+    timed[kOther].start = 19.5f;
+    timed[kOther].length = 0.2f;
     timed[4242].start = 20;
     timed[4242].length = 5;
     auto& casts = g->combat.castPoses;
-    for (int32_t id : {own, other}) {
+    for (int32_t id : {kOwn, kOther}) {
         casts[id].start = 19.5f;
         casts[id].length = 0.9f;
     }
-    casts[own].speed = 1.5f;  // ends after 0.6 s of game time
+    casts[kOwn].speed = 1.5f;  // ends after 0.6 s of game time
     auto& suits = g->combat.transforms;
-    suits[own] = SuitState{0, 0, 20 - 31.0f / 20};  // the default suit: 31 frames at 20 fps
-    suits[other] = SuitState{0, 0, 19};
+    suits[kOwn] = SuitState{0, 0, 20 - 31.0f / 20};  // the default suit: 31 frames at 20 fps
+    suits[kOther] = SuitState{0, 0, 19};
     suits[4242] = SuitState{0, 0, 20};
     g->now = 20.1f;
     g->updateCombat(0.016f);
-    EXPECT_FALSE(timed.count(monster)) << "0.5 s past its length";
-    EXPECT_TRUE(timed.count(other));
+    EXPECT_FALSE(timed.count(kMonster)) << "0.5 s past its length";
+    EXPECT_TRUE(timed.count(kOther));
     EXPECT_FALSE(timed.count(4242)) << "left the view";
-    EXPECT_FALSE(casts.count(own));
-    EXPECT_TRUE(casts.count(other));
-    EXPECT_FALSE(suits.count(own));
-    EXPECT_TRUE(suits.count(other));
+    EXPECT_FALSE(casts.count(kOwn));
+    EXPECT_TRUE(casts.count(kOther));
+    EXPECT_FALSE(suits.count(kOwn));
+    EXPECT_TRUE(suits.count(kOther));
     EXPECT_FALSE(suits.count(4242));
     g->now = 20.6f;
     g->updateCombat(0.016f);
-    EXPECT_FALSE(timed.count(other));
-    EXPECT_FALSE(casts.count(other));
-    EXPECT_FALSE(suits.count(other));
+    EXPECT_FALSE(timed.count(kOther));
+    EXPECT_FALSE(casts.count(kOther));
+    EXPECT_FALSE(suits.count(kOther));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace kovrane::test {
 namespace {
 
-constexpr int32_t own = 1, hero = 70, monster = 500;
+constexpr int32_t selfId = 1, heroId = 70, mobId = 500;
 
 // Every definition the events, suits and level-up start, each with one landing phase.
 std::string definitions() {
@@ -43,16 +43,16 @@ struct Events : GameFixture {
         ScreenMetrics::width = 320;
         ScreenMetrics::height = 240;
         content.write("fx/psi_fx.json", definitions());
-        g->ownId = own;
+        g->ownId = selfId;
         g->now = 50;
-        for (int32_t id : {own, hero, monster}) {
+        for (int32_t id : {selfId, heroId, mobId}) {
             Entity& e = g->entities[id];
             e.id = static_cast<uint32_t>(id);
-            e.kind = id == monster ? KindMonster : KindPlayer;
+            e.kind = id == mobId ? KindMonster : KindPlayer;
             e.hp = 100;
         }
-        g->entities[hero].drawnX = 3;
-        g->entities[hero].drawnY = -1;
+        g->entities[heroId].drawnX = 3;
+        g->entities[heroId].drawnY = -1;
         Audio::reset();
         for (const char* n : {"efpt06", "efpt07", "efpt08", "efpt23", "effire01", "effire02", "efftrans00109"})
             Audio::knownEffects.insert(n);
@@ -93,14 +93,14 @@ TEST_F(Events, TheEventTableStartsItsEffectsAndSounds) {
     for (const Case& c : cases) {
         g->combat.projectiles.clear();
         Audio::played.clear();
-        g->playEffectEvent(hero, c.kind);
+        g->playEffectEvent(heroId, c.kind);
         EXPECT_EQ(started(), c.effects) << "kind " << c.kind;
         std::vector<std::string> sounds;
         for (const auto& s : Audio::played) sounds.push_back(s.name);
         EXPECT_EQ(sounds, c.sounds) << "kind " << c.kind;
         for (const PlayingEffect& p : g->combat.projectiles) {
-            EXPECT_EQ(p.sourceId, hero);
-            EXPECT_EQ(p.targetId, hero);
+            EXPECT_EQ(p.sourceId, heroId);
+            EXPECT_EQ(p.targetId, heroId);
         }
         for (const auto& s : Audio::played) {
             EXPECT_EQ(s.x, 0);
@@ -122,7 +122,7 @@ TEST_F(Events, KindFiveStartsOneOrTwoFiresWithTheirSoundsAfterThem) {
         g->combat.randomState = seed;
         g->combat.projectiles.clear();
         Audio::played.clear();
-        g->playEffectEvent(hero, 5);
+        g->playEffectEvent(heroId, 5);
         const size_t n = g->combat.projectiles.size();
         ASSERT_TRUE(n == 1 || n == 2);
         counts.insert(n);
@@ -141,17 +141,17 @@ TEST_F(Events, KindFiveStartsOneOrTwoFiresWithTheirSoundsAfterThem) {
     // The same seed gives the same choice.
     g->combat.randomState = 7;
     g->combat.projectiles.clear();
-    g->playEffectEvent(hero, 5);
+    g->playEffectEvent(heroId, 5);
     const std::vector<int32_t> a = started();
     g->combat.randomState = 7;
     g->combat.projectiles.clear();
-    g->playEffectEvent(hero, 5);
+    g->playEffectEvent(heroId, 5);
     EXPECT_EQ(started(), a);
 }
 
 TEST_F(Events, AnUnknownSoundIsSkippedTheEffectsStillStart) {
     Audio::knownEffects.erase("efpt06");
-    g->playEffectEvent(hero, 12);
+    g->playEffectEvent(heroId, 12);
     EXPECT_EQ(started(), (std::vector<int32_t>{316}));
     EXPECT_TRUE(Audio::played.empty());
 }
@@ -168,7 +168,7 @@ TEST_F(Events, TwoLevelUpsCloseTogetherShowOneEffect) {
     ASSERT_EQ(started(), (std::vector<int32_t>{301}));
     EXPECT_FLOAT_EQ(g->combat.projectiles[0].age, 0) << "the first one has played out; a new one started";
     g->combat.projectiles.clear();
-    g->entities.erase(own);
+    g->entities.erase(selfId);
     EXPECT_FLOAT_EQ(g->playLevelUpEffect(), -1) << "not in view";
 }
 
@@ -230,8 +230,8 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
     const auto message = [&](int32_t id, uint8_t kind) {
         g->onPacket(MessageWriter(msg::TransformEffectNotice).u32(static_cast<uint32_t>(id)).u8(kind).bytes);
     };
-    message(hero, 15);
-    message(monster, 16);
+    message(heroId, 15);
+    message(mobId, 16);
     message(4242, 15);
     ASSERT_EQ(g->combat.transformEffects.size(), 3u);
     ASSERT_EQ(Audio::played.size(), 2u) << "no sound for the one out of view";
@@ -239,7 +239,7 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
     EXPECT_FLOAT_EQ(Audio::played[0].x, 3 * 64);
     EXPECT_FLOAT_EQ(Audio::played[0].y, 64);
     EXPECT_TRUE(g->combat.projectiles.empty());
-    message(hero, 3);
+    message(heroId, 3);
     EXPECT_EQ(g->combat.transformEffects.size(), 3u);
     EXPECT_EQ(started(), (std::vector<int32_t>{304})) << "kind 3 is an event effect";
 
@@ -270,7 +270,7 @@ TEST_F(Events, AFlashOnTopDrawsItsSlotsOverTheFigure) {
     png("effects/Effect/eff1000/f000.png", 10, 10, 0, 0xFF00FF00u);
     png("effects/Effect/eff1000/f001.png", 4, 4, 0, 0xFFFF0000u);
     content.write("effects/Effect/eff1000/pivot.json", R"({"pivotX": 0.5, "pivotY": 0.5})");
-    g->combat.transformEffects.push_back({hero, g->now});
+    g->combat.transformEffects.push_back({heroId, g->now});
     g->cameraX = 3;
     g->cameraY = -1;
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
@@ -284,18 +284,18 @@ TEST_F(Events, AFlashOnTopDrawsItsSlotsOverTheFigure) {
 
 TEST_F(Events, ASuitCastTurnsLocksFetchesAndStartsItsEffects) {
     content.write("looks/timing.json", R"({"players": {"_player9": {"suit": {"fps": 10, "seq": [0, 1, 2, 3, 4]}}}})");
-    Entity& me = g->entities[own];
+    Entity& me = g->entities[selfId];
     me.lookId = 2u << 28;  // grade 2
     me.direction = 5;
-    g->combat.castPoses[own].start = g->now;
+    g->combat.castPoses[selfId].start = g->now;
     g->actionLockUntil = 0;
-    g->startSuitEffect(24, own, monster, Vec2{0, 0}, Vec2{0, 0});  // same point: the caster's own direction
-    ASSERT_TRUE(g->combat.transforms.count(own));
-    const SuitState s = g->combat.transforms[own];
+    g->startSuitEffect(24, selfId, mobId, Vec2{0, 0}, Vec2{0, 0});  // same point: the caster's own direction
+    ASSERT_TRUE(g->combat.transforms.count(selfId));
+    const SuitState s = g->combat.transforms[selfId];
     EXPECT_EQ(s.variant, 1);
     EXPECT_EQ(s.direction, 5);
     EXPECT_FLOAT_EQ(s.start, 50);
-    EXPECT_FALSE(g->combat.castPoses.count(own));
+    EXPECT_FALSE(g->combat.castPoses.count(selfId));
     EXPECT_EQ(g->control.motion.direction, 5);
     EXPECT_FLOAT_EQ(g->actionLockUntil, 50.8f);
     // Grade 2: 1011 with its sound; psionic 24: 954 at the caster, then 24 flying 0.37 s.
@@ -316,24 +316,24 @@ TEST_F(Events, ASuitCastTurnsLocksFetchesAndStartsItsEffects) {
 
     // Another player: no lock, no turn; toward the target.
     g->actionLockUntil = 0;
-    g->startSuitEffect(26, hero, monster, Vec2{3, -1}, Vec2{8, -1});
+    g->startSuitEffect(26, heroId, mobId, Vec2{3, -1}, Vec2{8, -1});
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
     ASSERT_FALSE(g->combat.projectiles.empty());
     const PlayingEffect& wave = g->combat.projectiles.back();
     EXPECT_EQ(wave.definition, 118);
     EXPECT_FLOAT_EQ(wave.age, -0.8f);
     EXPECT_NEAR(wave.travel, (5 * 64 - 15) / (650.0f * 1.5f), 1e-5f) << "a horizontal flight";
-    EXPECT_EQ(g->combat.transforms[hero].direction, directionIndex(8, 3, -1, 8, -1));
+    EXPECT_EQ(g->combat.transforms[heroId].direction, directionIndex(8, 3, -1, 8, -1));
 }
 
 TEST_F(Events, TheSuitPoseAndItsEnd) {
-    g->combat.transforms[hero] = SuitState{5, 3, 49.5f};
-    Entity& e = g->entities[hero];
+    g->combat.transforms[heroId] = SuitState{5, 3, 49.5f};
+    Entity& e = g->entities[heroId];
     e.drawnAction = ActStand;
     uint32_t appearance = 0;
     std::vector<std::string> keys;
     int32_t frame = -1, direction = -1;
-    ASSERT_TRUE(g->suitPose(hero, e, appearance, keys, frame, direction));
+    ASSERT_TRUE(g->suitPose(heroId, e, appearance, keys, frame, direction));
     EXPECT_EQ(direction, 3);
     EXPECT_EQ(keys, (std::vector<std::string>{"000", "A00", "A9F", "B0F"}));
     EXPECT_EQ(frame, 10) << "0.5 s at the default 20 frames a second";
@@ -341,12 +341,12 @@ TEST_F(Events, TheSuitPoseAndItsEnd) {
     playerPartKeys(appearance, folder);
     EXPECT_EQ(folder, 5);
     g->now = 60;
-    ASSERT_TRUE(g->suitPose(hero, e, appearance, keys, frame, direction));
+    ASSERT_TRUE(g->suitPose(heroId, e, appearance, keys, frame, direction));
     EXPECT_EQ(frame, 30) << "holds the last frame";
     e.drawnAction = ActWalk;
-    EXPECT_FALSE(g->suitPose(hero, e, appearance, keys, frame, direction));
-    EXPECT_FALSE(g->combat.transforms.count(hero)) << "walking leaves the suit at once";
-    EXPECT_FALSE(g->suitPose(monster, g->entities[monster], appearance, keys, frame, direction));
+    EXPECT_FALSE(g->suitPose(heroId, e, appearance, keys, frame, direction));
+    EXPECT_FALSE(g->combat.transforms.count(heroId)) << "walking leaves the suit at once";
+    EXPECT_FALSE(g->suitPose(mobId, g->entities[mobId], appearance, keys, frame, direction));
 }
 
 }  // namespace

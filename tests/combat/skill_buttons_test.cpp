@@ -11,7 +11,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0);
 
 struct Shapes {
     struct Call {

@@ -13,13 +13,6 @@ namespace kovrane::test {
 namespace {
 
 // Preferences in a folder of their own, so the saves land where the test reads them.
-struct PrefsFolder {
-    TempDir dir;
-    ScopedEnv env{"KOVRANE_PREFS", dir.path.c_str()};
-    PrefsFolder() { resetPrefsFolderForTest(); }
-    ~PrefsFolder() { resetPrefsFolderForTest(); }
-};
-
 const BuffChoices noBuffs;
 
 struct Panel : WindowFixture {

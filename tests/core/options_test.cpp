@@ -76,12 +76,7 @@ TEST(Options, WriterKeepsItsOrderAndFormat) {
     EXPECT_FLOAT_EQ(back.uiFactor, 1.15f);
 }
 
-struct PrefsFolder {
-    test::TempDir dir;
-    test::ScopedEnv env;
-    PrefsFolder() : env("KOVRANE_PREFS", (dir.path + "/").c_str()) { resetPrefsFolderForTest(); }
-    ~PrefsFolder() { resetPrefsFolderForTest(); }
-};
+using test::PrefsFolder;
 
 TEST(Options, LoadAndSaveThroughThePreferencesFolder) {
     PrefsFolder prefs;

@@ -119,9 +119,6 @@ TEST_F(AttackPicker, AForgottenPsionicFallsBackButStaysStored) {
 
 // ---- Drawing, in pixels of the software renderer ----
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0),
-                   kBlue = argb(0, 0, 255), kYellow = argb(255, 255, 0);
-
 struct AttackButtonLooks : KitFixture {
     static constexpr Rect button{100, 60, 100, 100};
     void SetUp() override {

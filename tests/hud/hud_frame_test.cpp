@@ -56,12 +56,12 @@ TEST(HudFrameRules, TheBadgeSitsOnMoreWhileTheTouchMenuIsClosedAndMovesToTheQues
 }
 
 TEST(HudFrameRules, AnEmptyPotionSlotShowsNoCountAndAnEmptyItemSlotShowsZero) {
-    EXPECT_EQ(hud::quickSlotCount(0, 0), "");
-    EXPECT_EQ(hud::quickSlotCount(2, 0), "");
-    EXPECT_EQ(hud::quickSlotCount(3, 0), "0");
-    EXPECT_EQ(hud::quickSlotCount(5, 0), "0");
-    EXPECT_EQ(hud::quickSlotCount(1, 7), "7");
-    EXPECT_EQ(hud::quickSlotCount(4, 120), "120");
+    EXPECT_EQ(hud::quickSlotCountText(0, 0), "");
+    EXPECT_EQ(hud::quickSlotCountText(2, 0), "");
+    EXPECT_EQ(hud::quickSlotCountText(3, 0), "0");
+    EXPECT_EQ(hud::quickSlotCountText(5, 0), "0");
+    EXPECT_EQ(hud::quickSlotCountText(1, 7), "7");
+    EXPECT_EQ(hud::quickSlotCountText(4, 120), "120");
 }
 
 TEST(HudFrameRules, RestingStickTruncatesAndFloatingStickRoundsAndStaysOnScreen) {

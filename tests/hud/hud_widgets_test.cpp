@@ -14,9 +14,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0),
-                   kBlue = argb(0, 0, 255), kYellow = argb(255, 255, 0), kWhite = argb(255, 255, 255);
-
 // Every geometry draw of the scope: its texture and vertices.
 struct GeometryRecorder {
     struct Call {

@@ -31,9 +31,6 @@ TEST_F(PkLabel, UnderTheButtonUnlessThatLeavesTheBottomMargin) {
     EXPECT_TRUE(hud::pkLabelBelow({100, 416, 40, 40}));
 }
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kWhite = argb(255, 255, 255), kBlue = argb(0, 0, 255),
-                   kGreen = argb(0, 255, 0), kYellow = argb(255, 255, 0);
-
 struct HudLooks : KitFixture {
     HudLooks() : KitFixture(862, 485) {}
     void SetUp() override {

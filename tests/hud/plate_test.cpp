@@ -12,7 +12,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kWhite = argb(255, 255, 255);
 constexpr uint32_t kBacking = argb(17, 23, 32), kExpFrame = argb(118, 106, 77), kExpTrack = argb(39, 42, 49),
                    kExpFill = argb(243, 183, 76), kHpEmpty = argb(55, 38, 44);
 

@@ -3,6 +3,7 @@
 // and headless screenshots of both forms in both languages, kept in the build tree's "artefacts" folder.
 
 #include "items/StatusWindow.h"
+#include "tests/items/skill_entry.h"
 #include "support/Harness.h"
 #include "tests/ui/kit_fixture.h"
 
@@ -47,25 +48,17 @@ bool shown(const Assets& assets, const std::string& text) {
     return false;
 }
 
-constexpr uint32_t kGold = packTextColor(255, 190, 40), kPaleGrey = packTextColor(182, 190, 204),
+constexpr uint32_t kGoldText = packTextColor(255, 190, 40), kPaleGrey = packTextColor(182, 190, 204),
                    kBlue = packTextColor(120, 120, 255), kWhite = packTextColor(255, 255, 255),
                    kRed = packTextColor(255, 120, 110);
 constexpr uint32_t kIcon = argb(200, 100, 50);
-
-SkillEntry skill(int32_t id, int32_t level, int32_t bonus = 0) {
-    SkillEntry s;
-    s.id = id;
-    s.level = level;
-    s.values = {7, 12, 3, 0, 0, 0};
-    s.bonusLevels = bonus;
-    return s;
-}
 
 // Five skills (the first unlearnt, the last a level-100 skill at 38 with 5 bonus levels), the level-100
 // choice with a pick, two super-abilities.
 StatusSheet fullSheet() {
     StatusSheet s;
-    s.skills = {skill(0, 0), skill(1, 4, 2), skill(2, 9), skill(10, 1), skill(20, 38, 5)};
+    s.skills = {learntSkill(0, 0), learntSkill(1, 4, 2), learntSkill(2, 9), learntSkill(10, 1),
+                learntSkill(20, 38, 5)};
     s.skillPoints = 2;
     s.skillLevelCap = 30;
     s.statCap = 60;
@@ -141,20 +134,21 @@ TEST_F(StatusDraw, TextsOfTheValuesAndSkills) {
         const Assets& a = game->assets;
         EXPECT_TRUE(shownIn(a, "-", kWhite)) << "pkCount -1";
         EXPECT_TRUE(shownIn(a, "아이언 스킨", kPaleGrey)) << "an unlearnt skill is greyed";
-        EXPECT_FALSE(shown(a, skillDescriptionText(statusSkillInfo(0)->descKo, skill(0, 0)))) << "and has no description";
-        EXPECT_TRUE(shown(a, skillDescriptionText(statusSkillInfo(2)->descKo, skill(2, 9))));
+        EXPECT_FALSE(shown(a, skillDescriptionText(statusSkillInfo(0)->descKo, learntSkill(0, 0))))
+            << "and has no description";
+        EXPECT_TRUE(shown(a, skillDescriptionText(statusSkillInfo(2)->descKo, learntSkill(2, 9))));
         EXPECT_TRUE(shownIn(a, "Lv 40 (+5) / 20", kBlue)) << "the level-100 skill: capped at 40, its cap 20";
-        EXPECT_TRUE(shownIn(a, "맹공", kGold));
+        EXPECT_TRUE(shownIn(a, "맹공", kGoldText));
         EXPECT_TRUE(shownIn(a, "Lv 6 (+2) / 30", kBlue));
-        EXPECT_TRUE(shownIn(a, "사이오닉 저항", kGold)) << "the picked level-100 skill (22)";
+        EXPECT_TRUE(shownIn(a, "사이오닉 저항", kGoldText)) << "the picked level-100 skill (22)";
         EXPECT_TRUE(shown(a, "정말 고를까요?"));
-        EXPECT_TRUE(shownIn(a, "0 ~ 0  (+5)", kGold)) << "a bonus turns the value gold";
-        EXPECT_TRUE(shownIn(a, "(+) 변신·도감", kGold));
-        EXPECT_TRUE(shownIn(a, "남은 점수 2", kGold));
-        EXPECT_TRUE(shownIn(a, "초능 점수 1", kGold));
+        EXPECT_TRUE(shownIn(a, "0 ~ 0  (+5)", kGoldText)) << "a bonus turns the value gold";
+        EXPECT_TRUE(shownIn(a, "(+) 변신·도감", kGoldText));
+        EXPECT_TRUE(shownIn(a, "남은 점수 2", kGoldText));
+        EXPECT_TRUE(shownIn(a, "초능 점수 1", kGoldText));
         EXPECT_TRUE(shownIn(a, "생명의 빛 Lv 0", kPaleGrey));
         EXPECT_TRUE(shown(a, "생명 +50")) << "an unlearnt super-ability shows its next value";
-        EXPECT_TRUE(shownIn(a, "60", kGold)) << "a stat at the cap";
+        EXPECT_TRUE(shownIn(a, "60", kGoldText)) << "a stat at the cap";
         EXPECT_TRUE(shown(a, "10 / 100"));
         EXPECT_FALSE(shown(a, "기술 정보를 받는 중…"));
     }
@@ -171,11 +165,11 @@ TEST_F(StatusDraw, LoadingLineAndNoButtonsWithoutPoints) {
     const Assets& a = game->assets;
     EXPECT_TRUE(shown(a, "正在读取技能…"));
     EXPECT_TRUE(shownIn(a, "4", kRed)) << "player kills in red";
-    EXPECT_FALSE(shownIn(a, "+", kGold)) << "no points: no \"+\" anywhere";
+    EXPECT_FALSE(shownIn(a, "+", kGoldText)) << "no points: no \"+\" anywhere";
     EXPECT_TRUE(shownIn(a, "剩余属性点 0", packTextColor(178, 188, 202)));
     game->items.abilityPoints = 1;
     draw();
-    EXPECT_TRUE(shownIn(a, "+", kGold));
+    EXPECT_TRUE(shownIn(a, "+", kGoldText));
 }
 
 TEST_F(StatusDraw, ThePickedSlotsFrameAndTheDarkIconOfAnUnlearntSkill) {

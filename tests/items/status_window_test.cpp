@@ -2,6 +2,7 @@
 // the requests they send byte for byte, the text helpers, and what the drawer shows (pixels and texts).
 
 #include "items/StatusWindow.h"
+#include "tests/items/skill_entry.h"
 #include "net/Messages.h"
 #include "support/Harness.h"
 #include "tests/ui/frame_support.h"
@@ -15,18 +16,9 @@
 namespace kovrane::test {
 namespace {
 
-SkillEntry skill(int32_t id, int32_t level, int32_t bonus = 0) {
-    SkillEntry s;
-    s.id = id;
-    s.level = level;
-    s.values = {7, 12, 3, 0, 0, 0};
-    s.bonusLevels = bonus;
-    return s;
-}
-
 StatusSheet sheetWith(int32_t skills, bool level100, int32_t supers) {
     StatusSheet sheet;
-    for (int32_t i = 0; i < skills; ++i) sheet.skills.push_back(skill(i == 4 ? 5 : i, 1 + i));
+    for (int32_t i = 0; i < skills; ++i) sheet.skills.push_back(learntSkill(i == 4 ? 5 : i, 1 + i));
     sheet.level100Open = level100;
     sheet.superCount = supers;
     for (int32_t k = 0; k < supers && k < 3; ++k) sheet.superAbilities[static_cast<size_t>(k)] = SuperAbility{k + 1, 1, 10, 20};
@@ -128,7 +120,7 @@ TEST(StatusLayoutRows, TheLevel100RowFollowsTheSkills) {
 // ---- Texts ----
 
 TEST(StatusTexts, DescriptionsLevelsAndNames) {
-    const SkillEntry s = skill(0, 3);
+    const SkillEntry s = learntSkill(0, 3);
     struct Case {
         const char* pattern;
         const char* text;
@@ -141,9 +133,9 @@ TEST(StatusTexts, DescriptionsLevelsAndNames) {
     for (const Case& c : cases) EXPECT_EQ(skillDescriptionText(c.pattern, s), c.text);
     EXPECT_EQ(skillDescriptionText(statusSkillInfo(1)->descZh, s), "伤害 +12%  成功率 7%  体力 3");
 
-    EXPECT_EQ(skillLevelText(skill(20, 38, 5), 20), "Lv 40 (+5) / 20") << "the sum is capped at 40";
-    EXPECT_EQ(skillLevelText(skill(3, 0, 5), 30), "Lv 0 / 30") << "no bonus on an unlearnt skill";
-    EXPECT_EQ(skillLevelText(skill(3, 7), 30), "Lv 7 / 30");
+    EXPECT_EQ(skillLevelText(learntSkill(20, 38, 5), 20), "Lv 40 (+5) / 20") << "the sum is capped at 40";
+    EXPECT_EQ(skillLevelText(learntSkill(3, 0, 5), 30), "Lv 0 / 30") << "no bonus on an unlearnt skill";
+    EXPECT_EQ(skillLevelText(learntSkill(3, 7), 30), "Lv 7 / 30");
 
     EXPECT_EQ(statusSkillInfo(4)->nameKo, std::string());
     EXPECT_EQ(statusSkillInfo(23)->icon, 46);
@@ -220,8 +212,8 @@ TEST_F(StatusClicks, StatButtonsOnlyWithPointsAndBelowTheCap) {
 
 TEST_F(StatusClicks, SkillButtonsAndRowSelection) {
     StatusSheet& sheet = g->items.statusSheet;
-    sheet.skills[1] = skill(20, 5);  // a level-100 skill: never a "+"
-    sheet.skills[2] = skill(12, 30); // at the level cap
+    sheet.skills[1] = learntSkill(20, 5);  // a level-100 skill: never a "+"
+    sheet.skills[2] = learntSkill(12, 30); // at the level cap
     sheet.skillPoints = 2;
     EXPECT_TRUE(click(layout().skillButtons[0]));
     ASSERT_EQ(link.sent.size(), 1u);

@@ -15,10 +15,9 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kBlack = argb(0, 0, 0), kWhite = argb(255, 255, 255);
 constexpr uint32_t kSelPiece = argb(40, 60, 200), kItemSlot = argb(20, 40, 60), kIcon = argb(200, 0, 200);
-constexpr uint32_t kGold = argb(255, 190, 40), kDark = argb(10, 10, 10);
-constexpr uint32_t kTrack = argb(70, 70, 70), kLow = argb(200, 30, 30), kWorn = argb(230, 150, 20),
+constexpr uint32_t kPickGold = argb(255, 190, 40), kDark = argb(10, 10, 10);
+constexpr uint32_t kGaugeTrack = argb(70, 70, 70), kLow = argb(200, 30, 30), kWorn = argb(230, 150, 20),
                    kGood = argb(30, 190, 60);
 
 struct ItemSlots : KitFixture {
@@ -115,10 +114,10 @@ TEST_F(ItemSlots, SelectedMobileSlotHasThreeGoldOutlines) {
     mobileSlot();
     game->drawItemSlot(Rect{10, 10, 60, 60}, -1, 0, true);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(px(10 + i, 40), kGold) << i;
-        EXPECT_EQ(px(69 - i, 40), kGold) << i;
-        EXPECT_EQ(px(40, 10 + i), kGold) << i;
-        EXPECT_EQ(px(40, 69 - i), kGold) << i;
+        EXPECT_EQ(px(10 + i, 40), kPickGold) << i;
+        EXPECT_EQ(px(69 - i, 40), kPickGold) << i;
+        EXPECT_EQ(px(40, 10 + i), kPickGold) << i;
+        EXPECT_EQ(px(40, 69 - i), kPickGold) << i;
     }
     EXPECT_EQ(px(13, 40), kItemSlot);
     EXPECT_EQ(px(70, 40), kBlack);
@@ -318,7 +317,7 @@ TEST_F(ItemSlots, WindowSlotFallsBackToTheItemSlotWithoutTheKitPiece) {
     const ItemRecord emptyWithCount{-1, 5, 0, 0, 0, {}, 0, 0};
     game->drawWindowItemSlot(Rect{10, 10, 60, 60}, &emptyWithCount, true);
     EXPECT_EQ(px(13, 40), kItemSlot);
-    EXPECT_EQ(px(10, 40), kGold) << "the mobile look's selection";
+    EXPECT_EQ(px(10, 40), kPickGold) << "the mobile look's selection";
     EXPECT_TRUE(boxNoted("slot"));
     EXPECT_EQ(texts(), std::vector<std::string>{"5"}) << "the record's count, as the plain slot gets it";
 }
@@ -356,7 +355,7 @@ TEST_F(ItemSlots, PlusSlotDarkensTheSlotAndRegistersOneTapBox) {
 
 struct Durability : ItemSlots {
     void duraKit() {
-        kitPiece("win_dura_track", kTrack);
+        kitPiece("win_dura_track", kGaugeTrack);
         kitPiece("win_dura_low", kLow);
         kitPiece("win_dura_worn", kWorn);
         kitPiece("win_dura_good", kGood);
@@ -373,26 +372,26 @@ TEST_F(Durability, KitBarChoosesThePieceByRatioAndCutsItAtTheRatio) {
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     struct Case {
         int32_t durability;
-        uint32_t fill;  // kTrack: track only
+        uint32_t fill;  // kGaugeTrack: track only
         int32_t length;
     };
     const Case cases[] = {
-        {0, kTrack, 0}, {15, kLow, 8}, {20, kLow, 10}, {30, kWorn, 15},
+        {0, kGaugeTrack, 0}, {15, kLow, 8}, {20, kLow, 10}, {30, kWorn, 15},
         {50, kWorn, 25}, {51, kGood, 26}, {80, kGood, 40}, {150, kGood, 50},
     };
     for (const Case& c : cases) {
         reset();
         drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(c.durability));
-        EXPECT_EQ(px(6, 56), kTrack) << c.durability;
-        EXPECT_EQ(px(57, 56), kTrack) << c.durability;
-        EXPECT_EQ(px(20, 54), kTrack) << "the fill is drawn from row 55";
-        EXPECT_EQ(px(20, 58), kTrack) << c.durability;
+        EXPECT_EQ(px(6, 56), kGaugeTrack) << c.durability;
+        EXPECT_EQ(px(57, 56), kGaugeTrack) << c.durability;
+        EXPECT_EQ(px(20, 54), kGaugeTrack) << "the fill is drawn from row 55";
+        EXPECT_EQ(px(20, 58), kGaugeTrack) << c.durability;
         EXPECT_EQ(px(20, 59), kBlack) << c.durability;
         EXPECT_EQ(px(7, 56), c.fill) << c.durability;
         if (c.length > 0) {
             EXPECT_EQ(px(7 + c.length - 1, 55), c.fill) << c.durability;
             EXPECT_EQ(px(7 + c.length - 1, 57), c.fill) << c.durability;
-            EXPECT_EQ(px(7 + c.length, 56), kTrack) << c.durability;
+            EXPECT_EQ(px(7 + c.length, 56), kGaugeTrack) << c.durability;
         }
         EXPECT_EQ(px(4, 4), kBlack) << "no grade, no frame";
         EXPECT_FALSE(SDL_RenderIsClipEnabled(sdl.renderer)) << "no clip before, none after";
@@ -417,7 +416,7 @@ TEST_F(Durability, FillRespectsTheClipInForceAndRestoresIt) {
     SDL_Rect right{40, 0, 24, 64};
     SDL_RenderSetClipRect(sdl.renderer, &right);
     drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, record(50));
-    EXPECT_EQ(px(45, 56), kTrack);
+    EXPECT_EQ(px(45, 56), kGaugeTrack);
     EXPECT_FALSE(anyPixel(Rect{0, 0, 64, 64}, kWorn));
     SDL_RenderGetClipRect(sdl.renderer, &after);
     EXPECT_TRUE(SDL_RectEquals(&after, &right));
@@ -433,7 +432,7 @@ TEST_F(Durability, NoBarBelowMaximumTwoButTheGradeFrameStays) {
         EXPECT_EQ(px(4, 4), argb(255, 255, 0)) << maximum;
         EXPECT_EQ(px(59, 59), argb(255, 255, 0)) << maximum;
         EXPECT_EQ(px(5, 5), kBlack);
-        EXPECT_FALSE(anyPixel(Rect{0, 50, 64, 14}, kTrack)) << maximum;
+        EXPECT_FALSE(anyPixel(Rect{0, 50, 64, 14}, kGaugeTrack)) << maximum;
     }
 }
 
@@ -447,7 +446,7 @@ TEST_F(Durability, NothingWithoutItemInfoOrForAnEmptyRecord) {
     ItemRecord noItem = record(80, 3);
     noItem.itemId = -1;
     drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, &info, noItem);
-    EXPECT_FALSE(anyPixel(Rect{0, 0, 64, 64}, kTrack));
+    EXPECT_FALSE(anyPixel(Rect{0, 0, 64, 64}, kGaugeTrack));
     EXPECT_EQ(px(4, 4), kBlack);
 }
 

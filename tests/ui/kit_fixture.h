@@ -24,6 +24,10 @@ namespace kovrane::test {
 constexpr uint32_t argb(uint8_t r, uint8_t g, uint8_t b) {
     return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
 }
+// The plain colours the pixel tests paint with; a file's own shades get names of their own.
+inline constexpr uint32_t kBlack = argb(0, 0, 0), kWhite = argb(255, 255, 255), kRed = argb(255, 0, 0),
+                          kGreen = argb(0, 255, 0), kBlue = argb(0, 0, 255), kYellow = argb(255, 255, 0),
+                          kCyan = argb(0, 255, 255), kMagenta = argb(255, 0, 255), kGold = argb(255, 170, 0);
 
 struct KitFixture : ::testing::Test {
     HeadlessSdl sdl{320, 240};

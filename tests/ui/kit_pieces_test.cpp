@@ -9,9 +9,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0), kBlue = argb(0, 0, 255);
-constexpr uint32_t kWhite = argb(255, 255, 255), kBlack = argb(0, 0, 0), kCyan = argb(0, 255, 255);
-constexpr uint32_t kMagenta = argb(255, 0, 255);
 
 // Pieces of the base file ui_new/kit3/kit3.json, each with its picture.
 struct KitPieces : KitFixture {

@@ -8,8 +8,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0), kBlue = argb(0, 0, 255);
-constexpr uint32_t kWhite = argb(255, 255, 255), kBlack = argb(0, 0, 0), kGold = argb(255, 170, 0);
 
 struct WidgetLooks : KitFixture {
     void mobile(const std::string& name, uint32_t colour, int w = 48, int h = 48) {

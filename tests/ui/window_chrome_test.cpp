@@ -11,8 +11,6 @@
 namespace kovrane::test {
 namespace {
 
-constexpr uint32_t kRed = argb(255, 0, 0), kGreen = argb(0, 255, 0), kBlue = argb(0, 0, 255);
-constexpr uint32_t kWhite = argb(255, 255, 255), kBlack = argb(0, 0, 0), kGold = argb(255, 170, 0);
 constexpr Rect kWindow{40, 40, 240, 160};
 
 bool near(uint32_t got, uint8_t r, uint8_t g, uint8_t b) {
