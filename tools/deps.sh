@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libstb-dev libdeflate-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum fonts-dejavu-core opencc libopencc-data libopencc-dev xvfb
-  clang-14 libclang-rt-14-dev lld xdotool)
+  clang-14 libclang-rt-14-dev lld xdotool time)
 # HTTPS: the client links libcrypto; the test CA's certificates and the local CDN.
 packages+=(openssl libssl-dev)
 missing=()

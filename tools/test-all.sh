@@ -4,10 +4,23 @@
 # then fuzzes every reader of outside bytes (the game link's receive side, HTTP answers,
 # listings, the index, data packs, the JSON tables, kit files and PNG pictures) for about a minute in all,
 # in that same build.
+# KOVRANE_STEP_TIMES=<file> appends each step's wall and CPU seconds to that file (tools/ci-cost.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-tools/deps.sh
+
+# Runs a step, timed when asked: "<name> wall=.. user=.. sys=.. minflt=..".
+step() {
+  local name=$1
+  shift
+  if [ -n "${KOVRANE_STEP_TIMES:-}" ]; then
+    /usr/bin/time -a -o "$KOVRANE_STEP_TIMES" -f "$name wall=%e user=%U sys=%S minflt=%R" "$@"
+  else
+    "$@"
+  fi
+}
+
+step deps tools/deps.sh
 jobs=$(nproc)
 
 # CI builds each folder once and debugs none: line tables are enough for its stack traces.
@@ -16,22 +29,22 @@ if [ "${CI:-}" = "true" ]; then
   ci_flags=(-DKOVRANE_DEBUG_INFO=lines)
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ci_flags[@]}" >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+step configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ci_flags[@]}" >/dev/null
+step build cmake --build build -j"$jobs"
+(cd build && step tests ctest --output-on-failure -j"$jobs")
 
 if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   # A folder set up with another compiler is made anew.
   if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' build-asan/CMakeCache.txt; then
     rm -rf build-asan
   fi
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  step configure-asan cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DKOVRANE_SANITIZE=address,undefined -DKOVRANE_BUILD_FUZZ=ON -DKOVRANE_BUILD_BENCH=OFF \
     "${ci_flags[@]}" >/dev/null
-  cmake --build build-asan -j"$jobs"
+  step build-asan cmake --build build-asan -j"$jobs"
   (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs")
+    ASAN_OPTIONS=detect_leaks=0 step tests-asan ctest --output-on-failure -j"$jobs")
 
   # The fuzz run starts from seed corpora written afresh into the build folder, and the
   # minute is shared among the targets (55 s of fuzzing plus their starts: the link's
@@ -41,19 +54,23 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
-  for share in link:14 http:6 listing:5 index:6 dpak:5 json:7 kit:7 png:5; do
-    target=${share%%:*}
-    seconds=${share##*:}
-    mkdir -p "build-asan/fuzz-run/$target"
-    if ! (cd "build-asan/fuzz-run/$target" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "../../fuzz/kovrane_${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-      -print_final_stats=1 "../corpus/$target" >fuzz.log 2>&1); then
-      tail -n 120 "build-asan/fuzz-run/$target/fuzz.log"
-      echo "$target fuzzing failed; replay its input with" \
-        "(cd build-asan/fuzz-run/$target && ../../fuzz/kovrane_${target}_fuzz <crash-, leak- or timeout- file>)" >&2
-      exit 1
-    fi
-    echo "$target:"
-    grep -E 'INITED|DONE|stat::(number_of_executed_units|average_exec_per_sec)' "build-asan/fuzz-run/$target/fuzz.log"
-  done
+  fuzz() {
+    for share in link:14 http:6 listing:5 index:6 dpak:5 json:7 kit:7 png:5; do
+      target=${share%%:*}
+      seconds=${share##*:}
+      mkdir -p "build-asan/fuzz-run/$target"
+      if ! (cd "build-asan/fuzz-run/$target" && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        "../../fuzz/kovrane_${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -print_final_stats=1 "../corpus/$target" >fuzz.log 2>&1); then
+        tail -n 120 "build-asan/fuzz-run/$target/fuzz.log"
+        echo "$target fuzzing failed; replay its input with" \
+          "(cd build-asan/fuzz-run/$target && ../../fuzz/kovrane_${target}_fuzz <crash-, leak- or timeout- file>)" >&2
+        exit 1
+      fi
+      echo "$target:"
+      grep -E 'INITED|DONE|stat::(number_of_executed_units|average_exec_per_sec)' "build-asan/fuzz-run/$target/fuzz.log"
+    done
+  }
+  export -f fuzz
+  step fuzz bash -c 'set -euo pipefail; fuzz'
 fi
