@@ -114,6 +114,9 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(120);
+        // A test program started again runs the tests it is asked for, not a shard of them.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
         for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
