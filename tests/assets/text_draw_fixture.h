@@ -1,13 +1,14 @@
 #pragma once
 // Shared by the font, glyph-run and text-drawing tests: the content generator's
-// fonts (made once per test program), a headless software renderer, and a
-// cache whose font names resolve to them.
+// fonts (the shared generated world's, read only), a headless software renderer,
+// and a cache whose font names resolve to them.
 
 #include "assets/Assets.h"
 #include "assets/Fonts.h"
 #include "assets/GlyphRun.h"
 #include "assets/Text.h"
 #include "content/Module.h"
+#include "support/GeneratedWorld.h"
 #include "support/Harness.h"
 
 #include <SDL.h>
@@ -20,16 +21,8 @@
 
 namespace kovrane::test {
 
-// The generated storage folder, written on first use and kept for the program's run.
-inline const std::string& generatedFontFolder() {
-    static std::unique_ptr<TempDir> dir;
-    if (!dir) {
-        dir = std::make_unique<TempDir>();
-        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, dir->path}, {}, dir->path, 120);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-    }
-    return dir->path;
-}
+// The generated storage folder: only read, so the shared one itself.
+inline const std::string& generatedFontFolder() { return generatedWorld(); }
 
 inline std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 

@@ -2,6 +2,7 @@
 
 #include "content/Https.h"
 #include "content/Module.h"
+#include "support/GeneratedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TrustTestCa::TrustTestCa() : old(phone::httpsCaFile()) { phone::setHttpsCaFile(t
 TrustTestCa::~TrustTestCa() { phone::setHttpsCaFile(old); }
 
 GeneratedWorldOverCdn::GeneratedWorldOverCdn()
-    : gen(runProgram({KOVRANE_CONTENTGEN, world.path}, {}, world.path, 120)) {
+    : madeWorld(copyGeneratedWorld(world.path)) {
     if (!made()) return;
     server.emplace(world.path);
     cdn.emplace(world.path);

@@ -55,13 +55,13 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& part)
 struct GeneratedWorldOverCdn {
     TempDir world, store;
     ScopedCwd in{store.path};
-    ProgramRun gen;
+    bool madeWorld;
     std::optional<ContentServerProcess> server;
     std::optional<CdnServerProcess> cdn;
     TrustTestCa trust;
 
     GeneratedWorldOverCdn();
-    bool made() const { return gen.exitCode == 0; }
+    bool made() const { return madeWorld; }
     // Runs the start-up worker with the pictures, and with dataPackToo the data pack, from the CDN;
     // the worker's end state. The CDN settings are cleared after.
     int runStartUp(bool dataPackToo);

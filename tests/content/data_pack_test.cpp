@@ -320,7 +320,7 @@ TEST_F(CdnCopy, AServerThatDoesNotConfirmIsAskedAgainWithoutATag) {
 // The generated world: its data pack comes from the CDN, confirmed by the content server.
 TEST(GeneratedDataPack, TheWorldsDataFilesComeFromTheCdnCopy) {
     test::GeneratedWorldOverCdn w;
-    ASSERT_TRUE(w.made()) << w.gen.output;
+    ASSERT_TRUE(w.made());
     ASSERT_EQ(w.runStartUp(true), stateDone);
     const test::TempDir &world = w.world, &store = w.store;
     test::ContentServerProcess& server = *w.server;

@@ -20,7 +20,7 @@ using test::linesWith;
 
 TEST(PictureCdnWorld, TheStartSetOfTheGeneratedWorldComesFromTheCdn) {
     test::GeneratedWorldOverCdn w;
-    ASSERT_TRUE(w.made()) << w.gen.output;
+    ASSERT_TRUE(w.made());
     ASSERT_EQ(w.runStartUp(false), stateDone);
     const test::TempDir &world = w.world, &store = w.store;
 

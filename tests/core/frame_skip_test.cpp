@@ -7,6 +7,7 @@
 #include "core/FrameRecord.h"
 #include "core/Prefs.h"
 #include "net/ServerList.h"
+#include "support/GeneratedWorld.h"
 #include "tests/ui/kit_fixture.h"
 
 #include <cstdint>
@@ -25,8 +26,7 @@ struct FrameSkip : KitFixture {
     void SetUp() override {
         KitFixture::SetUp();
         resetPrefsFolderForTest();
-        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         buildServerList("127.0.0.1", 7000, {});
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "core/Entry.h"
 #include "hud/HudRects.h"
 #include "hud/QuickSlots.h"
+#include "support/GeneratedWorld.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_support.h"
 #include "tests/ui/frame_support.h"
@@ -46,8 +47,7 @@ struct HudScreens : ::testing::TestWithParam<std::tuple<bool, bool>> {
         hud::resetLayoutState();
         clock.advanceMs(100000);
         if (kit()) {
-            ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
+            ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         }
         content.png("items/pic900.png", 32, 32, [](int x, int y) { return (x + y) % 8 < 4 ? 0xFFE0A030u : 0xFF803010u; });
         kitName = chosenKitDefault;

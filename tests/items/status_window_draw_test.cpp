@@ -3,8 +3,9 @@
 // and headless screenshots of both forms in both languages, kept in the build tree's "artefacts" folder.
 
 #include "items/StatusWindow.h"
-#include "tests/items/skill_entry.h"
+#include "support/GeneratedWorld.h"
 #include "support/Harness.h"
+#include "tests/items/skill_entry.h"
 #include "tests/ui/kit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -77,22 +78,16 @@ StatusSheet fullSheet() {
     return s;
 }
 
-// The content generator's folder, made once: its fonts draw the texts.
-fs::path generatedContent() {
-    static TempDir* folder = [] {
-        auto* dir = new TempDir;
-        const ProgramRun run = runProgram({KOVRANE_CONTENTGEN, dir->path}, {}, dir->path, 120);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        return dir;
-    }();
-    return folder->path;
-}
+// The content generator's folder, only read: its fonts draw the texts.
+fs::path generatedContent() { return generatedWorld(); }
 
 struct StatusDraw : KitFixture {
     StatusDraw() : KitFixture(1196, 1200) {}  // the side panel of this sheet is 1150 high
     void SetUp() override {
         KitFixture::SetUp();
-        fs::copy(generatedContent() / "fonts", fs::path(content.dir.path) / "fonts", fs::copy_options::recursive);
+        // Only read: links to the shared fonts, not 96 MB of copies.
+        fs::copy(generatedContent() / "fonts", fs::path(content.dir.path) / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
         ScreenMetrics::width = 1196;
         ScreenMetrics::height = 640;
         ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 48;
@@ -199,7 +194,7 @@ struct StatusScreens : StatusDraw, ::testing::WithParamInterface<std::tuple<bool
 
 TEST_P(StatusScreens, BothFormsInBothLanguages) {
     const auto [side, language] = GetParam();
-    fs::copy(generatedContent(), content.dir.path, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    ASSERT_TRUE(copyGeneratedWorld(content.dir.path));  // the skill icons already there stay
     game->ui.kit.load(game->assets, sdl.renderer);
     game->language = language;
     game->assets.setTextLanguage(language);

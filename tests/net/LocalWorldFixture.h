@@ -10,6 +10,7 @@
 #include "net/FakeGameProcess.h"
 #include "net/ServerList.h"
 #include "net/ServerListScreen.h"
+#include "support/GeneratedWorld.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,7 @@ struct LocalWorldFixture : ::testing::Test {
 
     // The generated world, served by the content server and brought in by the start-up.
     void bringInGeneratedContent() {
-        ProgramRun gen = runProgram({KOVRANE_CONTENTGEN, world.file("content")}, {}, world.path, 120);
-        ASSERT_EQ(gen.exitCode, 0) << gen.output;
+        ASSERT_TRUE(copyGeneratedWorld(world.file("content")));
         content = std::make_unique<ContentServerProcess>(world.file("content"));
         setUpContent(store.path, content->port);
         ASSERT_EQ(runWorker(), phone::stateDone);

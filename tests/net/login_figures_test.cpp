@@ -3,6 +3,7 @@
 #include "net/Characters.h"
 #include "net/LoginFigures.h"
 #include "net/ServerList.h"
+#include "support/GeneratedWorld.h"
 #include "tests/ui/kit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,7 @@ struct LoginScreens : KitFixture {
     static constexpr int32_t m = -88, c = (960 - 137) / 2, W = 960;
     void SetUp() override {
         KitFixture::SetUp();
-        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         game->assets.forgetMissing();
         game->ui.kit.load(game->assets, sdl.renderer);
         game->loadWindowAssets();

@@ -6,6 +6,7 @@
 #include "content/Content.h"
 #include "content/OnDemand.h"
 #include "platform/Files.h"
+#include "support/GeneratedWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,8 @@ struct OnDemandWorld : test::LocalWorldFixture, ::testing::WithParamInterface<bo
 
     // The generated world with the map's folder taken out of the start list.
     void bringInAllButTheMap() {
-        test::ProgramRun gen = test::runProgram({KOVRANE_CONTENTGEN, world.file("content")}, {}, world.path, 120);
-        ASSERT_EQ(gen.exitCode, 0) << gen.output;
+        // The start list is rewritten in place below: a copy of its own, not a link to the shared world's.
+        ASSERT_TRUE(test::copyGeneratedWorld(world.file("content"), {}, {"_server/startlist"}));
         const std::string listPath = world.file("content/_server/startlist");
         std::string kept;
         for (const std::string& line : test::readLines(listPath))

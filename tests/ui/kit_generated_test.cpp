@@ -2,6 +2,7 @@
 // the window set-up, and drawn by the widgets and helpers in the kit look.
 
 #include "net/ServerList.h"
+#include "support/GeneratedWorld.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/Widgets.h"
 
@@ -13,8 +14,7 @@ namespace {
 struct GeneratedKit : KitFixture {
     void SetUp() override {
         KitFixture::SetUp();
-        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         game->assets.forgetMissing();
     }
 };
@@ -81,8 +81,7 @@ struct GeneratedKitScreens : KitFixture {
     static constexpr int32_t m = -88;  // the layout margin at 960 wide
     void SetUp() override {
         KitFixture::SetUp();
-        ProgramRun run = runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         game->assets.forgetMissing();
         game->ui.kit.load(game->assets, sdl.renderer);
         game->loadWindowAssets();

@@ -1,6 +1,7 @@
 // The content generator's looks through the real picture cache: measured top
 // extents, guardians, and a character drawn layer by layer on the software renderer.
 #include "LookFixture.h"
+#include "support/GeneratedWorld.h"
 #include "world/Appearance.h"
 #include "world/FramePictures.h"
 #include "world/Guardian.h"
@@ -12,8 +13,7 @@ namespace {
 
 struct GeneratedLooks : ::testing::Test, test::LookFixture {
     void SetUp() override {
-        test::ProgramRun run = test::runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(test::copyGeneratedWorld(content.dir.path));
         assets.start(sdl.renderer, content.dir.path);
         looks.loadIndex(assets);
     }

@@ -2,6 +2,7 @@
 #include "FakeContent.h"
 #include "assets/Assets.h"
 #include "control/PathFinder.h"
+#include "support/GeneratedWorld.h"
 #include "world/Looks.h"
 #include "world/World.h"
 
@@ -15,8 +16,7 @@ struct GeneratedWorld : ::testing::Test {
     Assets assets;
 
     void SetUp() override {
-        test::ProgramRun run = test::runProgram({KOVRANE_CONTENTGEN, content.dir.path}, {}, content.dir.path, 120);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(test::copyGeneratedWorld(content.dir.path));
     }
 };
 
