@@ -4,6 +4,7 @@
 #include "content/Module.h"
 #include "content/StartSet.h"
 #include "core/Clock.h"
+#include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -363,15 +364,8 @@ TEST_F(HttpCase, AKeptConnectionTheServerClosedIsTriedOnceMore) {
 }
 
 TEST_F(HttpCase, NoAnswerSetsTheHoldOff) {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    uint16_t closedPort = ntohs(addr.sin_port);
-    ::close(probe);
+    test::ClosedPorts closed;
+    const uint16_t closedPort = closed.port;
 
     test::DrivenClock clock;
     clock.advanceMs(1000);

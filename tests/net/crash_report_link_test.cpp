@@ -3,6 +3,7 @@
 #include "net/FakeGameProcess.h"
 #include "net/Messages.h"
 #include "platform/Files.h"
+#include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,8 @@ TEST_F(CrashReportLink, ServersThatRefuseOrDropTheLinkLeaveTheReportForTheNextSt
 }
 
 TEST_F(CrashReportLink, NoServerListeningKeepsTheReport) {
-    uint16_t port;
-    {
-        FakeGameProcess gone;
-        port = gone.port;
-    }  // stopped: nothing listens there any more
-    CrashReport::CrashUploadJob j = job("a report", port);
+    test::ClosedPorts closed;
+    CrashReport::CrashUploadJob j = job("a report", closed.port);
     EXPECT_FALSE(CrashReport::upload(j));
     EXPECT_TRUE(platform::fileExists(work.file("crash.txt")));
 }

@@ -4,6 +4,7 @@
 #include "net/Login.h"
 #include "net/ServerList.h"
 #include "platform/Files.h"
+#include "support/ClosedPorts.h"
 
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 // Login, character list, entry, creation and deletion against the fake game server
 // on 127.0.0.1, through the real link and the message dispatcher.
@@ -31,6 +33,11 @@ struct LoginFlowTest : ::testing::Test {
     Game g;
 
     LoginFlowTest() {
+        // A probe an earlier test started would write its answer over this test's server states.
+        waitUntil([] {
+            return std::none_of(serverStatusSlots().begin(), serverStatusSlots().end(),
+                                [](const ServerStatusSlot& s) { return s.probing.load(); });
+        });
         resetPrefsFolderForTest();
         g.net.loginFields[0].text = "player1";
         g.net.loginFields[1].text = password;
@@ -55,6 +62,18 @@ struct LoginFlowTest : ::testing::Test {
                 return done();
             },
             timeoutMs);
+    }
+    // Ports held closed for every entry of the list (base port and the others), the list built on them.
+    std::unique_ptr<test::ClosedPorts> useClosedServer() {
+        buildServerList("127.0.0.1", 0, {});
+        std::vector<uint16_t> others;
+        for (const ServerEntry& e : serverList())
+            if (e.port != 0) others.push_back(e.port);
+        auto closed = std::make_unique<test::ClosedPorts>(others);
+        EXPECT_NE(closed->port, 0);
+        buildServerList("127.0.0.1", closed->port, {});
+        g.net.serverIndex = 1;
+        return closed;
     }
     static std::string hexOf(const std::vector<uint8_t>& bytes) { return toHex(bytes.data(), bytes.size()); }
     static std::string hexOf(const std::string& s) { return toHex(s.data(), s.size()); }
@@ -175,8 +194,7 @@ TEST_F(LoginFlowTest, MissingAccountOrPasswordConnectsNowhere) {
 }
 
 TEST_F(LoginFlowTest, AFailedConnectReturnsPromptlyAndOpensTheServerList) {
-    buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
-    g.net.serverIndex = 1;
+    auto closed = useClosedServer();
     auto start = Clock::now();
     g.connectAndLogin();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
@@ -251,10 +269,11 @@ struct LoginWaitTest : LoginFlowTest {
             g.update(0.1f);
         }
     }
-    size_t logLinesWith(const std::string& text) const {
-        auto log = test::readLines(work.file("client.log"));
-        return static_cast<size_t>(
-            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    std::vector<std::string> logLinesWith(const std::string& text) const {
+        std::vector<std::string> lines;
+        for (const std::string& l : test::readLines(work.file("client.log")))
+            if (l.find(text) != std::string::npos) lines.push_back(l);
+        return lines;
     }
 };
 
@@ -277,13 +296,14 @@ TEST_F(LoginWaitTest, ALinkLostBeforeTheReplyEndsOnTheLoginScreen) {
         EXPECT_EQ(g.statusText, "서버와 연결이 끊겼어요");
         EXPECT_EQ(g.net.connectedServer, -1);
         EXPECT_FALSE(g.net.serverLoggedIn);
-        EXPECT_EQ(logLinesWith("[net] 127.0.0.1:" + std::to_string(fake.port) +
-                               ": the link was lost before the login reply: back to the login screen"),
-                  1u);
-        EXPECT_EQ(logLinesWith("before the login reply"), ++lines);
+        // The cases' servers may get a port an earlier one had: this case's line is the newest.
+        const auto ends = logLinesWith("before the login reply");
+        ASSERT_EQ(ends.size(), ++lines);
+        EXPECT_EQ(ends.back(), "[net] 127.0.0.1:" + std::to_string(fake.port) +
+                                   ": the link was lost before the login reply: back to the login screen");
         frames(20000);
         EXPECT_EQ(g.statusText, "서버와 연결이 끊겼어요") << "one ending, nothing after it";
-        EXPECT_EQ(logLinesWith("before the login reply"), lines);
+        EXPECT_EQ(logLinesWith("before the login reply").size(), lines);
     }
 }
 
@@ -305,9 +325,10 @@ TEST_F(LoginWaitTest, NoReplyInFifteenSecondsClosesTheLink) {
         EXPECT_EQ(g.statusText, screen == 4 ? "服务器没有响应，请稍后再试" : "서버가 답하지 않아요. 잠시 뒤에 다시 해 주세요");
         EXPECT_FALSE(g.linkConnected());
         EXPECT_EQ(fake.waitFor("event closed", 1).size(), 1u);
-        EXPECT_EQ(logLinesWith("[net] 127.0.0.1:" + std::to_string(fake.port) +
-                               ": no login reply in 15 s: link closed, back to the login screen"),
-                  1u);
+        const auto timeouts = logLinesWith("no login reply in 15 s");
+        ASSERT_EQ(timeouts.size(), screen == 4 ? 2u : 1u);
+        EXPECT_EQ(timeouts.back(), "[net] 127.0.0.1:" + std::to_string(fake.port) +
+                                       ": no login reply in 15 s: link closed, back to the login screen");
     }
     // A reply in time ends the wait: a refused login from the login screen keeps its link and text.
     FakeGameProcess refusing({"--login", "0"});
@@ -348,13 +369,12 @@ TEST_F(LoginWaitTest, ANewLoginWhoseConnectFailsKeepsItsOwnText) {
     useServer(silent);
     g.connectAndLogin();
     ASSERT_EQ(silent.waitFor("request 16 ", 1).size(), 1u);
-    buildServerList("127.0.0.1", 1, {});  // port 1: nothing listens
-    g.net.serverIndex = 1;
+    auto closed = useClosedServer();
     g.connectAndLogin();
     frames(100);
     EXPECT_EQ(g.screen, 4);
     EXPECT_EQ(g.statusText, "서버에 연결되지 않아요. 점검 중일 수 있어요 - 잠시 뒤에 다시 해 주세요");
-    EXPECT_EQ(logLinesWith("before the login reply"), 0u);
+    EXPECT_TRUE(logLinesWith("before the login reply").empty());
 }
 
 }  // namespace

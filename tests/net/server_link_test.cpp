@@ -3,6 +3,7 @@
 #include "net/Messages.h"
 #include "net/PacketReader.h"
 #include "net/ServerLink.h"
+#include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -198,13 +199,9 @@ TEST_F(ServerLinkTest, LowOrderServerKeyBreaksTheHandshake) {
 }
 
 TEST_F(ServerLinkTest, UnreachableServerFailsFastWithoutALogLine) {
-    uint16_t port;
-    {
-        FakeGameProcess gone;
-        port = gone.port;
-    }
+    test::ClosedPorts closed;
     ServerLink link;
-    EXPECT_FALSE(link.connect("127.0.0.1", port));
+    EXPECT_FALSE(link.connect("127.0.0.1", closed.port));
     EXPECT_EQ(link.status, ServerLink::statusNoConnection);
     EXPECT_FALSE(link.connect("no-such-host.invalid", 7777));
     EXPECT_EQ(link.status, ServerLink::statusNoConnection);

@@ -1,5 +1,6 @@
 #include "net/FakeGameProcess.h"
 #include "net/ServerList.h"
+#include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -137,11 +138,6 @@ struct Listener {
     }
 };
 
-uint16_t closedPort() {
-    Listener l({});
-    return l.port;  // closed again when l ends
-}
-
 TEST(ServerProbeTest, HostAnswersGiveTheirStatus) {
     struct Case {
         const char* what;
@@ -162,7 +158,8 @@ TEST(ServerProbeTest, HostAnswersGiveTheirStatus) {
         EXPECT_EQ(probeHost("127.0.0.1", l.port, 2500), c.expected) << c.what;
         EXPECT_EQ(l.accepted.load(), 1) << c.what;
     }
-    EXPECT_EQ(probeHost("127.0.0.1", closedPort(), 2500), serverDown) << "refused";
+    test::ClosedPorts closed;
+    EXPECT_EQ(probeHost("127.0.0.1", closed.port, 2500), serverDown) << "refused";
     EXPECT_EQ(probeHost("", 1, 2500), serverDown) << "unresolved";
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Socket.h"
+#include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,9 @@ TEST(Socket, ConnectSendAndReceiveBothWays) {
 }
 
 TEST(Socket, ClosedPortIsRefusedAndBadNameUnresolved) {
-    uint16_t port;
-    {
-        Listener l;
-        port = l.port;
-    }
+    test::ClosedPorts closed;
     Socket s;
-    EXPECT_EQ(s.connect("127.0.0.1", port, 2000), ConnectResult::refused);
+    EXPECT_EQ(s.connect("127.0.0.1", closed.port, 2000), ConnectResult::refused);
     EXPECT_FALSE(s.isOpen());
     EXPECT_EQ(s.connect("no-such-host.invalid", 80, 2000), ConnectResult::unresolved);
     EXPECT_EQ(s.connect("", 80, 2000), ConnectResult::unresolved);

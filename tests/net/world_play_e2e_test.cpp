@@ -2,14 +2,16 @@
 #include "assets/Bands.h"
 #include "control/MotionRules.h"
 #include "control/PathFinder.h"
-#include "core/Clock.h"
 #include "core/Entity.h"
+#include "hud/HudSolverMath.h"
 #include "net/Messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <thread>
 
 // The world played end to end: after the entry gate opens, mouse clicks handed to the program's own
 // event handler walk the character over the generated map and fight a monster of the fake game
@@ -21,7 +23,8 @@ using test::FakeGameProcess;
 
 struct WorldPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
-    explicit WorldPlay(int width = 960, int height = 640) : LocalWorldFixture(width, height) {}
+    // The chat's fold is the HUD's, kept for the process: unfolded by an earlier test, it takes the clicks.
+    explicit WorldPlay(int width = 960, int height = 640) : LocalWorldFixture(width, height) { hud::resetSolvers(); }
 
     // The window pixel under a world position, from the client's own world-to-screen helper.
     SDL_Point windowPixelOf(float x, float y, float dy = 0) const {
@@ -34,6 +37,17 @@ struct WorldPlay : test::LocalWorldFixture {
         g.handleEvent(test::mouseButton(true, at.x, at.y));
         worldFrame();
         g.handleEvent(test::mouseButton(false, at.x, at.y));
+    }
+    // Frames until done(). The character walks by the frames' 16 ms steps, so on a busy machine, where
+    // frames come slowly, the limit counts them too: it ends once limitMs of steps and of real time passed.
+    bool playUntil(const std::function<bool()>& done, int limitMs) {
+        const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (int frames = 1;; ++frames) {
+            worldFrame();
+            if (done()) return true;
+            if (frames * 16 >= limitMs && std::chrono::steady_clock::now() >= wallEnd) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     Cell ownCell() const {
         const Entity& e = g.entities.at(g.ownId);
@@ -79,7 +93,7 @@ TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
     const size_t stepsBefore = fakeLinesWith(stepPrefix()) + fakeLinesWith(runPrefix());
     click(at);
     bool moved = false;
-    ASSERT_TRUE(worldFramesUntil(
+    ASSERT_TRUE(playUntil(
         [&] {
             moved = moved || !(ownCell() == start);
             return ownCell() == *goal;
@@ -112,19 +126,23 @@ TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
     ASSERT_TRUE(onBody) << "monster " << target << " is not under any point above its feet";
     const std::string kill = "event kill " + std::to_string(target);
     click(at);
-    // The attack requests as the frames see them come: no faster than the shortest cadence.
-    std::vector<uint32_t> attackSeen;
-    ASSERT_TRUE(worldFramesUntil(
+    // Each attack at the tick the client sent it (it keeps the last one for its cadence); when the
+    // server took them is no measure, as a busy machine delays the frames that would see them.
+    std::vector<uint32_t> attacksSent;
+    size_t attacksTaken = 0;
+    ASSERT_TRUE(playUntil(
         [&] {
-            const size_t n = fakeLinesWith(attackPrefix());
-            while (attackSeen.size() < n) attackSeen.push_back(clock::ticks());
+            const uint32_t last = g.control.lastAttackTicks;
+            if (last != 0 && (attacksSent.empty() || attacksSent.back() != last)) attacksSent.push_back(last);
+            attacksTaken = fakeLinesWith(attackPrefix());
             return fakeLinesWith(kill) == 1;
         },
         15000))
-        << attackSeen.size() << " attacks on " << target;
-    ASSERT_GE(attackSeen.size(), 3u) << "50 HP at 20 a hit";
-    // Seen at most a frame late, so two cadences less that slack lie between the first and the third.
-    EXPECT_GE(attackSeen[2] - attackSeen[0], 2 * attackCadenceMs(0) - 150);
+        << attacksSent.size() << " attacks on " << target;
+    ASSERT_GE(attacksTaken, 3u) << "50 HP at 20 a hit";
+    EXPECT_LE(attacksTaken, attacksSent.size()) << "no request went out past the cadence's record";
+    for (size_t i = 1; i < attacksSent.size(); ++i)
+        EXPECT_GE(attacksSent[i] - attacksSent[i - 1], attackCadenceMs(0)) << "attack " << i;
 
     // The server lets the body lie a second, then sends it away: gone from the client's entities.
     ASSERT_EQ(fake->waitFor("event gone " + std::to_string(target), 1, 5000).size(), 1u);

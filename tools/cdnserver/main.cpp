@@ -336,8 +336,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Only a named port needs the option (an earlier server's connections may wait out their close
+    // there); on a free one it would let the fake game server bind the same port before this listens.
     int one = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (g.port != 0) ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -333,8 +333,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
 int listenOn(uint16_t port, uint16_t& got) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    // A named port may still have connections of an earlier server waiting out their close. A free
+    // one goes without: bound with the option, another server naming it could bind it too before
+    // this one listens, and the second listen fails.
     int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -365,7 +368,8 @@ bool listenAll(const Options& o, std::vector<int>& listeners, uint16_t& base) {
     for (int attempt = 0; attempt < 50; ++attempt) {
         listeners.clear();
         int fd = listenOn(o.port, base);
-        if (fd < 0) return false;
+        if (fd < 0 && o.port != 0) return false;
+        if (fd < 0) continue;
         listeners.push_back(fd);
         if (!o.serverList) return true;
         bool all = true;
