@@ -47,12 +47,21 @@ inline uint32_t surfacePixel(SDL_Surface* s, int x, int y) {
 }
 
 // The content module resolves names inside this folder, which is also the working folder (client.log).
+// Local only: a test before may have left remote content on, with the address of its server long
+// gone, and a name not here would be asked of it (a "can't reach" line, or none within its hold-off).
 struct PictureContent {
     TempDir dir;
     ScopedCwd cwd{dir.path};
     std::string savedFolder = phone::module().contentFolder;
-    PictureContent() { phone::module().contentFolder = dir.path; }
-    ~PictureContent() { phone::module().contentFolder = savedFolder; }
+    bool savedRemote = phone::remoteContentOn();
+    PictureContent() {
+        phone::module().contentFolder = dir.path;
+        phone::setRemoteContent(false);
+    }
+    ~PictureContent() {
+        phone::setRemoteContent(savedRemote);
+        phone::module().contentFolder = savedFolder;
+    }
 
     std::string prepare(const std::string& name) const {
         std::filesystem::path p = dir.file(name);

@@ -362,8 +362,8 @@ TEST_F(ScreenLoop, QuitDuringDownloadsEndsSoonWithoutAGameWindow) {
     prepare(server.port);
     std::chrono::steady_clock::time_point pushed;
     std::thread helper([&] {
+        // Logged as the slow answer starts: the download is under way.
         test::waitUntil([&] { return server.count("/pack/ui") > 0; }, 20000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         pushed = std::chrono::steady_clock::now();
         push(SDL_QUIT);
     });

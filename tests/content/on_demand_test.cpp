@@ -214,7 +214,8 @@ TEST_F(OnDemandCase, QuittingMidFetchIsClean) {
             module().gameLoopThread = std::this_thread::get_id();
             localFile("world/MAP0009/p0.png");  // queued for the worker
             for (int i = 0; i < 100 && !fetchWorkerBusy(); ++i) std::this_thread::sleep_for(10ms);
-            std::this_thread::sleep_for(300ms);  // inside the download by now
+            // The server logs the request as its slow answer starts: inside the download.
+            for (int i = 0; i < 2000 && requestsFor("/pack/world/MAP0009") == 0; ++i) std::this_thread::sleep_for(5ms);
             std::exit(fetchWorkerBusy() ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");

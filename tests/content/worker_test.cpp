@@ -471,7 +471,8 @@ TEST_F(WorkerCase, ACancelStopsTheDownloadsSoon) {
     Progress progress;
     std::thread worker([&] { startupWork(progress); });
     EXPECT_TRUE(test::waitUntil([&] { return progress.state.load() == stateDownloading; }, 20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The server logs a request as its slow answer starts: a download is under way.
+    EXPECT_TRUE(test::waitUntil([&] { return server.count("/pack/ui") + server.count("/f/ui/") > 0; }, 20000));
     auto start = std::chrono::steady_clock::now();
     requestCancel();
     worker.join();

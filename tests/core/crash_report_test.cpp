@@ -399,6 +399,7 @@ TEST_F(CrashSendThread, SendsOnItsOwnThreadAndFinishWaits) {
 }
 
 TEST_F(CrashSendThread, FinishLeavesAHangingUploadAfterASecond) {
+    clock::drive(&clock.driven);  // finish's second is real time; the released upload need not wait its 500 ms
     dir.write("hang.txt", "kind=hang\n");
     CrashReport::preparePaths();
     servers.hosts["main.test"] = {true, true};

@@ -5,6 +5,8 @@
 #include "core/Game.h"
 #include "core/Prefs.h"
 #include "net/FakeGameProcess.h"
+#include "net/Messages.h"
+#include "net/Packet.h"
 #include "net/ServerList.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,14 @@ struct WorldLinkFixture : ::testing::Test {
                 return done();
             },
             timeoutMs);
+    }
+    // Until the server has logged every request sent so far: it reads the link in order, so a
+    // keep-alive sent now is logged after them. What the client did not send by now is not coming.
+    void requestsTaken(const FakeGameProcess& fake) {
+        const std::string keepAlive = "request " + std::to_string(msg::KeepAliveRequest) + " ";
+        const size_t before = fake.waitFor(keepAlive, 0, 0).size();
+        g.send(makeEmptyPacket(msg::KeepAliveRequest));
+        ASSERT_EQ(fake.waitFor(keepAlive, before + 1).size(), before + 1);
     }
     // Logs in on the fake server's "test" entry and enters with its first character.
     void enter(const FakeGameProcess& fake) {

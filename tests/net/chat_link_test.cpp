@@ -45,7 +45,8 @@ TEST_F(ChatLink, EntryTextsReachTheChatTickerAndCentreNoticesATypedLineGoesOut) 
     EXPECT_EQ(fake.waitFor("event chat ", 1), std::vector<std::string>{"event chat 3 5"});
     ASSERT_TRUE(updateUntil([&] { return hasLine("hello", 0); }));
     EXPECT_EQ(g.social.chatLog.back().channel, 3);
-    EXPECT_EQ(fake.waitFor("request 11 ", 2, 300).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
+    EXPECT_EQ(fake.waitFor("request 11 ", 2, 0).size(), 1u);
 }
 
 }  // namespace

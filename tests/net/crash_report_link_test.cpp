@@ -2,11 +2,13 @@
 #include "net/Packet.h"
 #include "net/FakeGameProcess.h"
 #include "net/Messages.h"
+#include "net/ServerLink.h"
 #include "platform/Files.h"
 #include "support/ClosedPorts.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,10 +90,24 @@ TEST_F(CrashReportLink, AFileWrittenAgainAfterTheReportWasBuiltStays) {
     EXPECT_EQ(work.read("hang.txt"), "kind=hang\nrecovered after 9000 ms\n");
 }
 
+// The real link, with a handshake limit of its own.
+CrashReport::LinkOps linkWithHandshakeLimit(int ms) {
+    auto link = std::make_shared<ServerLink>();
+    link->handshakeTimeoutMs = ms;
+    CrashReport::LinkOps ops;
+    ops.connect = [link](const std::string& host, uint16_t port) { return link->connect(host, port); };
+    ops.send = [link](const Packet& packet) { link->send(packet); };
+    ops.isConnected = [link] { return link->isConnected(); };
+    ops.close = [link] { link->close(); };
+    return ops;
+}
+
 TEST_F(CrashReportLink, ServersThatRefuseOrDropTheLinkLeaveTheReportForTheNextStart) {
     for (const char* fault : {"busy", "hangup"}) {
         FakeGameProcess fake({"--fault", fault});
         CrashReport::CrashUploadJob j = job("a report", fake.port);
+        // A busy answer is known at the handshake's limit: a short one instead of the 4 s.
+        if (std::string(fault) == "busy") j.makeLink = [] { return linkWithHandshakeLimit(500); };
         EXPECT_FALSE(CrashReport::upload(j)) << fault;
         EXPECT_EQ(work.read("crash.txt"), "kind=crash\n") << fault;
         EXPECT_EQ(work.read("hang.txt"), "kind=hang\n") << fault;

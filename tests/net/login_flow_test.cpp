@@ -126,7 +126,10 @@ TEST_F(LoginFlowTest, LoginThenCharacterListThenEntry) {
     ASSERT_EQ(fake.waitFor("event enter known", 1).size(), 1u);
     std::vector<uint8_t> enter{4, 0, 'B', 'e', 't', 'a', 0, 0, 63};
     EXPECT_EQ(fake.waitFor("request 1 ", 1), std::vector<std::string>{"request 1 " + hexOf(enter)});
-    EXPECT_EQ(fake.waitFor("request 16 ", 2, 300).size(), 1u);
+    // The server logs the link's requests in order: once it has a keep-alive sent now, it has them all.
+    g.send(makeEmptyPacket(msg::KeepAliveRequest));
+    ASSERT_EQ(fake.waitFor("request " + std::to_string(msg::KeepAliveRequest) + " ", 1).size(), 1u);
+    EXPECT_EQ(fake.waitFor("request 16 ", 2, 0).size(), 1u);
 
     EXPECT_EQ(prefs.read("last_login.txt"), "player1\n127.0.0.1\ntest\n");
     expectNoPasswordIn(prefs.file("last_login.txt"));
@@ -206,6 +209,7 @@ TEST_F(LoginFlowTest, AFailedConnectReturnsPromptlyAndOpensTheServerList) {
     // A server that never answers the handshake: bounded by the handshake limit; no password sent.
     FakeGameProcess silent({"--fault", "silent"});
     useServer(silent);
+    g.net.link.handshakeTimeoutMs = 300;  // nothing comes: the fixture's 1500 would only be waited out
     g.screen = 0;
     start = Clock::now();
     g.connectAndLogin();

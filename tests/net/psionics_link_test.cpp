@@ -45,7 +45,8 @@ TEST_F(PsionicsLink, TheKnownListArrivesAndACastGoesOutByteExact) {
     EXPECT_GT(g.psionicCooldownLeft(12), 1) << "the own cooldown runs";
     g.castPsionic(12);
     for (int i = 0; i < 10; ++i) g.update(0.016f);
-    EXPECT_EQ(fake.waitFor("request 10 ", 2, 300).size(), 1u) << "nothing more while it cools down";
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
+    EXPECT_EQ(fake.waitFor("request 10 ", 2, 0).size(), 1u) << "nothing more while it cools down";
 }
 
 TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheRequest) {

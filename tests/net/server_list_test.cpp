@@ -163,8 +163,16 @@ TEST(ServerProbeTest, HostAnswersGiveTheirStatus) {
     EXPECT_EQ(probeHost("", 1, 2500), serverDown) << "unresolved";
 }
 
+// The probes' listen window for the scope.
+struct ListenWindow {
+    int old = probeListenMs.load();
+    explicit ListenWindow(int ms) { probeListenMs = ms; }
+    ~ListenWindow() { probeListenMs = old; }
+};
+
 TEST(ServerProbeTest, ProbeTriesTheNextHostAfterADownOne) {
     Listener l({});
+    ListenWindow window(50);  // a silent listener reads smooth after any window
     buildServerList("", 0, {"127.0.0.1"});
     serverList()[1].port = l.port;
     startServerProbes(1);
@@ -184,17 +192,17 @@ TEST(ServerProbeTest, ABusyServerReadsBusy) {
 
 TEST(ServerProbeTest, ARunningProbeIsNotStartedTwice) {
     Listener l({});
-    probeListenMs = 600;
+    ListenWindow window(600);
     buildServerList("127.0.0.1", 0, {});
     serverList()[0].port = l.port;
     startServerProbes(0);
     startServerProbes(0);
     ASSERT_TRUE(test::waitUntil([] { return serverStatus(0) == serverSmooth && !serverStatusSlots()[0].probing; }));
     EXPECT_EQ(l.accepted.load(), 1);
+    probeListenMs = 50;  // the long wait only had to outlast the second start
     startServerProbes(0);  // finished: a new one may start
     EXPECT_TRUE(test::waitUntil([&] { return l.accepted.load() == 2; }));
     test::waitUntil([] { return !serverStatusSlots()[0].probing; });
-    probeListenMs = 300;
 }
 
 TEST(ServerProbeTest, EntriesThatCannotBeProbedStartNothing) {

@@ -56,7 +56,8 @@ TEST_F(StatusLink, RaiseAndChooseGoOutByteExactAndTheAnswersArrive) {
     EXPECT_TRUE(click(layout().skillButtons[4]));
     EXPECT_TRUE(click(layout().superButtons[1]));
     EXPECT_TRUE(click(layout().level100Slots[2]));
-    EXPECT_EQ(fake.waitFor("request 22 ", 1, 300).size(), 0u) << "the first press only picks";
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
+    EXPECT_EQ(fake.waitFor("request 22 ", 1, 0).size(), 0u) << "the first press only picks";
     EXPECT_TRUE(click(layout().level100Slots[2]));
     EXPECT_EQ(fake.waitFor("request 21 ", 2), (std::vector<std::string>{"request 21 0d", "request 21 c9"}));
     EXPECT_EQ(fake.waitFor("request 22 ", 1), std::vector<std::string>{"request 22 16"});

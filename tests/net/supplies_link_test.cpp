@@ -39,7 +39,7 @@ TEST_F(SuppliesLink, TheEntryBringsPotionsAndAUseDrinksOne) {
 }
 
 TEST_F(SuppliesLink, AHuntCheckEndsWhenItsMonsterIsAttacked) {
-    FakeGameProcess fake({"--hunt-check", "1"});
+    FakeGameProcess fake({"--hunt-check", "0.2"});
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return g.control.huntCheck.value != 0; }));
     const int32_t target = g.control.huntCheck.target;

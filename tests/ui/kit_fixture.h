@@ -2,7 +2,7 @@
 // Shared by the kit and widget tests: a content folder for kit files and
 // pictures, a headless software renderer, a Game drawing into it with its kit
 // attached, nearest-pixel scaling, no fitted variants, no colour jitter, and
-// the "[kit]" lines SDL_Log writes.
+// the lines SDL_Log writes on the test's thread.
 
 #include "core/Entry.h"
 #include "core/Game.h"
@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kovrane::test {
@@ -45,8 +46,12 @@ struct KitFixture : ::testing::Test {
     KitFixture() = default;
     KitFixture(int width, int height) : sdl(width, height) {}
 
+    // Only the test's own thread: the capture is the process's, and a thread an earlier test left
+    // running may log too.
+    std::thread::id testThread = std::this_thread::get_id();
     static void captureLog(void* data, int, SDL_LogPriority, const char* message) {
-        static_cast<KitFixture*>(data)->sdlLog.emplace_back(message);
+        auto* self = static_cast<KitFixture*>(data);
+        if (std::this_thread::get_id() == self->testThread) self->sdlLog.emplace_back(message);
     }
 
     void SetUp() override {

@@ -79,7 +79,7 @@ struct Options {
     int refuseEvery = 0;  // every Nth step report gets the refusal (0: none)
     AutoHuntAnswer autoHunt = AutoHuntAnswer::consent;
     bool hunting = false;  // the hunting scenario: more monsters, drops and loot events
-    int huntCheckAfter = 0;  // seconds after the entry until the server asks for a hunt check (0: never)
+    double huntCheckAfter = 0;  // seconds after the entry until the server asks for a hunt check (0: never)
     bool endlessSupplies = false;  // a drunk potion or eaten food stays in the bag (long runs)
     // Inventory scenario
     int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)

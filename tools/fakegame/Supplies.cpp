@@ -160,7 +160,7 @@ void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>
         w.stamina = std::max(0, w.stamina - 5);
         sendStatus(peer, w, out);
     }
-    if (o.huntCheckAfter <= 0 || w.huntCheckSent || w.tick < static_cast<uint32_t>(o.huntCheckAfter) * 10) return;
+    if (o.huntCheckAfter <= 0 || w.huntCheckSent || w.tick < o.huntCheckAfter * 10) return;
     for (const auto& [id, e] : w.entities)
         if (e.kind == 1 && e.hp > 0) {
             w.huntCheckSent = true;

@@ -56,7 +56,7 @@
 // restores its values and answers with the bag and the status ("event use CELL ID"; "event
 // use refused CELL" for a cell without one); --endless-supplies 1 leaves the bag as it was, for
 // long runs. --hunt-check S sends a HuntCheckNotice naming a
-// live monster S seconds after the entry ("event hunt check ID"); an AttackRequest on it ends
+// live monster S seconds (in tenths) after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
 // Boosts: the entry also brings a BuffListNotice (double EXP and better drops, running); SlotActionRequest
@@ -289,7 +289,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             else if (v == "wide") o.inventory = 2;
             else return false;
         } else if (a == "--hunt-check") {
-            o.huntCheckAfter = std::atoi(v.c_str());
+            o.huntCheckAfter = std::atof(v.c_str());
         } else if (a == "--refuse-every") {
             o.refuseEvery = std::atoi(v.c_str());
         } else if (a == "--refusal") {
