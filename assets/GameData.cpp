@@ -61,7 +61,19 @@ void appendLinks(const json& row, std::vector<DialogueLink>& out) {
     for (const json* l : jsonElements(*links)) out.push_back({jsonString(*l, "t"), jsonInt(*l, "e", 0)});
 }
 
+// Kept for the whole run: whether an item has an HD picture, the missing icons already logged and the
+// first draws logged.
+std::unordered_map<std::string, bool> g_iconHdExists;
+std::unordered_set<std::string> g_iconsReported;
+int32_t g_iconDrawsLogged = 0;
+
 }  // namespace
+
+void resetIconLog() {
+    g_iconHdExists.clear();
+    g_iconsReported.clear();
+    g_iconDrawsLogged = 0;
+}
 
 void applyItemTableRow(std::map<int32_t, ItemInfo>& items, const ItemTableRow& row) {
     const auto& w = row.words;
@@ -193,9 +205,8 @@ Picture* Game::itemPicture(const std::string& name) {
     static const std::string prefix = "items/";
     if (name.compare(0, prefix.size(), prefix) == 0) {
         std::string hd = "items_hd/" + name.substr(prefix.size());
-        static std::unordered_map<std::string, bool> hdExists;
-        auto known = hdExists.find(name);
-        if (known == hdExists.end()) known = hdExists.emplace(name, assets.exists(hd)).first;
+        auto known = g_iconHdExists.find(name);
+        if (known == g_iconHdExists.end()) known = g_iconHdExists.emplace(name, assets.exists(hd)).first;
         if (known->second)
             if (Picture* p = assets.textureNotUrgent(hd)) return p;
     }
@@ -205,8 +216,7 @@ Picture* Game::itemPicture(const std::string& name) {
 void Game::drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
     Picture* picture = itemPicture(name);
     if (!picture || !picture->texture) {
-        static std::unordered_set<std::string> reported;
-        if (reported.insert(name).second) {
+        if (g_iconsReported.insert(name).second) {
             // Content names only: the log's tail leaves the machine.
             const char* found = assets.resolvePath(name).empty() ? "" : name.c_str();
             logf("no icon %s (found: %s)", cleanForLog(name).c_str(), cleanForLog(found).c_str());
@@ -214,9 +224,8 @@ void Game::drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, in
         return;
     }
     IconRect dst = fitIconRect(picture->width, picture->height, {x, y, w, h});
-    static int32_t draws = 0;
-    if (draws < 8) {
-        ++draws;
+    if (g_iconDrawsLogged < 8) {
+        ++g_iconDrawsLogged;
         logf("icon %s %dx%d dst %d,%d %dx%d -> %d,%d %dx%d", cleanForLog(name).c_str(), picture->width,
              picture->height, x, y, w, h, dst.x, dst.y, dst.w, dst.h);
     }

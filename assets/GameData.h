@@ -119,4 +119,7 @@ struct IconRect {
 };
 IconRect fitIconRect(int32_t pw, int32_t ph, IconRect box);
 
+// Forgets which items have HD pictures and which icon lines were logged (tests).
+void resetIconLog();
+
 }  // namespace kovrane
