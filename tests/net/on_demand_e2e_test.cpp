@@ -34,10 +34,11 @@ struct OnDemandWorld : test::LocalWorldFixture, ::testing::WithParamInterface<bo
         for (const std::string& line : test::readLines(listPath))
             if (line.rfind("world/", 0) != 0) kept += line + "\n";
         std::ofstream(listPath, std::ios::trunc) << kept;
-        // From the content server the map's files come slowly, so the frames going on while they come can be counted.
+        // From the content server the map's files come slowly, so the frames going on while they come can be counted:
+        // each answer waits 200 ms, several frames even on a busy machine.
         std::vector<std::string> args;
         if (!GetParam()) args = {"--fault", "slow:/pack/world/MAP0001", "--fault", "slow:/some/world/MAP0001", "--fault",
-                           "slow:/f/world/MAP0001", "--slow-ms", "40"};
+                           "slow:/f/world/MAP0001", "--slow-ms", "200"};
         content = std::make_unique<test::ContentServerProcess>(world.file("content"), args);
         test::setUpContent(store.path, content->port);
         if (GetParam()) {  // the pictures' HTTPS CDN in front of the content server
