@@ -8,7 +8,6 @@ namespace {
 
 using AttackCluster = HudGeometryTest;
 
-constexpr int32_t attack = static_cast<int32_t>(HudPiece::attack);
 const Rect hidden{-10000, -10000, 0, 0};
 
 HudPlacement& placement(HudPiece piece) {

@@ -97,7 +97,7 @@ class StateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         const Start& s = *start_;
         restoreEnvironment(s.env);
-        if (workingFolder() != s.cwd && ::chdir(s.cwd.c_str()) != 0) std::abort();
+        if (workingFolder() != s.cwd && ::chdir(s.cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << s.cwd;
         clock::drive(nullptr);
         // The first heartbeat of a run reinstalls the crash handler; the paths come with install.
         CrashReport::lastBeat = 0;
