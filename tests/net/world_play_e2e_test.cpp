@@ -38,8 +38,9 @@ struct WorldPlay : test::LocalWorldFixture {
         worldFrame();
         g.handleEvent(test::mouseButton(false, at.x, at.y));
     }
-    // Frames until done(). The character walks by the frames' 16 ms steps, so on a busy machine, where
-    // frames come slowly, the limit counts them too: it ends once limitMs of steps and of real time passed.
+    // Frames until done(). The character walks by the frames' 16 ms steps, and pictures go up by each
+    // frame's share of the upload budget, so on a busy machine, where frames come slowly, the limit
+    // counts the frames too: it ends once limitMs of steps and of real time passed.
     bool playUntil(const std::function<bool()>& done, int limitMs) {
         const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         for (int frames = 1;; ++frames) {
@@ -165,7 +166,7 @@ struct HdWorldPlay : WorldPlay {
 TEST_F(HdWorldPlay, TheHdGroundGoesUpInBandsAndShowsInEveryBand) {
     ASSERT_NO_FATAL_FAILURE(enterWorld());
     const std::string prefix = "world_hd/MAP0001/ground_";
-    ASSERT_TRUE(worldFramesUntil([&] { return !logLines("[tex] " + prefix).empty(); }, 15000));
+    ASSERT_TRUE(playUntil([&] { return !logLines("[tex] " + prefix).empty(); }, 15000));
     for (const std::string& line : logLines("[tex] " + prefix))
         EXPECT_NE(line.find(": 2048x2048 in 4 bands"), std::string::npos) << line;
     // A grid of world points round the character, those on the screen and on the map, with their chunk.
@@ -183,7 +184,7 @@ TEST_F(HdWorldPlay, TheHdGroundGoesUpInBandsAndShowsInEveryBand) {
             }
     };
     // Every chunk on the screen made, then the ground under the points counted by the band their rows lie in.
-    ASSERT_TRUE(worldFramesUntil(
+    ASSERT_TRUE(playUntil(
         [&] {
             bool made = true;
             forEachPoint([&](float, SDL_Point, int c, int r) {

@@ -2,6 +2,8 @@
 // Content for the world and looks tests: a temporary folder served as the
 // content, with files that can be held back as if still on their way.
 
+#include "content/Content.h"
+#include "content/Module.h"
 #include "platform/Files.h"
 #include "support/Harness.h"
 #include "world/ContentFiles.h"
@@ -20,7 +22,12 @@ struct FakeContent {
     std::vector<std::vector<std::string>> prefetched;
     worldfiles::ContentSource source;
 
+    // Local content is the content module's too: remote content an earlier test left on would send
+    // the pictures' look-ups to that test's index and its long-gone server.
+    bool savedRemote = phone::remoteContentOn();
+
     explicit FakeContent(bool remote = true) {
+        if (!remote) phone::setRemoteContent(false);
         source.remote = remote;
         source.exists = [this](const std::string& n) { return coming.count(n) || platform::fileExists(dir.file(n)); };
         source.available = [this](const std::string& n) {
@@ -36,7 +43,10 @@ struct FakeContent {
         source.prefetchFiles = [this](const std::vector<std::string>& names) { prefetched.push_back(names); };
         worldfiles::useContentSource(&source);
     }
-    ~FakeContent() { worldfiles::useContentSource(nullptr); }
+    ~FakeContent() {
+        worldfiles::useContentSource(nullptr);
+        phone::setRemoteContent(savedRemote);
+    }
     FakeContent(const FakeContent&) = delete;
     FakeContent& operator=(const FakeContent&) = delete;
 
