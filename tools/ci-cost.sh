@@ -33,6 +33,6 @@ for build in build build-asan; do
   echo "20 slowest tests in $build:"
   cat "$work/main/$build"/test-times/*.xml |
     sed -n 's/.*<testcase name="\([^"]*\)".*time="\([0-9.]*\)".*classname="\([^"]*\)".*/\2 \3.\1/p' |
-    sort -rn | head -20 | awk '{ printf "  %7.2f s  %s\n", $1, $2 }'
+    sort -rn | awk 'NR <= 20 { printf "  %7.2f s  %s\n", $1, $2 }'
 done
 exit "$status"
