@@ -141,6 +141,9 @@ class StateReset : public ::testing::EmptyTestEventListener {
         // The window start-up and the screenshot fixtures set the scale quality; textures made later
         // would take it.
         SDL_ResetHints();
+        // SDL's video start turns text input on; a closed chat or login field turns it off, and with it
+        // the text events a later test would push.
+        if (SDL_WasInit(SDL_INIT_VIDEO) && !SDL_IsTextInputActive()) SDL_StartTextInput();
         // Events pushed and not taken would reach the next test's handlers.
         if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
