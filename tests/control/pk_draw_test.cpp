@@ -123,11 +123,8 @@ TEST(PkOutlineGl, HaloUnderXvfb) {
         char self[4096] = {};
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
         ASSERT_GT(n, 0);
-        // One shard of one: this process's shard would leave the child nothing to run.
         ProgramRun run = runProgram({"/usr/bin/xvfb-run", "-a", self, "--gtest_filter=PkOutlineGl.HaloUnderXvfb"},
-                                    {{"KOVRANE_GL_CHILD", "1"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"},
-                                     {"GTEST_TOTAL_SHARDS", "1"}, {"GTEST_SHARD_INDEX", "0"}},
-                                    "", 120);
+                                    {{"KOVRANE_GL_CHILD", "1"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"}}, "", 120);
         if (run.output.find("GL_SKIP") != std::string::npos) GTEST_SKIP() << "no OpenGL renderer under Xvfb: " << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;

@@ -1,6 +1,5 @@
 #include "WorldLinkFixture.h"
 
-#include "hud/HudSolverMath.h"
 #include "net/Messages.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,6 @@ namespace {
 using test::FakeGameProcess;
 
 struct ChatLink : test::WorldLinkFixture {
-    // Opening the chat input unfolds the HUD's chat, which the process keeps: folded again for later tests.
-    ~ChatLink() override { hud::resetSolvers(); }
     bool hasLine(const std::string& text, int32_t kind) const {
         return std::any_of(g.social.chatLog.begin(), g.social.chatLog.end(),
                            [&](const ChatLine& l) { return l.text == text && l.kind == kind; });

@@ -3,7 +3,6 @@
 #include "control/MotionRules.h"
 #include "control/PathFinder.h"
 #include "core/Entity.h"
-#include "hud/HudSolverMath.h"
 #include "net/Messages.h"
 
 #include <algorithm>
@@ -23,8 +22,7 @@ using test::FakeGameProcess;
 
 struct WorldPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
-    // The chat's fold is the HUD's, kept for the process: unfolded by an earlier test, it takes the clicks.
-    explicit WorldPlay(int width = 960, int height = 640) : LocalWorldFixture(width, height) { hud::resetSolvers(); }
+    explicit WorldPlay(int width = 960, int height = 640) : LocalWorldFixture(width, height) {}
 
     // The window pixel under a world position, from the client's own world-to-screen helper.
     SDL_Point windowPixelOf(float x, float y, float dy = 0) const {
