@@ -54,6 +54,9 @@ void Game::onEnterWorld(PacketReader& r) {
             !mark.name.empty() && mark.name == ownName && t - mark.ticks < resumeWindowMs;
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
+        // Per-character state starts over: the next character must not see the last one's.
+        improve.gacha.results.clear();
+        items.statusSheetReceived = false;
         items.equipView = EquipView{};
         travel.daily = DailyState{};
         resetMapTravel();
