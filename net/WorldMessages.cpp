@@ -70,6 +70,7 @@ void Game::onEnterWorld(PacketReader& r) {
     if (options.zoom != 0) sendViewZoom();
     entities.clear();
     pendingMonsterHp.clear();
+    control.npcTurns.clear();
     control.blockedCells.clear();
     serverTick = 0;
     combat.pendingCast = PendingCast{};
@@ -114,6 +115,7 @@ void Game::onEntitySnapshotNotice(PacketReader& r) {
         const Entity& e = it->second;
         if (it->first != ownId && e.seenTicks != 0 && e.hpTag < monsterHpTag - snapshotsMissed) {
             pendingMonsterHp.erase(it->first);
+            control.npcTurns.erase(it->first);
             it = entities.erase(it);
         } else {
             ++it;
