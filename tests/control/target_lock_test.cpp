@@ -1,3 +1,4 @@
+#include "control/HuntRules.h"
 #include "tests/control/control_world.h"
 
 // The target lock's releases and upkeep on the game clock, the attack button and the target button.
@@ -55,6 +56,29 @@ TEST_F(Lock, ReleaseReasonsAndTheirChatLines) {
         } else {
             EXPECT_EQ(g->social.chatLog.size(), lines) << c.what;
         }
+    }
+}
+
+// HP comes as u32 and counts as signed: the lock, the intent and the hunt's choice agree on who has none left.
+TEST_F(Lock, TheLockTheIntentAndTheHuntAgreeOnNoHpLeft) {
+    struct Case {
+        uint32_t hp;
+        bool none;
+    } cases[] = {{0, true}, {1, false}, {0x7FFFFFFFu, false}, {0x80000000u, true}, {0xFFFFFFFFu, true}};
+    for (const Case& c : cases) {
+        TearDown();
+        g = worldGame();
+        SetUp();
+        attackSent(monster);
+        g->tickTargetLock();
+        ASSERT_EQ(g->control.targetLock.lockedId, monster);
+        g->entities[monster].hp = c.hp;
+        EXPECT_EQ(aliveMonster(g->entities[monster]), !c.none) << c.hp;
+        g->actOnArrival(0.02f);
+        EXPECT_EQ(g->control.intent.code, c.none ? IntentNone : IntentAttack) << c.hp;
+        g->setAttackIntent(monster);
+        g->tickTargetLock();
+        EXPECT_EQ(g->control.targetLock.lockedId, c.none ? 0 : monster) << c.hp;
     }
 }
 
