@@ -208,6 +208,33 @@ TEST_F(Lock, AnUnansweredLockedPsionicIsDropped) {
     EXPECT_EQ(g->control.targetLock.lockedId, monster) << "the lock itself holds";
 }
 
+// An unanswered locked cast is cast again only after more than a second; the second unanswered one, after
+// more than a second too, ends the casting.
+TEST_F(Lock, AnUnansweredLockedCastWaitsMoreThanASecond) {
+    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 500, 5});
+    g->items.pp = 100;
+    auto castSentAt = [&](float t) {  // the arrival action sends the CastRequest at t
+        ASSERT_EQ(g->control.intent.code, IntentCast);
+        g->control.intent = Intent{};
+        g->now = t;
+        g->lockOnCast(4, monster);
+    };
+    auto tickAt = [&](float t) {
+        g->now = t;
+        g->tickTargetLock();
+        return g->control.intent.code == IntentCast;
+    };
+    g->setCastIntent(4, monster, 5);
+    castSentAt(100);
+    EXPECT_FALSE(tickAt(101)) << "one second is not more than one";
+    EXPECT_TRUE(tickAt(101.02f));
+    castSentAt(102);
+    EXPECT_FALSE(tickAt(103));
+    EXPECT_EQ(g->control.targetLock.psionicId, 4);
+    EXPECT_FALSE(tickAt(103.02f));
+    EXPECT_EQ(g->control.targetLock.psionicId, -1) << "the second cast went unanswered too";
+}
+
 TEST_F(Lock, AnsweredLockedCastsRepeatAtTheirCooldown) {
     g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 500, 5});
     g->items.pp = 100;

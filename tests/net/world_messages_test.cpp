@@ -256,7 +256,9 @@ TEST_F(AttackResults, FlagsDecideWhatAHitChanges) {
         {0x02, 60, true, true, 10.37f},  // critical
         {0x04, 60, false, true, 10.37f},  // special: no HP prediction, fixed dying delay
         {0x08, 60, false, false, -1},  // bit 3 never kills here
+        {0x10, 60, false, true, 10.37f},  // bit 4, the last special bit: no HP prediction either
         {0x20, 60, true, true, 10.37f},  // skill result
+        {0x40, 60, true, true, 10.37f},
         {0x80, 60, false, false, -1},  // popups only
         {0x00, 0, false, false, -1},
     };
@@ -312,6 +314,22 @@ TEST_F(AttackResults, TheOwnSwingStartsTheAttackPoseAndTheActionLock) {
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
     attack(1, 5, 10, 0x00);
     EXPECT_EQ(own.secondAttackWanted, 0);
+}
+
+// Bits 2..4 skip the attacker's attack pose, bits 2..5 the own swing; bit 6 skips neither.
+TEST_F(AttackResults, WhichFlagBitsSkipTheSwing) {
+    Entity& own = g->entities.at(1);
+    struct Case {
+        uint8_t flags;
+        bool ownSwing;
+    } cases[] = {{0x02, true}, {0x04, false}, {0x10, false}, {0x20, false}, {0x40, true}};
+    for (const Case& c : cases) {
+        own.drawnAction = ActStand;
+        g->actionLockUntil = 0;
+        attack(1, 5, 10, c.flags);
+        EXPECT_EQ(own.drawnAction, c.ownSwing ? ActAttack : ActStand) << int(c.flags);
+        EXPECT_FLOAT_EQ(g->actionLockUntil, c.ownSwing ? 10.4f : 0) << int(c.flags);
+    }
 }
 
 TEST_F(AttackResults, HittingAMonsterSelectsItWhenNothingAttackableIsSelected) {
