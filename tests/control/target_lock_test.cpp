@@ -82,6 +82,19 @@ TEST_F(Lock, TheLockTheIntentAndTheHuntAgreeOnNoHpLeft) {
     }
 }
 
+TEST_F(Lock, APlayerWithNoHpLeftMayNotBeAttacked) {
+    g->control.pkMode = true;
+    put(40, KindPlayer, 2, 0);
+    struct Case {
+        uint32_t hp;
+        bool attackable;
+    } cases[] = {{0, false}, {1, true}, {0x7FFFFFFFu, true}, {0x80000000u, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) {
+        g->entities[40].hp = c.hp;
+        EXPECT_EQ(g->canAttackPlayer(40), c.attackable) << c.hp;
+    }
+}
+
 TEST_F(Lock, ChineseLinesFollowTheLanguage) {
     g->language = 1;
     attackSent(monster);
