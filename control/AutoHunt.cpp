@@ -59,7 +59,6 @@ void Game::startAutoHunt() {
     AutoHunt& a = control.autoHunt;
     a.running = true;
     a.serverState = -1;
-    control.autoHuntRun.saverLastInput = now;  // the power-saving screen's idle time starts with the run
     a.startMapId = static_cast<int32_t>(world.map.mapId);
     a.centreX = nearestCell(control.motion.x);
     a.centreY = nearestCell(control.motion.y);
@@ -81,8 +80,10 @@ void Game::startAutoHunt() {
     a.stopText.clear();
     a.startTime = now;
 
-    // The power-saving screen's state lives in the run record too: its idle time starts now.
+    // The power-saving screen's state lives in the run record too: its idle time starts now, after the
+    // reset, or a run started late in the session would put the screen up at once.
     control.autoHuntRun = AutoHuntRun{};
+    control.autoHuntRun.saverLastInput = now;
 
     for (const auto& [id, e] : entities)
         if (e.kind == KindItem) a.floorItemsSeen[id] = now;

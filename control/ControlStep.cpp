@@ -18,7 +18,7 @@ bool goneOrDead(const std::map<int32_t, Entity>& entities, int32_t id, const Ent
     auto it = entities.find(id);
     if (it == entities.end()) return true;
     out = &it->second;
-    return static_cast<int32_t>(it->second.hp) < 1 || it->second.action == ActDead;
+    return outOfHp(it->second.hp) || it->second.action == ActDead;
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ void Game::updateControl(float dt) {
     if (!m.initialised) setUpMotion(own);
     rebuildOccupiedCells();
 
-    const bool alive = static_cast<int32_t>(own.hp) >= 1 && own.action != ActDead && !isStunned(ownId);
+    const bool alive = !outOfHp(own.hp) && own.action != ActDead && !isStunned(ownId);
     const bool stickFree = stickWalking() && alive;
     if (stickFree || !alive) {
         resetIntent();

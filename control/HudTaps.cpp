@@ -31,6 +31,19 @@ struct Target {
     bool circle;
 };
 
+// The chat's area: while the chat is in use its tabs and text line take taps and the rest of it is consumed;
+// otherwise only the pc layout's strip consumes them. True when the tap is consumed.
+bool tapChatArea(Game& g, Point p) {
+    if (g.chatInUse()) {
+        const Rect area = pcLayout ? hud::chatStripRect() : hud::chatBoxRect();
+        if (!area.contains(p.x, p.y)) return false;
+        if (g.tapChatTabs(p)) return true;
+        if (hud::chatTextRect().contains(p.x, p.y)) g.openChatInput();
+        return true;
+    }
+    return pcLayout && hud::chatStripRect().contains(p.x, p.y);
+}
+
 }  // namespace
 
 // At least 30 units down, less far sideways than down, within 0.6 s.
@@ -56,9 +69,8 @@ void stickDirection(Rect stick, Point p, float& x, float& y, float& length) {
 
 bool Game::tapHud(Point p) {
     if (isDead()) {
-        if (tapRevive(p)) return true;
-        if (tapChatFold()) return true;
-        // Only the chat fold side button and the chat area react while dead.
+        // Every tap is consumed; only the chat fold side button and the chat area react.
+        if (!tapRevive(p) && !tapChatFold()) tapChatArea(*this, p);
         return true;
     }
     bool consumed = false;
@@ -169,15 +181,7 @@ bool Game::tapHudButtons(Point p) {
         return true;
     }
     if (tapMenuButtons(false) || tapChatFold()) return true;
-    if (chatInUse()) {
-        const Rect area = pcLayout ? hud::chatStripRect() : hud::chatBoxRect();
-        if (!area.contains(p.x, p.y)) return false;
-        if (tapChatTabs(p)) return true;
-        if (hud::chatTextRect().contains(p.x, p.y)) openChatInput();
-        return true;
-    }
-    if (pcLayout && hud::chatStripRect().contains(p.x, p.y)) return true;
-    return false;
+    return tapChatArea(*this, p);
 }
 
 // The character plate: bank, status, game menu and map close; the inventory opens, or stays

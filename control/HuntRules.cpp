@@ -10,7 +10,7 @@
 
 namespace kovrane {
 
-bool aliveMonster(const Entity& e) { return e.kind == KindMonster && e.hp > 0 && e.action != ActDead; }
+bool aliveMonster(const Entity& e) { return e.kind == KindMonster && !outOfHp(e.hp) && e.action != ActDead; }
 
 bool inHuntReach(const WalkMap& walk, int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t reach) {
     return manhattan(tx - fx, ty - fy) <= 2 * reach && isReachableWithinBox(walk, fx, fy, tx, ty);

@@ -57,7 +57,7 @@ bool Game::chooseHuntTarget() {
     const Cell own = roundedCell(control.motion.x, control.motion.y);
     std::vector<HuntCandidate> candidates;
     for (const auto& [id, e] : entities) {
-        if (e.kind != KindMonster || e.hp == 0 || e.action == ActDead || control.talkableMonsters.count(id) ||
+        if (!aliveMonster(e) || control.talkableMonsters.count(id) ||
             h.ignoreUntil.count(id))
             continue;
         const Cell cell = entityCell(e);

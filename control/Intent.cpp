@@ -13,7 +13,7 @@ namespace kovrane {
 namespace {
 
 bool deadFighter(const Entity& e) {
-    return (e.kind == KindPlayer || e.kind == KindMonster) && static_cast<int32_t>(e.hp) < 1;
+    return (e.kind == KindPlayer || e.kind == KindMonster) && outOfHp(e.hp);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ bool Game::canAttackPlayer(int32_t id) const {
     if (!control.pkMode && !warZoneEnemy(id)) return false;
     if (id == ownId) return false;
     auto it = entities.find(id);
-    return it != entities.end() && it->second.kind == KindPlayer && it->second.hp > 0;
+    return it != entities.end() && it->second.kind == KindPlayer && !outOfHp(it->second.hp);
 }
 
 bool Game::warZoneEnemy(int32_t id) const {

@@ -74,7 +74,7 @@ void Game::tickTargetLock() {
         return;
     }
     const Entity& e = it->second;
-    if (e.hp == 0 || (e.kind == KindMonster && e.action == ActDead)) {
+    if (outOfHp(e.hp) || (e.kind == KindMonster && e.action == ActDead)) {
         releaseTargetLock(0);
         return;
     }
@@ -195,7 +195,7 @@ void Game::cycleTarget() {
     std::vector<Candidate> candidates;
     const float s = uiScale > 0 ? uiScale : 1.0f;
     for (const auto& [id, e] : entities) {
-        if (e.kind != KindMonster || e.hp == 0) continue;
+        if (e.kind != KindMonster || outOfHp(e.hp)) continue;
         if (!control.pkMode && control.talkableMonsters.count(id)) continue;
         // Inside the window, in window pixels.
         const ScreenPoint at = worldToScreen(e.drawnX, e.drawnY);

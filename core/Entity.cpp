@@ -147,6 +147,7 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
 void Game::removeEntity(int32_t id) {
     entities.erase(id);
     pendingMonsterHp.erase(id);
+    control.npcTurns.erase(id);
     if (control.targetId == id) control.targetId = 0;
 }
 

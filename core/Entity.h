@@ -76,6 +76,9 @@ struct Entity {
     bool wearsSuitSet() const;
 };
 
+// HP comes as a u32 but counts as signed: 0 or less, that is also 2^31 and above, is no HP left.
+inline bool outOfHp(uint32_t hp) { return static_cast<int32_t>(hp) <= 0; }
+
 // A held-back part of an HP loss, shown once its time has passed.
 struct PendingHpEntry {
     int32_t amount = 0;

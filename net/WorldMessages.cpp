@@ -54,6 +54,9 @@ void Game::onEnterWorld(PacketReader& r) {
             !mark.name.empty() && mark.name == ownName && t - mark.ticks < resumeWindowMs;
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
+        // Per-character state starts over: the next character must not see the last one's.
+        improve.gacha.results.clear();
+        items.statusSheetReceived = false;
         items.equipView = EquipView{};
         travel.daily = DailyState{};
         resetMapTravel();
@@ -67,6 +70,7 @@ void Game::onEnterWorld(PacketReader& r) {
     if (options.zoom != 0) sendViewZoom();
     entities.clear();
     pendingMonsterHp.clear();
+    control.npcTurns.clear();
     control.blockedCells.clear();
     serverTick = 0;
     combat.pendingCast = PendingCast{};
@@ -111,6 +115,7 @@ void Game::onEntitySnapshotNotice(PacketReader& r) {
         const Entity& e = it->second;
         if (it->first != ownId && e.seenTicks != 0 && e.hpTag < monsterHpTag - snapshotsMissed) {
             pendingMonsterHp.erase(it->first);
+            control.npcTurns.erase(it->first);
             it = entities.erase(it);
         } else {
             ++it;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace kovrane {
 
@@ -47,12 +48,22 @@ const char* actionName(const Entity& e) {
     }
 }
 
+// An NPC turned towards the player on a talk faces the player while it stands as it stood; once the server
+// moves or turns it, the turn is over and the NPC shows its own direction again.
+int32_t shownNpcDirection(std::map<int32_t, NpcTurn>& turns, const Entity& e) {
+    auto it = turns.find(static_cast<int32_t>(e.id));
+    if (it == turns.end()) return e.drawnDirection;
+    if (e.drawnAction == ActStand && e.drawnDirection == it->second.formerDirection) return it->second.facing;
+    turns.erase(it);
+    return e.drawnDirection;
+}
+
 Pose poseOf(Game& g, Entity& e, bool own) {
     Pose p;
     p.action = actionName(e);
     p.loop = e.drawnAction != ActDead;
     p.t = e.animClock;
-    p.direction = e.drawnDirection;
+    p.direction = e.kind == KindNpc ? shownNpcDirection(g.control.npcTurns, e) : e.drawnDirection;
     const PoseSubject who = poseSubjectOf(e, e.drawnAction);
     const int32_t id = static_cast<int32_t>(e.id);
     if (own && e.drawnAction == ActAttack) p.action = attackPoseName(who);

@@ -158,6 +158,26 @@ TEST_F(AutoHuntState, AStartTakesThePlaceTheItemsAndTheSettings) {
     EXPECT_EQ(g->control.autoHuntSettings.highHpPercent, 50) << "the settings are loaded";
 }
 
+
+// A run started long into the session: the power-saving screen waits its whole idle time from the start
+// (the default, no settings file: 180 s), not from the program's start.
+TEST_F(AutoHuntState, ThePowerSavingIdleTimeCountsFromTheRunStart) {
+    g->screen = 3;
+    g->now = 1000;
+    run.saverLastTap = 999;
+    run.saverSwallowRelease = true;
+    g->toggleAutoHunt();
+    event(31, 1);
+    ASSERT_TRUE(a.running);
+    EXPECT_FLOAT_EQ(run.saverLastTap, -100);
+    EXPECT_FALSE(run.saverSwallowRelease);
+    g->now = 1001;
+    EXPECT_FALSE(g->saverDue()) << "one second into the hunt";
+    g->now = 1179.5f;
+    EXPECT_FALSE(g->saverDue());
+    g->now = 1180;
+    EXPECT_TRUE(g->saverDue()) << "180 s after the start";
+}
 // Every stop reason with its text, and when the text is shown.
 TEST_F(AutoHuntState, EachStopReasonGivesItsText) {
     struct Case {

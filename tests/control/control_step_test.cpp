@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 // The control step: pace of the own movement, the stick, holds, stick attacks and the own pose.
@@ -164,6 +165,44 @@ TEST_F(ControlStep, StickAttacksTheHandPickedTargetUnlessPushedAway) {
     EXPECT_LT(g->control.stickAttackSent, 0);
     EXPECT_LE(std::abs(roundedCell(m().x, m().y).x - 11), 2) << "still in reach";
     EXPECT_EQ(sentOf(msg::AttackRequest).size(), 1u);
+}
+
+// The angle between the stick and the way to the hand-picked target: beyond 135 degrees no stick attack is queued.
+TEST_F(ControlStep, AStickPushedAwayByMoreThan135DegreesQueuesNoAttack) {
+    putEntity(50, KindMonster, 11, 10);  // (32, 16) view units from the own feet, down-right on the screen
+    const float toTarget = std::atan2(16.0f, 32.0f);
+    struct Case {
+        float degrees;
+        bool queued;
+    } cases[] = {{0, true}, {134, true}, {-134, true}, {136, false}, {-136, false}, {180, false}};
+    for (const Case& c : cases) {
+        g->control.hitTarget = 50;
+        g->control.stickAttackTarget = 0;
+        const float a = toTarget + c.degrees * 3.14159265f / 180;
+        stick(std::cos(a), std::sin(a));
+        g->tryAttack();
+        EXPECT_EQ(g->control.stickAttackTarget, c.queued ? 50 : 0) << c.degrees;
+    }
+}
+
+// A stick attack that cannot go out stays queued for 1.5 s and no longer.
+TEST_F(ControlStep, AQueuedStickAttackLivesOneAndAHalfSeconds) {
+    putEntity(50, KindMonster, 11, 10);
+    stick(1, 0.5f);
+    struct Case {
+        float after;
+        bool kept;
+    } cases[] = {{1.5f, true}, {1.52f, false}};
+    for (const Case& c : cases) {
+        g->now = 100;
+        g->actionLockUntil = 200;  // busy: the attack waits in the queue
+        g->queueStickAttack(50);
+        ASSERT_EQ(g->control.stickAttackTarget, 50);
+        g->now = 100 + c.after;
+        g->stepAttack();
+        EXPECT_EQ(g->control.stickAttackTarget, c.kept ? 50 : 0) << c.after;
+    }
+    EXPECT_TRUE(sentOf(msg::AttackRequest).empty());
 }
 
 TEST_F(ControlStep, LettingGoOfTheStickBesideTheTargetResumesTheAttack) {

@@ -1,4 +1,5 @@
 #include "core/Prefs.h"
+#include "hud/HudChatRects.h"
 #include "hud/HudRects.h"
 #include "net/Requests.h"
 #include "tests/control/control_world.h"
@@ -86,6 +87,20 @@ TEST_F(HudTaps, TheAttackButtonTakesTapsFourteenUnitsBeyondItsCircle) {
         EXPECT_EQ(g->control.attackHeld, k.attacks ? 1 : 0) << k.beyond;
         EXPECT_EQ(g->control.skillPress, k.attacks ? 5 : -1) << k.beyond;
     }
+}
+
+TEST_F(HudTaps, WhileDeadEveryTapIsConsumedAndOnlyTheChatReacts) {
+    g->hp = 0;
+    hud::chatFolded = false;  // the unfolded chat box: the chat is in use
+    ASSERT_TRUE(g->isDead());
+    ASSERT_TRUE(g->chatInUse());
+    EXPECT_TRUE(g->tapHud(centre(hud::attackRect())));
+    EXPECT_EQ(g->control.attackHeld, 0) << "the attack button does not react";
+    EXPECT_TRUE(g->tapHud(centre(hud::sysButtonRect(1))));
+    EXPECT_FALSE(g->travel.menuWindow.open) << "nor the system buttons";
+    EXPECT_TRUE(g->tapHud({5, 5})) << "a tap on nothing is consumed too";
+    EXPECT_TRUE(g->tapHud(centre(hud::chatTextRect())));
+    EXPECT_TRUE(g->social.chatInputActive) << "the chat's text line opens the input";
 }
 
 TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {

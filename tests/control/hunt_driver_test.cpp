@@ -56,6 +56,23 @@ TEST_F(HuntDriver, TargetChoiceScoresAttackersPreferredAndDistance) {
     }
 }
 
+// HP counts as signed: a monster at 0 or below, 2^31 and above included, is no candidate.
+TEST_F(HuntDriver, AMonsterWithNoHpLeftIsNoTarget) {
+    struct Case {
+        uint32_t hp;
+        bool chosen;
+    } cases[] = {{0, false}, {1, true}, {0x7FFFFFFFu, true}, {0x80000000u, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) {
+        g->entities.erase(5);
+        startRun();
+        hunt() = {};
+        startRun();
+        monster(5, 12, 10).hp = c.hp;
+        think();
+        EXPECT_EQ(hunt().targetId, c.chosen ? 5 : 0) << c.hp;
+    }
+}
+
 TEST_F(HuntDriver, AtMostFourCandidatesAreExaminedPerDecision) {
     startRun();
     // The four nearest stand walled in; the fifth is farther but in the open.

@@ -1,3 +1,4 @@
+#include "control/HuntRules.h"
 #include "tests/control/control_world.h"
 
 // The target lock's releases and upkeep on the game clock, the attack button and the target button.
@@ -55,6 +56,42 @@ TEST_F(Lock, ReleaseReasonsAndTheirChatLines) {
         } else {
             EXPECT_EQ(g->social.chatLog.size(), lines) << c.what;
         }
+    }
+}
+
+// HP comes as u32 and counts as signed: the lock, the intent and the hunt's choice agree on who has none left.
+TEST_F(Lock, TheLockTheIntentAndTheHuntAgreeOnNoHpLeft) {
+    struct Case {
+        uint32_t hp;
+        bool none;
+    } cases[] = {{0, true}, {1, false}, {0x7FFFFFFFu, false}, {0x80000000u, true}, {0xFFFFFFFFu, true}};
+    for (const Case& c : cases) {
+        TearDown();
+        g = worldGame();
+        SetUp();
+        attackSent(monster);
+        g->tickTargetLock();
+        ASSERT_EQ(g->control.targetLock.lockedId, monster);
+        g->entities[monster].hp = c.hp;
+        EXPECT_EQ(aliveMonster(g->entities[monster]), !c.none) << c.hp;
+        g->actOnArrival(0.02f);
+        EXPECT_EQ(g->control.intent.code, c.none ? IntentNone : IntentAttack) << c.hp;
+        g->setAttackIntent(monster);
+        g->tickTargetLock();
+        EXPECT_EQ(g->control.targetLock.lockedId, c.none ? 0 : monster) << c.hp;
+    }
+}
+
+TEST_F(Lock, APlayerWithNoHpLeftMayNotBeAttacked) {
+    g->control.pkMode = true;
+    put(40, KindPlayer, 2, 0);
+    struct Case {
+        uint32_t hp;
+        bool attackable;
+    } cases[] = {{0, false}, {1, true}, {0x7FFFFFFFu, true}, {0x80000000u, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) {
+        g->entities[40].hp = c.hp;
+        EXPECT_EQ(g->canAttackPlayer(40), c.attackable) << c.hp;
     }
 }
 
@@ -182,6 +219,33 @@ TEST_F(Lock, AnUnansweredLockedPsionicIsDropped) {
     EXPECT_EQ(casts, 2);
     EXPECT_EQ(g->control.targetLock.psionicId, -1);
     EXPECT_EQ(g->control.targetLock.lockedId, monster) << "the lock itself holds";
+}
+
+// An unanswered locked cast is cast again only after more than a second; the second unanswered one, after
+// more than a second too, ends the casting.
+TEST_F(Lock, AnUnansweredLockedCastWaitsMoreThanASecond) {
+    g->combat.psionics.push_back(Psionic{4, 3, 3, 10, 500, 5});
+    g->items.pp = 100;
+    auto castSentAt = [&](float t) {  // the arrival action sends the CastRequest at t
+        ASSERT_EQ(g->control.intent.code, IntentCast);
+        g->control.intent = Intent{};
+        g->now = t;
+        g->lockOnCast(4, monster);
+    };
+    auto tickAt = [&](float t) {
+        g->now = t;
+        g->tickTargetLock();
+        return g->control.intent.code == IntentCast;
+    };
+    g->setCastIntent(4, monster, 5);
+    castSentAt(100);
+    EXPECT_FALSE(tickAt(101)) << "one second is not more than one";
+    EXPECT_TRUE(tickAt(101.02f));
+    castSentAt(102);
+    EXPECT_FALSE(tickAt(103));
+    EXPECT_EQ(g->control.targetLock.psionicId, 4);
+    EXPECT_FALSE(tickAt(103.02f));
+    EXPECT_EQ(g->control.targetLock.psionicId, -1) << "the second cast went unanswered too";
 }
 
 TEST_F(Lock, AnsweredLockedCastsRepeatAtTheirCooldown) {

@@ -50,9 +50,15 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->combat.pendingCast = {4, 5};
     g->control.stickAttackTarget = 5;
     g->control.stickAttackSent = 2;
+    g->items.statusSheetReceived = true;
+    g->items.equipView.open = true;
+    g->improve.gacha.results = {4, 5};
     g->onPacket(entry(1000, 1));
 
     EXPECT_EQ(g->screen, 3);
+    EXPECT_FALSE(g->items.statusSheetReceived) << "the next character's sheet is still to come";
+    EXPECT_FALSE(g->items.equipView.open);
+    EXPECT_TRUE(g->improve.gacha.results.empty()) << "no cards left waiting from the last stay";
     EXPECT_EQ(g->ownId, 1000);
     EXPECT_TRUE(g->entities.empty());
     EXPECT_TRUE(g->control.blockedCells.empty());
@@ -87,8 +93,12 @@ TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {
     g->travel.daily.window = 1;
     g->items.equipView.open = true;
     g->items.shopWindow.open = true;
+    g->items.statusSheetReceived = true;
+    g->improve.gacha.results = {4};
     g->entities[5].id = 5;
     g->onPacket(entry(1000, 2));
+    EXPECT_TRUE(g->items.statusSheetReceived);
+    EXPECT_EQ(g->improve.gacha.results, (std::vector<int32_t>{4}));
     EXPECT_EQ(g->world.worldGate.reason, "a zone change");
     EXPECT_TRUE(g->entities.empty());
     EXPECT_EQ(g->world.map.mapId, 2u);
@@ -246,7 +256,9 @@ TEST_F(AttackResults, FlagsDecideWhatAHitChanges) {
         {0x02, 60, true, true, 10.37f},  // critical
         {0x04, 60, false, true, 10.37f},  // special: no HP prediction, fixed dying delay
         {0x08, 60, false, false, -1},  // bit 3 never kills here
+        {0x10, 60, false, true, 10.37f},  // bit 4, the last special bit: no HP prediction either
         {0x20, 60, true, true, 10.37f},  // skill result
+        {0x40, 60, true, true, 10.37f},
         {0x80, 60, false, false, -1},  // popups only
         {0x00, 0, false, false, -1},
     };
@@ -302,6 +314,22 @@ TEST_F(AttackResults, TheOwnSwingStartsTheAttackPoseAndTheActionLock) {
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
     attack(1, 5, 10, 0x00);
     EXPECT_EQ(own.secondAttackWanted, 0);
+}
+
+// Bits 2..4 skip the attacker's attack pose, bits 2..5 the own swing; bit 6 skips neither.
+TEST_F(AttackResults, WhichFlagBitsSkipTheSwing) {
+    Entity& own = g->entities.at(1);
+    struct Case {
+        uint8_t flags;
+        bool ownSwing;
+    } cases[] = {{0x02, true}, {0x04, false}, {0x10, false}, {0x20, false}, {0x40, true}};
+    for (const Case& c : cases) {
+        own.drawnAction = ActStand;
+        g->actionLockUntil = 0;
+        attack(1, 5, 10, c.flags);
+        EXPECT_EQ(own.drawnAction, c.ownSwing ? ActAttack : ActStand) << int(c.flags);
+        EXPECT_FLOAT_EQ(g->actionLockUntil, c.ownSwing ? 10.4f : 0) << int(c.flags);
+    }
 }
 
 TEST_F(AttackResults, HittingAMonsterSelectsItWhenNothingAttackableIsSelected) {

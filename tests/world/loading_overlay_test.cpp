@@ -111,6 +111,25 @@ TEST_F(Overlay, OwnRunnerDrawsItsRunFrameAtTheFootPoint) {
     EXPECT_EQ(sdl.pixel(159, 41), clearColour);
 }
 
+// The runner asks for its warm-up on its first draw and then only on every 15th asset frame.
+TEST_F(Overlay, TheRunnerWarmsOnItsFirstDrawAndThenEveryFifteenthFrame) {
+    own();
+    g->world.worldGate.alpha = 1;
+    const std::string runFrame = "looks/_player/000/run/f006.png";
+    g->assets.frame = 1;
+    ASSERT_TRUE(g->drawOwnRunner(200, 200, 1.0f, 0));  // its look and picture are read now
+    ASSERT_EQ(g->assets.textures.count(runFrame), 1u);
+    g->world.runnerHeldFrames.clear();  // as before its first draw
+    struct Step {
+        uint32_t frame, warmedAt;
+    } steps[] = {{7, 7}, {29, 7}, {30, 30}, {44, 30}, {45, 45}};
+    for (const Step& s : steps) {
+        g->assets.frame = s.frame;
+        ASSERT_TRUE(g->drawOwnRunner(200, 200, 1.0f, 0));
+        EXPECT_EQ(g->assets.textures.at(runFrame).heldAt, s.warmedAt) << "asset frame " << s.frame;
+    }
+}
+
 TEST_F(Overlay, ARunnerLayerWithoutAPictureYetFallsBack) {
     Entity& e = own();
     e.partKeys = {"000", "400"};  // the armour has no run frame on disk and never had a picture

@@ -114,6 +114,30 @@ TEST_F(WarmLooks, AtMost24OthersAFrameLowestIdsFirst) {
     EXPECT_TRUE(idle.assets.warmQueue.empty());
 }
 
+// The 25th due other in view ends the whole step: the own character after it in id order waits too.
+TEST_F(WarmLooks, TheTwentyFifthOtherEndsTheStep) {
+    std::string index = "[";
+    for (int k = 1; k <= 27; ++k) {
+        index += (k > 1 ? ", " : "") + std::string("{\"id\": ") + std::to_string(k) + ", \"dir\": \"m" + std::to_string(k) + "\"}";
+        content.write("looks/m" + std::to_string(k) + "/look.json",
+                      R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4, "actions": {"idle": {"frames": 8, "perDir": 1}}})");
+    }
+    content.write("looks/looks.json", index + "]");
+    for (const uint32_t others : {24u, 25u}) {
+        SetUp();
+        g->world.looks.loadIndex(g->assets);
+        g->ownId = 900;
+        monster(900, 27, 0);  // the own figure, drawn from look 27, last in id order
+        std::set<std::string> want;
+        for (uint32_t k = 1; k <= others; ++k) monster(30 * k, k, 0);
+        for (uint32_t k = 1; k <= 24; ++k) want.insert("m" + std::to_string(k));
+        if (others == 24) want.insert("m27");
+        g->assets.frame = 60;  // due: the others by (id + 60) mod 30, the own one by 60 mod 15
+        g->warmLooks();
+        EXPECT_EQ(warmedFolders(), want) << others << " others";
+    }
+}
+
 TEST_F(WarmLooks, HalfAViewBeyondTheEdgeIsStillWarmed) {
     content.write("looks/looks.json", R"([{"id": 1, "dir": "m1"}, {"id": 2, "dir": "m2"}])");
     for (const char* m : {"m1", "m2"})

@@ -334,6 +334,50 @@ TEST_F(WorldFrame, WorldViewStoresItsViewportAndViewSize) {
     g->setWorldViewport(false);
 }
 
+// An NPC talked to turns to the player in the drawing: its idle frame of the facing is the one drawn, until
+// the server moves or turns it.
+TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
+    auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
+    for (int d = 0; d < 8; ++d) png("looks/orc/idle/f00" + std::to_string(d) + ".png", 20, 40, 0, colourOf(d));
+    Entity& own = player(1, 3, 0, {"000"});
+    Entity& npc = add(7, KindNpc, 0, 0);
+    npc.lookId = 1;
+    npc.cellX = npc.cellY = 10;
+    npc.drawnDirection = 2;
+    struct Case {
+        float ownX, ownY;
+        int facing;
+    } cases[] = {
+        {8, 8, 4},   // straight up the screen from the NPC
+        {12, 8, 6},  // straight to its right
+    };
+    for (const Case& c : cases) {
+        npc.drawnDirection = 2;
+        npc.drawnAction = ActStand;
+        own.cellX = c.ownX, own.cellY = c.ownY;
+        frame();
+        ASSERT_EQ(px(480, 300), colourOf(2)) << "its own direction before the talk";
+        g->faceTargetToPlayer(7);
+        frame();
+        EXPECT_EQ(px(480, 300), colourOf(c.facing)) << c.ownX << "," << c.ownY;
+        frame();
+        EXPECT_EQ(px(480, 300), colourOf(c.facing)) << "it keeps facing the player";
+        npc.drawnDirection = 3;
+        frame();
+        EXPECT_EQ(px(480, 300), colourOf(3)) << "the server turned it";
+        npc.drawnDirection = 2;
+        frame();
+        EXPECT_EQ(px(480, 300), colourOf(2)) << "the turn is over";
+    }
+
+    g->faceTargetToPlayer(7);
+    npc.drawnAction = ActWalk;
+    frame();
+    npc.drawnAction = ActStand;
+    frame();
+    EXPECT_EQ(px(480, 300), colourOf(2)) << "it walked: the turn is over";
+}
+
 TEST(PlayerLayers, BodyKeyAndDefaultParts) {
     Game g;
     Entity e;

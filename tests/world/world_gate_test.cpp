@@ -160,6 +160,23 @@ TEST(WorldGate, ProgressOnlyRisesAndCountsStayInRange) {
     EXPECT_EQ(gate.frames, 0);
 }
 
+TEST(WorldGate, TheBarStopsAtNinetyNinePercentUntilTheWorldShows) {
+    WorldGate gate;
+    beginGate(gate, "the entry", true, 0);
+    GateFrame f = readyFrame();
+    f.groundInView = 44;
+    f.groundReady = 43;  // 49 of 50 done
+    stepGate(gate, f, 0);
+    EXPECT_FLOAT_EQ(gate.progress, 0.98f) << "below the cap the bar shows the fraction";
+    f.groundReady = 44;  // 50 of 50: whole, but not yet shown
+    EXPECT_EQ(stepGate(gate, f, 16), GateOutcome::Waiting);
+    EXPECT_FLOAT_EQ(gate.progress, 0.99f);
+    EXPECT_EQ(stepGate(gate, f, 32), GateOutcome::Waiting);
+    EXPECT_FLOAT_EQ(gate.progress, 0.99f);
+    EXPECT_EQ(stepGate(gate, f, 48), GateOutcome::Opened);
+    EXPECT_FLOAT_EQ(gate.progress, 1.0f);
+}
+
 TEST(WorldGate, LogLineSaysHowItOpened) {
     WorldGate gate;
     beginGate(gate, "the entry", true, 2000);
