@@ -59,5 +59,47 @@ TEST_F(LocalWorld, TheReadmeAccountLogsInOnThePreselectedServerAndEntersANewChar
     EXPECT_EQ(prefs.read("last_login.txt"), "tester\n127.0.0.1\nz1\n");
 }
 
+// The name field on the new-character screen, typed into letter by letter: it takes 32 bytes; the
+// create button sends what it holds and the server refuses a name outside the rule, as the name
+// check button says beforehand.
+TEST_F(LocalWorld, ANameOutsideTheRuleIsRefusedOnTheCreatePress) {
+    ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
+    FakeGameProcess fake;
+    useFakeGame(fake);
+    ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+    ASSERT_NO_FATAL_FAILURE(startOnServer());
+    ASSERT_EQ(g.net.characters.size(), 2u);
+    tap(100, 350);
+    ASSERT_EQ(g.screen, 2);
+    ASSERT_TRUE(framesUntil([&] { return g.net.abilitiesRolled; }));
+    tap(m() + 500, 375);
+    ASSERT_TRUE(g.net.loginFields[3].focused);
+    const TextField& field = g.net.loginFields[3];
+
+    // 32 bytes: the 33rd letter, and a 3-byte syllable after 30 letters, find no room.
+    for (int i = 0; i < 33; ++i) type("a");
+    EXPECT_EQ(field.text, std::string(32, 'a'));
+    for (int i = 0; i < 2; ++i) g.onLoginSceneKey(test::keyDown(SDLK_BACKSPACE));
+    type("가");
+    EXPECT_EQ(field.text, std::string(30, 'a'));
+    type("bc");
+    EXPECT_EQ(field.text, std::string(30, 'a') + "bc");
+
+    // A name the name check turns down: the create press sends it, and the server's answer says why.
+    for (int i = 0; i < 32; ++i) g.onLoginSceneKey(test::keyDown(SDLK_BACKSPACE));
+    type("a");
+    type("!");
+    ASSERT_EQ(field.text, "a!");
+    tap(m() + 550, 470);
+    EXPECT_EQ(g.statusText, "이름은 2~12글자, 한글·한자·영문·숫자만 돼요");
+    tap(width() - 200, 500);
+    ASSERT_EQ(fake.waitFor("event create", 1), std::vector<std::string>{"event create 4"});
+    ASSERT_TRUE(framesUntil(
+        [&] { return g.statusText == "이름은 한글·한자·영문·숫자 2~12글자예요 (띄어쓰기·기호는 안 돼요)"; }))
+        << g.statusText;
+    EXPECT_EQ(g.screen, 2);
+    EXPECT_EQ(g.net.characters.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kovrane

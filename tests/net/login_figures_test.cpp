@@ -123,5 +123,23 @@ TEST_F(LoginScreens, TheNewCharacterScreenShowsTheChoice) {
     EXPECT_GT(count(box, argb(0xA4, 0xB0, 0x90)), 3000);   // the face shape of f142
 }
 
+// The female figure comes from the second folder set's first folder: its body, and the hair picture
+// of the hair choice (female hair choices 0 and 1 map to hair pictures 0 and 2).
+TEST_F(LoginScreens, TheNewCharacterScreenShowsTheFemaleFigure) {
+    constexpr uint32_t femaleSkin = argb(0xF0, 0xC8, 0xA8), darkHair = argb(0x3E, 0x27, 0x23),
+                       fairHair = argb(0xFB, 0xC0, 0x2D);
+    const Rect figure{m + 575 - 80, 100, 160, 240};  // the figure at (m+575, 336), scale 2.6
+    game->net.createLooks = {1, 0, 0, 0, 0, 0};
+    draw(2);
+    EXPECT_GT(count(figure, femaleSkin), 1000);
+    EXPECT_EQ(count(figure, skin), 0) << "not the male body";
+    EXPECT_GT(count(figure, darkHair), 1000);
+    EXPECT_EQ(count(figure, fairHair), 0);
+    game->net.createLooks = {1, 0, 1, 0, 0, 0};
+    draw(2);
+    EXPECT_GT(count(figure, fairHair), 1000);
+    EXPECT_EQ(count(figure, darkHair), 0);
+}
+
 }  // namespace
 }  // namespace kovrane::test

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 // Login, character list, entry, creation and deletion against the fake game server
@@ -167,6 +168,54 @@ TEST_F(LoginFlowTest, CreationAndDeletionRefreshTheList) {
     g.pressDeleteCharacter();
     ASSERT_TRUE(pumpUntil([&] { return g.net.characters.size() == 2; }));
     EXPECT_EQ(g.net.characters[0].name, "two");
+}
+
+// The server holds creations to the name rule: a refused name answers result 4 and leaves the list.
+TEST_F(LoginFlowTest, ANameOutsideTheRuleIsRefusedAndTheListStays) {
+    FakeGameProcess fake({"--login", "1", "--characters", "one"});
+    useServer(fake);
+    g.screen = 4;
+    g.connectAndLogin();
+    ASSERT_TRUE(pumpUntil([&] { return g.screen == 1; }));
+    g.pressNewCharacter();
+    ASSERT_TRUE(pumpUntil([&] { return g.net.abilitiesRolled; }));
+
+    const char* const formatText = "이름은 한글·한자·영문·숫자 2~12글자예요 (띄어쓰기·기호는 안 돼요)";
+    struct Case {
+        std::string name;
+        int result;
+    } cases[] = {
+        {"a!", 4},
+        {"가", 4},                               // one character
+        {"abcdefghijklm", 4},                    // 13
+        {"가 나", 4},                            // a space
+        {"ab\xF0\x9F\x98\x80", 4},               // an emoji
+        {"abcdefghijkl", 1},                     // 12
+        {"가나", 1},
+    };
+    int created = 0;
+    size_t listSize = 1;
+    for (const Case& c : cases) {
+        g.statusText = "-";
+        g.net.loginFields[3].text = c.name;
+        g.sendCreateCharacter();
+        const auto events = fake.waitFor("event create", ++created);
+        ASSERT_EQ(events.size(), static_cast<size_t>(created)) << c.name;
+        EXPECT_EQ(events.back(), "event create " + std::to_string(c.result)) << c.name;
+        if (c.result == 1) {
+            ++listSize;
+            ASSERT_TRUE(pumpUntil([&] { return g.net.characters.size() == listSize; })) << c.name;
+            EXPECT_EQ(g.net.characters.back().name, c.name);
+            EXPECT_EQ(g.screen, 1);
+            if (&c == &cases[std::size(cases) - 1]) break;
+            g.pressNewCharacter();  // back to the new-character screen for the next name
+            ASSERT_TRUE(pumpUntil([&] { return g.net.abilitiesRolled; }));
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return g.statusText == formatText; })) << c.name;
+            EXPECT_EQ(g.screen, 2) << c.name;
+            EXPECT_EQ(g.net.characters.size(), listSize) << c.name;
+        }
+    }
 }
 
 TEST_F(LoginFlowTest, AnUntrustedServerNeverSeesThePassword) {

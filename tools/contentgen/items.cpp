@@ -3,7 +3,10 @@
 //                                rules name (E-BODY bases 908, magic stones 712, enhancement stones 845-848, target
 //                                items 861, 1012, 1013, 1144, board materials 964 and 1051, the E-BODY arm 987, the
 //                                rune items 1473-1482 and the level-100 armour 1053-1092)
+//                                and the fake server's drops 2-4
 //   <root>/items/pic%d.png       a picture for a few of them: a frame and a body of the item's own colour
+//   <root>/items/money%d.png     money: a coin (0, below 1000 DN), two coins (1) and a pile (2), each at the
+//                                size it lies on the floor
 
 #include "Canvas.h"
 
@@ -11,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,10 @@ const Item kItems[] = {
     {1012, 16, 1, 126, "고급 강화석", "高级强化石", "강화 재료", "强化材料", 0},
     {1013, 17, 1, 126, "최상급 강화석", "顶级强化石", "강화 재료", "强化材料", 0},
     {1144, 18, 1, 126, "환원석", "还原石", "100레벨 방어구를 환원해요", "还原百级防具", 0},
+    // What the fake server's monsters drop (its floor items name these ids).
+    {2, 22, 1, 0, "낡은 톱니", "旧齿轮", "고물상이 사 가요", "可以卖给废品商", 0xFF8A7F70u},
+    {3, 23, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
+    {4, 24, 1, 0, "에너지 셀", "能量电池", "아직 힘이 남아 있어요", "还剩一些能量", 0xFF40E0A0u},
 };
 
 const char* const kStoneNames[][2] = {
@@ -51,6 +59,38 @@ json row(int sid, int pic, int level, int wear, const std::string& name, const s
     return json{{"sid", sid},   {"pic", pic},       {"level", level}, {"price", 10},
                 {"wear", wear}, {"name", name},     {"nameZh", nameZh}, {"text", text},
                 {"textZh", textZh}};
+}
+
+constexpr uint32_t kCoinRim = 0xFF8A5A10u, kCoinFace = 0xFFF0C030u;
+
+// Coins with a dark rim, standing in a row or piled; transparent round them.
+bool writeMoneyPictures(const std::string& root) {
+    struct Coin {
+        int x, y;
+    };
+    struct Money {
+        int w, h;
+        std::vector<Coin> coins;
+    };
+    const Money kinds[] = {
+        {16, 16, {{0, 0}}},
+        {26, 18, {{0, 2}, {10, 0}}},
+        {32, 24, {{0, 8}, {16, 8}, {8, 0}}},
+    };
+    bool ok = true;
+    for (int n = 0; n < 3; ++n) {
+        const Money& m = kinds[n];
+        Canvas c(m.w, m.h);
+        c.fill(0, 0, m.w, m.h, 0x00000000u);
+        for (const Coin& coin : m.coins) {
+            c.fill(coin.x + 3, coin.y, 10, 16, kCoinRim);
+            c.fill(coin.x, coin.y + 3, 16, 10, kCoinRim);
+            c.fill(coin.x + 3, coin.y + 2, 10, 12, kCoinFace);
+            c.fill(coin.x + 2, coin.y + 3, 12, 10, kCoinFace);
+        }
+        ok = c.save(root + "/items/money" + std::to_string(n) + ".png") && ok;
+    }
+    return ok;
 }
 
 }  // namespace
@@ -83,5 +123,6 @@ int writeItemContent(const std::string& root) {
         c.fill(3, 3, 34, 34, it.colour);
         ok = c.save(root + "/items/pic" + std::to_string(it.pic) + ".png") && ok;
     }
+    ok = writeMoneyPictures(root) && ok;
     return ok ? 0 : 1;
 }

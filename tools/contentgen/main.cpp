@@ -28,6 +28,7 @@ int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digit
 namespace contentgen { int writeDataPack(const std::string& root); int writeArtArchives(const std::string& root); }
 int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
+int writePsionicContent(const std::string& root);  // psionics.cpp: Data/psi.json and the psionic icons
 
 namespace {
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     if (writeLoginContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
+    if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
     if (writeStartContent(root) != 0) return 1;
     // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {

@@ -4,7 +4,8 @@
 //   <root>/world_hd/MAP0001/...   the ground and a few pictures at twice the size (no ground.done)
 //   <root>/looks/...              look index, monster and NPC looks with frames,
 //                                 the eight player folders' definitions, the first
-//                                 folder's part frames in every action, timing
+//                                 folder's part frames in every action, the female
+//                                 folder's in "idle", timing
 //   <root>/looks_hd/, looks_x4/   player part frames at twice and four times the size
 //   <root>/looks/_guardian/, effects/Effect/   guardian companions
 //   <root>/fx/mob_stride.json     monster walk strides
@@ -259,6 +260,34 @@ void writePlayerParts(const std::string& root) {
     partFrame(root + "/looks_x4/_player/000/idle/f000.png", 512, 40, 44, 40, 0xFFE0B090u, 0, 4);
 }
 
+// The second folder set's first folder ("_player11", the female figure of the new-character screen):
+// every part key of that figure in "idle" - body, armour, the "50" and "20" parts, and the four hair
+// pictures the hair choices map to, each a band over the head in its own colour.
+void writeFemaleParts(const std::string& root) {
+    struct Part {
+        const char* key;
+        int top, left, width;
+        uint32_t colour;
+    };
+    const Part parts[] = {{"000", 40, 44, 40, 0xFFF0C8A8u},
+                          {"400", 56, 48, 32, 0xFFC2185Bu},
+                          {"501", 88, 50, 28, 0xFF5D4037u},
+                          {"200", 108, 46, 36, 0xFF263238u}};
+    const uint32_t hair[] = {0xFF3E2723u, 0xFF8D6E63u, 0xFFFBC02Du, 0xFFD84315u};
+    const int perDir = kPlayerActions[0].second;
+    for (int f = 0; f < perDir * 8; ++f) {
+        for (const Part& p : parts)
+            partFrame(root + "/looks/_player11/" + p.key + "/idle" + frameName("", f), 128, p.top, p.left, p.width,
+                      p.colour, f, 1);
+        for (int h = 0; h < 4; ++h) {
+            Canvas c(128, 128);
+            c.fill(0, 0, 128, 128, 0x00000000u);
+            c.fill(40, 32, 48, 14, hair[h]);
+            ok = c.save(root + "/looks/_player11/80" + std::to_string(h) + "/idle" + frameName("", f)) && ok;
+        }
+    }
+}
+
 // A guardian with its own look folder (idle, 2 frames per direction, a light layer)
 // and an effect guardian (12 frames in one folder).
 void writeCompanions(const std::string& root) {
@@ -327,6 +356,7 @@ void writeLooks(const std::string& root) {
                   " \"blend\": {\"effect\": {\"attack\": \"add\", \"idle\": \"normal\"}}}\n");
 
     writePlayerParts(root);
+    writeFemaleParts(root);
     writeCompanions(root);
 
     writeWorldText(looks + "/timing.json",

@@ -2,6 +2,7 @@
 
 #include "FakeGame.h"
 
+#include "net/Characters.h"
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "net/PacketReader.h"
@@ -123,6 +124,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             c.appearance = 17764367u;
             uint8_t result = 1;
             if (o.createResult >= 0) result = static_cast<uint8_t>(o.createResult);
+            else if (!kovrane::isValidCharacterName(c.name)) result = 4;  // the client's own name rule
             else if (hasName(session.characters, c.name)) result = 2;
             else if (session.characters.size() >= 3) result = 3;
             if (result == 1) session.characters.push_back(c);

@@ -23,7 +23,8 @@
 // VersionNotice of the given state goes before the reply when --version is set.
 // RollAbilitiesRequest gets an AbilityRollReply of 10 + class, 11, 12, 13, 14;
 // CreateCharacterRequest and DeleteCharacterRequest change the list and get a LoginReply
-// (creation: 2 for a name in use, 3 for a fourth character, else 1, or --create-result);
+// (creation: 4 for a name outside the name rule, 2 for a name in use, 3 for a fourth character,
+// else 1, or --create-result);
 // EnterGameRequest gets an EnterWorldNotice (own id 1000, map 1).
 //
 // World scenario (--world 0 turns it off, leaving the entry alone): the entry is
