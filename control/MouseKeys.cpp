@@ -188,6 +188,9 @@ void Game::leftClick(const SDL_Event& event, Point p) {
 
     if (control.intent.code == IntentWalk) control.intent.repathTimer = 1e9f;
     if (panelsShown) {
+        // The HUD reads the press point as the press path sets it.
+        control.pressPoint[0] = p.x;
+        control.pressPoint[1] = p.y;
         const bool inventory = items.inventoryWindow.open, status = items.classicStatusWindow.open;
         items.inventoryWindow.open = items.classicStatusWindow.open = false;
         onWorldTap(p);
