@@ -267,5 +267,62 @@ TEST_F(PcHudClicks, TheMoreButtonOpensTheMoreMenuAndAClickBesideTheHudStillWalks
     EXPECT_EQ(g->control.intent.code, IntentWalk) << "the world still takes a click off the HUD";
 }
 
+// The world opens in the mode of the last input before it: a player who clicked or typed through the
+// login and character screens gets the pc HUD without the stick at once, a player who touched gets the stick.
+struct EntryInputMode : WindowFrame {
+    void SetUp() override { open(1140, 540, false); }
+    // The stick's rect of the last frame in window pixels.
+    Rect stickPixels() const {
+        const Rect s = unitsRect([] { return hud::stickRect(); });
+        const Point a = windowPixelOfUnits(static_cast<float>(s.x), static_cast<float>(s.y));
+        const Point b = windowPixelOfUnits(static_cast<float>(s.x + s.w), static_cast<float>(s.y + s.h));
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    // Pixels of the rect that differ from its top-left pixel: 0 where only the world's backdrop shows.
+    int differing(Rect r) const {
+        const uint32_t first = sdl->pixel(r.x, r.y);
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += sdl->pixel(x, y) != first;
+        return n;
+    }
+    // The character screen takes one input, then the world opens and shows two frames.
+    void enterAfter(const std::vector<SDL_Event>& inputs) {
+        restart(false);
+        g->screen = 1;
+        render();
+        for (const SDL_Event& e : inputs) g->handleEvent(e);
+        g->screen = 3;
+        g->world.worldGate.alpha = 0;
+        render();
+        render();
+    }
+};
+
+TEST_F(EntryInputMode, AClickOrAKeyBeforeTheWorldHidesTheStickAndATouchShowsIt) {
+    const struct Case {
+        const char* what;
+        std::vector<SDL_Event> inputs;
+        bool mouse;
+    } cases[] = {
+        {"a click on the character screen", {mouseButton(true, 3, 3), mouseButton(false, 3, 3)}, true},
+        {"a key on the character screen", {keyDown(SDLK_DOWN)}, true},
+        {"a touch on the character screen", {finger(SDL_FINGERDOWN, 4, 0.003f, 0.005f), finger(SDL_FINGERUP, 4, 0.003f, 0.005f)}, false},
+        {"a click, then a touch", {mouseButton(true, 3, 3), mouseButton(false, 3, 3), finger(SDL_FINGERDOWN, 4, 0.003f, 0.005f)}, false},
+        {"a volume key alone", {keyDown(SDLK_VOLUMEUP)}, false},
+        {"a click SDL made from a touch", {mouseButton(true, 3, 3, SDL_TOUCH_MOUSEID)}, false},
+    };
+    for (const Case& c : cases) {
+        enterAfter(c.inputs);
+        EXPECT_EQ(g->control.mouseInUse, c.mouse) << c.what;
+        EXPECT_EQ(pcLayout, c.mouse ? 1 : 0) << c.what;
+        const Rect stick = stickPixels();
+        if (c.mouse)
+            EXPECT_EQ(differing(stick), 0) << c.what << ": no stick in " << stick;
+        else
+            EXPECT_GT(differing(stick), stick.w * stick.h / 8) << c.what << ": the stick in " << stick;
+    }
+}
+
 }  // namespace
 }  // namespace kovrane::test
