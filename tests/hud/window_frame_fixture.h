@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <map>
 
 namespace kovrane::test {
 
