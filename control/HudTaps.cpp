@@ -73,13 +73,17 @@ bool Game::tapHud(Point p) {
         if (!tapRevive(p) && !tapChatFold()) tapChatArea(*this, p);
         return true;
     }
+    // The more menu closes at the end of every consumed tap that found it open; the tap that opens it
+    // (the "···" button) leaves it open.
+    const bool menuWasOpen = hud.moreMenuOpen;
     bool consumed = false;
     if (tapPotionPicker(p) || tapAttackPsiPicker(p)) {
         consumed = true;
-    } else if (hud.moreMenuOpen) {
+    } else if (menuWasOpen) {
         hud.moreMenuOpen = false;
         if (!pcLayout) {
             if (!tapDailyButton(p)) tapMenuButtons(true);
+            hud.moreMenuOpen = false;
             return true;
         }
         // The pc layout: a tap on a menu button goes on and is performed below.
@@ -95,14 +99,16 @@ bool Game::tapHud(Point p) {
     } else if (tapUsedUpNotice(p) || tapDailyButton(p) || tapNearbyList(p) || onPartyPlateClick(p) || tapMinimap(p)) {
         consumed = true;
     } else {
-        consumed = tapHudButtons(p);
+        consumed = tapHudButtons(p, menuWasOpen);
     }
-    if (consumed) hud.moreMenuOpen = false;
+    if (consumed && menuWasOpen) hud.moreMenuOpen = false;
     return consumed;
 }
 
-// Step 8 and 9 of the cascade: the button cluster, then the plate, menu buttons and chat.
-bool Game::tapHudButtons(Point p) {
+// Step 8 and 9 of the cascade: the button cluster, then the plate, menu buttons and chat. With the
+// more menu open when the tap began (the pc layout lets such a tap through), every menu and quick-menu
+// button takes it.
+bool Game::tapHudButtons(Point p, bool anyMenuButton) {
     std::vector<Target> targets;
     for (int32_t i = 0; i < 6; ++i) targets.push_back({10 + i, hud::quickSlotRect(i), false});
     for (int32_t i = 0; i < 5; ++i) targets.push_back({i, hud::skillButtonRect(i), true});
@@ -180,7 +186,7 @@ bool Game::tapHudButtons(Point p) {
         togglePlateInventory();
         return true;
     }
-    if (tapMenuButtons(false) || tapChatFold()) return true;
+    if (tapMenuButtons(anyMenuButton) || tapChatFold()) return true;
     return tapChatArea(*this, p);
 }
 

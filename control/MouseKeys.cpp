@@ -1,5 +1,6 @@
 #include "control/Picking.h"
 #include "control/HuntSupplies.h"
+#include "control/InputMode.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "net/Requests.h"
@@ -76,10 +77,31 @@ int32_t turnDirection(int32_t dx, int32_t dy) {
     return sy > 0 ? 0 : 4;
 }
 
-bool Game::routePointer(const SDL_Event& event) {
+void noteInputMode(bool& mouseInUse, const SDL_Event& event, bool typing) {
     switch (event.type) {
     case SDL_FINGERDOWN:
-        control.mouseInUse = false;
+        mouseInUse = false;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!fromTouch(event.button.which)) mouseInUse = true;
+        break;
+    case SDL_MOUSEWHEEL:
+        if (!fromTouch(event.wheel.which)) mouseInUse = true;
+        break;
+    case SDL_KEYDOWN:
+        if (!typing && !isSystemKey(event.key.keysym.sym)) mouseInUse = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool Game::routePointer(const SDL_Event& event) {
+    // SDL keeps text input on by default: the chat line says whether the player types.
+    noteInputMode(control.mouseInUse, event, social.chatInputActive);
+    switch (event.type) {
+    case SDL_FINGERDOWN:
         endHeldWalk();
         return false;
     case SDL_WINDOWEVENT:
@@ -97,19 +119,14 @@ bool Game::routePointer(const SDL_Event& event) {
         }
         return false;
     case SDL_MOUSEWHEEL:
-        if (event.wheel.which != SDL_TOUCH_MOUSEID) control.mouseInUse = true;
         return false;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool typing = social.chatInputActive;  // SDL keeps text input on by default: the chat line says it
-        if (typing || isSystemKey(event.key.keysym.sym)) return false;
-        if (event.type == SDL_KEYDOWN) control.mouseInUse = true;
+    case SDL_KEYUP:
+        if (social.chatInputActive || isSystemKey(event.key.keysym.sym)) return false;
         return handleShortcutKey(event);
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (fromTouch(event.button.which)) return false;
-        control.mouseInUse = true;
         const Point p = toViewPoint(event.button.x, event.button.y);
         control.pointerPos[0] = p.x;
         control.pointerPos[1] = p.y;
@@ -188,6 +205,9 @@ void Game::leftClick(const SDL_Event& event, Point p) {
 
     if (control.intent.code == IntentWalk) control.intent.repathTimer = 1e9f;
     if (panelsShown) {
+        // The HUD reads the press point as the press path sets it.
+        control.pressPoint[0] = p.x;
+        control.pressPoint[1] = p.y;
         const bool inventory = items.inventoryWindow.open, status = items.classicStatusWindow.open;
         items.inventoryWindow.open = items.classicStatusWindow.open = false;
         onWorldTap(p);

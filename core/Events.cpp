@@ -1,8 +1,10 @@
+#include "control/InputMode.h"
 #include "core/Game.h"
 #include "improve/ImproveTicks.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kovrane {
@@ -66,6 +68,10 @@ void Game::handleEvent(const SDL_Event& event) {
 
     if (onQuitPromptEvent(event)) return;
     if (screen != 3) {
+        // The pre-game screens' input decides the mode the world opens in.
+        const bool typing = std::any_of(net.loginFields.begin(), net.loginFields.end(),
+                                        [](const TextField& f) { return f.focused; });
+        noteInputMode(control.mouseInUse, event, typing);
         onLoginSceneKey(event);
         return;
     }

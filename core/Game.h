@@ -693,7 +693,7 @@ public:
 
     // --- HUD taps and the stick (control/HudTaps.cpp) ---
     bool tapHud(Point unitsPoint);
-    bool tapHudButtons(Point unitsPoint);
+    bool tapHudButtons(Point unitsPoint, bool anyMenuButton);
     void releaseSkillButton(Point unitsPoint);
     bool tapMenuButtons(bool any);
     int32_t menuButtonAt(bool any) const;

@@ -165,6 +165,20 @@ TEST_F(HudTaps, TheSystemButtonsToggleTheMenuAutoHuntAndCycleTargets) {
     EXPECT_NE(g->options.toggles[4], before) << "the auto-hunt switch";
 }
 
+TEST_F(HudTaps, TheMoreButtonOpensTheMoreMenuAndTheNextTapClosesItActingOnAQuickMenuButton) {
+    const Point more = centre(hud::menuButtonRect(6));
+    tap(more);
+    EXPECT_TRUE(g->hud.moreMenuOpen) << "the tap that opens the menu leaves it open";
+    tap(more);
+    EXPECT_FALSE(g->hud.moreMenuOpen) << "a second tap on the button closes it";
+    tap(more);
+    ASSERT_TRUE(g->hud.moreMenuOpen);
+    tap(centre(hud::quickMenuButtonRect(0)));
+    EXPECT_FALSE(g->hud.moreMenuOpen);
+    EXPECT_TRUE(g->travel.mapWindow.open) << "the map button of the menu";
+    EXPECT_EQ(g->control.intent.code, IntentNone);
+}
+
 TEST_F(HudTaps, StickStartsWithinOnePointFourRadii) {
     const Rect stick = hud::stickRect();
     const Point c = centre(stick);

@@ -1,6 +1,8 @@
+#include "assets/TextFit.h"
 #include "hud/HudRects.h"
 #include "tests/control/known_psionic.h"
 #include "tests/control/world_picture_fixture.h"
+#include "tests/hud/window_frame_fixture.h"
 #include "tests/ui/frame_support.h"
 
 // The shortcut badges on the HUD buttons, as the renderer draws them with the generated fonts:
@@ -120,6 +122,56 @@ TEST_F(KeyHintPicture, TheArmedSkillGetsAGoldRingAndAGoldBadge) {
     EXPECT_EQ(goldIn(armed, Rect{cx - 5, cy - 5, 10, 10}), 0) << "a ring, not a disc";
     EXPECT_GT(goldIn(armed, badgeArea(r)), 0) << "the badge turns gold";
     EXPECT_EQ(goldIn(armed, badgeArea(hud::skillButtonRect(1))), 0) << "the others stay grey";
+}
+
+// The pc HUD at the window the program opens, 1140 x 540: the 640-unit view is 540 pixels high and the pc
+// layout draws at the UI factor alone, its rects made for a 1080-unit screen and scaled to 640. The badges
+// then take their sizes from max(9, button width / 4), and no HUD text is smaller than that floor of 9.
+struct PcHudLegibility : WindowFrame {
+    bool probeWas = fitProbe().on;
+    void SetUp() override {
+        fitProbe().on = true;  // the text records tell every UI text's size
+        g->items.worn[5].itemId = 3;
+        g->items.worn[5].count = 1;
+        putEntity(70, KindNpc, 11, 10);
+        g->control.talkTargetId = 70;
+        open(1140, 540, true);
+    }
+    void TearDown() override {
+        fitProbe().on = probeWas;
+        fitProbeRecords().clear();
+        WindowFrame::TearDown();
+    }
+    // The UI pass's texts of the last frame (those after the world's), by text.
+    std::map<std::string, int32_t> uiTextSizes() const {
+        std::map<std::string, int32_t> sizes;
+        bool ui = false;
+        for (const FitProbeRecord& r : fitProbeRecords()) {
+            if (r.kind == 'P') ui = true;
+            if (ui && r.kind == 'T') sizes[r.text] = r.size;
+        }
+        return sizes;
+    }
+};
+
+TEST_F(PcHudLegibility, BadgesFollowTheirButtonsAndNoHudTextIsBelowNineAt1140By540) {
+    ASSERT_EQ(pcLayout, 1);
+    EXPECT_FLOAT_EQ(g->uiScale, 540.0f / 640.0f);
+    EXPECT_FLOAT_EQ(ScreenMetrics::uiScale, g->uiFactor) << "the pc layout: the factor alone";
+    const std::map<std::string, int32_t> sizes = uiTextSizes();
+    // Buttons of 70, 56, 100 and 80 units at 1080 are 41, 33, 59 and 47 at 640: badges 10, 9, 14 and 11.
+    const struct {
+        const char* text;
+        int32_t size;
+    } badges[] = {{"F1", 10}, {"F5", 10}, {"F6", 9}, {"F11", 9}, {"Z", 14}, {"Space", 11}, {"Tab", 9}, {"H", 9},
+                  {"Ctrl+O", 9}, {"Ctrl+E", 9}};
+    for (const auto& b : badges) {
+        const auto it = sizes.find(b.text);
+        ASSERT_NE(it, sizes.end()) << b.text;
+        EXPECT_EQ(it->second, b.size) << b.text;
+    }
+    ASSERT_GT(sizes.size(), 25u);
+    for (const auto& [text, size] : sizes) EXPECT_GE(size, 9) << text;
 }
 
 }  // namespace

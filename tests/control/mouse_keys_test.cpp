@@ -1,5 +1,6 @@
 #include "tests/control/control_fixture.h"
 #include "tests/control/known_psionic.h"
+#include "tests/hud/window_frame_fixture.h"
 
 // The world with a real mouse and a keyboard: mode switching, Shift+click, the held walk,
 // the right click, and the shortcut keys, all through injected SDL events.
@@ -185,6 +186,142 @@ TEST_F(MouseKeys, RightClickWithAnAttackPsionicSkipsPeacefulPlayers) {
     click({m.x, m.y - 30}, SDL_BUTTON_RIGHT);
     EXPECT_EQ(g->control.intent.code, IntentCast);
     EXPECT_EQ(g->control.intent.targetId, 61);
+}
+
+// The pc HUD at the window the program opens: every box the frame registered, clicked as SDL reports a
+// click, is the HUD's; none walks the character or gives it a world action. Also with the more menu open,
+// and with the bag and the status window open as side panels, where a click goes to the world tap at once.
+struct PcHudClicks : WindowFrame {
+    static constexpr int32_t mouseKeysNpc = 70;
+    enum Pass { plainHud, moreMenu, sidePanels };
+
+    void SetUp() override { open(1140, 540, true); }
+    Point screenOf(float x, float y) const {
+        const ScreenPoint p = g->worldToScreen(cellToWorldX(x, y), cellToWorldY(x, y));
+        return {static_cast<int32_t>(std::lround(p.x)), static_cast<int32_t>(std::lround(p.y))};
+    }
+    // A new game in the world with the HUD of the pass drawn: a spare weapon worn, an NPC to talk to
+    // beside the character, nothing sent.
+    void begin(Pass pass) {
+        restart(true);
+        g->items.worn[5].itemId = 3;
+        g->items.worn[5].count = 1;
+        putEntity(mouseKeysNpc, KindNpc, 11, 10);
+        g->control.talkTargetId = mouseKeysNpc;
+        g->hud.moreMenuOpen = pass == moreMenu;
+        g->items.inventoryWindow.open = g->items.classicStatusWindow.open = pass == sidePanels;
+        frame();
+        ASSERT_TRUE(g->control.motion.initialised);
+        render();
+        render();
+        ASSERT_EQ(pcLayout, 1);
+        ASSERT_EQ(g->sidePanelsAllowed() && g->items.inventoryWindow.open, pass == sidePanels);
+        link.sent.clear();
+        link.sentAt.clear();
+    }
+    // No click on a box walks or acts in the world. The one intent the HUD itself gives is the talk
+    // button's; the talk button lies over the lock button, so a click on the lock's middle talks too.
+    void expectHudOnly(const TapBox& box, Pass pass, const char* name) {
+        const Point p = windowPixelOf(box);
+        const bool talkButton = box.rect == unitsRect([] { return hud::talkButtonRect(); });
+        clickWindow(p);
+        const Intent clicked = g->control.intent;
+        frames(10);
+        EXPECT_TRUE(reports().empty()) << name << " box " << box.rect << " at window pixel " << p.x << "," << p.y;
+        EXPECT_FALSE(g->control.heldWalk) << name << " box " << box.rect;
+        const bool talked = clicked.code == IntentTalk && clicked.targetId == mouseKeysNpc;
+        EXPECT_TRUE(clicked.code == IntentNone || talked)
+            << name << " box " << box.rect << " at window pixel " << p.x << "," << p.y << ": intent " << clicked.code;
+        EXPECT_TRUE(g->control.intent.code == IntentNone || g->control.intent.code == IntentTalk) << name << box.rect;
+        // Without the more menu or the bag panel over it, the talk button talks.
+        if (talkButton && pass == plainHud) {
+            EXPECT_TRUE(talked) << name;
+        }
+    }
+};
+
+TEST_F(PcHudClicks, NoTapBoxOfThePcHudReachesTheWorld) {
+    const char* names[] = {"plain HUD:", "more menu open:", "side panels shown:"};
+    for (const Pass pass : {plainHud, moreMenu, sidePanels}) {
+        begin(pass);
+        const std::vector<TapBox> boxes = g->ui.lastTapBoxes;
+        ASSERT_GT(boxes.size(), 20u);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].blocker || !boxes[i].inUnits) continue;  // window panels: the windows' own clicks
+            begin(pass);
+            expectHudOnly(boxes[i], pass, names[pass]);
+        }
+    }
+}
+
+TEST_F(PcHudClicks, TheMoreButtonOpensTheMoreMenuAndAClickBesideTheHudStillWalks) {
+    begin(sidePanels);
+    const Rect more = unitsRect([] { return hud::menuButtonRect(6); });
+    clickWindow(windowPixelOfUnits(static_cast<float>(more.x) + more.w / 2.0f, static_cast<float>(more.y) + more.h / 2.0f));
+    EXPECT_TRUE(g->hud.moreMenuOpen) << "the \"···\" button opens the more menu";
+    EXPECT_EQ(g->control.intent.code, IntentNone);
+    begin(sidePanels);
+    const Point ground = screenOf(10, 16);  // view pixels of a cell in the open, below the character
+    clickWindow({static_cast<int32_t>(ground.x * g->uiScale) + g->viewOffsetX,
+                 static_cast<int32_t>(ground.y * g->uiScale) + g->viewOffsetY});
+    EXPECT_EQ(g->control.intent.code, IntentWalk) << "the world still takes a click off the HUD";
+}
+
+// The world opens in the mode of the last input before it: a player who clicked or typed through the
+// login and character screens gets the pc HUD without the stick at once, a player who touched gets the stick.
+struct EntryInputMode : WindowFrame {
+    void SetUp() override { open(1140, 540, false); }
+    // The stick's rect of the last frame in window pixels.
+    Rect stickPixels() const {
+        const Rect s = unitsRect([] { return hud::stickRect(); });
+        const Point a = windowPixelOfUnits(static_cast<float>(s.x), static_cast<float>(s.y));
+        const Point b = windowPixelOfUnits(static_cast<float>(s.x + s.w), static_cast<float>(s.y + s.h));
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    // Pixels of the rect that differ from its top-left pixel: 0 where only the world's backdrop shows.
+    int differing(Rect r) const {
+        const uint32_t first = sdl->pixel(r.x, r.y);
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += sdl->pixel(x, y) != first;
+        return n;
+    }
+    // The character screen takes one input, then the world opens and shows two frames.
+    void enterAfter(const std::vector<SDL_Event>& inputs) {
+        restart(false);
+        g->screen = 1;
+        render();
+        for (const SDL_Event& e : inputs) g->handleEvent(e);
+        g->screen = 3;
+        g->world.worldGate.alpha = 0;
+        render();
+        render();
+    }
+};
+
+TEST_F(EntryInputMode, AClickOrAKeyBeforeTheWorldHidesTheStickAndATouchShowsIt) {
+    const struct Case {
+        const char* what;
+        std::vector<SDL_Event> inputs;
+        bool mouse;
+    } cases[] = {
+        {"a click on the character screen", {mouseButton(true, 3, 3), mouseButton(false, 3, 3)}, true},
+        {"a key on the character screen", {keyDown(SDLK_DOWN)}, true},
+        {"a touch on the character screen", {finger(SDL_FINGERDOWN, 4, 0.003f, 0.005f), finger(SDL_FINGERUP, 4, 0.003f, 0.005f)}, false},
+        {"a click, then a touch", {mouseButton(true, 3, 3), mouseButton(false, 3, 3), finger(SDL_FINGERDOWN, 4, 0.003f, 0.005f)}, false},
+        {"a volume key alone", {keyDown(SDLK_VOLUMEUP)}, false},
+        {"a click SDL made from a touch", {mouseButton(true, 3, 3, SDL_TOUCH_MOUSEID)}, false},
+    };
+    for (const Case& c : cases) {
+        enterAfter(c.inputs);
+        EXPECT_EQ(g->control.mouseInUse, c.mouse) << c.what;
+        EXPECT_EQ(pcLayout, c.mouse ? 1 : 0) << c.what;
+        const Rect stick = stickPixels();
+        if (c.mouse)
+            EXPECT_EQ(differing(stick), 0) << c.what << ": no stick in " << stick;
+        else
+            EXPECT_GT(differing(stick), stick.w * stick.h / 8) << c.what << ": the stick in " << stick;
+    }
 }
 
 }  // namespace

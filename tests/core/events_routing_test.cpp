@@ -95,7 +95,8 @@ TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
     EXPECT_TRUE(g->net.quitPromptOpen);
     g->handleEvent(keyDown(SDLK_RETURN));
     EXPECT_TRUE(g->quitRequested) << "the quit prompt takes Enter before the login screen";
-    EXPECT_FALSE(routed());
+    // The world's router would have opened the game menu on the second Escape.
+    EXPECT_FALSE(g->travel.menuWindow.open);
 }
 
 TEST_F(RoutingFixture, CapturedPressGoesNoFurther) {
