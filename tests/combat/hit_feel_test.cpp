@@ -255,6 +255,7 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
     Entity& me = g->entities[own];
     me.drawnAction = ActWalk;  // a walking figure's clock is not held
     me.animClock = 1.0f;
+    me.attackStart = 9.9f;     // but its swing waits: its pose and its weapon-hit window start later
 
     react(*g, own, monster, 10, 2, false);  // 40 ms stop
     // The engine advances the clocks, then hit feel takes the stopped part back.
@@ -265,6 +266,8 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
     EXPECT_NEAR(m.animClock, 1.008f, 1e-5f) << "of 48 ms of frames the 40 ms of the stop are taken back";
     EXPECT_NEAR(g->combat.timedPoses[monster].start, 10.54f, 1e-4f) << "the knock-back pose waits 40 ms";
     EXPECT_NEAR(m.hitTime, 10.04f, 1e-4f);
+    EXPECT_NEAR(me.attackStart, 9.94f, 1e-4f) << "the attacker's swing starts 40 ms later";
+    EXPECT_FLOAT_EQ(m.attackStart, -10) << "no swing: nothing to move";
     EXPECT_NEAR(me.animClock, 1.0f, 1e-6f);
     m.animClock += 0.016f;
     frame(0.016f);
