@@ -370,5 +370,39 @@ TEST_F(AttackEffectsTest, StrikeOfTheOwnCharacter) {
     EXPECT_FLOAT_EQ(g->entities[own].attackStart, -10);
 }
 
+// The strike switches the own figure to its attack action only while it does not walk, whether the walk
+// follows queued steps or the stick (which queues none, so no walk time is left).
+TEST_F(AttackEffectsTest, AStrikeLeavesAWalkingFigureWalking) {
+    monster(T, 5, 1, 0);
+    g->items.stepMs = 500;
+    struct Case {
+        const char* what;
+        bool moved, stepping;
+        size_t steps;
+        bool attacks;
+    } cases[] = {
+        {"standing", false, false, 0, true},
+        {"walking with the stick", true, false, 0, false},
+        {"a step under way", true, true, 1, false},
+        {"steps queued, none begun", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        PlayerMotion& m = g->control.motion;
+        m.initialised = 1;
+        m.moved = c.moved;
+        m.stepping = c.stepping;
+        m.stepTo = {1, 0};
+        m.steps.assign(c.steps, Cell{1, 0});
+        Entity& me = g->entities[own];
+        me.drawnAction = ActWalk;
+        me.animClock = 0.4f;
+        g->psionicWeaponStrike(60, own, T, 2);
+        EXPECT_EQ(me.drawnAction, c.attacks ? ActAttack : ActWalk) << c.what;
+        EXPECT_FLOAT_EQ(me.animClock, c.attacks ? 0 : 0.4f) << c.what;
+        EXPECT_EQ(me.secondAttackWanted, 1) << c.what;
+        started();
+    }
+}
+
 }  // namespace
 }  // namespace kovrane
