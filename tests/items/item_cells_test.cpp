@@ -302,27 +302,41 @@ TEST(InventoryNotice, SelectionRule) {
     EXPECT_EQ(g->items.selectedBagCell, -1);
 }
 
-TEST(InventoryNotice, TheTailAloneThroughReadBagExtras) {
-    Filled f(true);
-    InventoryNotice n;
-    n.eBody = std::vector<SlotEntry>{{37, itemCell(9)}};
-    n.guardianDays = 3;
-    n.states = std::vector<StateEntry>{{37, 2, 1}};
-    std::vector<uint8_t> m = n.build(true);
-    // Past the mode byte, the empty bag count and the empty worn count.
-    PacketReader r(m.data() + 1 + 1 + 2 + 1, m.size() - 5);
-    f.g->readBagExtras(r);
-    EXPECT_EQ(r.remaining(), 0u);
-    EXPECT_TRUE(f.g->items.eBodyEnabled);
-    EXPECT_EQ(f.g->items.bodySlots[3].itemId, 9);
-    EXPECT_EQ(f.g->items.bodySlots[3].state, 2);
-    EXPECT_TRUE(f.g->items.bodySlots[1].isEmpty());
-    EXPECT_EQ(f.g->items.guardianDays, 3);
-    EXPECT_EQ(f.g->items.bag[10].itemId, 55) << "the tail leaves the bag alone";
-    PacketReader none(m.data(), 0);
-    f.g->readBagExtras(none);
-    EXPECT_FALSE(f.g->items.eBodyEnabled);
-    EXPECT_TRUE(f.g->items.bodySlots[3].isEmpty());
+// The tail behind the weight pair, as the dispatcher hands a whole notice on: the E-BODY list, the guardian
+// days and the state list land, and a notice without it turns the E-BODY slots off.
+TEST(InventoryNotice, TheTailBehindTheWeightPairThroughTheDispatcher) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        Filled f(wide);
+        InventoryNotice n;
+        n.mode = 1;
+        n.bag = {{10, itemCell(55, 3)}};
+        n.weight = {{30, 40}};
+        n.eBody = std::vector<SlotEntry>{{37, itemCell(9)}};
+        n.guardianDays = 3;
+        n.states = std::vector<StateEntry>{{37, 2, 1}, {20, 4, 0}};
+        f.g->onPacket(n.build(wide));
+        EXPECT_TRUE(f.g->items.eBodyEnabled);
+        EXPECT_EQ(f.g->items.bodySlots[3].itemId, 9);
+        EXPECT_EQ(f.g->items.bodySlots[3].state, 2);
+        EXPECT_EQ(f.g->items.bodySlots[3].state2, 1);
+        EXPECT_TRUE(f.g->items.bodySlots[1].isEmpty()) << "the old E-BODY slots go";
+        EXPECT_EQ(f.g->items.guardianDays, 3);
+        EXPECT_EQ(f.g->items.bag[10].itemId, 55);
+        EXPECT_EQ(f.g->items.bag[10].state, 4) << "slot number 20 is bag cell 10";
+        EXPECT_EQ(f.g->items.carryWeight, 30);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u) << "the post-message steps ran after the tail";
+
+        f.g->items.storageMoveTicks = 5;
+        InventoryNotice bare;
+        bare.weight = {{31, 41}};
+        f.g->onPacket(bare.build(wide));
+        EXPECT_FALSE(f.g->items.eBodyEnabled);
+        EXPECT_TRUE(f.g->items.bodySlots[3].isEmpty());
+        EXPECT_EQ(f.g->items.guardianDays, 3) << "the days stay without the tail";
+        EXPECT_EQ(f.g->items.carryWeight, 31);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u);
+    }
 }
 
 TEST(BagSizeNotice, RowsLimitAndPrice) {
