@@ -112,6 +112,11 @@ TEST_F(AttackEffectsTest, MonsterRows) {
         {212, 2, 0, false, {{331, A, A, 0}, {300, A, T, 0}}, 0, -1},
         {213, 3, 0, false, {{329, T, T, 150}, {328, A, A, 0}, {300, A, T, 0}}, 0, -1},
         {213, 6, 0, false, {{127, A, T, 0}, {300, A, T, 0}}, 1, -1},
+        // Far is more than 4 cells.
+        {213, 4, 0, false, {{329, T, T, 150}, {328, A, A, 0}, {300, A, T, 0}}, 0, -1},
+        {213, 5, 0, false, {{127, A, T, 0}, {300, A, T, 0}}, 1, -1},
+        {201, 4, 0, false, {{300, A, T, 0}}, 0, -1},
+        {201, 5, 0, false, {{119, A, T, 250}, {300, A, T, 0}}, 1, -1},
         {214, 6, 0, false, {{196, A, T, 0}, {300, A, T, 0}}, 1, -1},
         {99, 1, 0, false, {{300, A, T, 0}}, 0, -1},
         {99, 1, 0x80, false, {}, 0, -1},  // a result message: no weapon hit
@@ -128,6 +133,21 @@ TEST_F(AttackEffectsTest, MonsterRows) {
         EXPECT_EQ(ranged, c.ranged) << "code " << c.code << " at " << c.distance;
         EXPECT_EQ(hit, c.hit) << "code " << c.code;
         EXPECT_FALSE(g->combat.timedPoses.count(A)) << "the attacker's timed pose ends";
+    }
+}
+
+TEST_F(AttackEffectsTest, TheDistanceAddsBothAxes) {
+    struct Case {
+        float dx, dy;
+        int32_t ranged;
+    } cases[] = {{2, 2, 0}, {3, 2, 1}, {-2, -3, 1}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        monster(A, 210);
+        monster(T, 5, c.dx, c.dy);
+        int32_t hit = 7, ranged = 7;
+        g->playAttackEffect(A, T, 0, hit, ranged);
+        EXPECT_EQ(ranged, c.ranged) << c.dx << ", " << c.dy;
+        started();
     }
 }
 

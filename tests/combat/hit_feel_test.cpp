@@ -154,7 +154,15 @@ TEST_F(HitFeelTest, PlayersAreSparedUntilOnPlayerIsSet) {
     EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f);
     EXPECT_LE(stopEnd(other), g->now);
 
+    // A player hitting itself is spared as attacker too.
+    g->now += 1;
+    react(*g, own, own, 10, 2, false);
+    EXPECT_LE(stopEnd(own), g->now);
+
     params[OnPlayer] = 1;
+    g->now += 1;
+    react(*g, own, own, 10, 2, false);
+    EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f) << "with on_player set it stops";
     g->now += 1;
     react(*g, monster, own, 10, 2, false);
     EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f);
@@ -319,8 +327,10 @@ TEST_F(HitFeelTest, SpecialHitsOfOthersOnlyShakeAndOwnOnesReactInFull) {
     EXPECT_EQ(record(monster), nullptr);
 
     g->now += 5;
+    params[ShovePx] = 1;  // apart from shove_crit_px, which a special hit takes
     g->shakeForHit(own, monster);
     EXPECT_NEAR(stopEnd(monster), g->now + 0.08f, 1e-5f);
+    EXPECT_FLOAT_EQ(record(monster)->shoveDistance, 2) << "not critical, yet the critical shove";
     EXPECT_FLOAT_EQ(g->combat.hitShakePx, 4);
     ASSERT_EQ(g->hitSoundsPlayed.size(), 1u);
     EXPECT_EQ(g->hitSoundsPlayed[0], std::make_pair(own, monster));

@@ -339,6 +339,38 @@ TEST(InventoryNotice, TheTailBehindTheWeightPairThroughTheDispatcher) {
     }
 }
 
+// A state entry is 3 bytes on a narrow link and 4 on a wide one: fewer bytes left end the list quietly.
+TEST(InventoryNotice, AStateEntryNeedsItsWholeWidth) {
+    struct Case {
+        bool wide;
+        std::vector<uint8_t> stray;  // bytes after the first entry of a list that says two
+        bool secondLands;
+    } cases[] = {
+        {false, {20, 7}, false},
+        {false, {20, 7, 8}, true},
+        {true, {20, 0, 7}, false},
+        {true, {20, 0, 7, 8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.wide ? "wide" : "narrow") << ", " << c.stray.size() << " bytes");
+        Filled f(c.wide);
+        InventoryNotice n;
+        n.mode = 1;
+        n.weight = {{1, 2}};
+        n.eBody = std::vector<SlotEntry>{};
+        n.guardianDays = 0;
+        n.states = std::vector<StateEntry>{{39, 4, 4}};
+        n.stateCount = 2;
+        std::vector<uint8_t> m = n.build(c.wide);
+        m.insert(m.end(), c.stray.begin(), c.stray.end());
+        f.g->onPacket(m);
+        EXPECT_EQ(f.g->items.bag[24].state, 4);
+        EXPECT_EQ(f.g->items.bag[10].state, c.secondLands ? 7 : 0);
+        EXPECT_EQ(f.g->items.bag[10].state2, c.secondLands ? 8 : 0);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u) << "a whole message: the post-message steps ran";
+    }
+}
+
 TEST(BagSizeNotice, RowsLimitAndPrice) {
     struct Case {
         bool wide;
