@@ -135,13 +135,13 @@ TEST_F(AuraPlain, NoRenderTargetLineAndTheAdditivePlainPictureSizedToTheFigure) 
 
     ASSERT_EQ(items.size(), 1u);
     const DrawItem& it = items[0];
-    const float h = static_cast<float>(std::max(g->entityVisualSize(e), 40));
-    const float f = (h + 1) / 204;  // direction 3 lifts by 1
+    // A figure without parts stands 100 pixels high; direction 3 lifts by 1: f = 101 / 204.
+    ASSERT_EQ(g->entityVisualSize(e), 100);
     EXPECT_EQ(it.src[2], 102) << "frame (0 + 3 x 5) mod 8 = 7";
-    EXPECT_EQ(it.w, std::lround(102 * f * 1.25f));
-    EXPECT_EQ(it.h, std::lround(204 * f));
-    EXPECT_FLOAT_EQ(it.pivotX, static_cast<float>(it.w) / 2);
-    EXPECT_NEAR(it.pivotY, f * 261 - 1, 1e-4f);
+    EXPECT_EQ(it.w, 63) << "102 x f x 1.25 = 63.1";
+    EXPECT_EQ(it.h, 101);
+    EXPECT_FLOAT_EQ(it.pivotX, 31.5f);
+    EXPECT_NEAR(it.pivotY, 128.2206f, 1e-3f) << "f x 261 - 1";
     EXPECT_EQ(it.additive, 1);
     EXPECT_EQ(it.layer, 0);
     EXPECT_FLOAT_EQ(it.key, 3 - 0.0005f);
@@ -152,8 +152,10 @@ TEST_F(AuraPlain, NoRenderTargetLineAndTheAdditivePlainPictureSizedToTheFigure) 
     const std::vector<DrawItem> moon = aura(true, 0, 128);
     ASSERT_EQ(moon.size(), 1u);
     EXPECT_EQ(moon[0].src[2], 60);
-    const float fm = (h + 6) / 202.2f;
-    EXPECT_NEAR(moon[0].pivotY, fm * 267.6f - 6, 1e-3f);
+    // Direction 0 lifts by 6: f = 106 / 202.2.
+    EXPECT_EQ(moon[0].w, 39);
+    EXPECT_EQ(moon[0].h, 47);
+    EXPECT_NEAR(moon[0].pivotY, 134.2849f, 1e-3f) << "f x 267.6 - 6";
     EXPECT_EQ(moon[0].alpha, 128);
     EXPECT_EQ(content.logLines().size(), 1u);
 }
