@@ -200,7 +200,7 @@ void Game::onAttackNotice(PacketReader& r) {
         if (control.intent.code == IntentAttack && control.intent.targetId == target) control.intent.attackFacing = -1;
         if (auto own = entities.find(ownId); own != entities.end()) {
             own->second.secondAttackWanted = critical ? 1 : 0;
-            if (walkLeft <= 0) {
+            if (!ownWalking()) {
                 own->second.drawnAction = ActAttack;
                 own->second.animClock = 0;
             }

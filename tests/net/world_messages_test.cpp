@@ -304,6 +304,40 @@ TEST_F(AttackResults, TheOwnSwingStartsTheAttackPoseAndTheActionLock) {
     EXPECT_EQ(own.secondAttackWanted, 0);
 }
 
+// The own swing switches the figure to its attack action only while it does not walk, whether the walk
+// follows queued steps or the stick (which queues none, so no walk time is left).
+TEST_F(AttackResults, TheOwnSwingLeavesAWalkingFigureWalking) {
+    g->items.stepMs = 500;
+    struct Case {
+        const char* what;
+        bool moved, stepping;
+        size_t steps;
+        bool attacks;
+    } cases[] = {
+        {"standing", false, false, 0, true},
+        {"walking with the stick", true, false, 0, false},
+        {"a step under way", true, true, 1, false},
+        {"steps queued, none begun", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        PlayerMotion& m = g->control.motion;
+        m.initialised = 1;
+        m.moved = c.moved;
+        m.stepping = c.stepping;
+        m.stepTo = {1, 0};
+        m.steps.assign(c.steps, Cell{1, 0});
+        Entity& own = g->entities.at(1);
+        own.drawnAction = ActWalk;
+        own.animClock = 0.4f;
+        g->actionLockUntil = 0;
+        attack(1, 5, 10, 0x02);
+        EXPECT_EQ(own.drawnAction, c.attacks ? ActAttack : ActWalk) << c.what;
+        EXPECT_FLOAT_EQ(own.animClock, c.attacks ? 0 : 0.4f) << c.what;
+        EXPECT_EQ(own.secondAttackWanted, 1) << c.what;
+        EXPECT_FLOAT_EQ(g->actionLockUntil, 10.4f) << c.what << ": the lock holds either way";
+    }
+}
+
 TEST_F(AttackResults, HittingAMonsterSelectsItWhenNothingAttackableIsSelected) {
     g->control.targetId = 0;
     attack(1, 2, 10, 0);  // a player: not selected this way
