@@ -181,7 +181,7 @@ public:
     void addPendingMonsterHp(int32_t id, int32_t amount, float until);
     int32_t predictedHp() const;
     void scheduleHitReaction(int32_t attackerId, int32_t targetId);
-    void startHitReaction(int32_t targetId, int32_t attackerId, uint8_t flag);
+    void startHitReaction(int32_t attackerId, int32_t targetId, uint8_t flag);
     void startAttackPose(int32_t monsterId, int32_t targetId);
     void applyPendingFacing();
     void setActionLock(int32_t kind);

@@ -165,7 +165,7 @@ TEST_F(CombatPosesTest, KnockBackHoldSurvivesWalkingForAWhile) {
     Entity& m = put(mob, KindMonster, 1);
     put(other, KindPlayer, 1u << 24);
     g->combat.hitStopSeconds = 0;
-    m.action = ActWalk;  // it walked when hit: the hold flag
+    m.action = ActWalk;  // it walked as it swung: the hold flag
     g->startHitReaction(mob, other, 0);
     ASSERT_TRUE(g->combat.timedPoses.count(mob));
     EXPECT_EQ(g->combat.timedPoses[mob].hold, 1);
