@@ -44,7 +44,7 @@ void Game::psionicWeaponStrike(int32_t psionic, int32_t caster, int32_t target, 
             c->direction = c->drawnDirection = static_cast<uint8_t>(direction);
             control.motion.direction = static_cast<uint8_t>(direction);
         }
-        if (w <= 0) {
+        if (!ownWalking()) {
             c->drawnAction = ActAttack;
             c->animClock = 0;
         }

@@ -8,8 +8,6 @@ namespace kovrane {
 
 namespace {
 
-bool ownWalks(const Game& g) { return g.control.motion.stepping || !g.control.motion.steps.empty(); }
-
 bool walkingAction(uint8_t a) { return a == ActWalk || a == ActRun; }
 
 // "m12_03" -> "m12B_03"; empty when the folder has no "_" at position 3 or later.
@@ -20,6 +18,11 @@ std::string variantFolderOf(const std::string& folder) {
 }
 
 }  // namespace
+
+bool Game::ownWalking() const {
+    const PlayerMotion& m = control.motion;
+    return m.stepping || !m.steps.empty() || m.moved;
+}
 
 bool Game::castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction) {
     auto it = combat.castPoses.find(id);
@@ -38,7 +41,7 @@ bool Game::castPoseTime(int32_t id, const Entity& e, float& t, int32_t& directio
         combat.castPoses.erase(it);
         return false;
     }
-    if (own && ownWalks(*this)) return false;
+    if (own && ownWalking()) return false;
     if (pose.direction >= 0) direction = pose.direction;
     t = poseTime;
     return true;

@@ -260,6 +260,8 @@ void update(Game& g, float dt) {
         const float h = std::min(std::max(r.hitStopEnd - frameStart, 0.0f), dt);
         if (e.drawnAction == ActStand || e.drawnAction == ActAttack) e.animClock = std::max(e.animClock - h, 0.0f);
         if (auto p = c.timedPoses.find(r.id); p != c.timedPoses.end() && p->second.knockBack) p->second.start += h;
+        // The swing's start moves on too: another player's swing pose and the weapon-hit window wait with it.
+        if (e.attackStart > -1) e.attackStart += h;
         if (e.hitTime > -1) e.hitTime += h;
     }
 }

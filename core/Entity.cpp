@@ -367,30 +367,33 @@ void Game::scheduleHitReaction(int32_t attackerId, int32_t targetId_) {
     t->second.reactionDue = now + hitDelayMs(attackerId) / 1000.0f;
 }
 
-void Game::startHitReaction(int32_t targetId_, int32_t attackerId, uint8_t flag) {
-    if (targetId_ == ownId) return;
-    auto t = entities.find(targetId_);
-    if (t == entities.end() || t->second.action == ActDead) return;
-    Entity& e = t->second;
+// The attacker's swing towards its target: a monster's timed attack pose, another player's swing. The own
+// swing has its own handling.
+void Game::startHitReaction(int32_t attackerId, int32_t targetId_, uint8_t flag) {
+    if (attackerId == ownId) return;
+    auto a = entities.find(attackerId);
+    if (a == entities.end() || a->second.action == ActDead) return;
+    Entity& e = a->second;
     int32_t facing = -1;
-    if (auto a = entities.find(attackerId); a != entities.end())
-        facing = facingFromDelta(a->second.cellX - e.cellX, a->second.cellY - e.cellY);
+    if (auto t = entities.find(targetId_); t != entities.end())
+        facing = facingFromDelta(t->second.cellX - e.cellX, t->second.cellY - e.cellY);
     const bool walked = walksOrRuns(e.action);
     if (e.kind == KindMonster) {
         if (facing < 0) facing = e.drawnDirection;
         int pose = e.secondAttackWanted && e.secondAttackAvailable ? 5 : 4;
-        if (startTimedPose(targetId_, pose, facing)) {
-            TimedPose& tp = combat.timedPoses[targetId_];
+        if (startTimedPose(attackerId, pose, facing)) {
+            TimedPose& tp = combat.timedPoses[attackerId];
             tp.knockBack = 1;
             tp.hold = walked || combat.hitStopSeconds > 0;
             tp.start = now + combat.hitStopSeconds;
             e.hitTime = tp.start;
         }
     } else if (e.kind == KindPlayer) {
-        e.hitTime = now + combat.hitStopSeconds;
-        e.hitFacing = facing;
+        e.attackStart = e.hitTime = now + combat.hitStopSeconds;
+        e.attackDirection = facing;
+        e.attackKeep = walked;
         e.hitWhileMoving = walked;
-        e.hitFlag = flag;
+        e.secondAttackWanted = flag;
     }
 }
 

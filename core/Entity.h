@@ -46,15 +46,16 @@ struct Entity {
     std::vector<PathPoint> path;  // oldest first, at most maxPathPoints
     uint8_t drawnDirection = 0;
     uint8_t drawnAction = 0;
-    float reactionDue = -1;
+    float reactionDue = -1;      // the blow lands: the hit pose starts then and clears it once over
     float faceUntil = -1;
     int32_t faceDirection = -1;
     uint8_t secondAttackWanted = 0;
     uint8_t secondAttackAvailable = 0;
+    // The last swing of another figure: when it began and whether it walked then. The snapshot's attack
+    // action and its walking speed wait for the swing; attackStart below is the swing pose's own copy,
+    // which the pose and the weapon hit use up.
     float hitTime = -10;
-    int32_t hitFacing = -1;
     uint8_t hitWhileMoving = 0;
-    uint8_t hitFlag = 0;
     float deadShownAfter = -1;
     // A player's look parts, made from the look id they were made for (-1: none yet).
     int64_t partsLook = -1;

@@ -181,7 +181,7 @@ public:
     void addPendingMonsterHp(int32_t id, int32_t amount, float until);
     int32_t predictedHp() const;
     void scheduleHitReaction(int32_t attackerId, int32_t targetId);
-    void startHitReaction(int32_t targetId, int32_t attackerId, uint8_t flag);
+    void startHitReaction(int32_t attackerId, int32_t targetId, uint8_t flag);
     void startAttackPose(int32_t monsterId, int32_t targetId);
     void applyPendingFacing();
     void setActionLock(int32_t kind);
@@ -902,6 +902,8 @@ public:
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
     // combat/CombatServices.cpp)
     bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
+    // The own figure walks: a step under way or queued, or it moved in the last control step (the stick).
+    bool ownWalking() const;
     bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
                    int32_t& direction);
     bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);

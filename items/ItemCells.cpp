@@ -69,7 +69,7 @@ void readInventoryTail(PacketReader& r, bool wide, InventoryContents& out) {
     out.readTo = InventoryStep::end;
 }
 
-InventoryContents readInventoryNotice(PacketReader& r, bool wide) {
+InventoryContents readInventoryHead(PacketReader& r, bool wide) {
     InventoryContents c;
     try {
         c.keepBag = wide && r.readU8() == 1;
@@ -82,7 +82,7 @@ InventoryContents readInventoryNotice(PacketReader& r, bool wide) {
             c.carriedWeight = r.readU32();
             c.weightLimit = r.readU32();
         }
-        readInventoryTail(r, wide, c);
+        c.readTo = InventoryStep::eBody;
     } catch (const PacketError&) {
         // readTo names the step the message ended in
     }
@@ -106,8 +106,6 @@ void applyInventory(ItemsState& items, const InventoryContents& c) {
         items.carryWeight = c.carriedWeight;
         items.carryWeightMax = c.weightLimit;
     }
-
-    applyInventoryTail(items, c);
 }
 
 void applyInventoryTail(ItemsState& items, const InventoryContents& c) {

@@ -54,14 +54,15 @@ struct InventoryContents {
     std::vector<StateBytesEntry> states;
 };
 
-// Reads the whole message; never throws. A cut message leaves readTo at the step it ended in.
-InventoryContents readInventoryNotice(PacketReader& r, bool wide);
+// Reads the message up to the weight pair; never throws. A cut message leaves readTo at the step it ended in;
+// read whole, readTo is eBody, where the tail begins.
+InventoryContents readInventoryHead(PacketReader& r, bool wide);
 // The tail behind the weight pair: E-BODY list, guardian days, state list.
 void readInventoryTail(PacketReader& r, bool wide, InventoryContents& out);
-// Applies every step read whole, in order; a step the message ended inside and those after it change nothing,
-// so a cut message never leaves a container half-written.
+// Applies the bag, worn and weight steps read whole, in order; a step the message ended inside and those after
+// it change nothing, so a cut message never leaves a container half-written.
 void applyInventory(ItemsState& items, const InventoryContents& c);
-// Its E-BODY, guardian and state steps alone.
+// The E-BODY, guardian and state steps, by the same rule.
 void applyInventoryTail(ItemsState& items, const InventoryContents& c);
 
 // Game::selectedBagCell after the containers changed: a bag cell or a worn or E-BODY slot stays while it holds

@@ -22,10 +22,11 @@ bool bagCellHolds(const Game& g, int32_t cell, std::initializer_list<int32_t> id
 
 void Game::onInventoryNotice(PacketReader& r) {
     const std::array<ItemRecord, wornSlots> oldWorn = items.worn;
-    // Read whole before any cell changes: a cut message applies the steps it carried whole and no more.
-    const InventoryContents contents = readInventoryNotice(r, net.link.wideProtocol);
-    applyInventory(items, contents);
-    if (contents.readTo != InventoryStep::end) throw PacketError("packet too short");
+    // Each step is read whole before its cells change: a cut message applies the steps it carried whole and no more.
+    const InventoryContents head = readInventoryHead(r, net.link.wideProtocol);
+    applyInventory(items, head);
+    if (head.readTo != InventoryStep::eBody) throw PacketError("packet too short");
+    readBagExtras(r);
 
     items.storageMoveTicks = 0;
     items.lastSwapTicks = 0;

@@ -164,7 +164,7 @@ void Game::onAttackNotice(PacketReader& r) {
     int32_t effectDelay = -1, second = -1;
     playAttackEffect(attacker, target, flags, effectDelay, second);
     playCombatSound(attacker, target, flags, effectDelay, second);
-    if (!anySpecial) startHitReaction(target, attacker, critical ? 1 : 0);
+    if (!anySpecial) startHitReaction(attacker, target, critical ? 1 : 0);
 
     const int32_t delayMs = effectDelay >= 0 ? std::min(effectDelay, 1500) : std::clamp(hitDelayMs(attacker), 0, 1500);
     const float s = static_cast<float>(delayMs) / 1000.0f;
@@ -205,7 +205,7 @@ void Game::onAttackNotice(PacketReader& r) {
         if (control.intent.code == IntentAttack && control.intent.targetId == target) control.intent.attackFacing = -1;
         if (auto own = entities.find(ownId); own != entities.end()) {
             own->second.secondAttackWanted = critical ? 1 : 0;
-            if (walkLeft <= 0) {
+            if (!ownWalking()) {
                 own->second.drawnAction = ActAttack;
                 own->second.animClock = 0;
             }

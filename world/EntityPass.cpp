@@ -72,12 +72,12 @@ Pose poseOf(Game& g, Entity& e, bool own) {
     int32_t d = p.direction;
     if (e.kind == KindPlayer && g.castPoseTime(id, e, t, d)) {
         float ignored = 0;
-        hitPoseTime(g.world.looks, g.assets, g.now, who, e.hitTime, ignored);
+        hitPoseTime(g.world.looks, g.assets, g.now, who, e.reactionDue, ignored);
         p.action = "cast", p.t = t, p.direction = d, p.loop = false;
     } else if (e.kind == KindPlayer && g.otherAttackPoseTime(e, t, d)) {
         p.action = attackPoseName(who), p.t = t, p.direction = d, p.loop = false;
         if (e.attackMarkTime >= 0 && e.attackMarkTime <= g.now) e.attackMarkTime = -1;
-    } else if (hitPoseTime(g.world.looks, g.assets, g.now, who, e.hitTime, t)) {
+    } else if (hitPoseTime(g.world.looks, g.assets, g.now, who, e.reactionDue, t)) {
         p.action = "hit", p.t = t, p.loop = false;
     } else if (e.kind == KindPlayer && pickupPoseTime(g.world.looks, g.assets, g.now, who, e.pickupStart,
                                                       e.pickupDirection, t, d)) {

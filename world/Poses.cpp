@@ -19,7 +19,7 @@ PoseSubject poseSubjectOf(const Entity& e, uint8_t action) {
     who.lookOverride = e.transformLook;
     who.transformed = e.transformed;
     who.action = action;
-    who.secondPose = e.secondAttackAvailable != 0;
+    who.secondPose = e.secondAttackWanted != 0;  // a player's swing sets it, a new attack clears it
     return who;
 }
 

@@ -53,7 +53,7 @@ void Game::warmLooks() {
         if (own && e.action == ActAttack) a = attackPoseName(who);
         float t = 0;
         int32_t ignored = 0;
-        if (hitPoseTime(looks, assets, now, who, e.hitTime, t)) {
+        if (hitPoseTime(looks, assets, now, who, e.reactionDue, t)) {
             a = "hit";
         } else if (e.kind == KindPlayer &&
                    pickupPoseTime(looks, assets, now, who, e.pickupStart, e.pickupDirection, t, ignored)) {

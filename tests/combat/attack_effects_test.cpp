@@ -112,6 +112,11 @@ TEST_F(AttackEffectsTest, MonsterRows) {
         {212, 2, 0, false, {{331, A, A, 0}, {300, A, T, 0}}, 0, -1},
         {213, 3, 0, false, {{329, T, T, 150}, {328, A, A, 0}, {300, A, T, 0}}, 0, -1},
         {213, 6, 0, false, {{127, A, T, 0}, {300, A, T, 0}}, 1, -1},
+        // Far is more than 4 cells.
+        {213, 4, 0, false, {{329, T, T, 150}, {328, A, A, 0}, {300, A, T, 0}}, 0, -1},
+        {213, 5, 0, false, {{127, A, T, 0}, {300, A, T, 0}}, 1, -1},
+        {201, 4, 0, false, {{300, A, T, 0}}, 0, -1},
+        {201, 5, 0, false, {{119, A, T, 250}, {300, A, T, 0}}, 1, -1},
         {214, 6, 0, false, {{196, A, T, 0}, {300, A, T, 0}}, 1, -1},
         {99, 1, 0, false, {{300, A, T, 0}}, 0, -1},
         {99, 1, 0x80, false, {}, 0, -1},  // a result message: no weapon hit
@@ -128,6 +133,21 @@ TEST_F(AttackEffectsTest, MonsterRows) {
         EXPECT_EQ(ranged, c.ranged) << "code " << c.code << " at " << c.distance;
         EXPECT_EQ(hit, c.hit) << "code " << c.code;
         EXPECT_FALSE(g->combat.timedPoses.count(A)) << "the attacker's timed pose ends";
+    }
+}
+
+TEST_F(AttackEffectsTest, TheDistanceAddsBothAxes) {
+    struct Case {
+        float dx, dy;
+        int32_t ranged;
+    } cases[] = {{2, 2, 0}, {3, 2, 1}, {-2, -3, 1}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        monster(A, 210);
+        monster(T, 5, c.dx, c.dy);
+        int32_t hit = 7, ranged = 7;
+        g->playAttackEffect(A, T, 0, hit, ranged);
+        EXPECT_EQ(ranged, c.ranged) << c.dx << ", " << c.dy;
+        started();
     }
 }
 
@@ -368,6 +388,40 @@ TEST_F(AttackEffectsTest, StrikeOfTheOwnCharacter) {
     EXPECT_EQ(started(), (Starts{{602, own, T, 0}})) << "the swing of mode 3, no weapon hit";
     g->psionicWeaponStrike(63, own, T, -1);
     EXPECT_FLOAT_EQ(g->entities[own].attackStart, -10);
+}
+
+// The strike switches the own figure to its attack action only while it does not walk, whether the walk
+// follows queued steps or the stick (which queues none, so no walk time is left).
+TEST_F(AttackEffectsTest, AStrikeLeavesAWalkingFigureWalking) {
+    monster(T, 5, 1, 0);
+    g->items.stepMs = 500;
+    struct Case {
+        const char* what;
+        bool moved, stepping;
+        size_t steps;
+        bool attacks;
+    } cases[] = {
+        {"standing", false, false, 0, true},
+        {"walking with the stick", true, false, 0, false},
+        {"a step under way", true, true, 1, false},
+        {"steps queued, none begun", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        PlayerMotion& m = g->control.motion;
+        m.initialised = 1;
+        m.moved = c.moved;
+        m.stepping = c.stepping;
+        m.stepTo = {1, 0};
+        m.steps.assign(c.steps, Cell{1, 0});
+        Entity& me = g->entities[own];
+        me.drawnAction = ActWalk;
+        me.animClock = 0.4f;
+        g->psionicWeaponStrike(60, own, T, 2);
+        EXPECT_EQ(me.drawnAction, c.attacks ? ActAttack : ActWalk) << c.what;
+        EXPECT_FLOAT_EQ(me.animClock, c.attacks ? 0 : 0.4f) << c.what;
+        EXPECT_EQ(me.secondAttackWanted, 1) << c.what;
+        started();
+    }
 }
 
 }  // namespace

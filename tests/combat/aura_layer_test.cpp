@@ -19,19 +19,30 @@
 namespace kovrane::test {
 namespace {
 
+// Worked figures of the sun kind (0.09 s a frame, 75 px/s) on a 300 x 400 picture, so the window moves
+// over 156 columns and 200 rows; ids from 2^31 up count as the unsigned numbers they are on the wire.
 TEST(AuraMath, FrameAndWindowStayInRangeForAnyId) {
-    const uint32_t ids[] = {0, 1, 5, 715827883u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
-    for (uint32_t id : ids) {
-        for (float t : {0.0f, 0.5f, 1234.5f}) {
-            const int32_t f = auraFrameIndex(t, 0.09f, id);
-            const uint64_t expected = (static_cast<uint64_t>(std::floor(t / 0.09f)) + 3ull * id) % 8;
-            EXPECT_EQ(f, static_cast<int32_t>(expected)) << id << " at " << t;
-            const int32_t y = auraWindowY(t, 75, id, 400);
-            EXPECT_GE(y, 0);
-            EXPECT_LT(y, 200);
+    struct Case {
+        uint32_t id;
+        int32_t frame[3];    // at 0, 0.5 and 1234.5 s
+        int32_t x;
+        int32_t y[3];
+    } cases[] = {
+        {0, {0, 5, 4}, 0, {0, 37, 187}},
+        {1, {3, 0, 7}, 29, {13, 50, 0}},
+        {5, {7, 4, 3}, 145, {65, 102, 52}},
+        {715827883u, {1, 6, 5}, 155, {79, 116, 66}},  // 3 x id passes 2^31
+        {0x7FFFFFFFu, {5, 2, 1}, 95, {11, 48, 198}},
+        {0x80000000u, {0, 5, 4}, 124, {24, 61, 11}},
+        {0xFFFFFFFFu, {5, 2, 1}, 63, {35, 72, 22}},
+    };
+    const float times[3] = {0.0f, 0.5f, 1234.5f};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(auraFrameIndex(times[i], 0.09f, c.id), c.frame[i]) << c.id << " at " << times[i];
+            EXPECT_EQ(auraWindowY(times[i], 75, c.id, 400), c.y[i]) << c.id << " at " << times[i];
         }
-        const int32_t x = auraWindowX(id, 300);
-        EXPECT_EQ(x, static_cast<int32_t>(static_cast<uint64_t>(id) * 29 % 156)) << id;
+        EXPECT_EQ(auraWindowX(c.id, 300), c.x) << c.id;
     }
     // Neighbours flicker out of step.
     EXPECT_NE(auraFrameIndex(1, 0.16f, 10), auraFrameIndex(1, 0.16f, 11));
@@ -82,7 +93,7 @@ TEST(AuraMath, TheLayerHashSeesPicturesRectanglesSizesAndPivots) {
     EXPECT_TRUE(changed([](DrawItem& d) { d.h = 81; }));
     EXPECT_TRUE(changed([](DrawItem& d) { d.pivotY = 79.5f; }));
     // The documented start: ((kind + 1) ^ 0x14650fb0739d0383) * 0x100000001b3 for no layers.
-    EXPECT_EQ(auraLayerHash(0, a, 0), (1ull ^ 0x14650fb0739d0383ull) * 0x100000001b3ull);
+    EXPECT_EQ(auraLayerHash(0, a, 0), 0x44bd2ad473ccf5e6ull);
 }
 
 // The software renderer has no custom blend mode: every aura is the additive plain picture.
@@ -124,13 +135,13 @@ TEST_F(AuraPlain, NoRenderTargetLineAndTheAdditivePlainPictureSizedToTheFigure) 
 
     ASSERT_EQ(items.size(), 1u);
     const DrawItem& it = items[0];
-    const float h = static_cast<float>(std::max(g->entityVisualSize(e), 40));
-    const float f = (h + 1) / 204;  // direction 3 lifts by 1
+    // A figure without parts stands 100 pixels high; direction 3 lifts by 1: f = 101 / 204.
+    ASSERT_EQ(g->entityVisualSize(e), 100);
     EXPECT_EQ(it.src[2], 102) << "frame (0 + 3 x 5) mod 8 = 7";
-    EXPECT_EQ(it.w, std::lround(102 * f * 1.25f));
-    EXPECT_EQ(it.h, std::lround(204 * f));
-    EXPECT_FLOAT_EQ(it.pivotX, static_cast<float>(it.w) / 2);
-    EXPECT_NEAR(it.pivotY, f * 261 - 1, 1e-4f);
+    EXPECT_EQ(it.w, 63) << "102 x f x 1.25 = 63.1";
+    EXPECT_EQ(it.h, 101);
+    EXPECT_FLOAT_EQ(it.pivotX, 31.5f);
+    EXPECT_NEAR(it.pivotY, 128.2206f, 1e-3f) << "f x 261 - 1";
     EXPECT_EQ(it.additive, 1);
     EXPECT_EQ(it.layer, 0);
     EXPECT_FLOAT_EQ(it.key, 3 - 0.0005f);
@@ -141,8 +152,10 @@ TEST_F(AuraPlain, NoRenderTargetLineAndTheAdditivePlainPictureSizedToTheFigure) 
     const std::vector<DrawItem> moon = aura(true, 0, 128);
     ASSERT_EQ(moon.size(), 1u);
     EXPECT_EQ(moon[0].src[2], 60);
-    const float fm = (h + 6) / 202.2f;
-    EXPECT_NEAR(moon[0].pivotY, fm * 267.6f - 6, 1e-3f);
+    // Direction 0 lifts by 6: f = 106 / 202.2.
+    EXPECT_EQ(moon[0].w, 39);
+    EXPECT_EQ(moon[0].h, 47);
+    EXPECT_NEAR(moon[0].pivotY, 134.2849f, 1e-3f) << "f x 267.6 - 6";
     EXPECT_EQ(moon[0].alpha, 128);
     EXPECT_EQ(content.logLines().size(), 1u);
 }

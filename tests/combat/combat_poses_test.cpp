@@ -20,7 +20,8 @@ struct CombatPosesTest : ::testing::Test {
     void SetUp() override {
         content.write("looks/looks.json", R"([{"id": 1, "dir": "m12_03"}, {"id": 2, "dir": "m12B_03"},
             {"id": 3, "dir": "m13_01"}, {"id": 4, "dir": "m13B_00"}, {"id": 5, "dir": "ab_1"},
-            {"id": 6, "dir": "m14_01"}])");
+            {"id": 6, "dir": "m14_01"}, {"id": 7, "dir": "ab_B_00"}, {"id": 8, "dir": "m15_02"},
+            {"id": 9, "dir": "m15B_02"}])");
         auto look = [&](const char* dir, const char* actions) {
             content.write(std::string("looks/") + dir + "/look.json",
                           std::string(R"({"pivotX": 1, "pivotY": 1, "w": 1, "h": 1, "actions": )") + actions + "}");
@@ -32,6 +33,11 @@ struct CombatPosesTest : ::testing::Test {
         look("m13B_00", R"({"walk": {"frames": 64, "perDir": 8}})");
         look("ab_1", R"({"attack": {"frames": 8, "perDir": 1}})");
         look("m14_01", R"({"attack": {"frames": 8, "perDir": 1}})");
+        // What ab_1 would take for its variant if a "_" at position 2 counted.
+        look("ab_B_00", R"({"walk": {"frames": 8, "perDir": 1}})");
+        look("m15_02", R"({"attack": {"frames": 8, "perDir": 1}, "attack2": {"frames": 8, "perDir": 1},
+                            "a6": {"frames": 8, "perDir": 1}})");
+        look("m15B_02", R"({"idle": {"frames": 8, "perDir": 1}, "walk": {"frames": 8, "perDir": 1}})");
         content.write("looks/timing.json", R"({"looks": {"m12B_03": {"walk": {"fps": 10}}}})");
         g->world.looks.loadIndex(g->assets);
         g->ownId = own;
@@ -91,6 +97,37 @@ TEST_F(CombatPosesTest, TimedPoseLooksAndActions) {
     EXPECT_FALSE(g->startTimedPose(99, 4, 0)) << "in view only";
 }
 
+TEST_F(CombatPosesTest, CastsStartTheMonsterPoseOfTheirRow) {
+    put(mob, KindMonster, 8);
+    struct Case {
+        int32_t psionic;
+        const char* action;  // empty: no pose
+        int32_t look;
+    } cases[] = {
+        {31, "a6", 8},       // pose 6
+        {36, "attack", 8},   // pose 4
+        {51, "attack2", 8},  // pose 5
+        {55, "attack2", 8},
+        {32, "idle", 9},     // pose 177 of the variant
+        {33, "walk", 9},     // pose 178
+        {35, "", 0},
+        {3, "idle", 9},      // any other psionic: 177
+    };
+    for (const Case& c : cases) {
+        g->combat.timedPoses.clear();
+        g->castExtras(c.psionic, mob, other, 2);
+        if (!*c.action) {
+            EXPECT_TRUE(g->combat.timedPoses.empty()) << c.psionic;
+            continue;
+        }
+        ASSERT_TRUE(g->combat.timedPoses.count(mob)) << c.psionic;
+        const TimedPose& p = g->combat.timedPoses.at(mob);
+        EXPECT_EQ(p.action, c.action) << c.psionic;
+        EXPECT_EQ(p.lookId, c.look) << c.psionic;
+        EXPECT_EQ(p.direction, 2) << c.psionic;
+    }
+}
+
 TEST_F(CombatPosesTest, TimedPoseFramesDirectionAndEnd) {
     Entity& m = put(mob, KindMonster, 1);
     ASSERT_TRUE(g->startTimedPose(mob, 178, 3));
@@ -128,7 +165,7 @@ TEST_F(CombatPosesTest, KnockBackHoldSurvivesWalkingForAWhile) {
     Entity& m = put(mob, KindMonster, 1);
     put(other, KindPlayer, 1u << 24);
     g->combat.hitStopSeconds = 0;
-    m.action = ActWalk;  // it walked when hit: the hold flag
+    m.action = ActWalk;  // it walked as it swung: the hold flag
     g->startHitReaction(mob, other, 0);
     ASSERT_TRUE(g->combat.timedPoses.count(mob));
     EXPECT_EQ(g->combat.timedPoses[mob].hold, 1);

@@ -74,6 +74,21 @@ TEST_F(CombatTexts, TextsOfOneEntityWaitTheirTurnAndTheOldestGoesPastForty) {
     EXPECT_EQ(last().text, "44");
 }
 
+TEST_F(CombatTexts, OnlyATextYoungerThanThreeTenthsOfASecondIsWaitedFor) {
+    struct Case {
+        float age;
+        float wait;
+    } cases[] = {{0.29f, 0.35f}, {0.31f, 0}};
+    for (const Case& c : cases) {
+        g->combat.floatingTexts.clear();
+        g->addFloatingText(monster, "a", 0xFFFFFFFFu, 18);
+        g->combat.floatingTexts[0].age = c.age;
+        g->addFloatingText(monster, "b", 0xFFFFFFFFu, 18);
+        EXPECT_FLOAT_EQ(last().age, -c.wait) << c.age;
+        EXPECT_FLOAT_EQ(last().life, 1.1f + c.wait) << c.age;
+    }
+}
+
 TEST_F(CombatTexts, PopupsOfAnAttackResult) {
     struct Case {
         int32_t attacker, target;

@@ -172,6 +172,21 @@ TEST_F(Events, TwoLevelUpsCloseTogetherShowOneEffect) {
     EXPECT_FLOAT_EQ(g->playLevelUpEffect(), -1) << "not in view";
 }
 
+TEST_F(Events, ALevelUpEffectCountsAsRunningForItsFirstThreeTenthsOfASecond) {
+    struct Case {
+        float age;
+        float gives;
+        size_t effects;
+    } cases[] = {{0.29f, 0.3f, 1}, {0.31f, 0, 2}};
+    for (const Case& c : cases) {
+        g->combat.projectiles.clear();
+        ASSERT_FLOAT_EQ(g->playLevelUpEffect(), 0);
+        g->combat.projectiles[0].age = c.age;
+        EXPECT_FLOAT_EQ(g->playLevelUpEffect(), c.gives) << c.age;
+        EXPECT_EQ(g->combat.projectiles.size(), c.effects) << c.age;
+    }
+}
+
 TEST(SuitSet, FourOfTheSetKeysCountedEachTimeTheyOccur) {
     Entity e;
     e.partKeys = {"904", "206", "406", "503", "100"};
@@ -257,6 +272,10 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
     ASSERT_EQ(items.size(), 2u) << "slot 1 is in its gap";
     EXPECT_EQ(items[0].w, 15);
     // The flashes go 0.1 s after the longest slot (0.3 s), also the one out of view.
+    g->now = 50.39f;
+    items.clear();
+    g->pushTransformEffectItems(items);
+    EXPECT_EQ(g->combat.transformEffects.size(), 3u) << "0.39 s: still within its 0.4 s";
     g->now = 50.41f;
     items.clear();
     g->pushTransformEffectItems(items);

@@ -154,7 +154,15 @@ TEST_F(HitFeelTest, PlayersAreSparedUntilOnPlayerIsSet) {
     EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f);
     EXPECT_LE(stopEnd(other), g->now);
 
+    // A player hitting itself is spared as attacker too.
+    g->now += 1;
+    react(*g, own, own, 10, 2, false);
+    EXPECT_LE(stopEnd(own), g->now);
+
     params[OnPlayer] = 1;
+    g->now += 1;
+    react(*g, own, own, 10, 2, false);
+    EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f) << "with on_player set it stops";
     g->now += 1;
     react(*g, monster, own, 10, 2, false);
     EXPECT_NEAR(stopEnd(own), g->now + 0.04f, 1e-5f);
@@ -255,6 +263,7 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
     Entity& me = g->entities[own];
     me.drawnAction = ActWalk;  // a walking figure's clock is not held
     me.animClock = 1.0f;
+    me.attackStart = 9.9f;     // but its swing waits: its pose and its weapon-hit window start later
 
     react(*g, own, monster, 10, 2, false);  // 40 ms stop
     // The engine advances the clocks, then hit feel takes the stopped part back.
@@ -265,6 +274,8 @@ TEST_F(HitFeelTest, HitStopHoldsTheClocksOfBothFighters) {
     EXPECT_NEAR(m.animClock, 1.008f, 1e-5f) << "of 48 ms of frames the 40 ms of the stop are taken back";
     EXPECT_NEAR(g->combat.timedPoses[monster].start, 10.54f, 1e-4f) << "the knock-back pose waits 40 ms";
     EXPECT_NEAR(m.hitTime, 10.04f, 1e-4f);
+    EXPECT_NEAR(me.attackStart, 9.94f, 1e-4f) << "the attacker's swing starts 40 ms later";
+    EXPECT_FLOAT_EQ(m.attackStart, -10) << "no swing: nothing to move";
     EXPECT_NEAR(me.animClock, 1.0f, 1e-6f);
     m.animClock += 0.016f;
     frame(0.016f);
@@ -316,8 +327,10 @@ TEST_F(HitFeelTest, SpecialHitsOfOthersOnlyShakeAndOwnOnesReactInFull) {
     EXPECT_EQ(record(monster), nullptr);
 
     g->now += 5;
+    params[ShovePx] = 1;  // apart from shove_crit_px, which a special hit takes
     g->shakeForHit(own, monster);
     EXPECT_NEAR(stopEnd(monster), g->now + 0.08f, 1e-5f);
+    EXPECT_FLOAT_EQ(record(monster)->shoveDistance, 2) << "not critical, yet the critical shove";
     EXPECT_FLOAT_EQ(g->combat.hitShakePx, 4);
     ASSERT_EQ(g->hitSoundsPlayed.size(), 1u);
     EXPECT_EQ(g->hitSoundsPlayed[0], std::make_pair(own, monster));

@@ -172,7 +172,8 @@ TEST_F(EntityFixture, DeathAndAttackCorrections) {
     a.hitTime = 5.0f;
     a.drawnAction = 9;
     g->advanceEntity(a, 0.016f);
-    EXPECT_EQ(a.drawnAction, ActStand) << "an attack within 0.8 s of a hit shows standing";
+    EXPECT_EQ(a.drawnAction, ActStand)
+        << "an attack within 0.8 s of its swing's start shows standing: the swing pose shows it";
 }
 
 TEST_F(EntityFixture, OtherPlayerSnapsWalksAndCatchesUp) {
@@ -319,11 +320,14 @@ TEST_F(EntityFixture, HitReactionsAndFacing) {
     g->combat.hitStopSeconds = 0.1f;
     apply(entityAt(2, KindPlayer, 0, 0, ActWalk));
     apply(entityAt(3, KindMonster, 1, 1));
-    g->startHitReaction(2, 3, 1);
+    g->startHitReaction(2, 3, 1);  // walking player 2 swings at monster 3
     const Entity& p = g->entities.at(2);
+    EXPECT_FLOAT_EQ(p.attackStart, 4.1f) << "the swing waits out the hit stop";
     EXPECT_FLOAT_EQ(p.hitTime, 4.1f);
-    EXPECT_EQ(p.hitFacing, 0);
+    EXPECT_EQ(p.attackDirection, 0);
     EXPECT_EQ(p.hitWhileMoving, 1);
+    EXPECT_TRUE(p.attackKeep);
+    EXPECT_EQ(p.secondAttackWanted, 1);
     g->scheduleHitReaction(3, 2);
     EXPECT_FLOAT_EQ(p.reactionDue, 4.37f);
     apply(entityAt(8, KindItem, 0, 0));

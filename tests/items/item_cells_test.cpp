@@ -302,27 +302,73 @@ TEST(InventoryNotice, SelectionRule) {
     EXPECT_EQ(g->items.selectedBagCell, -1);
 }
 
-TEST(InventoryNotice, TheTailAloneThroughReadBagExtras) {
-    Filled f(true);
-    InventoryNotice n;
-    n.eBody = std::vector<SlotEntry>{{37, itemCell(9)}};
-    n.guardianDays = 3;
-    n.states = std::vector<StateEntry>{{37, 2, 1}};
-    std::vector<uint8_t> m = n.build(true);
-    // Past the mode byte, the empty bag count and the empty worn count.
-    PacketReader r(m.data() + 1 + 1 + 2 + 1, m.size() - 5);
-    f.g->readBagExtras(r);
-    EXPECT_EQ(r.remaining(), 0u);
-    EXPECT_TRUE(f.g->items.eBodyEnabled);
-    EXPECT_EQ(f.g->items.bodySlots[3].itemId, 9);
-    EXPECT_EQ(f.g->items.bodySlots[3].state, 2);
-    EXPECT_TRUE(f.g->items.bodySlots[1].isEmpty());
-    EXPECT_EQ(f.g->items.guardianDays, 3);
-    EXPECT_EQ(f.g->items.bag[10].itemId, 55) << "the tail leaves the bag alone";
-    PacketReader none(m.data(), 0);
-    f.g->readBagExtras(none);
-    EXPECT_FALSE(f.g->items.eBodyEnabled);
-    EXPECT_TRUE(f.g->items.bodySlots[3].isEmpty());
+// The tail behind the weight pair, as the dispatcher hands a whole notice on: the E-BODY list, the guardian
+// days and the state list land, and a notice without it turns the E-BODY slots off.
+TEST(InventoryNotice, TheTailBehindTheWeightPairThroughTheDispatcher) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        Filled f(wide);
+        InventoryNotice n;
+        n.mode = 1;
+        n.bag = {{10, itemCell(55, 3)}};
+        n.weight = {{30, 40}};
+        n.eBody = std::vector<SlotEntry>{{37, itemCell(9)}};
+        n.guardianDays = 3;
+        n.states = std::vector<StateEntry>{{37, 2, 1}, {20, 4, 0}};
+        f.g->onPacket(n.build(wide));
+        EXPECT_TRUE(f.g->items.eBodyEnabled);
+        EXPECT_EQ(f.g->items.bodySlots[3].itemId, 9);
+        EXPECT_EQ(f.g->items.bodySlots[3].state, 2);
+        EXPECT_EQ(f.g->items.bodySlots[3].state2, 1);
+        EXPECT_TRUE(f.g->items.bodySlots[1].isEmpty()) << "the old E-BODY slots go";
+        EXPECT_EQ(f.g->items.guardianDays, 3);
+        EXPECT_EQ(f.g->items.bag[10].itemId, 55);
+        EXPECT_EQ(f.g->items.bag[10].state, 4) << "slot number 20 is bag cell 10";
+        EXPECT_EQ(f.g->items.carryWeight, 30);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u) << "the post-message steps ran after the tail";
+
+        f.g->items.storageMoveTicks = 5;
+        InventoryNotice bare;
+        bare.weight = {{31, 41}};
+        f.g->onPacket(bare.build(wide));
+        EXPECT_FALSE(f.g->items.eBodyEnabled);
+        EXPECT_TRUE(f.g->items.bodySlots[3].isEmpty());
+        EXPECT_EQ(f.g->items.guardianDays, 3) << "the days stay without the tail";
+        EXPECT_EQ(f.g->items.carryWeight, 31);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u);
+    }
+}
+
+// A state entry is 3 bytes on a narrow link and 4 on a wide one: fewer bytes left end the list quietly.
+TEST(InventoryNotice, AStateEntryNeedsItsWholeWidth) {
+    struct Case {
+        bool wide;
+        std::vector<uint8_t> stray;  // bytes after the first entry of a list that says two
+        bool secondLands;
+    } cases[] = {
+        {false, {20, 7}, false},
+        {false, {20, 7, 8}, true},
+        {true, {20, 0, 7}, false},
+        {true, {20, 0, 7, 8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.wide ? "wide" : "narrow") << ", " << c.stray.size() << " bytes");
+        Filled f(c.wide);
+        InventoryNotice n;
+        n.mode = 1;
+        n.weight = {{1, 2}};
+        n.eBody = std::vector<SlotEntry>{};
+        n.guardianDays = 0;
+        n.states = std::vector<StateEntry>{{39, 4, 4}};
+        n.stateCount = 2;
+        std::vector<uint8_t> m = n.build(c.wide);
+        m.insert(m.end(), c.stray.begin(), c.stray.end());
+        f.g->onPacket(m);
+        EXPECT_EQ(f.g->items.bag[24].state, 4);
+        EXPECT_EQ(f.g->items.bag[10].state, c.secondLands ? 7 : 0);
+        EXPECT_EQ(f.g->items.bag[10].state2, c.secondLands ? 8 : 0);
+        EXPECT_EQ(f.g->items.storageMoveTicks, 0u) << "a whole message: the post-message steps ran";
+    }
 }
 
 TEST(BagSizeNotice, RowsLimitAndPrice) {

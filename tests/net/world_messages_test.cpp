@@ -1,9 +1,12 @@
+#include "combat/PsiFx.h"
 #include "support/Harness.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 // The world's messages: entry, snapshots, removals, attack results, refusals,
@@ -329,6 +332,91 @@ TEST_F(AttackResults, WhichFlagBitsSkipTheSwing) {
         attack(1, 5, 10, c.flags);
         EXPECT_EQ(own.drawnAction, c.ownSwing ? ActAttack : ActStand) << int(c.flags);
         EXPECT_FLOAT_EQ(g->actionLockUntil, c.ownSwing ? 10.4f : 0) << int(c.flags);
+    }
+}
+
+// Another player's attack result starts its swing, later by the hit stop of a swinger still walking to
+// its place, and a result message within 0.5 s of that start shows the swing's one weapon hit.
+TEST_F(AttackResults, AnotherPlayersAttackStartsItsSwingAndTheResultShowsItsWeaponHit) {
+    g->combat.psiFxTable.defs = readPsiFxDefinitions({{"300", {{"acts", {{"dst_up", {0}}}}}}});
+    g->combat.psiFxTable.loaded = true;
+    struct Case {
+        const char* what;
+        bool walking;
+        float swingAt;
+    } cases[] = {
+        {"standing", false, 10.0f},
+        {"a cell short of its place", true, 10.3f},  // a cell's walk is 0.5 s; the hit stop stops at 0.3 s
+    };
+    for (const Case& c : cases) {
+        g->now = 10;
+        // Player 2 swings at player figure 3, one cell on in both axes: it faces down the screen (0).
+        EntityRecord swinger = entityAt(2, KindPlayer, 4, 4, c.walking ? ActWalk : ActStand, 80);
+        EntityRecord figure = entityAt(3, KindPlayer, 5, 5);
+        figure.look = 1 << 24;
+        auto all = [&] {
+            snapshot({entityAt(1, KindPlayer, 0, 0, ActStand, 30), swinger, figure,
+                      entityAt(5, KindMonster, 3, 3, ActStand, 50), entityAt(6, KindMonster, 2, 3, ActStand, 50)});
+        };
+        g->entities.erase(2);
+        all();
+        if (c.walking) {
+            swinger.x = 5, figure.x = 6;  // the server has it a cell on; it is still drawn where it was
+            all();
+        }
+        attack(2, 3, 10, 0);
+        const Entity& a = g->entities.at(2);
+        EXPECT_FLOAT_EQ(a.attackStart, c.swingAt) << c.what;
+        EXPECT_EQ(a.attackDirection, 0) << c.what;
+        EXPECT_EQ(a.attackKeep, c.walking) << c.what << ": a walking swinger keeps its swing a moment";
+        EXPECT_FLOAT_EQ(g->entities.at(3).attackStart, -10) << c.what << ": the one hit does not swing";
+        EXPECT_FLOAT_EQ(g->entities.at(3).hitTime, -10) << c.what;
+
+        g->combat.projectiles.clear();
+        g->now = c.swingAt + 0.2f;
+        attack(2, 3, 10, 0x80);
+        ASSERT_EQ(g->combat.projectiles.size(), 1u) << c.what;
+        const PlayingEffect& hit = g->combat.projectiles[0];
+        EXPECT_EQ(hit.definition, 300) << c.what;
+        EXPECT_EQ(hit.sourceId, 2) << c.what;
+        EXPECT_EQ(hit.targetId, 3) << c.what;
+        EXPECT_EQ(std::lround(-hit.age * 1000), 170) << c.what << ": the 370 ms swing delay less the 200 ms gone";
+        attack(2, 3, 10, 0x80);
+        EXPECT_EQ(g->combat.projectiles.size(), 1u) << c.what << ": the swing has had its hit";
+    }
+}
+
+// The own swing switches the figure to its attack action only while it does not walk, whether the walk
+// follows queued steps or the stick (which queues none, so no walk time is left).
+TEST_F(AttackResults, TheOwnSwingLeavesAWalkingFigureWalking) {
+    g->items.stepMs = 500;
+    struct Case {
+        const char* what;
+        bool moved, stepping;
+        size_t steps;
+        bool attacks;
+    } cases[] = {
+        {"standing", false, false, 0, true},
+        {"walking with the stick", true, false, 0, false},
+        {"a step under way", true, true, 1, false},
+        {"steps queued, none begun", false, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        PlayerMotion& m = g->control.motion;
+        m.initialised = 1;
+        m.moved = c.moved;
+        m.stepping = c.stepping;
+        m.stepTo = {1, 0};
+        m.steps.assign(c.steps, Cell{1, 0});
+        Entity& own = g->entities.at(1);
+        own.drawnAction = ActWalk;
+        own.animClock = 0.4f;
+        g->actionLockUntil = 0;
+        attack(1, 5, 10, 0x02);
+        EXPECT_EQ(own.drawnAction, c.attacks ? ActAttack : ActWalk) << c.what;
+        EXPECT_FLOAT_EQ(own.animClock, c.attacks ? 0 : 0.4f) << c.what;
+        EXPECT_EQ(own.secondAttackWanted, 1) << c.what;
+        EXPECT_FLOAT_EQ(g->actionLockUntil, 10.4f) << c.what << ": the lock holds either way";
     }
 }
 

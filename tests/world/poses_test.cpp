@@ -1,5 +1,6 @@
 #include "FakeContent.h"
 #include "assets/Assets.h"
+#include "core/Entity.h"
 #include "world/Looks.h"
 #include "world/Poses.h"
 
@@ -149,6 +150,16 @@ TEST_F(Poses, AttackPoseName) {
         s.classFolder = c.folder;
         EXPECT_STREQ(attackPoseName(s), c.name) << int(c.kind) << c.second << c.transformed << c.folder;
     }
+}
+
+// A player's swing takes its second pose from the flag its swing set (a critical hit, a weapon strike);
+// a monster's "attack2" is its own look's business.
+TEST_F(Poses, APlayersSecondSwingPoseFollowsItsSwing) {
+    Entity e;
+    e.kind = KindPlayer;
+    EXPECT_STREQ(attackPoseName(poseSubjectOf(e, ActAttack)), "attack");
+    e.secondAttackWanted = 1;
+    EXPECT_STREQ(attackPoseName(poseSubjectOf(e, ActAttack)), "attack2");
 }
 
 TEST_F(Poses, AttackPoseLength) {

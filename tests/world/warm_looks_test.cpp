@@ -152,6 +152,38 @@ TEST_F(WarmLooks, HalfAViewBeyondTheEdgeIsStillWarmed) {
     EXPECT_EQ(warmedFolders(), (std::set<std::string>{"m1"}));
 }
 
+// A monster's hit pose runs from the moment the blow lands (its hit start); a swing of its own is no hit.
+TEST_F(WarmLooks, AMonsterWarmsItsHitPoseOnceTheBlowLands) {
+    content.write("looks/looks.json", R"([{"id": 1, "dir": "m1"}, {"id": 2, "dir": "m2"}, {"id": 3, "dir": "m3"}])");
+    for (const char* m : {"m1", "m2", "m3"})
+        content.write(std::string("looks/") + m + "/look.json",
+                      R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4,
+                          "actions": {"idle": {"frames": 8, "perDir": 1}, "hit": {"frames": 32, "perDir": 4}}})");
+    g->world.looks.loadIndex(g->assets);
+    g->assets.frame = 0;
+    g->now = 10;
+    struct Case {
+        uint32_t id, look;
+        float hitStart, swingStart;
+        bool hit;
+    } cases[] = {
+        {30, 1, 9.9f, -10, true},    // landed 0.1 s ago, within the 4 / 12 s of its hit pose
+        {60, 2, 10.2f, -10, false},  // still on its way
+        {90, 3, -1, 9.9f, false},    // it swung itself
+    };
+    for (const Case& c : cases) {
+        Entity& m = monster(c.id, c.look, 0);
+        m.reactionDue = c.hitStart;
+        m.hitTime = c.swingStart;
+    }
+    g->warmLooks();
+    std::set<std::string> hitFolders;
+    for (const std::string& n : queue(g->assets.warmQueue))
+        if (n.find("/hit/") != std::string::npos) hitFolders.insert(n.substr(6, n.find('/', 6) - 6));
+    for (const Case& c : cases)
+        EXPECT_EQ(hitFolders.count("m" + std::to_string(c.look)), c.hit ? 1u : 0u) << c.id;
+}
+
 TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
     Entity& p = g->entities[1];
     p.id = 1;
