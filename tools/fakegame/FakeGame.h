@@ -223,8 +223,8 @@ bool answerSupplyRequest(Peer& peer, Session& session, const Options& options, u
                          const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void suppliesStep(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 void hurtOwn(Peer& peer, Session& session, int32_t amount, std::vector<uint8_t>& out);
-// Psionics: the known list at the entry; CastRequest answered with the cast notice, the buff or hit and
-// the new cooldowns, and TalkRequest on the blacksmith with its teacher's list (false for other opcodes).
+// Psionics: the known list at the entry; CastRequest answered with the cast notice, the buff or hit, the
+// new cooldowns and the status with the PP spent, and TalkRequest on the blacksmith with its teacher's list (false for other opcodes).
 void enterPsionics(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerPsionicRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                           const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
