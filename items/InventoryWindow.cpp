@@ -102,6 +102,10 @@ int32_t firstVisibleBagCell(const Game& g) {
     return 6 * static_cast<int32_t>(g.items.bagScroll.scroll / row);
 }
 
+int64_t shownDefence(const Game& g) {
+    return g.items.statusSheetReceived ? g.items.statusSheet.defence : g.items.defence;
+}
+
 int32_t refineLimit(const Game& g, int32_t cell) {
     if (cell < 0 || cell >= bagCells) return 0;
     const ItemRecord& r = g.items.bag[static_cast<size_t>(cell)];
@@ -336,7 +340,8 @@ void invValues(Game& g) {
     std::snprintf(buffer, sizeof buffer, "%s %d~%d", invText(g, "공격", "攻击"),
                   appearScaled(g, static_cast<int32_t>(g.items.attackMin)), appearScaled(g, static_cast<int32_t>(g.items.attackMax)));
     text(71, 442, textWhite, 16);
-    std::snprintf(buffer, sizeof buffer, "%s %d", invText(g, "방어", "防御"), appearScaled(g, g.items.defence));
+    std::snprintf(buffer, sizeof buffer, "%s %d", invText(g, "방어", "防御"),
+                  appearScaled(g, static_cast<int32_t>(shownDefence(g))));
     text(271, 442, textWhite, 16);
 
     static constexpr const char* korean[5] = {"힘", "건강", "민첩", "의지", "지혜"};

@@ -25,6 +25,9 @@ int32_t weightState(int64_t carried, int64_t limit);
 // The gauge's filled fraction, 0..1; 0 without a limit.
 float weightFraction(int64_t carried, int64_t limit);
 
+// The defence the plate shows: the status sheet's once one came, else the character status's.
+int64_t shownDefence(const Game& g);
+
 // The most stones the selected stack may refine at once; below 10 it cannot.
 int32_t refineLimit(const Game& g, int32_t cell);
 

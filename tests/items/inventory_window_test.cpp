@@ -423,6 +423,29 @@ TEST_F(InventoryWindow, PlatePagesInBothLanguages) {
     }
 }
 
+// The plate's defence is the status sheet's once a sheet came, else the character status's.
+TEST_F(InventoryWindow, TheDefenceShownIsTheSheetsOnceOneCame) {
+    const Rect defence{271, 432, 190, 30};
+    auto drawn = [&] {
+        frame();
+        std::vector<uint32_t> pixels;
+        for (int y = defence.y; y < defence.y + defence.h; ++y)
+            for (int x = defence.x; x < defence.x + defence.w; ++x) pixels.push_back(sdl.pixel(x, y));
+        return pixels;
+    };
+    g->items.defence = 10;
+    g->items.statusSheet.defence = 48;
+    g->items.statusSheetReceived = true;
+    EXPECT_EQ(shownDefence(*g), 48);
+    const std::vector<uint32_t> sheet = drawn();
+    g->items.statusSheetReceived = false;
+    EXPECT_EQ(shownDefence(*g), 10);
+    const std::vector<uint32_t> status = drawn();
+    EXPECT_NE(sheet, status) << "48 and 10 differ on the plate";
+    g->items.defence = 48;
+    EXPECT_EQ(drawn(), sheet) << "the sheet's 48 is drawn as the status's 48 would be";
+}
+
 TEST_F(InventoryWindow, AnItemCellAsksForTheTipAndTitlesInGold) {
     const Rect cell{100, 100, 300, 200};
     frame();

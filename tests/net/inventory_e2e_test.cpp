@@ -64,7 +64,7 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     ASSERT_TRUE(g.net.link.wideProtocol);
     EXPECT_EQ(g.items.worn[4].itemId, 905);
     EXPECT_EQ(g.items.bag[0].itemId, 901);
-    EXPECT_EQ(g.items.bag[0].count, 12);
+    EXPECT_EQ(g.items.bag[0].count, 30);
     // The generated item table, as the program's window set-up reads it (the server's table agrees on the wear).
     g.data.load();
     ASSERT_NE(g.data.findItem(910), nullptr);
@@ -92,7 +92,7 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
 
     // A double click on the potion drinks one.
     doubleClickCell(0);
-    ASSERT_TRUE(settle([&] { return g.items.bag[0].count == 11; }));
+    ASSERT_TRUE(settle([&] { return g.items.bag[0].count == 29; }));
     EXPECT_EQ(uses("request 6 "), std::vector<std::string>{"request 6 0000"});
     EXPECT_EQ(events().back(), "event use 0 901");
     EXPECT_EQ(g.items.storageMoveTicks, 0u) << "the answer ended the use guard";

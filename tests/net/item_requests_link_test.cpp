@@ -151,10 +151,10 @@ TEST_F(NarrowInventoryLink, UseMoveAndDropAreAnsweredWithTheNarrowBag) {
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return g.items.bag[6].itemId == 911 && g.items.bagExpandPrice == 1000; }));
     ASSERT_FALSE(g.net.link.wideProtocol);
-    EXPECT_EQ(g.items.bag[0].count, 12);
+    EXPECT_EQ(g.items.bag[0].count, 30);
 
     g.useItem(0);
-    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 11; }));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 29; }));
     g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(6), slotNumberOfCell(20));
     ASSERT_TRUE(updateUntil([&] { return g.items.bag[20].itemId == 911; }));
     g.sendSlotCountRequest(msg::DropItemRequest, 20, 3);

@@ -16,7 +16,7 @@ struct QuickSlotsLink : test::WorldLinkFixture {};
 TEST_F(QuickSlotsLink, PotionSlotsFillFromTheBagAndAUseDrinksFromTheirCell) {
     FakeGameProcess fake;
     ASSERT_NO_FATAL_FAILURE(enter(fake));
-    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 12; }));
+    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 30; }));
     ASSERT_FALSE(g.ownName.empty());
     g.syncQuickSlotFile(false);
     for (int32_t slot = 0; slot < 3; ++slot) g.refillPotionSlot(slot);
@@ -27,7 +27,7 @@ TEST_F(QuickSlotsLink, PotionSlotsFillFromTheBagAndAUseDrinksFromTheirCell) {
 
     g.useQuickSlot(0);
     EXPECT_EQ(fake.waitFor("event use", 1), std::vector<std::string>{"event use 0 901"});
-    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 11; }));
+    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(901) == 29; }));
     EXPECT_EQ(fake.waitFor("request 6 ", 1), std::vector<std::string>{"request 6 00"})
         << "cell 0, in the one-byte form the link narrows it to for this server";
 }

@@ -19,7 +19,7 @@ struct SuppliesLink : test::WorldLinkFixture {};
 TEST_F(SuppliesLink, TheEntryBringsPotionsAndAUseDrinksOne) {
     FakeGameProcess fake;
     ASSERT_NO_FATAL_FAILURE(enter(fake));
-    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 12 && g.maxHp == 120; }));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[0].count == 30 && g.maxHp == 120; }));
     EXPECT_EQ(g.items.bag[0].itemId, 901);
     EXPECT_EQ(g.items.bag[3].itemId, 904);
     EXPECT_EQ(g.items.worn[4].itemId, 905);
@@ -27,13 +27,13 @@ TEST_F(SuppliesLink, TheEntryBringsPotionsAndAUseDrinksOne) {
     EXPECT_EQ(g.data.items.at(902).hp, 200);
     EXPECT_EQ(g.data.items.at(904).stamina, 30);
     EXPECT_EQ(g.items.maxPp, 80);
-    EXPECT_EQ(g.potionCount(0), 17);
-    EXPECT_EQ(g.potionCount(1), 8);
-    EXPECT_EQ(g.spFoodCount(), 6);
+    EXPECT_EQ(g.potionCount(0), 40);
+    EXPECT_EQ(g.potionCount(1), 15);
+    EXPECT_EQ(g.spFoodCount(), 10);
 
     EXPECT_TRUE(g.send(useItemRequest(1)));
     EXPECT_EQ(fake.waitFor("event use", 1), std::vector<std::string>{"event use 1 902"});
-    ASSERT_TRUE(updateUntil([&] { return g.items.bag[1].count == 4; }));
+    ASSERT_TRUE(updateUntil([&] { return g.items.bag[1].count == 9; }));
     EXPECT_TRUE(g.send(useItemRequest(9)));
     EXPECT_EQ(fake.waitFor("event use refused", 1), std::vector<std::string>{"event use refused 9"});
 }

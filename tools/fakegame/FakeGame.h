@@ -15,6 +15,8 @@ namespace fakegame {
 
 // The own character's id in every world entry.
 inline constexpr uint32_t ownId = 1000;
+// The own character's carried weight and its limit, the same in every message that carries them.
+inline constexpr uint32_t carriedWeight = 120, weightLimit = 400;
 // An EventNotice body: the event's code and its value.
 std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value);
 
@@ -153,6 +155,11 @@ struct FakeWorld {
     // The own character's supplies and the hunt check (Supplies.cpp)
     std::map<int, std::pair<int32_t, int32_t>> bag;  // cell -> item id, count
     int32_t pp = 0, maxPp = 0, stamina = 0, maxStamina = 0;
+    // The own character's other numbers (Character.cpp)
+    int32_t level = 12;
+    uint32_t exp = 3400, expNext = 9000;
+    uint32_t money = 5000;
+    uint32_t lastStepTick = 0;  // tick of the last step report: stamina falls while the character walks
     uint32_t huntCheckTarget = 0;  // the monster of the open hunt check; 0 none
     bool huntCheckSent = false;
     // The account boosts and the worn charm (Boosts.cpp)
@@ -163,6 +170,7 @@ struct FakeWorld {
     std::map<int, std::pair<int32_t, int32_t>> worn;
     int bagRows = 4, bagRowLimit = 4;
     bool wideItems = false;
+    bool inventoryScenario = false;  // the bag goes out in the scenario's form
     FakeStatus status;  // status window: the sheet (Status.cpp)
 };
 
@@ -189,20 +197,37 @@ bool answerAutoHuntRequest(Peer& peer, Session& session, const Options& options,
 // event of a pick-up.
 void addHuntingMonsters(FakeWorld& world);
 void dropLoot(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
-void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out);
+// A floor item about to be picked up: money always fits; an item fits onto a cell of its own kind or a free one.
+bool bagHasRoomFor(const FakeWorld& world, const FakeEntity& item);
+// The picked-up item into the bag (the bag sent) or the money into the purse (the status sent), with its event.
+void pickUp(Peer& peer, FakeWorld& world, const FakeEntity& item, std::vector<uint8_t>& out);
+// A monster's death by any blow: it lies dead, and in the hunting scenario gives experience and drops loot.
+void killMonster(Peer& peer, FakeWorld& world, const Options& options, FakeEntity& monster, std::vector<uint8_t>& out);
+// The own character (Character.cpp): level, experience, HP, PP, stamina, money and defence in one
+// CharacterStatusNotice; experience (EventNotice 3) with its level-ups and money (EventNotice 10), each followed by
+// the status; HP and PP coming back slowly, stamina falling while the character walks and coming back while it
+// rests, every 3 s.
+void sendOwnStatus(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+void gainExperience(Peer& peer, FakeWorld& world, uint32_t amount, std::vector<uint8_t>& out);
+void gainMoney(Peer& peer, FakeWorld& world, uint32_t amount, std::vector<uint8_t>& out);
+int32_t ownDefence(const FakeWorld& world);
+void characterStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 // Supplies: the potion table, the bag with potions and SP food and the own values at the entry;
 // UseItemRequest drinks or eats (false for other opcodes, and an attack on the hunt check's
 // monster also ends the check); the hunt check's time; the own character hurt by a monster.
 void enterSupplies(Peer& peer, Session& session, std::vector<uint8_t>& out);
+// Drinks or eats the supply in a bag cell: its values raised and one used up (none with --endless-supplies);
+// false when the cell holds no supply. The caller sends the bag and the status.
+bool useSupply(FakeWorld& world, const Options& options, int cell);
 bool answerSupplyRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                          const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void suppliesStep(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 void hurtOwn(Peer& peer, Session& session, int32_t amount, std::vector<uint8_t>& out);
-// Psionics: the known list at the entry; CastRequest answered with the cast notice, the buff or hit and
-// the new cooldowns, and TalkRequest on the blacksmith with its teacher's list (false for other opcodes).
+// Psionics: the known list at the entry; CastRequest answered with the cast notice, the buff or hit, the
+// new cooldowns and the status with the PP spent, and TalkRequest on the blacksmith with its teacher's list (false for other opcodes).
 void enterPsionics(Peer& peer, Session& session, std::vector<uint8_t>& out);
-bool answerPsionicRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
-                          std::vector<uint8_t>& out);
+bool answerPsionicRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                          const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // Chat: a player's line, a system line and an announcement at the entry; ChatRequest said back by the
 // own character on its channel (false for other opcodes).
 void enterChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
@@ -215,6 +240,10 @@ bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std:
                         std::vector<uint8_t>& out);
 void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+// The inventory scenario's InventoryNotice, in its width.
+void sendScenarioInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+// The defence of the items worn in the inventory scenario (0 without it).
+int32_t wornDefence(const FakeWorld& world);
 // Inventory scenario: its items, bag size and first InventoryNotice at the entry; UseItemRequest, MoveItemRequest,
 // DropItemRequest and BagExpandRequest answered (false for other opcodes, or with the scenario off).
 void enterInventory(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
@@ -223,6 +252,8 @@ bool answerInventoryRequest(Peer& peer, Session& session, const Options& options
 // status window: StatsNotice, CombatValuesNotice and StatusSheetNotice at the entry; RaiseStatRequest,
 // RaiseSkillRequest and ChooseSkillRequest answered with the changed values (false for other opcodes).
 void enterStatus(Peer& peer, Session& session, std::vector<uint8_t>& out);
+// The status sheet as it stands (its defence the own character's).
+void sendStatusSheet(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
 bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.

@@ -1,12 +1,14 @@
 // The hunting scenario of the fake game server (--hunt 1): more monsters round the
 // own character, each kill worth experience and dropping an item and money beside
-// the body, and pick-ups answered with the item and money events auto-hunt counts.
+// the body, and pick-ups answered with the item and money events auto-hunt counts: the item
+// goes into the bag (onto a stack of its kind), the money into the purse.
 
 #include "FakeGame.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +33,24 @@ FakeEntity floorItem(uint32_t id, int32_t look, int x, int y, const std::string&
     return e;
 }
 
+// A floor item names its item by the number its name starts with.
+int32_t itemNumber(const FakeEntity& item) { return std::atoi(item.name.c_str()); }
+
+// The bag cell a picked-up item goes to: onto a stack of its own kind, else the first free open cell; -1 when full.
+int bagCellFor(const FakeWorld& w, const FakeEntity& item) {
+    const int open = 6 * std::clamp(w.bagRows, 4, 100);
+    int freeCell = -1;
+    for (int c = 0; c < open; ++c) {
+        const auto it = w.bag.find(c);
+        if (it == w.bag.end()) {
+            if (freeCell < 0) freeCell = c;
+        } else if (it->second.first == itemNumber(item)) {
+            return c;
+        }
+    }
+    return freeCell;
+}
+
 }  // namespace
 
 void addHuntingMonsters(FakeWorld& w) {
@@ -50,7 +70,7 @@ void addHuntingMonsters(FakeWorld& w) {
 }
 
 void dropLoot(Peer& peer, FakeWorld& w, const FakeEntity& monster, std::vector<uint8_t>& out) {
-    peer.seal(kovrane::msg::EventNotice, eventNotice(3, killExp), out);
+    gainExperience(peer, w, killExp, out);
     const uint32_t itemId = firstDropId + w.drops * 2;
     const int32_t itemNumber = 2 + static_cast<int32_t>(w.drops % 3);
     const int32_t money = 100 + static_cast<int32_t>(w.drops % 5) * 50;
@@ -60,13 +80,22 @@ void dropLoot(Peer& peer, FakeWorld& w, const FakeEntity& monster, std::vector<u
     logLine("event drop " + std::to_string(itemId) + " " + std::to_string(itemId + 1));
 }
 
-void pickUpEvent(Peer& peer, const FakeEntity& item, std::vector<uint8_t>& out) {
+bool bagHasRoomFor(const FakeWorld& w, const FakeEntity& item) { return item.look == -2 || bagCellFor(w, item) >= 0; }
+
+void pickUp(Peer& peer, FakeWorld& w, const FakeEntity& item, std::vector<uint8_t>& out) {
     if (item.look == -2) {
-        const uint32_t amount = static_cast<uint32_t>(std::atoi(item.name.c_str() + (item.name.size() >= 2 ? 2 : 0)));
-        peer.seal(kovrane::msg::EventNotice, eventNotice(10, amount), out);
-    } else {
-        peer.seal(kovrane::msg::EventNotice, eventNotice(4, static_cast<uint32_t>(std::atoi(item.name.c_str()))), out);
+        gainMoney(peer, w, static_cast<uint32_t>(std::atoi(item.name.c_str() + (item.name.size() >= 2 ? 2 : 0))), out);
+        return;
     }
+    const int cell = bagCellFor(w, item);
+    if (cell < 0) return;
+    auto& slot = w.bag[cell];
+    if (slot.second > 0 && slot.first == itemNumber(item))
+        ++slot.second;
+    else
+        slot = {itemNumber(item), 1};
+    peer.seal(kovrane::msg::EventNotice, eventNotice(4, static_cast<uint32_t>(itemNumber(item))), out);
+    sendInventory(peer, w, out);
 }
 
 }  // namespace fakegame

@@ -18,17 +18,18 @@ using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
-// The scenario's own items: id, wear, the worn slot it goes to (-1 none), the bag cell it starts in, count.
+// The scenario's own items: id, wear, defence, the worn slot it goes to (-1 none), the bag cell it starts in, count.
 struct Piece {
     int16_t id;
     uint8_t wear;
+    int16_t defence;
     int slot;
     int cell;
     int32_t count;
 };
 constexpr Piece kPieces[] = {
-    {910, 3, 1, 5, 1},   // leather armour, worn in slot 1
-    {911, 0, -1, 6, 7},  // plain stones: nothing to use them for
+    {910, 3, 5, 1, 5, 1},   // leather armour, worn in slot 1
+    {911, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
 };
 constexpr int64_t expandPrice = 1000;
 
@@ -70,9 +71,16 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         p.push_back(static_cast<uint8_t>(slot));
         putBagItem(p, item.first, item.second);
     }
-    packetPutU32(p, 40);   // carried weight
-    packetPutU32(p, 100);  // weight limit
+    packetPutU32(p, carriedWeight);
+    packetPutU32(p, weightLimit);
     peer.seal(msg::InventoryNotice, p, out);
+}
+
+// What a wear or take-off changes besides the bag: the defence, in the status and the sheet.
+void sendWornChange(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    sendNotice(peer, w, out);
+    sendOwnStatus(peer, w, out);
+    sendStatusSheet(peer, w, out);
 }
 
 void sendBagSize(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
@@ -94,7 +102,7 @@ int freeCell(const FakeWorld& w) {
 // A cell or slot value as the width of the scenario writes it: u16 wide, one byte narrow.
 int readValue(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
 
-void use(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
+void use(Peer& peer, FakeWorld& w, const Options& o, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
     const int v = readValue(r, w.wideItems);
     const bool takeOff = w.wideItems ? v >= 0xFF00 : v >= 100;
     if (takeOff) {
@@ -108,7 +116,7 @@ void use(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t
         w.bag[cell] = it->second;
         logLine("event takeoff " + std::to_string(slot) + " " + std::to_string(it->second.first));
         w.worn.erase(it);
-        sendNotice(peer, w, out);
+        sendWornChange(peer, w, out);
         return;
     }
     auto it = w.bag.find(v);
@@ -127,14 +135,14 @@ void use(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t
         else
             w.bag.erase(it);
         logLine("event wear " + std::to_string(v) + " " + std::to_string(id));
-    } else if (!piece && id >= 901 && id <= 904) {  // the supplies' potions and food (Supplies.cpp)
-        if (--it->second.second <= 0) w.bag.erase(it);
+        sendWornChange(peer, w, out);
+    } else if (!piece && useSupply(w, o, v)) {
         logLine("event use " + std::to_string(v) + " " + std::to_string(id));
+        sendNotice(peer, w, out);
+        sendOwnStatus(peer, w, out);
     } else {
         logLine("event use refused " + std::to_string(v));
-        return;
     }
-    sendNotice(peer, w, out);
 }
 
 void move(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
@@ -187,6 +195,7 @@ void expand(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
 
 void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
+    w.inventoryScenario = true;
     w.wideItems = o.inventory == 2;
     w.charmUses = 0;  // the charm's countdown writes the narrow bag of the supplies
     w.worn.clear();
@@ -197,7 +206,7 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kPieces)));
     for (const Piece& piece : kPieces) {
-        const int16_t words[12] = {piece.id, piece.id, 1, 5, 0, 100, 0, 0, 0, 0, 0, 0};
+        const int16_t words[12] = {piece.id, piece.id, 1, piece.defence, 0, 100, 0, 0, 0, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
@@ -211,6 +220,15 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
     logLine(std::string("event inventory ") + (w.wideItems ? "wide" : "narrow"));
 }
 
+void sendScenarioInventory(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) { sendNotice(peer, w, out); }
+
+int32_t wornDefence(const FakeWorld& w) {
+    int32_t sum = 0;
+    for (const auto& [slot, item] : w.worn)
+        if (const Piece* piece = pieceOf(item.first)) sum += piece->defence;
+    return sum;
+}
+
 bool answerInventoryRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode,
                             const std::vector<uint8_t>& payload, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
@@ -218,7 +236,7 @@ bool answerInventoryRequest(Peer& peer, Session& s, const Options& o, uint8_t op
     kovrane::PacketReader r(payload.data(), payload.size());
     switch (opcode) {
         case msg::UseItemRequest:
-            use(peer, w, r, out);
+            use(peer, w, o, r, out);
             return true;
         case msg::MoveItemRequest:
             move(peer, w, r, out);

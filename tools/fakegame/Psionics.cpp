@@ -1,6 +1,7 @@
 // The psionics of the fake world: the known list with its cooldowns at the entry, and CastRequest
-// answered as a server would: the cast notice, the buff (with an event sparkle) or the hit, the spent PP
-// and the new cooldowns; a monster hit by a psionic answers with its own effect.
+// answered as a server would: the cast notice, the buff (with an event sparkle) or the hit, the new cooldowns
+// and the status with the PP it cost; a monster hit by a psionic answers with its own effect, one it kills
+// dies as by any blow.
 
 #include "FakeGame.h"
 
@@ -108,8 +109,8 @@ void enterPsionics(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     sendKnown(peer, s.world, nullptr, out);
 }
 
-bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
-                          std::vector<uint8_t>& out) {
+bool answerPsionicRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode,
+                          const std::vector<uint8_t>& payload, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     if (!w.entered) return false;
     kovrane::PacketReader r(payload.data(), payload.size());
@@ -208,8 +209,7 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
         a.push_back(0);
         peer.seal(msg::AttackNotice, a, out);
         if (m.hp == 0) {
-            m.action = 3;
-            m.deadTicks = 0;
+            killMonster(peer, w, o, m, out);
         } else {
             std::vector<uint8_t> e{1};  // the monster's answering effect
             packetPutU32(e, target);
@@ -218,6 +218,7 @@ bool answerPsionicRequest(Peer& peer, Session& s, uint8_t opcode, const std::vec
         }
     }
     sendKnown(peer, w, k, out);
+    sendOwnStatus(peer, w, out);  // the PP it cost
     logLine("event cast " + std::to_string(id) + " " + std::to_string(target) +
             (cell ? " " + std::to_string(cellX) + "," + std::to_string(cellY) : std::string()));
     return true;

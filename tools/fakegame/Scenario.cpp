@@ -163,7 +163,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
                 !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
-                !answerPsionicRequest(peer, session, opcode, payload, out) &&
+                !answerPsionicRequest(peer, session, o, opcode, payload, out) &&
                 !answerChatRequest(peer, session, opcode, payload, out) &&
                 !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);

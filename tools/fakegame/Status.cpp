@@ -48,18 +48,19 @@ void sendStats(Peer& peer, const FakeStatus& s, std::vector<uint8_t>& out) {
     // The effective stats: equipment adds two to strength.
     std::vector<uint8_t> c;
     for (size_t i = 0; i < s.stats.size(); ++i) putI16(c, s.stats[i] + (i == 0 ? 2 : 0));
-    packetPutU32(c, 120);  // carried weight
-    packetPutU32(c, 400);  // its limit
+    packetPutU32(c, carriedWeight);
+    packetPutU32(c, weightLimit);
     putI16(c, 900);        // attack interval
     putI16(c, 200);        // attack and cast delays
     putI16(c, 300);
     peer.seal(msg::CombatValuesNotice, c, out);
 }
 
-void sendSheet(Peer& peer, const FakeStatus& s, std::vector<uint8_t>& out) {
+void sendSheet(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    const FakeStatus& s = w.status;
     std::vector<uint8_t> p;
     p.push_back(0);
-    packetPutU32(p, 48);  // defence
+    packetPutU32(p, static_cast<uint32_t>(ownDefence(w)));  // the same defence as the character status
     for (int32_t v : {31, 24, 7, 40, 0, 16, 3}) putI16(p, v);  // hit, evade, crit, psionic attack, kept, resist, final
     packetPutU32(p, 120);  // combat experience
     packetPutU32(p, 35);   // citizen points
@@ -100,7 +101,12 @@ void enterStatus(Peer& peer, Session& session, std::vector<uint8_t>& out) {
     FakeStatus& s = session.world.status;
     if (!s.ready) s = startingStatus();
     sendStats(peer, s, out);
-    sendSheet(peer, s, out);
+    sendSheet(peer, session.world, out);
+}
+
+void sendStatusSheet(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    if (!w.status.ready) w.status = startingStatus();
+    sendSheet(peer, w, out);
 }
 
 bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -130,7 +136,7 @@ bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std
             s.level100Open = false;
             s.skills.push_back({value, 1});
         }
-        sendSheet(peer, s, out);
+        sendSheet(peer, w, out);
         return true;
     }
     bool raised = false;
@@ -152,7 +158,7 @@ bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std
             }
     }
     logLine("event skill " + std::to_string(value) + (raised ? " raised" : " refused"));
-    sendSheet(peer, s, out);
+    sendSheet(peer, w, out);
     return true;
 }
 

@@ -18,7 +18,8 @@ using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
 
-// The supplies' item table: id, HP, PP, stamina restored; the weapon is worn in slot 4.
+// The supplies' item table: id, HP, PP, stamina restored, count; the weapon is worn in slot 4. The counts are what
+// a hunter takes along for half an hour and more.
 struct Supply {
     int16_t id;
     int16_t hp, pp, stamina;
@@ -27,10 +28,10 @@ struct Supply {
     int cell;
 };
 constexpr Supply kSupplies[] = {
-    {901, 60, 0, 0, 101, 12, 0},   // small HP potion
-    {902, 200, 0, 0, 101, 5, 1},   // big HP potion
-    {903, 0, 40, 0, 101, 8, 2},    // PP potion
-    {904, 0, 0, 30, 101, 6, 3},    // SP food
+    {901, 60, 0, 0, 101, 30, 0},   // small HP potion
+    {902, 200, 0, 0, 101, 10, 1},  // big HP potion
+    {903, 0, 40, 0, 101, 15, 2},   // PP potion
+    {904, 0, 0, 30, 101, 10, 3},   // SP food
     {905, 0, 0, 0, 1, 1, -1},      // the worn sword
     {702, 0, 0, 0, 1, 1, -1},      // the worn charm, counted by its uses (Boosts.cpp)
 };
@@ -68,26 +69,6 @@ void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     peer.seal(msg::InventoryNotice, p, out);
 }
 
-void sendStatus(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
-    const FakeEntity& own = w.entities.at(ownId);
-    std::vector<uint8_t> p;
-    packetPutU16(p, 12);    // level
-    packetPutU32(p, 3400);  // experience
-    packetPutU32(p, 9000);  // next level
-    packetPutU32(p, static_cast<uint32_t>(own.hp));
-    packetPutU32(p, static_cast<uint32_t>(own.maxHp));
-    packetPutU32(p, 0);
-    packetPutU32(p, 10);    // defence
-    packetPutU32(p, 5000);  // money
-    packetPutU32(p, static_cast<uint32_t>(w.pp));
-    packetPutU32(p, static_cast<uint32_t>(w.maxPp));
-    p.push_back(0);         // class
-    packetPutU16(p, 350);   // pace
-    packetPutU32(p, static_cast<uint32_t>(w.stamina));
-    packetPutU32(p, static_cast<uint32_t>(w.maxStamina));
-    peer.seal(msg::CharacterStatusNotice, p, out);
-}
-
 void sendHuntCheck(Peer& peer, uint32_t value, uint32_t target, int16_t seconds, std::vector<uint8_t>& out) {
     std::vector<uint8_t> p;
     packetPutU32(p, value);
@@ -116,7 +97,19 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     w.stamina = 100, w.maxStamina = 100;
     w.charmUses = 3;
     sendBag(peer, w, out);
-    sendStatus(peer, w, out);
+    sendOwnStatus(peer, w, out);
+}
+
+bool useSupply(FakeWorld& w, const Options& o, int cell) {
+    auto it = w.bag.find(cell);
+    const Supply* sup = it == w.bag.end() ? nullptr : supplyOf(it->second.first);
+    if (!sup || sup->wear != 101) return false;
+    FakeEntity& own = w.entities.at(ownId);
+    own.hp = std::min(own.maxHp, own.hp + sup->hp);
+    w.pp = std::min(w.maxPp, w.pp + sup->pp);
+    w.stamina = std::min(w.maxStamina, w.stamina + sup->stamina);
+    if (!o.endlessSupplies && --it->second.second <= 0) w.bag.erase(it);
+    return true;
 }
 
 bool answerSupplyRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -135,31 +128,21 @@ bool answerSupplyRequest(Peer& peer, Session& s, const Options& o, uint8_t opcod
     }
     if (opcode != msg::UseItemRequest) return false;
     const int cell = payload.size() >= 2 ? r.readU16() : r.readU8();
-    auto it = w.bag.find(cell);
-    const Supply* sup = it == w.bag.end() ? nullptr : supplyOf(it->second.first);
-    if (!sup || sup->wear != 101) {
+    const auto it = w.bag.find(cell);
+    const int32_t id = it == w.bag.end() ? -1 : it->second.first;
+    if (!useSupply(w, o, cell)) {
         logLine("event use refused " + std::to_string(cell));
         return true;
     }
-    FakeEntity& own = w.entities[ownId];
-    own.hp = std::min(own.maxHp, own.hp + sup->hp);
-    w.pp = std::min(w.maxPp, w.pp + sup->pp);
-    w.stamina = std::min(w.maxStamina, w.stamina + sup->stamina);
-    if (!o.endlessSupplies && --it->second.second <= 0) w.bag.erase(it);
     sendBag(peer, w, out);
-    sendStatus(peer, w, out);
-    logLine("event use " + std::to_string(cell) + " " + std::to_string(sup->id));
+    sendOwnStatus(peer, w, out);
+    logLine("event use " + std::to_string(cell) + " " + std::to_string(id));
     return true;
 }
 
 void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     if (!w.entered) return;
-    // Hunting tires: a little stamina every 3 s.
-    if (w.tick % 30 == 0 && w.stamina > 0) {
-        w.stamina = std::max(0, w.stamina - 5);
-        sendStatus(peer, w, out);
-    }
     if (o.huntCheckAfter <= 0 || w.huntCheckSent || w.tick < o.huntCheckAfter * 10) return;
     for (const auto& [id, e] : w.entities)
         if (e.kind == 1 && e.hp > 0) {
@@ -171,12 +154,17 @@ void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>
         }
 }
 
-void sendInventory(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) { sendBag(peer, w, out); }
+void sendInventory(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    if (w.inventoryScenario)
+        sendScenarioInventory(peer, w, out);
+    else
+        sendBag(peer, w, out);
+}
 
 void hurtOwn(Peer& peer, Session& s, int32_t amount, std::vector<uint8_t>& out) {
     FakeEntity& own = s.world.entities[ownId];
     own.hp = std::max(0, own.hp - amount);
-    sendStatus(peer, s.world, out);
+    sendOwnStatus(peer, s.world, out);
 }
 
 }  // namespace fakegame

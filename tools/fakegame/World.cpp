@@ -129,6 +129,7 @@ void answerStep(Peer& peer, Session& s, const Options& o, bool run, int x1, int 
     }
     own.direction = direction & 7;
     own.action = run ? 4 : 1;
+    s.world.lastStepTick = s.world.tick;
     peer.seal(msg::StepReply, p, out);
 }
 
@@ -175,6 +176,14 @@ void enterWorld(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& 
     logLine("event world 1");
 }
 
+void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std::vector<uint8_t>& out) {
+    m.hp = 0;
+    m.action = 3;
+    m.deadTicks = 0;
+    logLine("event kill " + std::to_string(m.id));
+    if (o.hunting) dropLoot(peer, w, m, out);
+}
+
 bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
@@ -213,11 +222,7 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
             peer.seal(msg::BuffNotice, stun, out);
         }
         if (m.hp <= 0) {
-            m.hp = 0;
-            m.action = 3;
-            m.deadTicks = 0;
-            logLine("event kill " + std::to_string(target));
-            if (o.hunting) dropLoot(peer, w, m, out);
+            killMonster(peer, w, o, m, out);
         } else {
             // It strikes back, and misses every other time.
             const bool miss = m.hp % 40 == 10;
@@ -230,13 +235,18 @@ bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode
         uint32_t item = r.readU32();
         auto it = w.entities.find(item);
         if (it == w.entities.end() || it->second.kind != 3) return true;
+        if (o.hunting && !bagHasRoomFor(w, it->second)) {
+            peer.seal(msg::EventNotice, eventNotice(5, 0), out);  // the bag is full: it stays on the ground
+            logLine("event pickup refused " + std::to_string(item));
+            return true;
+        }
         const FakeEntity picked = it->second;
         w.entities.erase(it);
         std::vector<uint8_t> gone;
         packetPutU32(gone, item);
         peer.seal(msg::EntityGoneNotice, gone, out);
         logLine("event pickup " + std::to_string(item));
-        if (o.hunting) pickUpEvent(peer, picked, out);
+        if (o.hunting) pickUp(peer, w, picked, out);
         return true;
     }
     case msg::PkModeRequest: {

@@ -47,16 +47,21 @@
 // consented|refused|confirmed|unanswered".
 //
 // Hunting scenario (--hunt 1, with the world): six more monsters round the own character;
-// a kill also sends EventNotice 3 (experience) and drops an item and money beside the body
-// ("event drop ITEM MONEY"); a pick-up answers EventNotice 4 (item) or 10 (money, the amount).
+// a kill (by a blow or a psionic) also sends EventNotice 3 (experience) with the raised
+// CharacterStatusNotice ("event level N" when a level fills) and drops an item and money beside
+// the body ("event drop ITEM MONEY"); a pick-up puts the item into the bag (onto a stack of its
+// kind) with EventNotice 4 and the inventory, or the money into the purse with EventNotice 10 (the
+// amount) and the status; with the bag full it answers EventNotice 5 and the item stays ("event
+// pickup refused ID").
 //
 // Supplies: the entry also brings an ItemTableNotice with small and big HP potions (901,
 // 902), a PP potion (903), SP food (904) and a sword (905), an InventoryNotice with them in
 // bag cells 0..3 and the sword worn, and a CharacterStatusNotice. A monster's strike back
-// that hits takes 3 HP; stamina falls by 5 every 3 s. UseItemRequest on a supply's cell
-// restores its values and answers with the bag and the status ("event use CELL ID"; "event
-// use refused CELL" for a cell without one); --endless-supplies 1 leaves the bag as it was, for
-// long runs. --hunt-check S sends a HuntCheckNotice naming a
+// that hits takes 3 HP and a cast its PP; every 3 s HP and PP come back by 2, and stamina falls
+// by 3 after steps and comes back by 5 at rest; each change goes out in the status.
+// UseItemRequest on a supply's cell (in the inventory scenario too) restores its values and
+// answers with the bag and the status ("event use CELL ID"; "event use refused CELL" for a cell
+// without one); --endless-supplies 1 leaves the bag as it was, for long runs. --hunt-check S sends a HuntCheckNotice naming a
 // live monster S seconds (in tenths) after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 //
@@ -68,7 +73,8 @@
 // Inventory (--inventory narrow|wide): the entry also brings leather armour (910, wear 3, bag cell 5) and seven
 // stones (911, cell 6), a BagSizeNotice of 4 rows with one more on offer for 1000 DN and an InventoryNotice in that
 // width (wide: EventNotice 177 first). UseItemRequest wears the armour into slot 1, takes a worn item off into the
-// first free cell or drinks a supply; MoveItemRequest moves between bag cells or swaps worn slots; DropItemRequest
+// first free cell or drinks a supply; a wear or take-off also sends the status and the status sheet with the new
+// defence (10, 15 with the armour); MoveItemRequest moves between bag cells or swaps worn slots; DropItemRequest
 // takes the count off a cell; each answers with the InventoryNotice ("event wear|takeoff|use|move|drop ...", or
 // "... refused ..."). BagExpandRequest opens a row: EventNotice 170 and the BagSizeNotice ("event expand ROWS").
 //
@@ -231,6 +237,7 @@ void serve(int fd) {
             std::vector<uint8_t> step;
             worldStep(peer, session, step);
             suppliesStep(peer, session, o, step);
+            characterStep(peer, session, step);
             boostsStep(peer, session, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
