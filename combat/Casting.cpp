@@ -203,6 +203,7 @@ void Game::sendCastRequest() {
     combat.lastCastSentId = pending.psionic;
     combat.lastCastSentAt = now;
     if (pending.psionic != 46 && pending.psionic != 47) actionLockUntil = std::max(actionLockUntil, now + castSpacing);
+    lockOnCast(pending.psionic, pending.target);  // a cast on another entity may lock it for repeats
     pending = PendingCast{};
 }
 

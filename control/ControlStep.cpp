@@ -155,9 +155,8 @@ void Game::stepCast() {
         c.motion.direction = static_cast<uint8_t>(facing);
         if (auto own = entities.find(ownId); own != entities.end()) own->second.drawnDirection = c.motion.direction;
     }
-    sendCast(psionic, targetId);
-    combat.lastCastSentId = psionic;
-    combat.lastCastSentAt = now;
+    combat.pendingCast = PendingCast{psionic, targetId};
+    sendCastRequest();
     c.queuedCastSent = now;
     emptyQueue();
 }

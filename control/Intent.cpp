@@ -124,13 +124,6 @@ void Game::sendAttack(int32_t target, int32_t facing) {
     if (facing >= 0) control.motion.direction = static_cast<uint8_t>(facing);
 }
 
-// Psionics 46 and 47 leave the action lock off.
-void Game::sendCast(int32_t psionic, int32_t target) {
-    send(castRequest(static_cast<uint8_t>(psionic), static_cast<uint32_t>(target)));
-    if (psionic != 46 && psionic != 47) setActionLock(1);
-    lockOnCast(psionic, target);
-}
-
 void Game::actOnArrival(float dt) {
     sendCastRequest();
     Intent& in = control.intent;
@@ -233,7 +226,9 @@ void Game::actOnArrival(float dt) {
     case IntentCast: {
         const int32_t psionic = in.psionicId;
         const bool keep = in.keepAttacking;
-        sendCast(psionic, target);
+        // The casting code sends it, or keeps it for a later frame while the cooldown nearly ends.
+        combat.pendingCast = PendingCast{psionic, target};
+        sendCastRequest();
         resetIntent();
         if (keep) {
             in.code = IntentAttack;

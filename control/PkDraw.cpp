@@ -2,6 +2,7 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "core/Log.h"
+#include "hud/HudLayout.h"
 
 #include <SDL.h>
 
@@ -228,7 +229,8 @@ void Game::drawPkHpBar(int32_t id, float q, Rect rect, bool reset) {
                   {255, 120, 110, 255});
 }
 
-// The PK target frame has no place on the screen in this build.
-void Game::drawPkTargetFrame() {}
+// The PK target frame has no place on the screen in this build: each frame it only tells the
+// banner area that no frame stands in its way.
+void Game::drawPkTargetFrame() { hud::setPkFrameArea(hud::offscreenRect()); }
 
 }  // namespace kovrane

@@ -587,7 +587,6 @@ public:
     void stepCast();
     void queueStickAttack(int32_t id);
     void sendAttack(int32_t target, int32_t facing);
-    void sendCast(int32_t psionic, int32_t target);
 
     // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
     bool monsterAttackable(int32_t id) const;

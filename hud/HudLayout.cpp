@@ -97,7 +97,7 @@ Rect placeInside(int32_t piece, Rect part, Rect pieceRect) {
     if (defaultsDepth > 0 || !validPiece(piece)) return part;
     const HudPlacement& p = placements[current][piece];
     if (p.gone) return hud::offscreenRect();
-    if (!p.moved || part.x < -8999 || part.y < -8999) return part;  // a hidden part stays hidden
+    if (!p.moved) return part;
     const Rect whole = place(piece, pieceRect);
     return {whole.x + nearest(static_cast<float>(part.x - pieceRect.x) * p.s),
             whole.y + nearest(static_cast<float>(part.y - pieceRect.y) * p.s), nearest(part.w * p.s),

@@ -33,6 +33,20 @@ double number(const json& object, const char* key, double fallback) {
     return it->get<double>();
 }
 
+// The "version" member as a whole number in decimal ("0" when missing); a number with a fraction keeps
+// it, so 1.5 is never taken for 1.
+std::string versionText(const json& root) {
+    auto it = root.find("version");
+    if (it == root.end()) return "0";
+    if (!it->is_number()) throw BadMember{std::string("\"version\" must be a number, not ") + it->type_name()};
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e15)
+            return std::to_string(static_cast<long long>(v));
+    }
+    return it->dump();
+}
+
 HudAnchor anchor(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<HudAnchor>(std::clamp(std::trunc(v), 0.0, 2.0));
@@ -121,11 +135,8 @@ bool HudLayout::fromJson(std::string_view text, std::string* error) {
         if (!root.is_object()) return fail(error, "no layouts");
         auto layouts = root.find("layouts");
         if (layouts == root.end() || !layouts->is_object()) return fail(error, "no layouts");
-        const double versionNumber = number(root, "version", 0);
-        const long long version = std::isfinite(versionNumber)
-                                      ? static_cast<long long>(std::clamp(versionNumber, -1e15, 1e15))
-                                      : 0;
-        if (version != 1) return fail(error, "version " + std::to_string(version));
+        const std::string version = versionText(root);
+        if (version != "1") return fail(error, "version " + version);
         for (int32_t p = 0; p < hudProfileCount; ++p) {
             auto layout = layouts->find(hudProfileIds[p]);
             if (layout == layouts->end() || !layout->is_object()) continue;

@@ -123,6 +123,15 @@ TEST_F(Casting, ASecondTapWithinTheWindowWaitsForTheServersAnswer) {
     at(1.01f);
     g->castPsionic(shield);
     EXPECT_EQ(casts().size(), 3u) << "no answer within 1 s: the window is over";
+
+    // The server's last cast counts as the answer only when it is no more than 0.05 s older than the request.
+    at(0.5f);
+    g->combat.lastCastAt = g->combat.lastCastSentAt - 0.06f;
+    g->castPsionic(shield);
+    EXPECT_EQ(casts().size(), 3u) << "0.06 s before the request: still pending";
+    g->combat.lastCastAt = g->combat.lastCastSentAt - 0.04f;
+    g->castPsionic(shield);
+    EXPECT_EQ(casts().size(), 4u) << "0.04 s before it: answered";
 }
 
 TEST_F(Casting, APendingCastIsKeptCloseToReadyDroppedFartherAndHeldByLocksAndStuns) {
@@ -238,14 +247,24 @@ TEST_F(Casting, TargetsOfPlayersAlliesAndTheStick) {
 }
 
 TEST_F(Casting, AForwardCastAimsAtTheFarthestReachableCellAhead) {
-    // Facing 7 = +x. Cells 11..13 walkable, 14 a wall.
-    std::vector<std::string> rows(20, std::string(20, '#'));
-    for (int x = 5; x <= 13; ++x) rows[10][static_cast<size_t>(x)] = '.';
-    g->world.map.walk = asciiMap(rows);
+    // Facing 7 = +x from cell (10, 10); the row walkable up to the last cell given, a wall after it.
+    struct Case {
+        int32_t lastOpen;
+        uint8_t aimX;
+    } cases[] = {{13, 13}, {15, 15}, {17, 15}};  // at most 5 cells ahead
     g->control.motion.direction = 7;
-    g->castPsionic(jump);
-    ASSERT_EQ(casts().size(), 1u);
-    EXPECT_EQ(casts()[0].payload, (std::vector<uint8_t>{jump, 0, 0, 0, 0, 13, 0, 10, 0})) << "3 cells ahead";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastOpen);
+        std::vector<std::string> rows(20, std::string(20, '#'));
+        for (int x = 5; x <= c.lastOpen; ++x) rows[10][static_cast<size_t>(x)] = '.';
+        g->world.map.walk = asciiMap(rows);
+        link.sent.clear(), link.sentAt.clear();
+        at(2);
+        g->combat.lastCastAt = g->now;
+        g->castPsionic(jump);
+        ASSERT_EQ(casts().size(), 1u);
+        EXPECT_EQ(casts()[0].payload, (std::vector<uint8_t>{jump, 0, 0, 0, 0, c.aimX, 0, 10, 0}));
+    }
 
     at(2);
     g->combat.lastCastAt = g->now;

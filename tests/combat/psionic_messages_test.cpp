@@ -197,6 +197,31 @@ TEST_F(PsionicMessages, OptionalBlocksCutShortKeepWhatWasRead) {
     EXPECT_EQ(c.psiCooldowns.count(30), 1u);
 }
 
+// The mode block is read only when more than 8 bytes remain after the default order: 9 bytes are the
+// block; 8 bytes are not, and the count of the last block then finds no whole row.
+TEST_F(PsionicMessages, TheModeBlockNeedsMoreThanEightBytes) {
+    Known k;
+    k.rows = {{30, 3, 1, 8, 1500, 6}};
+    k.xp = 7;
+    k.order = std::vector<std::pair<uint8_t, int16_t>>{};
+    const std::vector<uint8_t> block = MessageWriter(0).u8(1).u32(1000).u32(2000).bytes;  // opcode byte first
+    std::vector<uint8_t> eight = k.bytes();
+    eight.insert(eight.end(), block.begin() + 1, block.end() - 1);
+    deliver(eight);
+    const CombatState& c = g->combat;
+    EXPECT_EQ(c.combatXp, 7) << "the message was read";
+    EXPECT_EQ(c.cooldownMode, 0);
+    EXPECT_FLOAT_EQ(c.lastCastAt, -1000);
+    EXPECT_TRUE(c.psiCooldowns.empty());
+
+    std::vector<uint8_t> nine = k.bytes();
+    nine.insert(nine.end(), block.begin() + 1, block.end());
+    deliver(nine);
+    EXPECT_EQ(c.cooldownMode, 1);
+    EXPECT_FLOAT_EQ(c.lastCastAt, 49);
+    EXPECT_FLOAT_EQ(c.eBodyReadyAt, 52);
+}
+
 // Every cut inside a required field drops the whole message: nothing of it is applied.
 TEST_F(PsionicMessages, AMessageCutShortInARequiredFieldChangesNothing) {
     g->combat.psionics = {Psionic{4, 1, 2, 3, 400, 1}};
@@ -374,6 +399,50 @@ TEST_F(PsionicMessages, ACastNoticeAppendsItsEffectRecords) {
     EXPECT_EQ(g->combat.projectiles.size(), 1u);
 }
 
+// Psionic 9 starts at once wherever its caster is, and moves only when its pairs lie 0.3 or more apart;
+// an effect with no direction of its own takes the caster's facing, or 0 for a caster not in view.
+TEST_F(PsionicMessages, StartAgesAndTheVariantOfAnEffectWithoutDirection) {
+    g->combat.psiFxTable.defs = readPsiFxDefinitions(nlohmann::json::parse(R"({
+        "3":  {"dirs": 8, "acts": {"dst_up": [1]}},
+        "7":  {"dirs": 8, "acts": {"dst_up": [1]}},
+        "9":  {"dirs": 8, "acts": {"dst_up": [1]}},
+        "15": {"dirs": 2, "acts": {"pos_up": [1]}}})"));
+    g->combat.psiFxTable.loaded = true;
+    Entity& caster = g->entities[1002];
+    caster.id = 1002;
+    caster.kind = KindPlayer;
+    caster.drawnX = 1, caster.drawnY = -2;
+    caster.direction = 5;
+    struct Case {
+        const char* what;
+        uint8_t psionic;
+        int32_t caster;
+        float apart;  // between the target pair and the caster pair
+        size_t records;
+        float age;
+        int32_t variant, targetId;
+    };
+    const Case cases[] = {
+        {"9 in view, 0.31 apart", 9, 1002, 0.31f, 1, 0, 5, 0},
+        {"9 in view, 0.29 apart", 9, 1002, 0.29f, 0, 0, 0, 0},
+        {"9 not in view", 9, 1003, 0.31f, 1, 0, 0, 0},
+        {"3 not in view", 3, 1003, 0.2f, 1, -0.37f, 0, 1003},
+        {"7 not in view", 7, 1003, 0.2f, 1, -0.37f, 0, 1003},
+        {"15 in view: facing 5 of 2 directions", 15, 1002, 0.2f, 1, -0.37f, 1, 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->combat.projectiles.clear();
+        deliver(castNotice(c.psionic, c.caster, c.caster, {10 + c.apart, 20, 10, 20}));  // on itself
+        ASSERT_EQ(g->combat.projectiles.size(), c.records);
+        if (c.records == 0) continue;
+        const PlayingEffect& r = g->combat.projectiles[0];
+        EXPECT_FLOAT_EQ(r.age, c.age);
+        EXPECT_EQ(r.variant, c.variant);
+        EXPECT_EQ(r.targetId, c.targetId);
+    }
+}
+
 TEST(CastDirection, FromTheCasterPairToTheTargetPair) {
     struct Case {
         float da, db;  // target pair minus caster pair
@@ -384,6 +453,9 @@ TEST(CastDirection, FromTheCasterPairToTheTargetPair) {
         {0, 0, -1},     {1, 1, 0},      {-1, -1, 4},   {1, -1, 6},   {-1, 1, 2},
         {2, 0, 7},      {0, 2, 1},      {0, -2, 5},    {-2, 0, 3},   {5, 3, 7},  // |e| / |dx| = 2 still diagonal
         {1.2f, 1, 0},   {-1.2f, -1, 4}, {1, 0.9f, 0},
+        {1.58f, -0.42f, 6}, {1.62f, -0.38f, 7},  // |e| / |dx| = 0.29 and 0.31
+        {-0.42f, 1.58f, 2}, {-0.38f, 1.62f, 1},
+        {5.1f, 3.1f, 0},                        // 2.05: no longer diagonal
     };
     for (const Case& c : cases) {
         CastNoticeMessage m;

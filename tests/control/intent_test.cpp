@@ -1,4 +1,5 @@
 #include "control_fixture.h"
+#include "known_psionic.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct IntentTest : ControlFixture {
 };
 
 TEST_F(IntentTest, RequestBytes) {
+    knowPsionic(*g, 46, 3, 1, 2);
     putEntity(0x01020304, KindMonster, 11, 10);
     g->setAttackIntent(0x01020304);
     frame();
@@ -128,6 +130,7 @@ TEST_F(IntentTest, AGoneOrDeadTargetEndsTheIntentSilently) {
 }
 
 TEST_F(IntentTest, CastOfAFinishingMoveTurnsIntoAnAttackUnlessAutoHuntRuns) {
+    knowPsionic(*g, 61, 3, 1, 1);
     putEntity(50, KindMonster, 11, 10);
     g->setCastIntent(61, 50, 1);
     EXPECT_EQ(intent().keepAttacking, 1);
@@ -170,6 +173,8 @@ TEST_F(IntentTest, CastOfAFinishingMoveTurnsIntoAnAttackUnlessAutoHuntRuns) {
 }
 
 TEST_F(IntentTest, SelfBuffsLeaveTheActionLockAlone) {
+    knowPsionic(*g, 46, 3, 1, 1);
+    knowPsionic(*g, 47, 3, 1, 1);
     putEntity(50, KindMonster, 11, 10);
     for (int32_t psionic : {46, 47}) {
         g->actionLockUntil = 0;
@@ -178,6 +183,50 @@ TEST_F(IntentTest, SelfBuffsLeaveTheActionLockAlone) {
         EXPECT_EQ(g->actionLockUntil, 0) << psionic;
     }
     EXPECT_EQ(sentOf(msg::CastRequest).size(), 2u);
+}
+
+// A cast after a walk goes out like every other cast: the request is recorded, so a second tap
+// within 1 s waits for the server's answer, and a cooldown still running keeps or drops it.
+TEST_F(IntentTest, ACastAfterAWalkIsRecordedAndHeldByItsCooldown) {
+    knowPsionic(*g, 12, 3, 1, 1);
+    putEntity(50, KindMonster, 14, 10);
+    g->control.targetId = 50;
+    g->castPsionic(12);
+    ASSERT_EQ(intent().code, IntentCast);
+    for (int i = 0; i < 60 && sentOf(msg::CastRequest).empty(); ++i) {
+        frame();
+        answerAll();
+    }
+    ASSERT_EQ(sentOf(msg::CastRequest).size(), 1u);
+    EXPECT_GT(g->control.motion.x, 10) << "it walked into reach first";
+    EXPECT_EQ(g->combat.lastCastSentId, 12);
+    EXPECT_FLOAT_EQ(g->combat.lastCastSentAt, g->now);
+    EXPECT_TRUE(g->isCastPending(12));
+
+    runMs(500);
+    g->castPsionic(12);
+    EXPECT_EQ(intent().code, IntentNone) << "no answer yet: the second tap does nothing";
+    runMs(300);
+    EXPECT_EQ(sentOf(msg::CastRequest).size(), 1u);
+
+    // On arrival with 0.35 s of cooldown left the cast is dropped; with 0.25 s it waits and then goes.
+    struct Case {
+        float cooldown;
+        bool sentLater;
+    } cases[] = {{0.35f, false}, {0.25f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cooldown);
+        runMs(1100);
+        link.sent.clear(), link.sentAt.clear();
+        g->combat.psiCooldowns[12] = {1, g->now + 0.01f + c.cooldown};
+        g->setCastIntent(12, 50, 1);
+        frame(10);
+        EXPECT_TRUE(sentOf(msg::CastRequest).empty());
+        EXPECT_EQ(intent().code, IntentNone);
+        EXPECT_EQ(g->combat.pendingCast.psionic, c.sentLater ? 12 : -1);
+        runMs(500);
+        EXPECT_EQ(sentOf(msg::CastRequest).size(), c.sentLater ? 1u : 0u);
+    }
 }
 
 TEST_F(IntentTest, PickUpThreeCellsAwayWaitsOnlyForTheLastStep) {

@@ -1,3 +1,5 @@
+#include "hud/HudBanner.h"
+#include "hud/HudLayout.h"
 #include "tests/control/control_world.h"
 #include "tests/support/Harness.h"
 
@@ -5,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -88,6 +91,26 @@ TEST_F(HpBar, TwoColourFillWithoutPictures) {
     EXPECT_EQ(sdl.pixel(10, 11), argb(255, 246, 236));
     EXPECT_EQ(sdl.pixel(69, 18), argb(214, 204, 196));
     EXPECT_EQ(sdl.pixel(75, 18), argb(0, 0, 0)) << "the trail still stands at 60 %";
+}
+
+// The HUD's PK target frame has no place in this build: its drawer draws nothing and clears the frame
+// area every frame, so a frame area left from before never pushes the banner area down.
+TEST_F(HpBar, TheTargetFrameDrawsNothingAndClearsItsArea) {
+    ScreenMetrics::width = 862, ScreenMetrics::height = 485;  // the phone of the layout tables
+    ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 37;
+    ScreenMetrics::uiScale = 1.32f;
+    pcLayout = 0;
+    HudLayout::setProfile(0);
+    hud::setPkFrameArea(Rect{400, 80, 120, 60});
+    ASSERT_EQ(hud::bannerRect().y, 146) << "a frame over the banner area pushes it down";
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    g->drawPkTargetFrame();
+    EXPECT_EQ(hud::pkFrameRect, Rect{});
+    EXPECT_EQ(hud::pkFrameFloor, 0);
+    EXPECT_EQ(hud::bannerRect(), (Rect{389, 93, 260, 30}));
+    const std::vector<uint32_t> pixels = sdl.readPixels();
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == argb(0, 0, 0); }));
 }
 
 // The software renderer has no composed blend modes: one line, no outline, for the whole run.

@@ -172,7 +172,10 @@ TEST_F(AttackCluster, SlotFunctionsClampAndIgnorePlacementsOutOfRange) {
     const Rect p0 = hud::sysSlotRect(0), p2 = hud::sysSlotRect(2);
     EXPECT_EQ(p0, (Rect{37, 7, 2 * s6.w, 2 * s6.h}));
     EXPECT_EQ(p2.x - p0.x, 4 * (s7.x - s6.x));  // twice the two pitches from part 0
-    EXPECT_EQ(hud::sysSlotRect(4), hidden);
+    // Part 4 has no default place; moved with the block it still lies far off the screen.
+    const Rect p4 = hud::sysSlotRect(4);
+    EXPECT_EQ(p4, (Rect{37 - 2 * (10000 + 2 * s6.x - s7.x), 7 - 2 * (10000 + s6.y), 0, 0}));
+    EXPECT_LT(p4.x, -8999);
     // A moved system row is drawn where the layout put it.
     EXPECT_EQ(hud::sysButtonRect(2), p2);
 }

@@ -2,10 +2,8 @@
 // Game::autoUiScale on the real layout, and that both leave the UI scale as they found it.
 
 #include "core/Game.h"
-#include "hud/HudBanner.h"
 #include "hud/HudScale.h"
 #include "tests/hud/geometry_fixture.h"
-#include "ui/Scopes.h"
 
 #include <cmath>
 #include <map>
@@ -94,43 +92,28 @@ struct AutoScale : HudGeometry {
         ScreenMetrics::safeLeft = ScreenMetrics::safeRight = inset;
         ScreenMetrics::uiScale = 0.77f;
     }
-    // The notice strip fits the top row at scale n / 100.
-    static bool stripFits(int32_t n) {
-        const float saved = ScreenMetrics::uiScale;
-        ScreenMetrics::uiScale = static_cast<float>(n) / 100.0f;
-        bool fits = false;
-        {
-            UiScaleScope units;
-            fits = hud::menuLeftEdge() - 268 >= hud::plateRightEdge() + 8;
-        }
-        ScreenMetrics::uiScale = saved;
-        return fits;
-    }
 };
 
+// With the default layout the top-left group ends at SL + 344 (plate at SL + 110, 186 wide, the pk button
+// 8 beyond it, 40 wide) and the top-right group starts at SR - 240, so a 268-unit strip with 8 to spare
+// fits when W - 2 x inset >= 860 in UI units (W = width / k rounded, inset = ceil(48 / k - 0.001)).
 TEST_F(AutoScale, BaseScaleIsTheLargestThatLeavesRoomForTheNoticeStrip) {
-    int32_t below = 0, none = 0, atTop = 0;
-    for (int32_t width = 960; width <= 1400; width += 20) {
-        view(width, 48);
+    struct Case {
+        int32_t width;
+        float base;
+    } cases[] = {
+        {1336, 1.44f},  // 928 - 2 x 34 = 860
+        {1335, 1.43f},  // 927 at 1.44; 934 at 1.43
+        {1300, 1.39f},  // 929 - 2 x 35 = 859 at 1.40; 935 at 1.39
+        {1233, 1.32f},  // 934 - 2 x 37 = 860
+        {1232, 1.44f},  // 933 even at 1.32: the wanted scale stays
+    };
+    for (const Case& c : cases) {
+        view(c.width, 48);
         hud::resetScaleCaches();
-        const float base = hud::fitBaseScale(1.44f, 1.32f);
+        EXPECT_FLOAT_EQ(hud::fitBaseScale(1.44f, 1.32f), c.base) << c.width;
         EXPECT_FLOAT_EQ(ScreenMetrics::uiScale, 0.77f) << "the UI scale is put back";
-        const int32_t n = static_cast<int32_t>(std::lround(base * 100));
-        ASSERT_GE(n, 132) << width;
-        ASSERT_LE(n, 144) << width;
-        if (n < 144) {
-            EXPECT_TRUE(stripFits(n)) << width;
-            EXPECT_FALSE(stripFits(n + 1)) << width;
-            ++below;
-        } else if (stripFits(144)) {
-            ++atTop;
-        } else {
-            for (int32_t k = 132; k <= 144; ++k) EXPECT_FALSE(stripFits(k)) << width << ": " << k;
-            ++none;
-        }
     }
-    EXPECT_GT(below, 0) << "the sweep shows a step down";
-    EXPECT_GT(none + atTop, 0);
 
     view(1200, 48);
     pcLayout = 1;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 // One chip drawn on a headless screen without a kit: the icon fitted into the plain slot, darkened when dim,
-// and during a hold the bright part as a clockwise sweep from 12 o'clock.
+// and during a hold, after a dead zone, the bright part as a clockwise sweep from 12 o'clock.
 namespace kovrane::test {
 namespace {
 
@@ -74,6 +74,17 @@ TEST_F(ChipPixels, TheIconIsFittedDimmedAndSweptWhileHeld) {
     EXPECT_EQ(red(42, 35), 255u);
     EXPECT_EQ(red(28, 35), 80u);
     EXPECT_FALSE(p.longPressFired);
+
+    // The wipe starts after 0.15 s: at 0.14 s the icon is whole; at 0.19 s the part just before
+    // 12 o'clock (the pixel at 351 degrees) has gone dark.
+    p.pressTime = 10 - 0.14f;
+    drawChip(chip);
+    EXPECT_EQ(red(33, 25), 255u);
+    EXPECT_EQ(red(28, 35), 255u);
+    p.pressTime = 10 - 0.19f;
+    drawChip(chip);
+    EXPECT_EQ(red(33, 25), 80u);
+    EXPECT_EQ(red(28, 35), 255u) << "9 o'clock is still bright";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/Prefs.h"
 #include "hud/BuffChips.h"
 #include "hud/HudBuffRows.h"
+#include "hud/HudMenuRects.h"
 #include "hud/HudPieceRects.h"
 #include "hud/HudWidgets.h"
 #include "net/Messages.h"
@@ -317,12 +318,16 @@ TEST_F(ChipRow, HoldingARenewableChipSendsOneRequestPerPress) {
         return std::count_if(link.sent.begin(), link.sent.end(), [](const Packet& p) { return p[2] == msg::SlotActionRequest; });
     };
     press(0);
-    for (int i = 0; i < 12; ++i) {  // 1.2 s in 0.1 s frames
+    const float pressed = g->now;
+    g->now = pressed + 0.59f;
+    draw();
+    EXPECT_EQ(sentActions(), 0) << "0.59 s is not yet the hold";
+    g->now = pressed + 0.61f;
+    draw();
+    EXPECT_EQ(sentActions(), 1) << "0.61 s is";
+    for (int i = 0; i < 6; ++i) {  // held on in 0.1 s frames
         g->now += 0.1f;
         draw();
-        if (i == 4) {
-            EXPECT_EQ(sentActions(), 0) << "0.5 s is not yet the hold";
-        }
     }
     ASSERT_EQ(sentActions(), 1);
     EXPECT_EQ(link.sent.back(), (Packet{3, 0, msg::SlotActionRequest, 2, 1}));
@@ -358,12 +363,41 @@ TEST_F(ChipRow, ASecondTapOnAUsedUpNoticeWithinFourSecondsClearsIt) {
     g->now += 1;
     ASSERT_TRUE(tapChip(702));
     EXPECT_EQ(g->hud.usedUpItems.size(), 2u) << "two notices in turn clear neither";
-    g->now += 3.9f;
+    g->now += 4.05f;
+    ASSERT_TRUE(tapChip(702));
+    EXPECT_EQ(g->hud.usedUpItems.size(), 2u) << "4.05 s apart: the text again";
+    g->now += 3.95f;
     ASSERT_TRUE(tapChip(702));
     EXPECT_EQ(g->hud.usedUpItems, (std::set<int32_t>{1044}));
     EXPECT_EQ(g->noticeText, "표시를 지웠어요");
     EXPECT_EQ(prefs.read("used_up.txt"), "Aya 704\nHero 1044\n");
     EXPECT_FALSE(g->tapUsedUpNotice(Point{-500, -500}));
+}
+
+// With the "more" menu open a chip is neither drawn nor tapped where it meets a menu button grown by 4
+// units on each side and by 20 below (room for the button's label).
+TEST_F(ChipRow, ChipsUnderTheOpenMoreMenuAreLeftOutTo20UnitsBelowItsButtons) {
+    psiRow(100, 1);
+    buff(100, 600);
+    g->hud.moreMenuOpen = true;
+    const Rect quest = hud::menuSlotRect(4);  // menu button 0's slot
+    ASSERT_GT(quest.x, 0);
+    struct Case {
+        int32_t below;  // from the button's bottom to the chip's top
+        bool drawn;
+    } cases[] = {{19, false}, {20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.below);
+        HudGeometry::moveTo("buffs", static_cast<float>(quest.x - 37), static_cast<float>(quest.y + quest.h + c.below - 7));
+        ASSERT_EQ(hud::buffChipPlacedRect(0), (Rect{quest.x, quest.y + quest.h + c.below, 40, 46}));
+        ASSERT_EQ(hud::menuSlotRect(4), quest);
+        draw();
+        EXPECT_EQ(taps().size(), c.drawn ? 1u : 0u);
+    }
+    HudGeometry::moveTo("buffs", static_cast<float>(quest.x - 37), static_cast<float>(quest.y + quest.h + 19 - 7));
+    g->hud.moreMenuOpen = false;
+    draw();
+    EXPECT_EQ(taps().size(), 1u) << "with the menu closed the chip is there";
 }
 
 TEST_F(ChipRow, ThePlusChipTogglesTheList) {

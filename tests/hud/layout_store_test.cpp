@@ -81,6 +81,8 @@ TEST_F(LayoutStore, PartsKeepTheirScaledOffsetFromThePieceOrigin) {
     // Above the piece's origin, a part goes above the placed origin too.
     EXPECT_EQ(HudLayout::placeInside(qslots, {296, 416, 21, 10}, piece),
               (Rect{whole.x, whole.y - 15, 32, 15}));
+    // A part whose default is hidden is placed by the same rule as every other part.
+    EXPECT_EQ(HudLayout::placeInside(qslots, hidden, piece), (Rect{42 - 15444, 411 - 15639, 0, 0}));
     // An unmoved piece's part is its default.
     HudLayout::placement(0, qslots) = HudPlacement{};
     EXPECT_EQ(HudLayout::placeInside(qslots, {342, 426, 40, 40}, piece), (Rect{342, 426, 40, 40}));

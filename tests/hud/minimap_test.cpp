@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "hud/HudPieceRects.h"
 #include "hud/Minimap.h"
+#include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_support.h"
 #include "tests/support/Harness.h"
 #include "tests/ui/frame_support.h"
@@ -10,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 // The minimap: what info.json counts as a description, the tiles a view meets, the description asked again
-// while it is on its way, and the tap that opens and closes the overview map.
+// while it is on its way, the tap that opens and closes the overview map, and the drawn view.
 namespace kovrane::test {
 namespace {
 
@@ -129,6 +130,132 @@ TEST_F(Minimap, ATapTogglesTheOverviewMapAndClosesTheOthersWhenItOpens) {
     EXPECT_FALSE(g->tapMinimap(Point{r.x + r.w, r.y}));
     EXPECT_FALSE(g->travel.mapWindow.open);
     hud::resetLayoutState();
+}
+
+// The drawn minimap on a grey screen at UI scale 1, without a kit: R = (20, 24, 104, 104), the view
+// V = (30, 34, 84, 84) with its centre at (72, 76); the own character at (1, -1) on a map whose origin is
+// (0, 0). Pictures are put into the texture cache as solid colours.
+struct MinimapPixels : ::testing::Test {
+    MetricsGuard guard;
+    HeadlessSdl sdl{240, 160};
+    FakeContent content{false};
+    std::string savedFolder = phone::module().contentFolder;
+    std::unique_ptr<Game> g = worldGame();
+
+    void SetUp() override {
+        phone::module().contentFolder = content.dir.path;
+        ScreenMetrics::width = 240, ScreenMetrics::height = 160;
+        ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 20;
+        ScreenMetrics::uiScale = 1;
+        pcLayout = 0;
+        HudLayout::setProfile(0);
+        g->renderer = sdl.renderer;
+        g->assets.renderer = sdl.renderer;
+        g->world.map.mapId = 7;
+        g->world.map.loaded = true;
+        g->ownId = 1;
+        put(1, KindPlayer, 0, 0).direction = 3;
+    }
+    void TearDown() override {
+        g->renderer = nullptr;
+        phone::module().contentFolder = savedFolder;
+    }
+    // An entity at an offset from the own character, in cells.
+    Entity& put(int32_t id, uint8_t kind, float dx, float dy, uint32_t hp = 10) {
+        Entity& e = g->entities[id];
+        e.id = static_cast<uint32_t>(id);
+        e.kind = kind;
+        e.hp = hp;
+        e.drawnX = 1 + dx;
+        e.drawnY = -1 + dy;
+        return e;
+    }
+    void picture(const std::string& name, int w, int h, const PixelFn& fill) {
+        ASSERT_NE(g->assets.put(name, g->assets.makePicture(makeSurface(w, h, fill)), 1), nullptr);
+    }
+    void solid(const std::string& name, int w, int h, uint32_t argb) {
+        picture(name, w, h, [argb](int, int) { return argb; });
+    }
+    void draw() {
+        ++g->assets.frame;
+        SDL_SetRenderDrawColor(sdl.renderer, 60, 60, 60, 255);
+        SDL_RenderClear(sdl.renderer);
+        g->drawMinimap();
+    }
+    uint32_t rgb(int x, int y) const { return sdl.pixel(x, y) & 0xFFFFFFu; }
+};
+
+constexpr uint32_t minimapGrey = 0x3C3C3C, minimapBlack = 0;
+
+// Tiles of 32 pixels at scale 16 around the player (4, 4): tile (c, r) lies at
+// ((32 c - 4) / u + 72, (32 r - 4) / u + 76), u = 1.05 at zoom 0 and 1.35 at zoom 2.
+TEST_F(MinimapPixels, TheBlackViewShowsTheLoadedTilesAroundThePlayerClippedToIt) {
+    ASSERT_EQ(hud::minimapRect(), (Rect{20, 24, 104, 104}));
+    content.write("minimap/MAP0007/info.json", R"({"tile": 32, "cols": 2, "rows": 2, "scale": 16, "box": [0, 0, 9, 9]})");
+    solid("minimap/MAP0007/t_0_0.jpg", 32, 32, 0xFFFFFF00u);
+    solid("minimap/MAP0007/t_1_0.jpg", 32, 32, 0xFF00FFFFu);
+    solid("minimap/MAP0007/t_0_1.jpg", 32, 32, 0xFFFF00FFu);  // t_1_1 is not loaded yet
+    draw();
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    } probes[] = {
+        {80, 85, 0xFFFF00, "tile (0, 0) from 68.2"},
+        {66, 85, minimapBlack, "left of it: no tile there"},
+        {105, 85, 0x00FFFF, "tile (1, 0) from 98.7"},
+        {80, 110, 0xFF00FF, "tile (0, 1)"},
+        {105, 110, minimapBlack, "tile (1, 1) not loaded"},
+        {40, 44, minimapBlack, "the view's corner"},
+        {116, 85, minimapGrey, "tile (1, 0) cut at the view's right edge, 114"},
+        {80, 120, minimapGrey, "tile (0, 1) cut at the view's bottom edge, 118"},
+        {25, 30, minimapGrey, "between R and V: no panel picture"},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+
+    g->options.zoom = 2;  // tile (1, 0) now from 92.7
+    draw();
+    EXPECT_EQ(rgb(95, 85), 0x00FFFFu);
+    EXPECT_EQ(rgb(90, 85), 0xFFFF00u);
+}
+
+// Marks 4.2 cells away lie 16 units from the centre (64 / (16 x 1.05) units a cell without a description).
+TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
+    solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u);
+    solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u);
+    solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu);
+    solid("ui/cursor/c91.png", 12, 16, 0xFFFF8000u);
+    picture("ui/cursor/c0.png", 18, 18, [](int, int y) { return y < 9 ? 0xFFFFFFFFu : 0xFF00FF00u; });
+    put(10, KindMonster, 4.2f, 0, 5);
+    put(11, KindMonster, -4.2f, 0, 0);  // dead
+    put(12, KindMonster, 0, 4.2f, 1);
+    put(13, KindNpc, 0, -4.2f).lookId = 4;
+    put(14, KindNpc, 8.4f, -4.2f).lookId = 0xFFFFFFFFu;  // no look: the cursor picture
+    put(15, KindPlayer, -4.2f, -4.2f);
+    put(16, KindItem, -8.4f, 0);
+    draw();
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    } probes[] = {
+        {88, 76, 0xFF0000, "a monster right of the player"},
+        {56, 76, minimapBlack, "a monster at 0 HP"},
+        {72, 60, 0xFF0000, "a monster at 1 HP, above"},
+        {72, 92, 0xC8C8C8, "an NPC below"},
+        {104, 92, 0xFF8000, "an NPC without a look"},
+        {99, 85, 0xFF8000, "its cursor is 12 x 16"},
+        {56, 92, 0x0000FF, "another player"},
+        {40, 76, minimapBlack, "a floor item has no mark"},
+        {72, 70, 0xFFFFFF, "the arrow at facing 3 is upright"},
+        {72, 82, 0x00FF00, ""},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+
+    g->entities[1].direction = 7;  // turned by 180 degrees
+    draw();
+    EXPECT_EQ(rgb(72, 70), 0x00FF00u);
+    EXPECT_EQ(rgb(72, 82), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -209,10 +209,12 @@ TEST_F(QuickSlots, UseSendsTheCellSlotsThreeToFiveAreSpaced) {
     g->useQuickSlot(0);
     g->useQuickSlot(0);
     g->useQuickSlot(4);
-    g->now += 0.1f;
-    g->useQuickSlot(4);  // within 0.25 s of the last item use
-    g->now += 0.2f;
+    g->now += 0.24f;
     g->useQuickSlot(4);
+    EXPECT_EQ(sent(msg::UseItemRequest).size(), 3u) << "0.24 s after the last item use: nothing";
+    g->now += 0.02f;
+    g->useQuickSlot(4);
+    EXPECT_EQ(sent(msg::UseItemRequest).size(), 4u) << "0.26 s after it";
     const std::vector<Packet> uses = sent(msg::UseItemRequest);
     ASSERT_EQ(uses.size(), 4u) << "two potions, then the item twice";
     EXPECT_EQ(uses[0], (Packet{3, 0, 6, 1, 0}));
