@@ -155,7 +155,7 @@ bool Game::huntThink() {
         auto target = entities.find(in.targetId);
         bool acting = in.code == IntentWalk || in.code == IntentTalk || in.code == IntentCast;
         if (in.code == IntentAttack && target != entities.end())
-            acting = target->second.hp > 0 && target->second.action != ActDead;
+            acting = !outOfHp(target->second.hp) && target->second.action != ActDead;
         if (in.code == IntentPickUp && target != entities.end()) acting = true;
         if (!acting)
             acting = !control.motion.path.empty() || control.attackHeld || anyWindowOpen() ||
@@ -215,7 +215,7 @@ bool Game::huntThink() {
     bool underAttack = false;
     for (const auto& [id, since] : h.attackers) {
         auto e = entities.find(id);
-        if (e != entities.end() && e->second.hp > 0 && now - since < 3) underAttack = true;
+        if (e != entities.end() && !outOfHp(e->second.hp) && now - since < 3) underAttack = true;
     }
 
     if (h.lootId != 0 && huntLootStep(underAttack) == 1) return true;

@@ -242,7 +242,7 @@ bool Game::autoHuntAttackPsionics(int32_t x, int32_t y) {
         if (p->kind == 2 && s.areaMonsterCount > 1) {
             int32_t around = 0;
             for (const auto& [id, e] : entities)
-                if (e.kind == KindMonster && e.hp > 0 && !control.talkableMonsters.count(id) &&
+                if (e.kind == KindMonster && !outOfHp(e.hp) && !control.talkableMonsters.count(id) &&
                     chebyshev(entityCell(e), t) <= 1)
                     ++around;
             if (around < s.areaMonsterCount) continue;

@@ -268,7 +268,7 @@ void Game::onCellTouch(Point p) {
         const Entity& e = entities.at(id);
         if (e.kind == KindNpc || e.kind == KindItem) return;
         if (isAttackPsionic(*known)) {
-            const bool monsterOk = e.kind == KindMonster && e.hp > 0 && (control.pkMode || !control.talkableMonsters.count(id));
+            const bool monsterOk = e.kind == KindMonster && !outOfHp(e.hp) && (control.pkMode || !control.talkableMonsters.count(id));
             const bool playerOk = e.kind == KindPlayer && canAttackPlayer(id);
             if (!monsterOk && !playerOk) return;
         } else if (e.kind == KindPlayer) {
@@ -373,7 +373,7 @@ bool Game::handleShortcutKey(const SDL_Event& event) {
         static const int32_t atOnce[] = {22, 23, 24, 25, 26, 44, 45, 54};
         const auto target = entities.find(control.targetId);
         const bool liveTarget = control.targetId != 0 && control.targetId != ownId && target != entities.end() &&
-                                target->second.hp > 0;
+                                !outOfHp(target->second.hp);
         if (liveTarget && std::find(std::begin(atOnce), std::end(atOnce), psionic) != std::end(atOnce))
             castPsionic(psionic);
         else

@@ -164,7 +164,7 @@ void Game::drawMinimap() {
     for (int pass = 0; pass < 3; ++pass) {
         for (const auto& [id, e] : entities) {
             if (id == ownId || e.kind != passKind[pass]) continue;
-            if (e.kind == 1 && e.hp == 0) continue;
+            if (e.kind == 1 && outOfHp(e.hp)) continue;
             const float fx = (e.drawnX - px) * k + cx;
             const float fy = cy - (e.drawnY - py) * k;
             if (e.kind == 2 && static_cast<int32_t>(e.lookId) < 0) {

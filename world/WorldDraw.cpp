@@ -138,7 +138,7 @@ void Game::drawTargetRing() {
     if (id == 0 || it == entities.end()) return;
     Entity& e = it->second;
     const bool allowed = (e.kind == KindMonster && monsterAttackable(id)) || (e.kind == KindPlayer && canAttackPlayer(id));
-    if (!allowed || e.hp == 0 || static_cast<int32_t>(e.hp) < 0 || e.action == ActDead) return;
+    if (!allowed || outOfHp(e.hp) || e.action == ActDead) return;
     Picture* p = assets.textureNotUrgent("ui_new/kitA2026/map/map_area_ring.png");
     if (!p || !p->texture) p = assets.textureNotUrgent("ui_new/kitA2026/fx/ring.png");
     if (!p || !p->texture) return;

@@ -21,7 +21,7 @@ namespace {
 using Start = std::tuple<int32_t, int32_t, int32_t, int32_t>;  // definition, from, to, delay ms
 using Starts = std::vector<Start>;
 
-constexpr int32_t A = 10, T = 20, own = 1;
+constexpr int32_t A = 10, T = 20, ownFx = 1;
 constexpr uint32_t playerFigure = 1u << 24;
 
 struct AttackEffectsTest : ::testing::Test {
@@ -35,8 +35,8 @@ struct AttackEffectsTest : ::testing::Test {
         g->combat.psiFxTable.defs = readPsiFxDefinitions(defs);
         g->combat.psiFxTable.loaded = true;
         g->now = 50;
-        g->ownId = own;
-        put(own, KindPlayer, playerFigure, 0, 0);
+        g->ownId = ownFx;
+        put(ownFx, KindPlayer, playerFigure, 0, 0);
     }
     void TearDown() override { Audio::reset(); }
     Entity& put(int32_t id, uint8_t kind, uint32_t look, float x, float y) {
@@ -155,7 +155,7 @@ TEST_F(AttackEffectsTest, FarCode207PlaysItsSoundAtTheTarget) {
     Audio::knownEffects.insert("efpt39");
     monster(A, 207);
     monster(T, 5, 3, 4);
-    g->entities[own].drawnX = 1;
+    g->entities[ownFx].drawnX = 1;
     int32_t hit, ranged;
     g->playAttackEffect(A, T, 0, hit, ranged);
     ASSERT_EQ(Audio::played.size(), 1u);
@@ -309,7 +309,7 @@ TEST_F(AttackEffectsTest, MonsterEffects) {
         int32_t kind;
         Starts want;
     } cases[] = {
-        {125, 0, {{505, A, own, 0}}},  {142, 0, {{500, A, own, 0}}}, {148, 0, {{501, A, own, 0}}},
+        {125, 0, {{505, A, ownFx, 0}}},  {142, 0, {{500, A, ownFx, 0}}}, {148, 0, {{501, A, ownFx, 0}}},
         {150, 0, {{502, A, T, 370}}},  {152, 0, {{503, A, A, 370}, {503, A, A, 420}}},
         {179, 0, {{507, A, T, 0}}},    {180, 0, {{506, A, T, 0}}},   {186, 0, {{508, A, T, 0}}},
         {189, 0, {{509, A, T, 0}}},    {204, 2, {}},                 {209, 0, {{126, A, T, 900}}},
@@ -328,7 +328,7 @@ TEST_F(AttackEffectsTest, MonsterEffects) {
 
     monster(A, 215);
     g->playMonsterEffect(A, 999, 0);  // target out of view: the own character takes it
-    EXPECT_EQ(started(), (Starts{{336, own, own, 0}}));
+    EXPECT_EQ(started(), (Starts{{336, ownFx, ownFx, 0}}));
 
     monster(A, 204);
     g->playMonsterEffect(A, T, 1);
@@ -355,9 +355,9 @@ TEST_F(AttackEffectsTest, CastPoseOfTheOwnCharacterLocksAndTurns) {
     g->castDelayMs = 400;
     g->combat.psionics = {Psionic{5, 3, 0, 10, 300, 1}};
     g->actionLockUntil = 0;
-    g->startCastPose(own, 3, 5);
-    ASSERT_TRUE(g->combat.castPoses.count(own));
-    const CastPose& p = g->combat.castPoses[own];
+    g->startCastPose(ownFx, 3, 5);
+    ASSERT_TRUE(g->combat.castPoses.count(ownFx));
+    const CastPose& p = g->combat.castPoses[ownFx];
     EXPECT_EQ(p.direction, 3);
     EXPECT_FLOAT_EQ(p.start, 50);
     EXPECT_FLOAT_EQ(p.speed, 1.5f);
@@ -365,7 +365,7 @@ TEST_F(AttackEffectsTest, CastPoseOfTheOwnCharacterLocksAndTurns) {
     EXPECT_EQ(g->combat.lastCastLockMs, 300);
     EXPECT_FLOAT_EQ(g->actionLockUntil, 50.3f);
     EXPECT_EQ(g->control.motion.direction, 3);
-    EXPECT_EQ(g->entities[own].drawnDirection, 3);
+    EXPECT_EQ(g->entities[ownFx].drawnDirection, 3);
 
     monster(A, 99);
     g->startCastPose(A, 1, 5);
@@ -375,19 +375,19 @@ TEST_F(AttackEffectsTest, CastPoseOfTheOwnCharacterLocksAndTurns) {
 TEST_F(AttackEffectsTest, StrikeOfTheOwnCharacter) {
     monster(T, 5, 1, 0);
     g->castDelayMs = 0;
-    g->combat.castPoses[own] = CastPose{};
-    g->psionicWeaponStrike(60, own, T, 2);
-    EXPECT_FALSE(g->combat.castPoses.count(own));
-    const Entity& me = g->entities[own];
+    g->combat.castPoses[ownFx] = CastPose{};
+    g->psionicWeaponStrike(60, ownFx, T, 2);
+    EXPECT_FALSE(g->combat.castPoses.count(ownFx));
+    const Entity& me = g->entities[ownFx];
     EXPECT_FLOAT_EQ(me.attackStart, 50);
     EXPECT_EQ(me.secondAttackWanted, 1);
     EXPECT_EQ(me.drawnAction, ActAttack);
     EXPECT_EQ(me.drawnDirection, 2);
     EXPECT_FLOAT_EQ(g->actionLockUntil, 50.6f);
     EXPECT_GT(g->combat.attackPoseUntil, 50);
-    EXPECT_EQ(started(), (Starts{{602, own, T, 0}})) << "the swing of mode 3, no weapon hit";
-    g->psionicWeaponStrike(63, own, T, -1);
-    EXPECT_FLOAT_EQ(g->entities[own].attackStart, -10);
+    EXPECT_EQ(started(), (Starts{{602, ownFx, T, 0}})) << "the swing of mode 3, no weapon hit";
+    g->psionicWeaponStrike(63, ownFx, T, -1);
+    EXPECT_FLOAT_EQ(g->entities[ownFx].attackStart, -10);
 }
 
 // The strike switches the own figure to its attack action only while it does not walk, whether the walk
@@ -413,10 +413,10 @@ TEST_F(AttackEffectsTest, AStrikeLeavesAWalkingFigureWalking) {
         m.stepping = c.stepping;
         m.stepTo = {1, 0};
         m.steps.assign(c.steps, Cell{1, 0});
-        Entity& me = g->entities[own];
+        Entity& me = g->entities[ownFx];
         me.drawnAction = ActWalk;
         me.animClock = 0.4f;
-        g->psionicWeaponStrike(60, own, T, 2);
+        g->psionicWeaponStrike(60, ownFx, T, 2);
         EXPECT_EQ(me.drawnAction, c.attacks ? ActAttack : ActWalk) << c.what;
         EXPECT_FLOAT_EQ(me.animClock, c.attacks ? 0 : 0.4f) << c.what;
         EXPECT_EQ(me.secondAttackWanted, 1) << c.what;

@@ -12,7 +12,7 @@
 namespace kovrane {
 namespace {
 
-constexpr int32_t own = 1, mob = 2, other = 3;
+constexpr int32_t ownPose = 1, mob = 2, other = 3;
 
 struct CombatPosesTest : ::testing::Test {
     test::FakeContent content{false};
@@ -40,7 +40,7 @@ struct CombatPosesTest : ::testing::Test {
         look("m15B_02", R"({"idle": {"frames": 8, "perDir": 1}, "walk": {"frames": 8, "perDir": 1}})");
         content.write("looks/timing.json", R"({"looks": {"m12B_03": {"walk": {"fps": 10}}}})");
         g->world.looks.loadIndex(g->assets);
-        g->ownId = own;
+        g->ownId = ownPose;
         g->now = 20;
     }
     Entity& put(int32_t id, uint8_t kind, uint32_t look) {
@@ -92,8 +92,8 @@ TEST_F(CombatPosesTest, TimedPoseLooksAndActions) {
         EXPECT_EQ(p.direction, 5) << "its own direction";
         EXPECT_FLOAT_EQ(p.start, 20);
     }
-    put(own, KindPlayer, 1u << 24);
-    EXPECT_FALSE(g->startTimedPose(own, 4, 0)) << "monsters only";
+    put(ownPose, KindPlayer, 1u << 24);
+    EXPECT_FALSE(g->startTimedPose(ownPose, 4, 0)) << "monsters only";
     EXPECT_FALSE(g->startTimedPose(99, 4, 0)) << "in view only";
 }
 
@@ -240,17 +240,17 @@ TEST_F(CombatPosesTest, CastPoseRunsAtItsSpeedAndBreaks) {
 }
 
 TEST_F(CombatPosesTest, OwnCastPoseHidesWhileWalking) {
-    Entity& me = put(own, KindPlayer, 1u << 24);
-    g->combat.castPoses[own] = CastPose{1, g->now, 0.9f, 1, ActStand};
+    Entity& me = put(ownPose, KindPlayer, 1u << 24);
+    g->combat.castPoses[ownPose] = CastPose{1, g->now, 0.9f, 1, ActStand};
     g->control.motion.steps.push_back({1, 1});
     float t;
     int32_t d = -1;
     g->now += 0.2f;
-    EXPECT_FALSE(g->castPoseTime(own, me, t, d));
-    EXPECT_TRUE(g->combat.castPoses.count(own));
+    EXPECT_FALSE(g->castPoseTime(ownPose, me, t, d));
+    EXPECT_TRUE(g->combat.castPoses.count(ownPose));
     g->control.motion.steps.clear();
     g->now += 0.2f;
-    ASSERT_TRUE(g->castPoseTime(own, me, t, d));
+    ASSERT_TRUE(g->castPoseTime(ownPose, me, t, d));
     EXPECT_NEAR(t, 0.4f, 1e-5f);
 }
 

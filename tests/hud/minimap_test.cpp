@@ -233,6 +233,7 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
     put(14, KindNpc, 8.4f, -4.2f).lookId = 0xFFFFFFFFu;  // no look: the cursor picture
     put(15, KindPlayer, -4.2f, -4.2f);
     put(16, KindItem, -8.4f, 0);
+    put(17, KindMonster, -4.2f, 4.2f, 0x80000000u);  // out of HP read as a signed value
     draw();
     struct Probe {
         int x, y;
@@ -242,6 +243,7 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
         {88, 76, 0xFF0000, "a monster right of the player"},
         {56, 76, minimapBlack, "a monster at 0 HP"},
         {72, 60, 0xFF0000, "a monster at 1 HP, above"},
+        {56, 60, minimapBlack, "a monster at 2^31 HP is out of HP too"},
         {72, 92, 0xC8C8C8, "an NPC below"},
         {104, 92, 0xFF8000, "an NPC without a look"},
         {99, 85, 0xFF8000, "its cursor is 12 x 16"},
