@@ -95,6 +95,8 @@ TEST_F(OwnValuesLink, AKillsExperienceAndAPickUpReachTheStatusAndTheBag) {
 
     // The item goes into the first free cell (the supplies hold 0..3), the money into the purse.
     ASSERT_TRUE(updateUntil([&] { return g.entities.count(5000) && g.entities.count(5001); }));
+    EXPECT_EQ(g.entities.at(5000).lookId, 2u) << "a floor item's look is its item id";
+    EXPECT_EQ(g.entities.at(5001).lookId, static_cast<uint32_t>(-2)) << "money's look";
     ASSERT_TRUE(g.items.bag[4].isEmpty());
     g.send(pickUpRequest(5000));
     ASSERT_TRUE(updateUntil([&] { return !g.items.bag[4].isEmpty(); }));

@@ -75,7 +75,7 @@ void dropLoot(Peer& peer, FakeWorld& w, const FakeEntity& monster, std::vector<u
     const int32_t itemNumber = 2 + static_cast<int32_t>(w.drops % 3);
     const int32_t money = 100 + static_cast<int32_t>(w.drops % 5) * 50;
     ++w.drops;
-    w.entities[itemId] = floorItem(itemId, 1, monster.x + 1, monster.y, std::to_string(itemNumber));
+    w.entities[itemId] = floorItem(itemId, itemNumber, monster.x + 1, monster.y, std::to_string(itemNumber));
     w.entities[itemId + 1] = floorItem(itemId + 1, -2, monster.x, monster.y + 1, "DN" + std::to_string(money));
     logLine("event drop " + std::to_string(itemId) + " " + std::to_string(itemId + 1));
 }
