@@ -59,9 +59,12 @@ void unpresentedFrame(Game& g) {
     frameRecord::end();
 }
 
-// A client started as the program starts it, on the generated content, in a window of its own.
-std::unique_ptr<Game> startClient(const std::string& content) {
+// A client started as the program starts it, on the generated content, in a window of its own, its server
+// list on the fake server's port.
+std::unique_ptr<Game> startClient(const std::string& content, uint16_t port) {
     auto g = std::make_unique<Game>();
+    g->host = "127.0.0.1";
+    g->port = port;
     if (!g->init(content, {content + "/_assets"}, 960, 640)) return nullptr;
     return g;
 }
@@ -157,8 +160,8 @@ void BM_LocalWorldFrame(benchmark::State& state) {
         finish();
         return;
     }
-    world = startClient(content);
-    login = startClient(content);
+    world = startClient(content, port);
+    login = startClient(content, port);
     if (!world || !login) {
         state.SkipWithError("the client did not start");
         finish();
