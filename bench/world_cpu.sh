@@ -7,6 +7,9 @@
 #   bench/world_cpu.sh [build folder]     (default: build)
 #   DURATION=20   seconds measured on each screen
 #   GAME_PORT=7777 the game port the build points the client at
+#   PROGRAM=path  another torvanex to measure (e.g. an earlier build)
+#
+# The frame rate comes from the client's "[fps]" lines (-fps), one per 120 frames.
 #
 # As root (or with user namespaces) it runs in a network namespace of its own, so the game port is its own.
 set -euo pipefail
@@ -30,8 +33,8 @@ lw_content
 lw_fakegame fakegame "$game_port" --hunt 1 --inventory wide
 lw_xvfb client
 export DISPLAY=$lw_display
-lw_place "$work/client"
-(cd "$work/client/store" && exec env SDL_VIDEODRIVER=x11 "${lw_env[@]}" "$lw_program" -size 960 640 \
+lw_place "$work/client" "${PROGRAM:-$build/torvanex}"
+(cd "$work/client/store" && exec env SDL_VIDEODRIVER=x11 "${lw_env[@]}" "$lw_program" -size 960 640 -fps \
   >"$work/client.out.log" 2>&1) &
 client=$!
 lw_pids+=("$client")
@@ -47,18 +50,22 @@ ticks() {
   echo "x Xvfb $(awk '{print $14 + $15}' "/proc/$lw_xvfb_pid/stat")"
 }
 # measure LABEL: CPU % of one core over DURATION s: main thread, renderer threads (summed), X server, all.
+fps_lines() { grep -c '^\[fps\]' "$work/client/store/client.log" || true; }
 measure() {
+  local f0 f1
+  f0=$(fps_lines)
   ticks >"$work/a"
   sleep "$duration"
   ticks >"$work/b"
+  f1=$(fps_lines)
   kill -0 "$client" 2>/dev/null || { echo "the client ended: $(tail -n 5 "$work/client.out.log")" >&2; exit 1; }
-  join <(sort "$work/a") <(sort "$work/b") | awk -v hz="$hz" -v s="$duration" -v label="$1" -v main="$client" '
+  join <(sort "$work/a") <(sort "$work/b") | awk -v hz="$hz" -v s="$duration" -v label="$1" -v main="$client" -v frames=$(((f1 - f0) * 120)) '
     { d = ($5 - $3) / hz / s * 100 }
     $1 == main { m += d; next }
     $2 ~ /^llvmpipe/ { r += d; next }
     $1 == "x" { x += d; next }
     { o += d }
-    END { printf "%-7s main %5.1f %%  renderer threads %5.1f %%  other threads %4.1f %%  Xvfb %5.1f %%\n", label, m, r, o, x
+    END { printf "%-7s main %5.1f %%  renderer threads %5.1f %%  other threads %4.1f %%  Xvfb %5.1f %%  about %d frames/s\n", label, m, r, o, x, frames / s
           print label, m > "/dev/stderr" }' 2>>"$work/main.txt"
 }
 
