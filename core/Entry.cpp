@@ -5,6 +5,7 @@
 #include "core/CrashReport.h"
 #include "core/Game.h"
 #include "core/Log.h"
+#include "platform/Heap.h"
 #include "world/Looks.h"
 #include "world/World.h"
 
@@ -116,6 +117,9 @@ void applyOptions(Game& game, const std::vector<std::string>& list, StartSize& s
 }
 
 int runMain(int argc, char** argv) {
+    // The software GL renderer (no GPU, e.g. under Xvfb) takes and frees megabytes of small blocks every
+    // frame; handed back to the system at each free they return as fresh pages, most of a core's time.
+    platform::keepFreedHeap(32u << 20);
     // The object is large; it lives on the heap but exactly once, for the whole run.
     auto game = std::make_unique<Game>();
     int exitCode = 1;

@@ -24,6 +24,7 @@ bool answerAutoHuntRequest(Peer& peer, Session& s, const Options& o, uint8_t opc
         peer.seal(kovrane::msg::EventNotice, p, out);
     }
     logLine(std::string("event autohunt ") + (on ? "on " : "off ") + outcome);
+    logVitals(s.world);
     return true;
 }
 

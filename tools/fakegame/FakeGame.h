@@ -85,6 +85,7 @@ struct Options {
     bool endlessSupplies = false;  // a drunk potion or eaten food stays in the bag (long runs)
     // Inventory scenario
     int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)
+    double vitalsEvery = 10;  // seconds between "event vitals" lines in the world (0: only at auto-hunt switches)
 };
 
 
@@ -256,6 +257,11 @@ void enterStatus(Peer& peer, Session& session, std::vector<uint8_t>& out);
 void sendStatusSheet(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
 bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out);
+// The own HP, PP, stamina and the bag's items by id, as one "event vitals ..." line: logged every
+// Options::vitalsEvery seconds of the world's ticks and at every auto-hunt switch.
+std::string vitalsLine(const FakeWorld& world);
+void logVitals(const FakeWorld& world);
+void vitalsStep(const Session& session, const Options& options);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -6,7 +6,7 @@
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
-//                    [--endless-supplies 1] [--inventory narrow|wide]
+//                    [--endless-supplies 1] [--inventory narrow|wide] [--vitals-every SECONDS]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -64,6 +64,8 @@
 // without one); --endless-supplies 1 leaves the bag as it was, for long runs. --hunt-check S sends a HuntCheckNotice naming a
 // live monster S seconds (in tenths) after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
+// Every 10 s in the world (--vitals-every S; 0: only then) and at every AutoHuntRequest the own values
+// and the bag are logged: "event vitals hp H/MAX pp P/MAX sp S/MAX bag ID:COUNT ...".
 //
 // Boosts: the entry also brings a BuffListNotice (double EXP and better drops, running); SlotActionRequest
 // renews the boost it names, or answers a psionic buff with a BuffNotice of 30 s ("event slot action C I").
@@ -239,6 +241,7 @@ void serve(int fd) {
             suppliesStep(peer, session, o, step);
             characterStep(peer, session, step);
             boostsStep(peer, session, step);
+            vitalsStep(session, o);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
@@ -296,6 +299,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (v == "narrow") o.inventory = 1;
             else if (v == "wide") o.inventory = 2;
             else return false;
+        } else if (a == "--vitals-every") {
+            o.vitalsEvery = std::atof(v.c_str());
         } else if (a == "--hunt-check") {
             o.huntCheckAfter = std::atof(v.c_str());
         } else if (a == "--refuse-every") {
@@ -430,7 +435,8 @@ int main(int argc, char** argv) {
                              "hangup|garbage] [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N] "
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
-                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1]\n");
+                             "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1] "
+                             "[--inventory narrow|wide] [--vitals-every SECONDS]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
