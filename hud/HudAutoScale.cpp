@@ -72,7 +72,7 @@ float fitBaseScale(float wanted, float floor) {
     for (int32_t n = scaleHundredths(wanted); n >= scaleHundredths(floor); --n) {
         setUiScale(scaleFromHundredths(n));
         UiScaleScope units;
-        if (pcLayout || menuLeftEdge() - 268 >= plateRightEdge() + 8) {
+        if (pcLayout || topRowHasRoom()) {
             baseScaleCache.result = scaleFromHundredths(n);
             break;
         }

@@ -16,9 +16,6 @@ int32_t tickerOffset = 0;
 
 namespace {
 
-// The gap between the two top groups takes a 260-unit area with 8 units on each side.
-bool topRowHasRoom() { return menuLeftEdge() - 268 >= plateRightEdge() + 8; }
-
 bool sharesRows(const Rect& a, const Rect& b) { return a.y < b.y + b.h && b.y < a.y + a.h; }
 
 bool reachesRows(const Rect& r, int32_t y0, int32_t y1) { return r.y < y1 && y0 < r.y + r.h; }
@@ -47,6 +44,9 @@ void giveUpSide(Rect& strip, const Rect& g, int32_t centreX, int32_t c) {
 }
 
 }  // namespace
+
+// The gap between the two top groups takes a 260-unit area with 8 units on each side.
+bool topRowHasRoom() { return menuLeftEdge() - 268 >= plateRightEdge() + 8; }
 
 int32_t plateRightEdge() {
     const Rect p = plateRect(), k = pkRect();

@@ -13,6 +13,7 @@ extern int32_t tickerOffset;
 
 int32_t plateRightEdge();                        // right edge of the top-left group
 int32_t menuLeftEdge();                          // left edge of the top-right group
+bool topRowHasRoom();                            // the banner area fits between the two top groups
 int32_t bandRightEdge(int32_t y0, int32_t y1);   // top-left group's right edge within rows y0..y1
 int32_t bandLeftBound(int32_t y);                // left bound of a strip in rows y..y + 30
 int32_t noticeLeftBound();
