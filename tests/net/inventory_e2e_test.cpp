@@ -142,8 +142,10 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     // The bag grows by the row on offer.
     ASSERT_EQ(g.items.bagRows, 4);
     ASSERT_EQ(g.items.bagExpandPrice, 1000);
+    const int64_t moneyBefore = g.items.money;
     g.send(makeEmptyPacket(msg::BagExpandRequest));
-    ASSERT_TRUE(settle([&] { return g.items.bagRows == 5; }));
+    ASSERT_TRUE(settle([&] { return g.items.bagRows == 5 && g.items.money != moneyBefore; }));
+    EXPECT_EQ(g.items.money, moneyBefore - 1000) << "the row costs its price";
     EXPECT_EQ(g.items.bagExpandPrice, -1) << "no further row";
     EXPECT_EQ(g.usableBagCells(), 30);
     EXPECT_EQ(events().back(), "event expand 5");

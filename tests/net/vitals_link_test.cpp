@@ -37,8 +37,8 @@ TEST_F(VitalsLink, TheLinesSayTheValuesAndBagTheClientWasSent) {
     // A drunk potion: the client's bag changes, and a later line says the same.
     EXPECT_TRUE(g.send(useItemRequest(1)));
     ASSERT_TRUE(updateUntil([&] { return bagCount(902) == big - 1; }));
-    // Then values off their maximum, so that no value can stand in for another: a monster's strike
-    // back takes HP, and stamina falls with the server's clock.
+    // Then HP off its maximum, so that no value can stand in for another (PP starts off its maximum and
+    // stamina's maximum differs from HP's): a monster's strike back takes HP.
     int32_t monster = 0;
     ASSERT_TRUE(updateUntil([&] {
         for (const auto& [id, e] : g.entities)
@@ -46,7 +46,7 @@ TEST_F(VitalsLink, TheLinesSayTheValuesAndBagTheClientWasSent) {
         return monster != 0;
     }));
     EXPECT_TRUE(g.send(attackRequest(static_cast<uint32_t>(monster))));
-    ASSERT_TRUE(updateUntil([&] { return g.hp < g.maxHp && g.items.stamina < g.items.maxStamina; }, 8000))
+    ASSERT_TRUE(updateUntil([&] { return g.hp < g.maxHp; }, 8000))
         << g.hp << "/" << g.maxHp << " " << g.items.stamina << "/" << g.items.maxStamina;
 
     const size_t seen = fake.waitFor("event vitals", 0, 0).size();

@@ -185,8 +185,16 @@ void expand(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
         logLine("event expand refused");
         return;
     }
+    if (w.money < expandPrice) {
+        // Money short: the event carries the DN needed.
+        peer.seal(msg::EventNotice, eventNotice(7, static_cast<uint32_t>(expandPrice)), out);
+        logLine("event expand short");
+        return;
+    }
+    w.money -= static_cast<uint32_t>(expandPrice);
     ++w.bagRows;
     peer.seal(msg::EventNotice, eventNotice(170, static_cast<uint32_t>(w.bagRows)), out);
+    sendOwnStatus(peer, w, out);
     sendBagSize(peer, w, out);
     logLine("event expand " + std::to_string(w.bagRows));
 }
