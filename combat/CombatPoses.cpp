@@ -19,11 +19,6 @@ std::string variantFolderOf(const std::string& folder) {
 
 }  // namespace
 
-bool Game::ownWalking() const {
-    const PlayerMotion& m = control.motion;
-    return m.stepping || !m.steps.empty() || m.moved;
-}
-
 bool Game::castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction) {
     auto it = combat.castPoses.find(id);
     if (it == combat.castPoses.end()) return false;

@@ -177,6 +177,12 @@ void Game::flushStepReports(bool final) {
     if (final && m.unreported.empty()) m.newWalk = 1;
 }
 
+// The own figure walks: a step under way or queued, or it moved in the last control step (the stick).
+bool Game::ownWalking() const {
+    const PlayerMotion& m = control.motion;
+    return m.stepping || !m.steps.empty() || m.moved;
+}
+
 float Game::walkTimeLeft() const {
     const PlayerMotion& m = control.motion;
     if (!m.initialised || m.steps.empty()) return 0;

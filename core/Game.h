@@ -559,6 +559,8 @@ public:
     void setUpMotion(Entity& own);
     void endReportWindow();
     float walkTimeLeft() const;
+    // The own figure walks: a step under way or queued, or it moved in the last control step (the stick).
+    bool ownWalking() const;
 
     // --- Player control: intent and arrival actions (control/Intent.cpp) ---
     void resetIntent();
@@ -901,8 +903,6 @@ public:
     // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
     // combat/CombatServices.cpp)
     bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
-    // The own figure walks: a step under way or queued, or it moved in the last control step (the stick).
-    bool ownWalking() const;
     bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
                    int32_t& direction);
     bool freezeStunnedPose(int32_t id, std::string& action, int32_t& frame, int32_t& direction, int32_t* look);
