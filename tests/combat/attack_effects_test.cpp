@@ -4,6 +4,7 @@
 
 #include "combat/AttackEffects.h"
 #include "combat/PsiFx.h"
+#include "tests/control/own_walk_cases.h"
 #include "core/Game.h"
 #include "sound/Audio.h"
 #include "tests/world/FakeContent.h"
@@ -395,24 +396,8 @@ TEST_F(AttackEffectsTest, StrikeOfTheOwnCharacter) {
 TEST_F(AttackEffectsTest, AStrikeLeavesAWalkingFigureWalking) {
     monster(T, 5, 1, 0);
     g->items.stepMs = 500;
-    struct Case {
-        const char* what;
-        bool moved, stepping;
-        size_t steps;
-        bool attacks;
-    } cases[] = {
-        {"standing", false, false, 0, true},
-        {"walking with the stick", true, false, 0, false},
-        {"a step under way", true, true, 1, false},
-        {"steps queued, none begun", false, false, 2, false},
-    };
-    for (const Case& c : cases) {
-        PlayerMotion& m = g->control.motion;
-        m.initialised = 1;
-        m.moved = c.moved;
-        m.stepping = c.stepping;
-        m.stepTo = {1, 0};
-        m.steps.assign(c.steps, Cell{1, 0});
+    for (const test::OwnWalkCase& c : test::kOwnWalkCases) {
+        test::setOwnWalk(*g, c);
         Entity& me = g->entities[ownFx];
         me.drawnAction = ActWalk;
         me.animClock = 0.4f;

@@ -21,6 +21,14 @@ struct Lock : ControlWorld {
         g->setAttackIntent(id);
         g->lockOnAttack(id);
     }
+    // A fresh world whose monster is locked after an attack.
+    void freshLockOnMonster() {
+        TearDown();
+        g = worldGame();
+        SetUp();
+        attackSent(monster);
+        g->tickTargetLock();
+    }
 };
 
 TEST_F(Lock, ReleaseReasonsAndTheirChatLines) {
@@ -40,11 +48,7 @@ TEST_F(Lock, ReleaseReasonsAndTheirChatLines) {
         {"own character dead", [](Lock& t) { t.g->hp = 0; }, nullptr},
     };
     for (const Case& c : cases) {
-        TearDown();
-        g = worldGame();
-        SetUp();
-        attackSent(monster);
-        g->tickTargetLock();
+        freshLockOnMonster();
         ASSERT_EQ(g->control.targetLock.lockedId, monster) << c.what;
         const size_t lines = g->social.chatLog.size();
         c.change(*this);
@@ -66,11 +70,7 @@ TEST_F(Lock, TheLockTheIntentAndTheHuntAgreeOnNoHpLeft) {
         bool none;
     } cases[] = {{0, true}, {1, false}, {0x7FFFFFFFu, false}, {0x80000000u, true}, {0xFFFFFFFFu, true}};
     for (const Case& c : cases) {
-        TearDown();
-        g = worldGame();
-        SetUp();
-        attackSent(monster);
-        g->tickTargetLock();
+        freshLockOnMonster();
         ASSERT_EQ(g->control.targetLock.lockedId, monster);
         g->entities[monster].hp = c.hp;
         EXPECT_EQ(aliveMonster(g->entities[monster]), !c.none) << c.hp;

@@ -8,6 +8,8 @@
 #include "tests/world/FakeContent.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 // The minimap: what info.json counts as a description, the tiles a view meets, the description asked again
@@ -183,6 +185,14 @@ struct MinimapPixels : ::testing::Test {
         g->drawMinimap();
     }
     uint32_t rgb(int x, int y) const { return sdl.pixel(x, y) & 0xFFFFFFu; }
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    };
+    void expectPixels(std::initializer_list<Probe> probes) const {
+        for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+    }
 };
 
 constexpr uint32_t minimapGrey = 0x3C3C3C, minimapBlack = 0;
@@ -196,11 +206,7 @@ TEST_F(MinimapPixels, TheBlackViewShowsTheLoadedTilesAroundThePlayerClippedToIt)
     solid("minimap/MAP0007/t_1_0.jpg", 32, 32, 0xFF00FFFFu);
     solid("minimap/MAP0007/t_0_1.jpg", 32, 32, 0xFFFF00FFu);  // t_1_1 is not loaded yet
     draw();
-    struct Probe {
-        int x, y;
-        uint32_t rgb;
-        const char* what;
-    } probes[] = {
+    expectPixels({
         {80, 85, 0xFFFF00, "tile (0, 0) from 68.2"},
         {66, 85, minimapBlack, "left of it: no tile there"},
         {105, 85, 0x00FFFF, "tile (1, 0) from 98.7"},
@@ -210,8 +216,7 @@ TEST_F(MinimapPixels, TheBlackViewShowsTheLoadedTilesAroundThePlayerClippedToIt)
         {116, 85, minimapGrey, "tile (1, 0) cut at the view's right edge, 114"},
         {80, 120, minimapGrey, "tile (0, 1) cut at the view's bottom edge, 118"},
         {25, 30, minimapGrey, "between R and V: no panel picture"},
-    };
-    for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+    });
 
     g->options.zoom = 2;  // tile (1, 0) now from 92.7
     draw();
@@ -235,11 +240,7 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
     put(16, KindItem, -8.4f, 0);
     put(17, KindMonster, -4.2f, 4.2f, 0x80000000u);  // out of HP read as a signed value
     draw();
-    struct Probe {
-        int x, y;
-        uint32_t rgb;
-        const char* what;
-    } probes[] = {
+    expectPixels({
         {88, 76, 0xFF0000, "a monster right of the player"},
         {56, 76, minimapBlack, "a monster at 0 HP"},
         {72, 60, 0xFF0000, "a monster at 1 HP, above"},
@@ -251,8 +252,7 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
         {40, 76, minimapBlack, "a floor item has no mark"},
         {72, 70, 0xFFFFFF, "the arrow at facing 3 is upright"},
         {72, 82, 0x00FF00, ""},
-    };
-    for (const Probe& p : probes) EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+    });
 
     g->entities[1].direction = 7;  // turned by 180 degrees
     draw();

@@ -1,4 +1,5 @@
 #include "combat/PsiFx.h"
+#include "tests/control/own_walk_cases.h"
 #include "support/Harness.h"
 #include "ui/frame_support.h"
 
@@ -390,24 +391,8 @@ TEST_F(AttackResults, AnotherPlayersAttackStartsItsSwingAndTheResultShowsItsWeap
 // follows queued steps or the stick (which queues none, so no walk time is left).
 TEST_F(AttackResults, TheOwnSwingLeavesAWalkingFigureWalking) {
     g->items.stepMs = 500;
-    struct Case {
-        const char* what;
-        bool moved, stepping;
-        size_t steps;
-        bool attacks;
-    } cases[] = {
-        {"standing", false, false, 0, true},
-        {"walking with the stick", true, false, 0, false},
-        {"a step under way", true, true, 1, false},
-        {"steps queued, none begun", false, false, 2, false},
-    };
-    for (const Case& c : cases) {
-        PlayerMotion& m = g->control.motion;
-        m.initialised = 1;
-        m.moved = c.moved;
-        m.stepping = c.stepping;
-        m.stepTo = {1, 0};
-        m.steps.assign(c.steps, Cell{1, 0});
+    for (const test::OwnWalkCase& c : test::kOwnWalkCases) {
+        test::setOwnWalk(*g, c);
         Entity& own = g->entities.at(1);
         own.drawnAction = ActWalk;
         own.animClock = 0.4f;
