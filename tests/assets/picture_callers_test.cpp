@@ -47,8 +47,10 @@ std::string callersPngClaiming(uint32_t w, uint32_t h) {
     return png;
 }
 
+// A new file: the copied content holds hard links of the shared generated world, never written through.
 void callersWrite(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path);
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -48,15 +49,16 @@ TEST(ThreadStart, NoThreadStartsOutsideTheHelper) {
 }
 
 TEST(ThreadStart, TheFetchWorkerHasASignalStack) {
-    std::atomic<int> onStack{-1};
-    kovrane::phone::FetchQueue queue([&](const std::string&) {
+    auto onStack = std::make_shared<std::atomic<int>>(-1);
+    // The worker is detached and may still be leaving its loop after stop(): the queue is never freed.
+    auto* queue = new kovrane::phone::FetchQueue([onStack](const std::string&) {
         stack_t current{};
-        onStack = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
+        *onStack = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
     });
-    ASSERT_TRUE(queue.push("a"));
-    ASSERT_TRUE(queue.waitIdle(std::chrono::seconds(10)));
-    EXPECT_EQ(onStack.load(), 1);
-    queue.stop(std::chrono::seconds(10));
+    ASSERT_TRUE(queue->push("a"));
+    ASSERT_TRUE(queue->waitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(onStack->load(), 1);
+    queue->stop(std::chrono::seconds(10));
 }
 
 }  // namespace
