@@ -958,7 +958,7 @@ public:
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
-    // Attack results (combat/CombatTexts.cpp, combat/AttackEffects.cpp); playAttackEffect leaves -1 in both outs when it starts none.
+    // Attack results (combat/CombatTexts.cpp, AttackEffects.cpp); playAttackEffect leaves -1 in both outs: none started.
     void showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void playWeaponHitEffect(int32_t attacker, int32_t target);
     void playAttackEffect(int32_t attacker, int32_t target, uint8_t flags, int32_t& delayMs, int32_t& second);
@@ -973,7 +973,7 @@ public:
     // ======== Items and equipment (items/) ========
     ItemsState items;
 
-    // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
+    // Items and equipment windows (items/ItemsWindows.cpp, InventoryWindow.cpp, BagExpansion.cpp, StatusWindow.cpp)
     void drawShop();
     void drawBank();
     void drawInventory();
