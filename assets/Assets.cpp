@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 #include "assets/Bands.h"
+#include "assets/PictureFile.h"
 #include "assets/PixelMemory.h"
 #include "assets/SpareTextures.h"
 
@@ -134,85 +135,22 @@ Picture* Assets::texture(const std::string& name, bool force) {
     return loadNow(name);
 }
 
-namespace {
-
-// A file's bytes in one read into pooled memory of its size: a map picture's 20 MB read in growing
-// pieces would be copied and faulted in several times over.
-struct FileBytes {
-    std::unique_ptr<char, void (*)(void*)> data{nullptr, pixelmem::release};
-    size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
-};
-
-// Empty when the file cannot be read or its length is not `size` (it changed since it was measured).
-FileBytes readFileOfSize(const std::string& path, size_t size) {
-    FileBytes file;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return file;
-    file.data.reset(static_cast<char*>(pixelmem::allocate(std::max<size_t>(size, 1))));
-    const size_t got = file.data ? std::fread(file.data.get(), 1, size, f) : 0;
-    const bool longer = std::fgetc(f) != EOF;
-    std::fclose(f);
-    if (got == size && !longer) file.size = size;
-    return file;
-}
-
-}  // namespace
-
-// The path of a content file is local; the log (whose tail leaves the machine) gets the content name.
-static std::string errorWithoutPath(std::string error, const std::string& path, const std::string& name) {
-    for (size_t at = error.find(path); !path.empty() && at != std::string::npos; at = error.find(path, at))
-        error.replace(at, path.size(), name);
-    return cleanForLog(error);
-}
-
 SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name, bool decoderThread) {
-    auto failed = [&](const std::string& why) -> SDL_Surface* {
-        if (!decoderThread) {
-            logf("IMG_Load failed %s: %s", cleanForLog(name).c_str(), errorWithoutPath(why, path, name).c_str());
-            return nullptr;
-        }
-        int32_t leftOut = 0;
-        if (!texLines.allow(clock::ticks(), leftOut)) return nullptr;
-        logf("[tex] %s could not be decoded: %s%s", cleanForLog(name).c_str(), errorWithoutPath(why, path, name).c_str(),
-             leftOut ? (" (" + std::to_string(leftOut) + " such lines left out)").c_str() : "");
-        return nullptr;
-    };
-    const long long size = platform::fileSize(path);
-    if (size < 0) return failed("the file cannot be read");
-    if (size > maxPictureFileBytes) return failed("the file is too large for a picture");
-    FileBytes file = readFileOfSize(path, static_cast<size_t>(size));
-    if (file.size != static_cast<size_t>(size) || (size > 0 && !file.data)) return failed("the file cannot be read");
-    const std::string_view bytes = file.view();
-    const PictureHeader header = readPictureHeader(bytes);
-    if (header.kind == PictureHeader::Unknown) return failed("not a PNG or JPEG picture");
     const int32_t maxW = maxTextureWidth.load(), maxH = maxTextureHeight.load();
-    if (!pictureSizeAllowed(header.width, header.height, maxW, maxH)) {
-        int32_t leftOut = 0;
+    PictureFile read = decodePictureFile(path, maxW, maxH);
+    if (read.surface) return read.surface;
+    int32_t leftOut = 0;
+    const auto leftOutNote = [&] { return leftOut ? " (" + std::to_string(leftOut) + " such lines left out)" : std::string(); };
+    if (read.tooLarge) {
         if (texLines.allow(clock::ticks(), leftOut))
-            logf("[tex] %s: %lldx%lld is larger than a texture may be (%dx%d, %lld MiB of pixels), left out%s",
-                 cleanForLog(name).c_str(), static_cast<long long>(header.width), static_cast<long long>(header.height),
-                 maxW, maxH, static_cast<long long>(maxPictureBytes >> 20),
-                 leftOut ? (" (" + std::to_string(leftOut) + " such lines left out)").c_str() : "");
-        return nullptr;
+            logLine(pictureTooLargeLine(name, read, maxW, maxH) + leftOutNote());
+    } else if (!decoderThread) {
+        logf("IMG_Load failed %s: %s", cleanForLog(name).c_str(), pictureErrorWithoutPath(read.error, path, name).c_str());
+    } else if (texLines.allow(clock::ticks(), leftOut)) {
+        logf("[tex] %s could not be decoded: %s%s", cleanForLog(name).c_str(),
+             pictureErrorWithoutPath(read.error, path, name).c_str(), leftOutNote().c_str());
     }
-    if (!header.complete) return failed("the picture data is cut short");
-    if (header.kind == PictureHeader::Png) {
-        bool rearranged = false;
-        if (SDL_Surface* fast = decodeRgbaPng(file.data.get(), file.size, rearranged)) return fast;
-        // A file the quick way found at fault gets SDL_image's verdict on its own bytes.
-        if (rearranged) {
-            file = readFileOfSize(path, static_cast<size_t>(size));
-            if (file.size != static_cast<size_t>(size) || (size > 0 && !file.data))
-                return failed("the file cannot be read");
-        }
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
-    if (!rw) return failed(SDL_GetError());
-    SDL_Surface* surface = header.kind == PictureHeader::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
-    SDL_RWclose(rw);
-    if (!surface) return failed(SDL_GetError());
-    return surface;
+    return nullptr;
 }
 
 Picture* Assets::loadNow(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "assets/PixelMemory.h"
 
+#include "platform/Thread.h"
+
 #include <SDL.h>
 
 #include <sys/mman.h>
@@ -284,7 +286,7 @@ void setTextureThread() {
     std::lock_guard<std::mutex> held(u.lock);
     if (u.running) return;
     try {
-        std::thread(unmapLoop, std::ref(u)).detach();
+        platform::startThread(unmapLoop, std::ref(u)).detach();
         u.running = true;
     } catch (const std::system_error&) {
         // No thread to be had: the texture thread unmaps its blocks itself.

@@ -1,5 +1,7 @@
 #include "content/FetchQueue.h"
 
+#include "platform/Thread.h"
+
 #include <system_error>
 #include <thread>
 
@@ -14,7 +16,7 @@ bool FetchQueue::push(const std::string& item) {
             // The worker runs until the process ends or stop() is called; this object
             // is never destroyed while it may run.
             try {
-                std::thread(&FetchQueue::run, this).detach();
+                platform::startThread(&FetchQueue::run, this).detach();
                 started_ = true;
             } catch (const std::system_error&) {
                 // No thread now: the items wait, and the next push tries again.

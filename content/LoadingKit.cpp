@@ -1,9 +1,11 @@
 #include "content/LoadingKit.h"
 
+#include "assets/PictureFile.h"
+
 #include "core/FrameRecord.h"
+#include "platform/Files.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -27,10 +29,19 @@ Uint8 alphaByte(float alpha, float scale = 255.0f) {
     return static_cast<Uint8>(a);
 }
 
+// A missing picture is left out quietly (the screen has a plain look without it); one that is there but
+// refused or broken is named in the log by its place in the loading folder, not by the local path.
 SDL_Texture* loadTexture(SDL_Renderer* renderer, const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return nullptr;
-    return IMG_LoadTexture_RW(renderer, rw, 1);
+    if (!platform::fileExists(path)) return nullptr;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = "loading/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+    SDL_Surface* surface = loadOnePicture(path, name, info.max_texture_width, info.max_texture_height);
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    return texture;
 }
 
 void copyPart(SDL_Renderer* r, SDL_Texture* t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {

@@ -1,11 +1,11 @@
 #include "control/Cursors.h"
 
 #include "assets/Json.h"
+#include "assets/PictureFile.h"
 #include "core/Game.h"
 #include "core/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -45,8 +45,9 @@ void Game::makeCursors() {
     const nlohmann::json doc = loadJson("ui/cursor/cursors.json");
     control.cursors.reserve(cursorCount);
     for (int32_t n = 0; n < cursorCount; ++n) {
-        const std::string path = assets.resolvePath("ui/cursor/c" + std::to_string(n) + ".png");
-        SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+        const std::string name = "ui/cursor/c" + std::to_string(n) + ".png";
+        const std::string path = assets.resolvePath(name);
+        SDL_Surface* surface = path.empty() ? nullptr : loadOnePicture(path, name, 0, 0);
         SDL_Cursor* cursor = nullptr;
         if (surface) {
             const Point hot = cursorHotSpot(doc, n);

@@ -38,6 +38,16 @@ bool tapChatArea(Game& g, Point p) {
         const Rect area = pcLayout ? hud::chatStripRect() : hud::chatBoxRect();
         if (!area.contains(p.x, p.y)) return false;
         if (g.tapChatTabs(p)) return true;
+        if (hud::chatFoldRect().contains(p.x, p.y)) {
+            hud::chatFolded = !hud::chatFolded;
+            // The pc layout's strip keeps its controls a while after; a touch layout's box goes at once.
+            g.hud.lastChatTabTap = pcLayout ? g.now : -100;
+            return true;
+        }
+        if (hud::chatHistoryRect().contains(p.x, p.y)) {
+            g.social.chatLogOpen = true;
+            return true;
+        }
         if (hud::chatTextRect().contains(p.x, p.y)) g.openChatInput();
         return true;
     }
@@ -254,12 +264,22 @@ bool Game::tapMenuButtons(bool any) {
     return true;
 }
 
-// The touch layout's side button beside the chat strip.
+// The touch layout's side button beside the chat strip folds or unfolds the chat.
 bool Game::tapChatFold() {
     if (pcLayout) return false;
     const Rect side = hud::chatSideRect();
     const Point u = pixelsToUnits(Point{control.pressPoint[0], control.pressPoint[1]});
-    return side.w > 0 && side.contains(u.x, u.y);
+    if (side.w <= 0 || !side.contains(u.x, u.y)) return false;
+    hud::chatFolded = !hud::chatFolded;
+    hud.lastChatTabTap = -100;
+    if (social.chatInputActive) {
+        // Folded away without sending: what was typed stays for the next opening.
+        social.chatInputActive = false;
+        social.chatInput.focused = false;
+        social.chatInput.composition.clear();
+        SDL_StopTextInput();
+    }
+    return true;
 }
 
 void Game::releaseSkillButton(Point p) {

@@ -1,7 +1,7 @@
 #include "core/Game.h"
 
-// Stand-ins until the HUD, combat, item and toolkit work lands: the least of their services that
-// the HUD taps, the mouse and the keys call.
+// The revive button, the daily rewards, the party plate and the bank window are not in the client
+// yet: their taps are not taken, and closing the bank only closes its window.
 namespace kovrane {
 
 bool Game::tapRevive(Point) { return false; }

@@ -1,6 +1,7 @@
 #include "control/Picking.h"
 #include "control/HuntSupplies.h"
 #include "control/InputMode.h"
+#include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "net/Requests.h"
@@ -254,6 +255,7 @@ void Game::onCellTouch(Point p) {
         if (cell >= 0) {
             const ItemRecord& r = items.bag[static_cast<size_t>(cell)];
             if (r.itemId >= 0 && r.count > 0) {
+                items.useTicks = isUsableItem(r.itemId) ? clock::ticks() : 0;
                 send(useItemRequest(static_cast<uint16_t>(cell)));
                 return;
             }

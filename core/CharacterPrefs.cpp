@@ -78,6 +78,10 @@ CharacterLines loadCharacterLines(const std::string& file, size_t maxValues) {
 bool saveCharacterLine(const std::string& file, const std::string& name, const std::vector<int32_t>& values) {
     if (!characterNameStorable(name)) return false;
     const std::string path = prefsPath(file);
+    // Another client on the same folder may save its own character between our read and our write. The
+    // read-change-write holds a lock on the folder: the file itself is replaced by each write, and a lock
+    // file would be one more file in the player's folder.
+    const platform::FileLock lock(prefsPath(""));
     CharacterLines all = readCharacterLines(platform::readWholeFile(path));
     if (values.empty())
         all.erase(name);

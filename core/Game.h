@@ -478,8 +478,8 @@ public:
     void onNpcTalkNotice(PacketReader& r);
     void onUpgradeWindowNotice(PacketReader& r);
 
-    // World, control and other subsystems' handlers the routes call; least stand-ins of the ones not built
-    // yet live in net/DispatchStandIns.cpp.
+    // World, control and other subsystems' handlers the routes call; the ones the client does not handle
+    // yet take their message and leave it unread (net/DispatchStandIns.cpp).
     // World entry, entity and combat messages (net/WorldMessages.cpp)
     void onEnterWorld(PacketReader& r);
     void onEntitySnapshotNotice(PacketReader& r);
@@ -715,7 +715,8 @@ public:
     // --- Mouse cursors, key hints (control/Cursors.cpp, control/KeyHints.cpp) ---
     void makeCursors();
     void drawKeyHints();
-    // Services of the HUD, combat and items these call (stand-ins: control/InputStandIns.cpp)
+    // Services of the HUD and items these call (hud/AttackButton.cpp, hud/BuffChipDraw.cpp, hud/Minimap.cpp,
+    // hud/QuickSlots.cpp; the revive, daily, party plate and bank ones in control/InputStandIns.cpp)
     bool tapRevive(Point unitsPoint);
     bool tapAttackPsiPicker(Point unitsPoint);
     bool tapUsedUpNotice(Point unitsPoint);
@@ -822,7 +823,7 @@ public:
     bool drawPlateHpBar(Rect rect, float fraction);  // false: the base kit has no "bar_hp"
     void drawExpBars(Rect rect);  // the SP row's bar (items/BagExpansion.cpp)
 
-    // HUD services the world and control call; least stand-ins (hud/HudStandIns.cpp)
+    // HUD services the world and control call (hud/HudFrame.cpp, hud/GameUi.cpp)
     void drawHud();
     bool onGameTap(Point p);
 
@@ -857,7 +858,7 @@ public:
     void drawSysButtons();
     void drawStick();
     void drawBadgeDot(Rect button);
-    // Services of later subsystems the frame calls (least stand-ins: hud/HudServiceStandIns.cpp)
+    // Services the frame calls of windows the client does not have yet (hud/HudServiceStandIns.cpp)
     void drawDailyButton();
     void drawHudParty();
     void drawMailButton();
@@ -891,7 +892,7 @@ public:
     // Combat and psionics
     void onPsionicMessage(uint8_t opcode, PacketReader& r);
     void castPsionic(int32_t psionic);
-    // What the psionic messages call of the cast effects (stand-ins: combat/CastEffectStandIns.cpp)
+    // What the psionic messages call of the cast effects (combat/CastEffects.cpp, combat/TransformEffect.cpp)
     void startSuitEffect(int32_t psionic, int32_t caster, int32_t target, Vec2 source, Vec2 destination);
     void psionicWeaponStrike(int32_t psionic, int32_t caster, int32_t target, int32_t direction);
     void startCastPose(int32_t caster, int32_t direction, int32_t psionic);
@@ -900,8 +901,8 @@ public:
     void playMonsterEffect(int32_t monster, int32_t target, int32_t kind);
     void onEffectMessage(PacketReader& r);
 
-    // Poses, auras, effects and texts the world frame asks of combat (temporary bodies in
-    // combat/CombatServices.cpp)
+    // Poses, auras, effects and texts the world frame asks of combat (combat/CombatPoses.cpp,
+    // combat/CombatTexts.cpp, combat/TransformEffect.cpp)
     bool castPoseTime(int32_t id, const Entity& e, float& t, int32_t& direction);
     bool timedPose(int32_t id, const Entity& e, int32_t& look, std::string& action, int32_t& frame,
                    int32_t& direction);
@@ -957,7 +958,7 @@ public:
     // Combat (combat/)
     void updateCombat(float dt);
     bool startTimedPose(int32_t id, int32_t pose, int32_t direction);
-    // Attack results (combat/CombatTicks.cpp); playAttackEffect leaves -1 in both outs when it starts none.
+    // Attack results (combat/CombatTexts.cpp, AttackEffects.cpp); playAttackEffect leaves -1 in both outs: none started.
     void showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void playWeaponHitEffect(int32_t attacker, int32_t target);
     void playAttackEffect(int32_t attacker, int32_t target, uint8_t flags, int32_t& delayMs, int32_t& second);
@@ -972,7 +973,7 @@ public:
     // ======== Items and equipment (items/) ========
     ItemsState items;
 
-    // Items and equipment windows (items/ItemsWindows.cpp: least stand-ins of the item windows)
+    // Items and equipment windows (items/ItemsWindows.cpp, InventoryWindow.cpp, BagExpansion.cpp, StatusWindow.cpp)
     void drawShop();
     void drawBank();
     void drawInventory();

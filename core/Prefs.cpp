@@ -13,6 +13,7 @@ namespace kovrane {
 namespace {
 std::mutex g_lock;
 std::string g_folder;
+bool g_tidied = false;
 }  // namespace
 
 void migratePrefs(const std::string& folder) {
@@ -63,12 +64,18 @@ std::string prefsPath(const std::string& name) {
             migratePrefs(g_folder);
         }
     }
+    if (!g_folder.empty() && !g_tidied) {
+        g_tidied = true;
+        // Left by a client that stopped mid-write; a running one's are still being written.
+        platform::removeStaleTemporaryFiles(g_folder, ".tmp");
+    }
     return g_folder + name;
 }
 
 void resetPrefsFolderForTest() {
     std::lock_guard<std::mutex> lock(g_lock);
     g_folder.clear();
+    g_tidied = false;
 }
 
 }  // namespace kovrane

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,5 +139,58 @@ std::string currentDirectory() {
 }
 
 bool changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+namespace {
+
+// The process id of a temporaryName: the digits between the last "." and the "-" before the count, or -1.
+long temporaryNameProcess(std::string_view name, std::string_view suffix) {
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) return -1;
+    name.remove_suffix(suffix.size());
+    const size_t dash = name.rfind('-');
+    const size_t dot = name.rfind('.', dash);
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot == 0) return -1;
+    const std::string_view pid = name.substr(dot + 1, dash - dot - 1), count = name.substr(dash + 1);
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 18 && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pid) || !digits(count)) return -1;
+    return std::stol(std::string(pid));
+}
+
+}  // namespace
+
+int removeStaleTemporaryFiles(const std::string& folder, const char* suffix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = temporaryNameProcess(entry->d_name, suffix);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        // Only a process that is surely gone: one of another user answers EPERM and keeps its file.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = base + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+FileLock::FileLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor lets the lock go
+}
 
 }  // namespace kovrane::platform

@@ -41,4 +41,24 @@ bool makeDirectories(const std::string& path);
 std::string currentDirectory();                 // "." when it cannot be read
 bool changeDirectory(const std::string& path);
 
+// Removes the temporary files in folder (temporaryName's "<name>.<pid>-<n><suffix>") of processes no longer
+// running: a writer that died mid-write leaves its one behind. Those of running processes stay, this one's
+// too. The number removed.
+int removeStaleTemporaryFiles(const std::string& folder, const char* suffix);
+
+// An exclusive lock (flock) on an existing file or folder, held until the value goes: holders in other
+// processes and threads wait. held() is false when none could be had (the path is missing); the caller
+// then goes on without one.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace kovrane::platform

@@ -103,6 +103,49 @@ TEST_F(HudTaps, WhileDeadEveryTapIsConsumedAndOnlyTheChatReacts) {
     EXPECT_TRUE(g->social.chatInputActive) << "the chat's text line opens the input";
 }
 
+TEST_F(HudTaps, TheFoldButtonOnTheChatAndTheSideButtonBesideItFoldAndUnfoldIt) {
+    hud::chatFolded = false;  // the touch layout's box: in use
+    ASSERT_TRUE(g->chatInUse());
+    EXPECT_TRUE(g->tapHud(centre(hud::chatFoldRect())));
+    EXPECT_TRUE(hud::chatFolded);
+    EXPECT_FALSE(g->chatInUse()) << "the folded strip is done with at once";
+
+    g->hud.lastChatTabTap = g->now;  // a tab tapped: the strip shows its fold button for a while
+    EXPECT_TRUE(g->tapHud(centre(hud::chatFoldRect())));
+    EXPECT_FALSE(hud::chatFolded);
+
+    // The side button beside the strip, with the chat input open: folded away, nothing sent, the text kept.
+    g->openChatInput();
+    g->social.chatInput.text = "half a line";
+    const Rect side = hud::chatSideRect();
+    ASSERT_GT(side.w, 0);
+    const size_t sentBefore = link.sent.size();
+    tap(centre(side));
+    EXPECT_TRUE(hud::chatFolded);
+    EXPECT_FALSE(g->social.chatInputActive);
+    EXPECT_EQ(g->social.chatInput.text, "half a line");
+    EXPECT_EQ(link.sent.size(), sentBefore);
+    EXPECT_LT(g->hud.lastChatTabTap, 0.0f);
+    tap(centre(hud::chatSideRect()));
+    EXPECT_FALSE(hud::chatFolded) << "and unfolded again";
+
+    // The pc layout's strip: its controls stay a while after the fold button.
+    pcLayout = 1;
+    hud::chatFolded = true;
+    g->hud.lastChatTabTap = g->now - 1;
+    ASSERT_TRUE(g->chatInUse());
+    EXPECT_TRUE(g->tapHud(centre(hud::chatFoldRect())));
+    EXPECT_FALSE(hud::chatFolded);
+    EXPECT_EQ(g->hud.lastChatTabTap, g->now);
+}
+
+TEST_F(HudTaps, TheChatHistoryTabOpensTheChatLog) {
+    hud::chatFolded = false;
+    ASSERT_TRUE(g->chatInUse());
+    EXPECT_TRUE(g->tapHud(centre(hud::chatHistoryRect())));
+    EXPECT_TRUE(g->social.chatLogOpen);
+}
+
 TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
     know(9, 1, 0);  // a buff
     g->combat.psiSlots[1] = 9;

@@ -149,14 +149,30 @@ TEST_F(MouseKeys, RightClickOnABagCellUsesTheItem) {
     g->control.mouseInUse = true;
     g->items.inventoryWindow.open = true;
     g->items.inventorySecondPage = true;  // the bag alone, in panel 1
-    g->items.bag[3] = ItemRecord{500, 7};
     const Rect panel = g->sidePanelRect(1), bag = g->equipPanelRect(1), cell = g->bagCellRect(3);
     const Point p{panel.x + static_cast<int32_t>((cell.x + 10 - bag.x) * 0.8f),
                   panel.y + static_cast<int32_t>((cell.y + 10 - bag.y) * 0.8f)};
-    click(p, SDL_BUTTON_RIGHT);
-    const auto used = sentOf(msg::UseItemRequest);
-    ASSERT_EQ(used.size(), 1u);
-    EXPECT_EQ(used[0].payload, (std::vector<uint8_t>{3, 0}));
+    // The use is marked as the other uses mark it: a consumable's time, else none, so that a level
+    // refusal afterwards speaks of using or of wearing.
+    const struct {
+        int32_t wear;
+        bool consumable;
+    } cases[] = {{101, true}, {1, false}, {15, true}, {126, false}};
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        ItemInfo info;
+        info.sid = 500;
+        info.wear = c.wear;
+        g->data.items[500] = info;
+        g->items.bag[3] = ItemRecord{500, 7};
+        g->items.useTicks = c.consumable ? 0 : clock.ticks() - 500;
+        clock.advanceMs(2000);
+        click(p, SDL_BUTTON_RIGHT);
+        const auto used = sentOf(msg::UseItemRequest);
+        ASSERT_EQ(used.size(), ++sent) << c.wear;
+        EXPECT_EQ(used.back().payload, (std::vector<uint8_t>{3, 0}));
+        EXPECT_EQ(g->items.useTicks, c.consumable ? clock.ticks() : 0u) << c.wear;
+    }
 }
 
 TEST_F(MouseKeys, F3ArmsAHealForTheNextRightClickOnAPlayer) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The one reader and writer of the per-character preference files: lines by name, one character's line
 // replaced while the others stay, names that cannot forge lines, and writes that are whole or nothing.
@@ -108,6 +111,75 @@ TEST_F(CharacterPrefsFiles, AFileOrFolderThatCannotBeWrittenChangesNothing) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Aya", {5})) << "a writable folder again takes the line";
     EXPECT_EQ(read("psi_slots.txt"), "Aya 5\nRin 1 2\n");
+}
+
+// Two clients on one folder, each saving its own character over and over. A save that read the file before
+// the other's write and wrote after it would put back the other's older line: each reads its own line back
+// after every save, and both end with their last values.
+TEST_F(CharacterPrefsFiles, TwoProcessesSavingTheirOwnCharactersLoseNothing) {
+    constexpr int prefsRaceRounds = 150;
+    const auto saveMany = [](const char* name) {
+        int lost = 0;
+        for (int i = 1; i <= prefsRaceRounds; ++i) {
+            const std::vector<int32_t> values{i, -i};
+            if (!saveCharacterLine("psi_slots.txt", name, values)) ++lost;
+            const CharacterLines back = loadCharacterLines("psi_slots.txt");
+            const auto it = back.find(name);
+            if (it == back.end() || it->second != values) ++lost;
+        }
+        return lost;
+    };
+    prefsPath("");  // the folder found before the fork, as each client finds its own at start
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) ::_exit(std::min(saveMany("Aya"), 100));
+    const int lostHere = saveMany("Rin");
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the other process went back or were lost";
+    EXPECT_EQ(lostHere, 0) << "saves of this process went back or were lost";
+    const std::string last = std::to_string(prefsRaceRounds);
+    EXPECT_EQ(read("psi_slots.txt"), "Aya " + last + " -" + last + "\nRin " + last + " -" + last + "\n");
+    EXPECT_EQ(folder(), std::vector<std::string>{"psi_slots.txt"}) << "no lock or temporary file is left";
+}
+
+// A client that stopped mid-write leaves "<name>.<pid>-<n>.tmp" behind. The next start removes those of
+// processes that are gone; those of running processes are still being written and stay, as does anything
+// that only looks alike.
+TEST_F(CharacterPrefsFiles, TemporaryFilesOfEndedProcessesAreRemovedAtStart) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended), own = std::to_string(::getpid()),
+                      parent = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {
+        {"psi_slots.txt." + gone + "-0.tmp", false},
+        {"options.txt." + gone + "-17.tmp", false},
+        {".write-probe." + gone + "-3.tmp", false},
+        {"psi_slots.txt." + own + "-0.tmp", true},
+        {"psi_slots.txt." + parent + "-2.tmp", true},
+        {"psi_slots.txt.tmp", true},
+        {"psi_slots.txt." + gone + "-0.tmp.keep", true},
+        {"psi_slots.txt." + gone + "-x.tmp", true},
+        {"psi_slots.txt." + gone + ".tmp", true},
+        {"notes." + gone + "x-1.tmp", true},
+    };
+    put("psi_slots.txt", "Rin 1\n");
+    for (const auto& c : cases) put(c.name.c_str(), "half a file");
+    ASSERT_EQ(::mkdir(path(("used_up.txt." + gone + "-1.tmp").c_str()).c_str(), 0755), 0);
+
+    resetPrefsFolderForTest();  // a new start of the client
+    EXPECT_EQ(loadCharacterLines("psi_slots.txt").at("Rin"), std::vector<int32_t>{1});
+    struct stat st {};
+    for (const auto& c : cases)
+        EXPECT_EQ(::stat(path(c.name.c_str()).c_str(), &st) == 0, c.stays) << c.name;
+    EXPECT_EQ(::stat(path(("used_up.txt." + gone + "-1.tmp").c_str()).c_str(), &st), 0) << "a folder is not a file";
+    EXPECT_EQ(read("psi_slots.txt"), "Rin 1\n");
 }
 
 }  // namespace

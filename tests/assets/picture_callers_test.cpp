@@ -1,0 +1,166 @@
+// Every picture the client decodes goes through the checked reading of assets/PictureFile.cpp, which
+// weighs the size a header claims before taking any pixel memory: a 68-byte file claiming 60000 x 60000
+// would otherwise take gigabytes. The pictures outside the content cache (the cursors, the loading
+// screen's pictures) are refused with a log line like any other, and the frame goes on without them.
+
+#include "content/LoadingKit.h"
+#include "tests/hud/window_frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace kovrane::test {
+namespace {
+
+uint32_t callersCrc32(const unsigned char* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A real 1x1 PNG whose header (with a correct checksum) claims another size.
+std::string callersPngClaiming(uint32_t w, uint32_t h) {
+    SDL_Surface* s = makeSurface(1, 1, [](int, int) { return 0xFF336699u; });
+    std::vector<char> buffer(4096);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    std::string png(buffer.data(), static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put32(16, w);
+    put32(20, h);
+    put32(29, callersCrc32(reinterpret_cast<const unsigned char*>(png.data()) + 12, 17));
+    return png;
+}
+
+// A new file: the copied content holds hard links of the shared generated world, never written through.
+void callersWrite(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+long callersPeakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+size_t callersLinesStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+TEST(PictureCallers, OnlyTheCheckedReadingDecodesPictureFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = KOVRANE_SOURCE_ROOT;
+    const std::regex decode(R"(\b(IMG_Load\w*|IMG_Read\w*|SDL_LoadBMP\w*)\s*\()");
+    std::string offenders;
+    int scanned = 0;
+    for (const char* folder : {"core", "assets", "ui", "net", "world", "control", "hud", "combat", "items", "improve",
+                               "trade", "social", "travel", "content", "sound", "devtools", "platform"}) {
+        if (!fs::exists(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const fs::path& p = entry.path();
+            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
+            if (fs::relative(p, root) == fs::path("assets/PictureFile.cpp")) continue;
+            std::ifstream in(p);
+            std::string line;
+            int number = 0;
+            ++scanned;
+            while (std::getline(in, line)) {
+                ++number;
+                if (std::regex_search(line, decode))
+                    offenders += fs::relative(p, root).string() + ":" + std::to_string(number) + ": " + line + "\n";
+            }
+        }
+    }
+    EXPECT_GT(scanned, 100) << "the source folders were not found under " << root;
+    EXPECT_EQ(offenders, "") << "decode pictures with decodePictureFile or loadOnePicture";
+}
+
+struct CursorPictures : WindowFrame {};
+
+TEST_F(CursorPictures, RefusedAndBrokenCursorPicturesAreLoggedAndTheFrameGoesOn) {
+    open(960, 640, true);
+    ASSERT_FALSE(g->control.cursorsMade);
+    callersWrite(content.dir.file("ui/cursor/c0.png"), callersPngClaiming(60000, 60000));
+    callersWrite(content.dir.file("ui/cursor/c1.png"), "not a picture at all");
+    const long before = callersPeakRssMiB();
+    g->update(0.016f);  // the first update makes the cursors
+    ASSERT_TRUE(g->control.cursorsMade);
+    EXPECT_EQ(g->control.cursors.size(), 114u);
+    EXPECT_LT(callersPeakRssMiB() - before, 200) << "the claimed size was taken";
+
+    const std::vector<std::string> log = content.log();
+    EXPECT_EQ(callersLinesStarting(log, "[tex] ui/cursor/c0.png: 60000x60000 is larger than a texture may be"), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed ui/cursor/c1.png: not a PNG or JPEG picture"), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "[tex] ui/cursor/c2.png"), 0u) << "the good pictures load without a line";
+    EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed ui/cursor/c2.png"), 0u);
+
+    // The next frame is drawn whole over a marker colour.
+    SDL_SetRenderDrawColor(sdl->renderer, 255, 0, 255, 255);
+    SDL_RenderClear(sdl->renderer);
+    render();
+    const std::vector<uint32_t> pixels = sdl->readPixels();
+    const auto marker = static_cast<size_t>(std::count(pixels.begin(), pixels.end(), 0xFFFF00FFu));
+    EXPECT_LT(marker, pixels.size() / 100);
+}
+
+struct LoadingPictures : ::testing::Test {
+    TempDir work;
+    ScopedCwd cwd{work.path};
+    HeadlessSdl sdl{320, 200};
+    void SetUp() override { phone::setLoadingBackground(work.file("loading/loading_bg.jpg")); }
+    void TearDown() override { phone::setLoadingBackground(""); }
+    std::string file(const std::string& name) const { return work.file("loading/" + name); }
+};
+
+TEST_F(LoadingPictures, AHugeClaimIsRefusedWithALineAndTheBaseColourIsDrawn) {
+    callersWrite(file("loading_bg.jpg"), callersPngClaiming(60000, 60000));
+    callersWrite(file("kit_panel.png"), callersPngClaiming(60000, 60000));
+    callersWrite(file("bar_fill.png"), "\x89PNG cut");
+    const long before = callersPeakRssMiB();
+    SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(sdl.renderer);
+    phone::drawLoadingBackground(sdl.renderer, 320, 200, 1.0f);
+    const phone::LoadingKit& kit = phone::loadLoadingKit(sdl.renderer);
+    EXPECT_LT(callersPeakRssMiB() - before, 200) << "the claimed size was taken";
+    EXPECT_EQ(sdl.pixel(160, 100), 0xFF06080Eu) << "drawn without the picture";
+    EXPECT_EQ(kit.panel.texture, nullptr);
+    EXPECT_EQ(kit.barFill.texture, nullptr);
+
+    const std::vector<std::string> log = readLines(work.file("client.log"));
+    EXPECT_EQ(callersLinesStarting(log, "[tex] loading/loading_bg.jpg: 60000x60000 is larger than a texture may be"), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "[tex] loading/kit_panel.png: 60000x60000"), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed loading/bar_fill.png: "), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed loading/kit_glass.png"), 0u) << "a missing picture is no fault";
+    for (const std::string& line : log) EXPECT_EQ(line.find(work.path), std::string::npos) << line;
+}
+
+TEST_F(LoadingPictures, AGoodPictureIsStillDrawn) {
+    SDL_Surface* s = makeSurface(4, 4, [](int, int) { return 0xFFC86432u; });
+    std::filesystem::create_directories(work.file("loading"));
+    ASSERT_EQ(IMG_SavePNG(s, file("loading_bg.jpg").c_str()), 0);
+    SDL_FreeSurface(s);
+    phone::drawLoadingBackground(sdl.renderer, 320, 200, 1.0f);
+    EXPECT_EQ(sdl.pixel(10, 10), 0xFFC86432u);
+    EXPECT_TRUE(readLines(work.file("client.log")).empty());
+}
+
+}  // namespace
+}  // namespace kovrane::test
