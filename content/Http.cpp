@@ -49,25 +49,16 @@ bool isNearAddress(const std::string& host) {
     return (ip >> 24) == 10 || (ip >> 24) == 127 || (ip >> 20) == (172u << 4 | 1) || (ip >> 16) == (192u << 8 | 168);
 }
 
-// The whole answer, head and body, has a deadline on the client's clock: the head
-// within 20 s of the request, the body within that plus its length at the slowest
-// line a player may have, so a server that trickles bytes cannot hold a request
-// (and the loading screen) for hours.
-constexpr int64_t answerBaseMs = 20000;
 constexpr int64_t slowestBytesPerSecond = 32768;
 constexpr int64_t longestAnswerMs = 4LL * 3600 * 1000;
 
+// The answer's deadline on the client's clock (see answerLimitMs).
 struct Deadline {
     uint32_t start = clock::ticks();
-    int64_t limitMs = answerBaseMs;
+    int64_t limitMs = answerLimitMs(0);
     bool hit = false;
-    // The body's expected length (unknown: the most the caller takes) extends the limit.
-    void expect(int64_t bytes) {
-        int64_t extra = bytes > 0 ? bytes / slowestBytesPerSecond * 1000 + bytes % slowestBytesPerSecond * 1000 /
-                                                                               slowestBytesPerSecond
-                                  : 0;
-        limitMs = std::min(answerBaseMs + extra, longestAnswerMs);
-    }
+    // The body's length, or for one of unknown length the bytes so far.
+    void expect(int64_t bytes) { limitMs = answerLimitMs(bytes); }
     bool passed() {
         if (static_cast<int64_t>(static_cast<uint32_t>(clock::ticks() - start)) >= limitMs) hit = true;
         return hit;
@@ -107,6 +98,13 @@ void dropConnection() {
 }
 
 }  // namespace
+
+int64_t answerLimitMs(int64_t bodyBytes) {
+    int64_t extra = bodyBytes > 0 ? bodyBytes / slowestBytesPerSecond * 1000 +
+                                        bodyBytes % slowestBytesPerSecond * 1000 / slowestBytesPerSecond
+                                  : 0;
+    return std::min(module().answerBaseMs + extra, longestAnswerMs);
+}
 
 AnswerHead parseHead(std::string_view head) {
     AnswerHead out;
@@ -296,7 +294,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
             return 0;
         }
-        deadline.expect(length >= 0 ? length : maxBytes);
+        deadline.expect(length >= 0 ? length : 0);
         body.begin(head.status, length);
         // Every piece is received straight into the sink's room; bytes past a known
         // length are counted, not kept.
@@ -312,6 +310,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
         }
         while (length < 0 || arrived < length) {
             if (arrived > maxBytes) break;
+            if (length < 0) deadline.expect(arrived);
             long r = receiveSome(t_kept.socket, body.room(pieceSize), pieceSize, deadline);
             if (deadline.hit) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {

@@ -33,6 +33,13 @@ AnswerHead parseHead(std::string_view head);
 // 1xx, 204 and 304 answers never carry a body.
 inline bool bodilessStatus(int32_t status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
+// The longest a whole answer may take from its request, one rule for the
+// content server and the CDN: the head within the base time (20 s), the body
+// within that plus its length at the slowest line a player may have. A body
+// of unknown length counts the bytes that came so far, so a server that
+// trickles one gives up as soon as one that announced its length.
+int64_t answerLimitMs(int64_t bodyBytes);
+
 // The request text: request line, Host with the port, the app-key line when a
 // key is set, the caller's lines, the empty line.
 std::string requestText(const std::string& host, uint16_t port, const std::string& path, const std::string& appKey,
