@@ -92,6 +92,13 @@ int32_t statusOf(std::string_view head) {
     return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
 
+// Room doubles as it fills, but not past the limit (what is needed always fits).
+size_t grownSize(size_t now, size_t needed, int64_t limit) {
+    size_t grown = std::max(needed, now * 2);
+    if (limit >= 0 && static_cast<uint64_t>(limit) < grown) grown = std::max(needed, static_cast<size_t>(limit));
+    return grown;
+}
+
 void dropConnection() {
     t_kept.socket.close();
     t_kept.key.clear();
@@ -171,7 +178,7 @@ void BodyString::begin(int32_t, int64_t length) {
 }
 
 char* BodyString::room(size_t n) {
-    if (out_.size() < filled_ + n) out_.resize(std::max(filled_ + n, out_.size() * 2));
+    if (out_.size() < filled_ + n) out_.resize(grownSize(out_.size(), filled_ + n, limit));
     return out_.data() + filled_;
 }
 
@@ -187,7 +194,7 @@ char* BodyBuffer::room(size_t n) {
 
 void BodyBuffer::ensure(size_t n) {
     if (n <= capacity_) return;
-    size_t grown = std::max(n, capacity_ * 2);
+    size_t grown = grownSize(capacity_, n, limit);
     auto fresh = std::make_unique_for_overwrite<char[]>(grown);
     if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
     data_ = std::move(fresh);
@@ -295,6 +302,8 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             return 0;
         }
         deadline.expect(length >= 0 ? length : 0);
+        // A body of unknown length is read to one byte past the limit and no further.
+        body.limit = maxBytes + 1;
         body.begin(head.status, length);
         // Every piece is received straight into the sink's room; bytes past a known
         // length are counted, not kept.
@@ -305,13 +314,16 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             if (keep > 0) body.took(static_cast<size_t>(keep));
         };
         if (size_t early = got - (headEnd + 4); early > 0) {
-            std::memcpy(body.room(early), buffer + headEnd + 4, early);
-            take(early);
+            size_t into = length < 0 ? static_cast<size_t>(std::min<int64_t>(early, maxBytes + 1)) : early;
+            std::memcpy(body.room(into), buffer + headEnd + 4, into);
+            take(into);
+            arrived += static_cast<int64_t>(early - into);
         }
         while (length < 0 || arrived < length) {
             if (arrived > maxBytes) break;
             if (length < 0) deadline.expect(arrived);
-            long r = receiveSome(t_kept.socket, body.room(pieceSize), pieceSize, deadline);
+            size_t want = length < 0 ? static_cast<size_t>(std::min<int64_t>(pieceSize, maxBytes + 1 - arrived)) : pieceSize;
+            long r = receiveSome(t_kept.socket, body.room(want), want, deadline);
             if (deadline.hit) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {
                 // Cut short (or broken off): never a whole answer.

@@ -57,6 +57,9 @@ public:
     // The first n bytes of the room are the body's.
     virtual void took(size_t n) = 0;
     virtual int64_t size() const = 0;
+    // The most bytes the reader will put in (set before begin): room for more is
+    // never made, so an answer over its limit takes no more memory than the limit.
+    int64_t limit = INT64_MAX;
 };
 
 // The body in a string: room for the announced length at once, no piece copied twice.

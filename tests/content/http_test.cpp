@@ -364,6 +364,42 @@ TEST_F(HttpCase, ByteLimits) {
     EXPECT_NE(server.connectionOfHead[4], server.connectionOfHead[5]);
 }
 
+// Records the most room it was ever asked to hold.
+class HttpRoomWatch final : public BodySink {
+public:
+    void begin(int32_t, int64_t) override { bytes_.clear(); }
+    char* room(size_t n) override {
+        most = std::max(most, bytes_.size() + n);
+        if (bytes_.size() < filled_ + n) bytes_.resize(filled_ + n);
+        return bytes_.data() + filled_;
+    }
+    void took(size_t n) override { filled_ += n; }
+    int64_t size() const override { return static_cast<int64_t>(filled_); }
+    size_t most = 0;
+
+private:
+    std::string bytes_;
+    size_t filled_ = 0;
+};
+
+TEST_F(HttpCase, ABodyWithoutLengthIsReadToItsLimitAndNoFurther) {
+    // Part of the body comes with the head, the rest after it: no room past the limit either way.
+    const std::string answer = "HTTP/1.1 200 OK\r\n\r\n" + std::string(300000, 'z');
+    test::ScriptedServer server({{answer, true}, {answer, true}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        HttpRoomWatch sink;
+        EXPECT_EQ(contentGetTo("/datapack", a, sink, 100000), -1);
+        EXPECT_LE(sink.most, 100001u);
+        // A limit below what came with the head.
+        HttpRoomWatch small;
+        EXPECT_EQ(contentGetTo("/datapack", a, small, 100), -1);
+        EXPECT_LE(small.most, 101u);
+    });
+    EXPECT_EQ(logged("answer too big: /datapack"), 2u);
+}
+
 TEST_F(HttpCase, AKeptConnectionTheServerClosedIsTriedOnceMore) {
     test::ScriptedServer server({{ok("one"), true}, {ok("two")}});
     test::setUpContent(store.path, server.port);
