@@ -195,7 +195,10 @@ std::string readArtEntry(ArtArchive& archive, const std::string& name, const std
     if (archive.file < 0) return {};
     std::string bytes(entry.size, '\0');
     if (!readAt(archive.file, archive.payloadStart + entry.offset, bytes.data(), bytes.size())) return {};
-    if (crc32(bytes.data(), bytes.size()) != entry.crc) return {};
+    if (crc32(bytes.data(), bytes.size()) != entry.crc) {
+        if (archive.damaged.insert(key).second) log("art archive: %s is damaged (CRC-32 differs)", key.c_str());
+        return {};
+    }
     if (!writer(path, bytes.data(), bytes.size(), 0)) return {};
     archive.checked.insert(key);
     return path;

@@ -24,6 +24,7 @@ struct ArtArchive {
     uint64_t payloadStart = 0;
     std::mutex mutex;  // reads of the file and extraction, one entry at a time
     NameSet checked;   // local copies whose bytes were compared with their entry in this run (under mutex)
+    NameSet damaged;   // entries whose bytes failed their CRC-32, logged once a run (under mutex)
 
     ArtArchive() = default;
     ArtArchive(const ArtArchive&) = delete;

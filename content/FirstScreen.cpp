@@ -15,6 +15,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -112,6 +113,11 @@ struct ScreenRun {
 
 }  // namespace
 
+std::string stopNotice(const Progress& progress) {
+    if (progress.state.load() != stateStopped || !progress.quit.load()) return {};
+    return std::string(progress.stopText, strnlen(progress.stopText, sizeof progress.stopText));
+}
+
 void firstScreen(int width, int height) {
     SDL_Window* window = SDL_CreateWindow("TORVANEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* renderer = nullptr;
@@ -174,6 +180,11 @@ void firstScreen(int width, int height) {
         if (current == stateDone && (clock::ticks() - t1 > 600 || now.bytesTotal.load() == 0)) break;
         if (current == stateStopped) {
             if (!run.view.picturesFromBefore || now.quit.load()) setQuitFlag();
+            // Without a word the window would just vanish (no console on a player's machine).
+            if (std::string notice = stopNotice(now); !notice.empty()) {
+                std::fprintf(stderr, "%s\n", notice.c_str());
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Torvanex", notice.c_str(), window);
+            }
             break;
         }
         if (run.playerQuit) break;

@@ -43,6 +43,11 @@ std::string freedSpaceNote(int trimmedMb, int language);
 void paintLoadingScreen(SDL_Renderer* renderer, int width, int height, const FirstScreenView& view,
                         TTF_Font* large, TTF_Font* medium, TTF_Font* small);
 
+struct Progress;
+// What the player must be told when the start-up stopped the program for a
+// reason of its own (the worker's text); empty when there is none.
+std::string stopNotice(const Progress& progress);
+
 // Runs the whole first screen; returns when it is over.
 void firstScreen(int width, int height);
 

@@ -49,25 +49,16 @@ bool isNearAddress(const std::string& host) {
     return (ip >> 24) == 10 || (ip >> 24) == 127 || (ip >> 20) == (172u << 4 | 1) || (ip >> 16) == (192u << 8 | 168);
 }
 
-// The whole answer, head and body, has a deadline on the client's clock: the head
-// within 20 s of the request, the body within that plus its length at the slowest
-// line a player may have, so a server that trickles bytes cannot hold a request
-// (and the loading screen) for hours.
-constexpr int64_t answerBaseMs = 20000;
 constexpr int64_t slowestBytesPerSecond = 32768;
 constexpr int64_t longestAnswerMs = 4LL * 3600 * 1000;
 
+// The answer's deadline on the client's clock (see answerLimitMs).
 struct Deadline {
     uint32_t start = clock::ticks();
-    int64_t limitMs = answerBaseMs;
+    int64_t limitMs = answerLimitMs(0);
     bool hit = false;
-    // The body's expected length (unknown: the most the caller takes) extends the limit.
-    void expect(int64_t bytes) {
-        int64_t extra = bytes > 0 ? bytes / slowestBytesPerSecond * 1000 + bytes % slowestBytesPerSecond * 1000 /
-                                                                               slowestBytesPerSecond
-                                  : 0;
-        limitMs = std::min(answerBaseMs + extra, longestAnswerMs);
-    }
+    // The body's length, or for one of unknown length the bytes so far.
+    void expect(int64_t bytes) { limitMs = answerLimitMs(bytes); }
     bool passed() {
         if (static_cast<int64_t>(static_cast<uint32_t>(clock::ticks() - start)) >= limitMs) hit = true;
         return hit;
@@ -101,12 +92,26 @@ int32_t statusOf(std::string_view head) {
     return (head[9] - '0') * 100 + (head[10] - '0') * 10 + (head[11] - '0');
 }
 
+// Room doubles as it fills, but not past the limit (what is needed always fits).
+size_t grownSize(size_t now, size_t needed, int64_t limit) {
+    size_t grown = std::max(needed, now * 2);
+    if (limit >= 0 && static_cast<uint64_t>(limit) < grown) grown = std::max(needed, static_cast<size_t>(limit));
+    return grown;
+}
+
 void dropConnection() {
     t_kept.socket.close();
     t_kept.key.clear();
 }
 
 }  // namespace
+
+int64_t answerLimitMs(int64_t bodyBytes) {
+    int64_t extra = bodyBytes > 0 ? bodyBytes / slowestBytesPerSecond * 1000 +
+                                        bodyBytes % slowestBytesPerSecond * 1000 / slowestBytesPerSecond
+                                  : 0;
+    return std::min(module().answerBaseMs + extra, longestAnswerMs);
+}
 
 AnswerHead parseHead(std::string_view head) {
     AnswerHead out;
@@ -173,7 +178,7 @@ void BodyString::begin(int32_t, int64_t length) {
 }
 
 char* BodyString::room(size_t n) {
-    if (out_.size() < filled_ + n) out_.resize(std::max(filled_ + n, out_.size() * 2));
+    if (out_.size() < filled_ + n) out_.resize(grownSize(out_.size(), filled_ + n, limit));
     return out_.data() + filled_;
 }
 
@@ -189,7 +194,7 @@ char* BodyBuffer::room(size_t n) {
 
 void BodyBuffer::ensure(size_t n) {
     if (n <= capacity_) return;
-    size_t grown = std::max(n, capacity_ * 2);
+    size_t grown = grownSize(capacity_, n, limit);
     auto fresh = std::make_unique_for_overwrite<char[]>(grown);
     if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
     data_ = std::move(fresh);
@@ -296,7 +301,9 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
             return 0;
         }
-        deadline.expect(length >= 0 ? length : maxBytes);
+        deadline.expect(length >= 0 ? length : 0);
+        // A body of unknown length is read to one byte past the limit and no further.
+        body.limit = maxBytes + 1;
         body.begin(head.status, length);
         // Every piece is received straight into the sink's room; bytes past a known
         // length are counted, not kept.
@@ -307,12 +314,16 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             if (keep > 0) body.took(static_cast<size_t>(keep));
         };
         if (size_t early = got - (headEnd + 4); early > 0) {
-            std::memcpy(body.room(early), buffer + headEnd + 4, early);
-            take(early);
+            size_t into = length < 0 ? static_cast<size_t>(std::min<int64_t>(early, maxBytes + 1)) : early;
+            std::memcpy(body.room(into), buffer + headEnd + 4, into);
+            take(into);
+            arrived += static_cast<int64_t>(early - into);
         }
         while (length < 0 || arrived < length) {
             if (arrived > maxBytes) break;
-            long r = receiveSome(t_kept.socket, body.room(pieceSize), pieceSize, deadline);
+            if (length < 0) deadline.expect(arrived);
+            size_t want = length < 0 ? static_cast<size_t>(std::min<int64_t>(pieceSize, maxBytes + 1 - arrived)) : pieceSize;
+            long r = receiveSome(t_kept.socket, body.room(want), want, deadline);
             if (deadline.hit) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {
                 // Cut short (or broken off): never a whole answer.

@@ -33,6 +33,13 @@ AnswerHead parseHead(std::string_view head);
 // 1xx, 204 and 304 answers never carry a body.
 inline bool bodilessStatus(int32_t status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
+// The longest a whole answer may take from its request, one rule for the
+// content server and the CDN: the head within the base time (20 s), the body
+// within that plus its length at the slowest line a player may have. A body
+// of unknown length counts the bytes that came so far, so a server that
+// trickles one gives up as soon as one that announced its length.
+int64_t answerLimitMs(int64_t bodyBytes);
+
 // The request text: request line, Host with the port, the app-key line when a
 // key is set, the caller's lines, the empty line.
 std::string requestText(const std::string& host, uint16_t port, const std::string& path, const std::string& appKey,
@@ -50,6 +57,9 @@ public:
     // The first n bytes of the room are the body's.
     virtual void took(size_t n) = 0;
     virtual int64_t size() const = 0;
+    // The most bytes the reader will put in (set before begin): room for more is
+    // never made, so an answer over its limit takes no more memory than the limit.
+    int64_t limit = INT64_MAX;
 };
 
 // The body in a string: room for the announced length at once, no piece copied twice.

@@ -120,6 +120,7 @@ struct Call {
     bool overLimit = false;
     int32_t stallMs = 0;
     bool sent = false;  // the request is on its way, on a new or a kept connection
+    Clock::time_point sentAt;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastDown = -1;
 };
@@ -175,22 +176,27 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 int onRequestReady(void* user, char*, char*, int, int) {
     Call& call = *static_cast<Call*>(user);
     call.sent = true;
-    call.lastActivity = Clock::now();
+    call.lastActivity = call.sentAt = Clock::now();
     return CURL_PREREQFUNC_OK;
 }
 
-// The send-and-receive limit: the answer may not stall longer than that once
-// the connection stands (the connect has its own limit).
-int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+// Once the connection stands (the connect has its own limit) the answer may
+// not stall longer than the send-and-receive limit, and the whole of it has
+// the content server's deadline: its announced length, else the bytes so far.
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     Call& call = *static_cast<Call*>(user);
     Clock::time_point now = Clock::now();
-    if (!call.sent || dlnow + ulnow != call.lastDown) {
+    if (!call.sent) return 0;
+    auto ms = [&](Clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    };
+    if (ms(call.sentAt) >= answerLimitMs(dltotal > 0 ? dltotal : dlnow)) return 1;
+    if (dlnow + ulnow != call.lastDown) {
         call.lastDown = dlnow + ulnow;
         call.lastActivity = now;
         return 0;
     }
-    auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - call.lastActivity).count();
-    return quiet > call.stallMs ? 1 : 0;
+    return call.stallMs > 0 && ms(call.lastActivity) > call.stallMs ? 1 : 0;
 }
 
 ContentAnswer failed() { return ContentAnswer{-1, {}, {}}; }
@@ -275,13 +281,11 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &call);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &call);
-    if (call.stallMs > 0) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &call);
-        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
-        curl_easy_setopt(c, CURLOPT_PREREQDATA, &call);
-    }
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &call);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &call);
 
     CURLcode result = curl_easy_perform(c);
     long code = -1;

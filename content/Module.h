@@ -25,6 +25,8 @@ struct ModuleState {
     // HTTPS bases of the CDN and the picture server (used by later steps).
     std::string cdnBase;
     std::string pictureBase;
+    // The head's share of an answer's deadline (answerLimitMs); tests shrink it.
+    int64_t answerBaseMs = 20000;
 };
 ModuleState& module();
 // A file of the module's own in the storage folder.
@@ -40,6 +42,9 @@ void setRemoteContent(bool on);
 // every request in flight stop at their next check instead of running on.
 void requestCancel();
 bool cancelRequested();
+
+// A line that may come once per file or folder is logged at most this often a run.
+inline constexpr int logCap = 20;
 
 // "[content] " and the message cut at 511 bytes, to SDL_Log and client.log.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -22,7 +22,6 @@ namespace kovrane::phone {
 
 namespace {
 
-constexpr int logCap = 20;
 constexpr uint32_t askAgainMs = 1000;
 constexpr size_t askTimesLimit = 20000;
 

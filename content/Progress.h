@@ -42,6 +42,7 @@ struct Progress {
     std::atomic<int32_t> failCode{0};
     std::atomic<int32_t> installAnswer{0};
     std::atomic<uint8_t> quit{0};
+    char stopText[80] = {};      // why the worker ends the program, written before it sets state 4
     bool firstAttempt = true;
 };
 

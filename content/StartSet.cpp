@@ -16,6 +16,7 @@ namespace kovrane::phone {
 namespace {
 std::atomic<bool> g_noBatches{false};
 std::atomic<int> g_keptLogged{0};
+std::atomic<int> g_packFailLogged{0};
 
 // Answers of this size and more go to disk as they come instead of being held whole.
 constexpr int64_t streamFrom = 1 << 20;
@@ -119,6 +120,7 @@ bool batchesOff() { return g_noBatches.load(); }
 void resetBatches() {
     g_noBatches = false;
     g_keptLogged = 0;
+    g_packFailLogged = 0;
 }
 
 bool planFolder(PlanContext& context, const std::string& folder, const std::vector<std::string>* names,
@@ -244,7 +246,7 @@ bool fetchOne(const std::string& name, const ListingEntry& entry) {
             std::lock_guard<std::mutex> lock(catalogMutex);
             catalog().keptCopies[path] = {info.size, info.modified};
         }
-        if (g_keptLogged.fetch_add(1) < 20)
+        if (g_keptLogged.fetch_add(1) < logCap)
             log("%s changed on the server after its index (%lld bytes, the index says %lld): kept as it came",
                 name.c_str(), static_cast<long long>(length), static_cast<long long>(entry.size));
     }
@@ -258,7 +260,7 @@ bool fetchPack(const std::string& folder, const Listing& list) {
     if (contentGetTo("/pack/" + percentEncode(folder), answer, body, 17825792) == 200 &&
         readDpak(folder, list, body.view()))
         return true;
-    log("pack failed: %s", folder.c_str());
+    if (g_packFailLogged.fetch_add(1) < logCap) log("pack failed: %s", folder.c_str());
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Thread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -121,7 +122,10 @@ void startupWork(Progress& progress) {
     if (fullEdition()) {
         if (!g_archiveOpened) {
             if (!openArtArchive()) {
-                log("Installed artwork missing or invalid");
+                static constexpr char why[] = "Installed artwork missing or invalid";
+                log("%s", why);
+                static_assert(sizeof why <= sizeof progress.stopText);
+                std::memcpy(progress.stopText, why, sizeof why);
                 progress.quit = 1;
                 progress.state = stateStopped;
                 return;

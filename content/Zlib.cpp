@@ -1,24 +1,24 @@
 // The module's zlib helpers: stored-block writing and a bounded inflate over
-// stb_image's zlib decoder.
+// libdeflate.
 #include "content/Index.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include <libdeflate.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
 
 namespace kovrane::phone {
+
+namespace {
+struct InflaterFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+libdeflate_decompressor* inflater() {
+    thread_local std::unique_ptr<libdeflate_decompressor, InflaterFree> d(libdeflate_alloc_decompressor());
+    return d.get();
+}
+}  // namespace
 
 std::string zlibStore(std::string_view bytes) {
     std::string out;
@@ -60,19 +60,21 @@ bool inflateString(std::string_view zlib, std::string& out, size_t sizeHint, siz
     size_t size = zlib.size() * 4 + 1024;
     if (sizeHint > size) size = sizeHint;
     if (size > cap) size = cap;
+    libdeflate_decompressor* d = inflater();
+    if (!d) return false;
     // The decoder writes into a buffer of fixed size; when it runs out we start
     // again with twice the room, never more than cap, so a zlib bomb cannot take
-    // more memory than cap.
+    // more memory than cap. A bomb is decoded a few times over: the decoder must
+    // be quick at it (stb_image's took half a minute for a 64 MiB index).
     while (true) {
         std::unique_ptr<char[]> buffer(new char[size]);  // untouched pages cost nothing
-        int n = stbi_zlib_decode_buffer(buffer.get(), static_cast<int>(size), zlib.data(),
-                                        static_cast<int>(zlib.size()));
-        if (n >= 0) {
-            out.assign(buffer.get(), static_cast<size_t>(n));
+        size_t n = 0;
+        libdeflate_result r = libdeflate_zlib_decompress(d, zlib.data(), zlib.size(), buffer.get(), size, &n);
+        if (r == LIBDEFLATE_SUCCESS) {
+            out.assign(buffer.get(), n);
             return true;
         }
-        const char* why = stbi_failure_reason();
-        if (!why || std::strcmp(why, "output buffer limit") != 0 || size >= cap) return false;
+        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || size >= cap) return false;
         size = size > cap / 2 ? cap : size * 2;
     }
 }

@@ -1,6 +1,7 @@
 #include "content/ArtArchive.h"
 #include "content/ContentFixture.h"
 #include "content/Content.h"
+#include "content/FirstScreen.h"
 #include "content/Module.h"
 #include "content/Progress.h"
 #include "content/StartupWork.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
@@ -229,9 +231,15 @@ TEST_F(Extracting, AnEntryThatFailsItsCrcGivesNothingAndLeavesNoFile) {
     std::string index = "bad.png\t8\t8\t12345\n" + contentgen::artIndexLine("good.png", 8, bytes);
     ArtArchive damaged;
     test::TempDir other;
+    test::ScopedCwd in{other.path};
     ASSERT_TRUE(open(damaged, other, contentgen::artArchiveWithIndex(bytes, index, ArtWrap::plain)));
-    EXPECT_EQ(readArtEntry(damaged, "bad.png", content.path, countingWriter), "");
+    for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(readArtEntry(damaged, "BAD.png", content.path, countingWriter), "");
     EXPECT_FALSE(fs::exists(content.file("bad.png")));
+    // The damaged member is named once, however often it is asked for.
+    auto lines = test::readLines(other.file("client.log"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("art archive: bad.png is damaged") != std::string::npos; }),
+              1);
     EXPECT_EQ(platform::readWholeFile(readArtEntry(damaged, "good.png", content.path, countingWriter)), bytes);
 }
 
@@ -298,7 +306,18 @@ TEST_F(FullEdition, ABadArchiveEndsTheStart) {
     EXPECT_EQ(progress.state.load(), stateStopped);
     EXPECT_EQ(progress.quit.load(), 1);
     EXPECT_TRUE(logged("Installed artwork missing or invalid"));
+    // The player is told too, not only the log.
+    EXPECT_EQ(stopNotice(progress), "Installed artwork missing or invalid");
     EXPECT_EQ(contentRequests(server), 0u);
+}
+
+// A stop the player chose (a refused update: its question's text still there) needs no notice.
+TEST(ArtArchiveStop, OnlyTheWorkersOwnStopIsNoticed) {
+    Progress refused;
+    std::strcpy(refused.text, "2.0.1");
+    refused.quit = 1;
+    refused.state = stateStopped;
+    EXPECT_EQ(stopNotice(refused), "");
 }
 
 }  // namespace

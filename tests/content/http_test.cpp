@@ -249,6 +249,10 @@ TEST_F(HttpCase, EachAnswerHasADeadlineScaledToItsLength) {
         {"a body of 100 bytes, a byte every 2 s", head100 + std::string(100, 'x'), head100.size(), 1, 2000, 1000,
          -1},
         {"no length, a byte every 2 s", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'x'), 19, 1, 2000, 1000, -1},
+        // Without a length the bytes so far count, not the most the caller takes.
+        {"no length, a byte every 2 s, up to 64 MiB", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'x'), 19, 1, 2000,
+         64 << 20, -1},
+        {"4 MiB without a length at 64 KiB a second", "HTTP/1.1 200 OK\r\n\r\n" + big, 19, 65536, 1000, 8 << 20, 200},
         // 64 s for the whole answer: more than the head's 20 s, within what 4 MiB may take.
         {"4 MiB at 64 KiB a second", ok(big), 0, 65536, 1000, 8 << 20, 200},
     };
@@ -302,9 +306,19 @@ TEST_F(HttpCase, ABodyWithoutLengthCutByAConnectionErrorIsAFailure) {
 }
 
 TEST_F(HttpCase, BodilessAnswersEndAtOnce) {
-    for (std::string reply : {"HTTP/1.1 304 Not Modified\r\nETag: \"t\"\r\n\r\n",
-                              "HTTP/1.1 304 Not Modified\r\nContent-Length: 500\r\n\r\n",
-                              "HTTP/1.1 204 No Content\r\n\r\n"}) {
+    struct Case {
+        std::string reply;
+        bool keep;  // the next request goes over the same connection
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 304 Not Modified\r\nETag: \"t\"\r\n\r\n", true},
+        {"HTTP/1.1 304 Not Modified\r\nContent-Length: 500\r\n\r\n", true},
+        {"HTTP/1.1 204 No Content\r\n\r\n", true},
+        // Bytes after a head that ends the answer are no answer of ours.
+        {"HTTP/1.1 304 Not Modified\r\nContent-Length: 4\r\n\r\nJUNK", false},
+        {"HTTP/1.1 204 No Content\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwrong", false},
+    };
+    for (const auto& [reply, keep] : cases) {
         test::ScriptedServer server({{reply}, {ok("next")}});  // the connection stays open
         test::setUpContent(store.path, server.port);
         onThread([&] {
@@ -317,7 +331,7 @@ TEST_F(HttpCase, BodilessAnswersEndAtOnce) {
             EXPECT_EQ(contentGet("/two", a, 1000), 200);
             EXPECT_EQ(a.body, "next");
         });
-        EXPECT_EQ(server.connectionOfHead[0], server.connectionOfHead[1]) << reply;
+        EXPECT_EQ(server.connectionOfHead[0] == server.connectionOfHead[1], keep) << reply;
     }
 }
 
@@ -348,6 +362,42 @@ TEST_F(HttpCase, ByteLimits) {
     EXPECT_EQ(logged("answer too big: /unknown-length"), 1u);
     EXPECT_NE(server.connectionOfHead[3], server.connectionOfHead[4]);
     EXPECT_NE(server.connectionOfHead[4], server.connectionOfHead[5]);
+}
+
+// Records the most room it was ever asked to hold.
+class HttpRoomWatch final : public BodySink {
+public:
+    void begin(int32_t, int64_t) override { bytes_.clear(); }
+    char* room(size_t n) override {
+        most = std::max(most, bytes_.size() + n);
+        if (bytes_.size() < filled_ + n) bytes_.resize(filled_ + n);
+        return bytes_.data() + filled_;
+    }
+    void took(size_t n) override { filled_ += n; }
+    int64_t size() const override { return static_cast<int64_t>(filled_); }
+    size_t most = 0;
+
+private:
+    std::string bytes_;
+    size_t filled_ = 0;
+};
+
+TEST_F(HttpCase, ABodyWithoutLengthIsReadToItsLimitAndNoFurther) {
+    // Part of the body comes with the head, the rest after it: no room past the limit either way.
+    const std::string answer = "HTTP/1.1 200 OK\r\n\r\n" + std::string(300000, 'z');
+    test::ScriptedServer server({{answer, true}, {answer, true}});
+    test::setUpContent(store.path, server.port);
+    onThread([&] {
+        ContentAnswer a;
+        HttpRoomWatch sink;
+        EXPECT_EQ(contentGetTo("/datapack", a, sink, 100000), -1);
+        EXPECT_LE(sink.most, 100001u);
+        // A limit below what came with the head.
+        HttpRoomWatch small;
+        EXPECT_EQ(contentGetTo("/datapack", a, small, 100), -1);
+        EXPECT_LE(small.most, 101u);
+    });
+    EXPECT_EQ(logged("answer too big: /datapack"), 2u);
 }
 
 TEST_F(HttpCase, AKeptConnectionTheServerClosedIsTriedOnceMore) {

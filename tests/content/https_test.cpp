@@ -1,5 +1,6 @@
 #include "content/CdnFixture.h"
 #include "content/Https.h"
+#include "content/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,9 @@ struct HttpsGetTest : ::testing::Test {
         small = bytesOf(3000, 2);
         root->write("pics/big.bin", big);
         root->write("pics/small.png", small);
+        root->write("pics/tiny.bin", bytesOf(40, 3));
         root->write("_cdn/c/index.z", "the list");
-        cdn = new test::CdnServerProcess(root->path, {"--stall-ms", "30000"});
+        cdn = new test::CdnServerProcess(root->path, {"--stall-ms", "30000", "--trickle-ms", "50"});
     }
     static void TearDownTestSuite() {
         delete cdn;
@@ -232,6 +234,22 @@ TEST_F(HttpsGetTest, AStalledAnswerEndsAtTheSendAndReceiveLimit) {
         EXPECT_LT(ms, 10000);  // the server would stall for 30 s
         EXPECT_EQ(connectionOf(lastRequest()) == previous, kept) << lastRequest();
     }
+}
+
+// A byte every 50 ms never stalls the answer; the whole answer's deadline
+// (shrunk from 20 s to half a second) ends it, whole or ranged.
+TEST_F(HttpsGetTest, ATrickledAnswerEndsAtItsDeadline) {
+    module().answerBaseMs = 500;
+    cdn->setSwitches("fault trickle");
+    for (int64_t last : {int64_t{-1}, int64_t{39}}) {
+        SCOPED_TRACE(last < 0 ? "whole" : "ranged");
+        ContentAnswer a = httpsGet(url("/c/f/pics/tiny.bin"), mib, last < 0 ? -1 : 0, last, 3000, 15000, "");
+        EXPECT_EQ(a.status, -1);
+        EXPECT_TRUE(a.body.empty());
+    }
+    // A prompt answer is not touched by the shrunk deadline's base.
+    cdn->setSwitches("");
+    EXPECT_EQ(httpsGet(url("/c/f/pics/tiny.bin"), mib, -1, 0, 3000, 15000, "").status, 200);
 }
 
 // A request the server drops on a kept connection looks like a connection the

@@ -155,6 +155,12 @@ TEST(ContentZlib, InflateIsBoundedAndRefusesDamage) {
     EXPECT_FALSE(inflateString(damaged, out, 0));
     EXPECT_FALSE(inflateString(z.substr(0, z.size() / 2), out, 0));
     EXPECT_FALSE(inflateString("", out, 0));
+    // Bytes changed in the stream's own checksum (the trailing Adler-32) are damage too.
+    damaged = z;
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x5a);
+    out = "untouched";
+    EXPECT_FALSE(inflateString(damaged, out, 0));
+    EXPECT_EQ(out, "untouched");
 }
 
 TEST(ContentIndex, ParseRanges) {

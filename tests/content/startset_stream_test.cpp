@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -126,6 +127,28 @@ TEST(StartSetStream, WhatTheServerDoesToABigOrSmallFile) {
             resetRun();
         }
     }
+}
+
+// A server that fails every pack would fill the log with a line a folder.
+TEST(StartSetStream, PackFailuresAreLoggedAtMostTwentyTimesARun) {
+    test::ContentTree tree(1);
+    test::ContentServerProcess server(tree.dir.path, {"--status", "404:/pack/"});
+    test::TempDir store;
+    test::ScopedCwd in(store.path);
+    test::setUpContent(store.path, server.port);
+    auto failLines = [&] {
+        auto lines = test::readLines(store.file("client.log"));
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("pack failed: ") != std::string::npos; });
+    };
+    std::thread([] {
+        for (int i = 0; i < 25; ++i) EXPECT_FALSE(fetchPack("folder" + std::to_string(i), Listing{}));
+    }).join();
+    EXPECT_EQ(failLines(), 20);
+    // A new run logs again.
+    resetRun();
+    std::thread([] { EXPECT_FALSE(fetchPack("again", Listing{})); }).join();
+    EXPECT_EQ(failLines(), 21);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 //   kovrane_cdnserver --root DIR --cert FILE --key FILE [--port N] [--log FILE]
 //                     [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]...
-//                     [--switches FILE] [--stall-ms N]
+//                     [--switches FILE] [--stall-ms N] [--trickle-ms N]
 //
 // It prints "port N" once it listens. DIR is a content tree as the content
 // server serves it:
@@ -21,6 +21,7 @@
 //   wrong     the right length, one byte changed
 //   redirect  302 to the same address, no body
 //   stall     sends the head and half the body, then nothing for --stall-ms (60000), then closes
+//   trickle   sends the head, then the body a byte every --trickle-ms (2000) while the client reads
 //   drop      closes the connection without an answer
 //   norange   answers a range request with 200 and the whole body
 // --status CODE:PREFIX answers CODE with an empty body (429, 404, 500, ...).
@@ -71,6 +72,7 @@ struct Config {
     std::string switchesPath;
     Switches fixed;
     int stallMs = 60000;
+    int trickleMs = 2000;
     int port = 0;
 } g;
 
@@ -284,7 +286,14 @@ void connection(SSL_CTX* ctx, int fd) {
             if (fault == "stall") std::this_thread::sleep_for(std::chrono::milliseconds(g.stallMs));
             break;
         }
-        if (sent) sent = sendAll(ssl, a.body);
+        if (whole && fault == "trickle") {
+            for (size_t i = 0; sent && i < a.body.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(g.trickleMs));
+                sent = sendAll(ssl, a.body.data() + i, 1);
+            }
+        } else if (sent) {
+            sent = sendAll(ssl, a.body);
+        }
         if (!sent) break;
     }
     // A client that refuses the certificate after the handshake (its host name) leaves here.
@@ -297,7 +306,7 @@ void connection(SSL_CTX* ctx, int fd) {
 void usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s --root DIR --cert FILE --key FILE [--port N] [--log FILE] [--fault NAME[:PREFIX]]... "
-                 "[--status CODE:PREFIX]... [--switches FILE] [--stall-ms N]\n",
+                 "[--status CODE:PREFIX]... [--switches FILE] [--stall-ms N] [--trickle-ms N]\n",
                  self);
 }
 
@@ -316,6 +325,7 @@ int main(int argc, char** argv) {
         else if (a == "--log") g.logPath = next();
         else if (a == "--switches") g.switchesPath = next();
         else if (a == "--stall-ms") g.stallMs = std::atoi(next().c_str());
+        else if (a == "--trickle-ms") g.trickleMs = std::atoi(next().c_str());
         else if (a == "--fault") addSwitch(g.fixed, "fault", next());
         else if (a == "--status") addSwitch(g.fixed, "status", next());
         else {
