@@ -323,6 +323,22 @@ int writeContentSeeds(const std::filesystem::path& root) {
         w.put("options-odd", 2, "sfx nan\nmusic -5\nui 1e40\nahp2 999999999999\nlang -7\nview\n");
         done(w);
     }
+    {
+        Writer w(root, "https");  // byte 0: bit 0 a 16-byte limit, bit 1 a range request
+        const std::string head = "HTTP/1.1 200 OK\r\nServer: cdn\r\nContent-Length: 5\r\nETag: \"v1\"\r\n\r\n";
+        w.put("whole", 0, head + "hello");
+        w.put("over-limit", 1, "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'x'));
+        w.put("range", 2, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/100\r\nContent-Length: 10\r\n"
+                          "ETag:\t \"r\xC3\xA9\"  \r\n\r\n0123456789");
+        w.put("range-ignored", 2, head + "hello");
+        w.put("not-modified", 0, "HTTP/1.1 304 Not Modified\r\nETag: \"v1\"\r\n\r\n");
+        w.put("interim-then-answer", 0, "HTTP/1.1 100 Continue\r\nETag: \"early\"\r\n\r\n" + head + "hello");
+        w.put("chunked", 0, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+        w.put("to-the-close", 0, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nthe body runs to the close");
+        w.put("long-tag", 0, "HTTP/1.1 404 Not Found\r\nETag: \"" + std::string(300, 't') + "\"\r\nContent-Length: 2\r\n\r\nno");
+        w.put("redirect", 0, "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n");
+        done(w);
+    }
     return ok ? written : -1;
 }
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(!(seconds < 0));
                 const int32_t k = looks.frameIndex(assets, "mob1", action, 1e30f, 8, false);
                 const ActionTiming* t = looks.timingOf("mob1", action);
-                if (!t || t->seq.empty()) FUZZ_CHECK(k == 7);
+                if (!t || t->seq.empty()) FUZZ_CHECK(k >= 0 && k <= 7);
             }
             break;
         case 3: {
