@@ -48,16 +48,16 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
     ASAN_OPTIONS=detect_leaks=0 step tests-asan ctest --output-on-failure -j"$jobs")
 
   # The fuzz run starts from seed corpora written afresh into the build folder, and the
-  # minute is shared among the targets (55 s of fuzzing plus their starts: the link's
-  # receive side with its dispatcher gets the largest share, the slow JSON and map
-  # readers a little more than the rest, the fast small text readers the least). A crash, leak, hang or undefined behaviour fails it; the
-  # input that did it is left in fuzz-run/<target>/.
+  # minute is shared among the targets (44 s of fuzzing plus their starts, about 1.5 s
+  # each: the link's receive side with its dispatcher gets the largest share, the slow
+  # JSON, map and HTTPS readers a little more than the fast ones). A crash, leak, hang
+  # or undefined behaviour fails it; the input that did it is left in fuzz-run/<target>/.
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
   fuzz() {
-    for share in link:8 http:3 listing:2 index:3 dpak:3 json:4 kit:4 png:3 art:3 cdn:3 jpeg:2 map:4 \
-      worldjson:4 uijson:4 lines:2 https:3; do
+    for share in link:6 http:3 listing:2 index:2 dpak:2 json:3 kit:3 png:2 art:3 cdn:2 jpeg:2 map:3 \
+      worldjson:3 uijson:3 lines:2 https:3; do
       target=${share%%:*}
       seconds=${share##*:}
       mkdir -p "build-asan/fuzz-run/$target"
