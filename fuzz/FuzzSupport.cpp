@@ -1,10 +1,10 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "content/Content.h"
+#include "content/LocalCopies.h"
 #include "content/Module.h"
 #include "content/Startup.h"
 #include "core/Log.h"
-#include "content/LocalCopies.h"
 #include "platform/Files.h"
 #include "world/ContentFiles.h"
 
