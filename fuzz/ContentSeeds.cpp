@@ -1,6 +1,10 @@
 #include "fuzz/ContentSeeds.h"
 
 #include "content/Index.h"
+#include "Packs.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <libdeflate.h>
 
@@ -82,6 +86,23 @@ std::string png(int width, int height, int colourType, int pieces) {
     const size_t step = packed.size() / static_cast<size_t>(pieces) + 1;
     for (size_t at = 0; at < packed.size(); at += step) out += pngChunk("IDAT", packed.substr(at, step));
     return out + pngChunk("IEND", "");
+}
+
+// A JPEG of the given size as the generator's ground pictures are written (SDL_image), read back.
+std::string jpeg(const std::filesystem::path& scratch, int width, int height, int quality) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return {};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 3; ++x)
+            static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(x * 7 + y * 13);
+    const int r = IMG_SaveJPG(s, scratch.c_str(), quality);
+    SDL_FreeSurface(s);
+    if (r != 0) return {};
+    std::ifstream in(scratch, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    return bytes;
 }
 
 }  // namespace
@@ -178,6 +199,144 @@ int writeContentSeeds(const std::filesystem::path& root) {
         w.put("rgba-split", png(33, 9, 6, 4));
         w.put("rgb", png(5, 5, 2, 1));
         w.put("grey", png(4, 3, 0, 2));
+        done(w);
+    }
+    {
+        Writer w(root, "art");
+        const contentgen::NamedBytes entries = {{"ui/Button.PNG", std::string(300, 'b')},
+                                                {"items/pic1.png", std::string("item picture\0bytes", 18)},
+                                                {"world/MAP0001/tile_0.png", std::string(700, 't')}};
+        w.put("plain", 0, contentgen::artArchive(entries, contentgen::ArtWrap::plain).archive);
+        w.put("stored-member", 0, contentgen::artArchive(entries, contentgen::ArtWrap::stored).archive);
+        w.put("deflated-member", 0, contentgen::artArchive(entries, contentgen::ArtWrap::deflated).archive);
+        w.put("short-payload", 1, contentgen::artArchive(entries, contentgen::ArtWrap::plain).archive);
+        w.put("wrong-digest", 2, contentgen::artArchive(entries, contentgen::ArtWrap::plain).archive);
+        const std::string body(64, 'x');
+        w.put("bad-lines", 0,
+              contentgen::artArchiveWithIndex(body, contentgen::artIndexLine("a.png", 8, body.substr(0, 10)) +
+                                                        contentgen::artIndexLine("../up.png", 18, body.substr(10, 4)) +
+                                                        "b.png\t30\t99999\t1\nc.png\t8\t4\n",
+                                              contentgen::ArtWrap::plain).archive);
+        w.put("wrong-crc", 0,
+              contentgen::artArchiveWithIndex(body, "a.png\t8\t10\t12345\nA.PNG\t8\t10\t1\n", contentgen::ArtWrap::stored)
+                  .archive);
+        done(w);
+    }
+    {
+        Writer w(root, "cdn");
+        const std::string r2ix = "R2IX 1\n/ui\tPF\nbutton.png\t1200\t1700000000\nclose.png\t300\t1700000001\n"
+                                 "/world/MAP0001\tP\ntile_0001.png\t4096\t1700000002\n/items\tF\n/../up\tPF\nx.png\t1\t1\n"
+                                 "/\tPF\nroot.png\t2\t2\n/last\tPF";
+        w.put("list", 0, r2ix);
+        w.put("list-crlf", 0, "R2IX 1\r\n/ui\tPF\r\na.png\t1\t2\r\n");
+        w.put("pin", 1,
+              "QNPN 1\nindex \"ab12\" " + std::string(64, 'a') + "\ndatapack \"v7\" " + std::string(64, '0') +
+                  " c/datapack.z\r\nindex \"x\" short\ndatapack \"v\" " + std::string(64, 'f') + " ../up.z\n");
+        w.put("pin-words", 1, "QNPN 1\n  index   \"t\"  " + std::string(64, 'e') + "  \n\nother line\n");
+        done(w);
+    }
+    {
+        Writer w(root, "jpeg");
+        const std::filesystem::path scratch = root / "jpeg" / "scratch.jpg";
+        w.put("small", jpeg(scratch, 16, 8, 80));
+        w.put("odd-size", jpeg(scratch, 33, 17, 30));
+        std::string cut = jpeg(scratch, 40, 24, 90);
+        cut.resize(cut.size() / 2);
+        w.put("cut-short", cut);
+        w.put("header-only", std::string("\xFF\xD8\xFF\xE0\x00\x04" "ab\xFF\xFF\xC0\x00\x0B\x08\x00\x10\x00\x20\x01\x01\x11\x00", 22));
+        done(w);
+    }
+    {
+        Writer w(root, "map");
+        w.put("world", 0, R"({"ox": 0, "oy": 2048, "cols": 4, "rows": 4, "chunk": 1024, "pxW": 4000, "pxH": 3900})");
+        w.put("world-box", 0, R"({"ox": -1e3, "oy": 5, "cols": 4096, "rows": 1, "chunk": 64, "box": [0, 0, 1e40, -3]})");
+        w.put("sprites", 1,
+              R"(// objects
+[{"k": 1, "l": -4, "t": -60, "w": 8, "h": 64, "shadow": true, "frames": 3, "fps": 1e9, "seq": [2, 1, 0], "al": 1, "ah": 2},
+ {"k": 2, "l": 0, "t": 0, "w": 1, "h": 1, "shadow": false}])");
+        w.put("sprites-object", 1, R"({"a": {"k": 1, "l": 0, "t": 0, "w": 1, "h": 1, "shadow": false, "frames": 2, "seq": []}})");
+        w.put("anim", 2, R"({"fps": 2.5, "stacks": {"a": {"frames": 1}, "b": {"frames": 2147483647}}, "cells": [[-1, -1, 1], [2147483647, 3, 0], [1, 1]]})");
+        w.put("walk", 3, std::string("\x10\0\0\0\x08\0\0\0", 8) + std::string(16, '\x55'));
+        w.put("chunk", 4, R"([[0, 100, 200], [1, -5, 7], [5, 1, 1], ["x", 1, 2], [0, 1]])");
+        w.put("chunk-object", 4, R"({"a": [1, 2, 3], "b": [0, 2147483647, -2147483648]})");
+        done(w);
+    }
+    {
+        Writer w(root, "worldjson");  // byte 0: the file (fuzz/worldjson_fuzz.cpp)
+        w.put("looks", 0,
+              "[\n {\"id\": 1, \"dir\": \"m_slime\", \"code\": 101},\n {\"id\": 2, \"dir\": \"m_wolf\"},\n"
+              " {\"id\": 3, \"dir\": \"../up\"}, {\"id\": 2147483648, \"dir\": \"big\"}, {\"id\": 1.5, \"dir\": 7}, null\n]\n");
+        w.put("look", 1,
+              "{\"pivotX\": 32, \"pivotY\": 60, \"w\": 64, \"h\": 64, \"top\": 40,\n \"actions\": {\"idle\": {\"frames\": 16, "
+              "\"perDir\": 2}, \"walk\": {\"frames\": 32, \"perDir\": 4}, \"hit\": {\"frames\": 1e9, \"perDir\": 0}},\n"
+              " \"shadow\": {\"idle\": 16}, \"light\": {\"walk\": -3}}\n");
+        w.put("timing", 2,
+              "{\"players\": {\"_player\": {\"attack\": {\"fps\": 14}, \"suit\": {\"fps\": 10, \"seq\": [0, 1, 2, 3, 4, 5]}}},\n"
+              " \"looks\": {\"mob1\": {\"idle\": {\"fps\": 4, \"seq\": [0, 1, 1, 0]}, \"walk\": {\"fps\": 1e-30}, "
+              "\"attack\": {\"fps\": 3e38, \"seq\": []}}}}\n");
+        w.put("stride", 3, "{\"min\": 0.6, \"max\": 2.0, \"looks\": {\"mob1\": 24, \"m_wolf\": 48, \"small\": 2}}\n");
+        w.put("player", 4,
+              "{\"pivotX\": 64, \"pivotY\": 112, \"w\": 128, \"h\": 128,\n"
+              " \"actions\": {\"idle\": {\"perDir\": 4}, \"run\": {\"perDir\": 8, \"pivotY\": 110}, \"hit\": {}, "
+              "\"dead\": {\"perDir\": 4000}},\n \"layerCanvas\": {\"weapon\": {\"attack\": {\"pivotX\": 70, \"pivotY\": 116}}},\n"
+              " \"blend\": {\"effect\": {\"attack\": \"add\", \"idle\": \"normal\"}}}\n");
+        w.put("guardian", 5,
+              "{\"pivotX\": 24, \"pivotY\": 44, \"actions\": {\"idle\": {\"perDir\": 2, \"frames\": 16}},\n"
+              " \"timing\": {\"idle\": {\"fps\": 6}}, \"light\": {\"idle\": 16}}\n");
+        w.put("guardian-effect", 6, "{\"px\": 16, \"py\": 30, \"perDir\": 12, \"frames\": 12}\n");
+        w.put("ebody", 7,
+              "{\"pivotX\": 50, \"pivotY\": 90, \"actions\": {\"idle\": {\"frames\": 8}},\n"
+              " \"timing\": {\"idle\": {\"fps\": 5, \"seq\": [0, 2, 4, 7]}}, \"light\": {\"idle\": 8}}\n");
+        done(w);
+    }
+    {
+        Writer w(root, "uijson");  // byte 0: 0 HUD layout, 1 presentation, 2 cursors, 3 effects, 4 pivot
+        w.put("layout", 0,
+              R"({"version": 1, "layouts": {"phone_portrait": {"minimap": {"ax": 2, "ay": 0, "x": -8, "y": 8, "s": 1.2}},)"
+              R"( "pc": {"plate": {"x": 2999.5, "y": -2999}, "pk": {"x": 3000}, "skill5": {"x": 1}}}})");
+        w.put("layout-empty", 0, "// local world: the built-in layout\n{\"version\": 1, \"layouts\": {}}\n");
+        w.put("present", 1,
+              "// Window presentation\n{\n  \"glassOpacity\": 0.82,\n  \"backdropDim\": 0.35,\n  \"openMs\": 160,\n"
+              "  \"closeMs\": 110,\n  \"openScale\": 0.96,\n  \"openSlidePx\": 10,\n  \"sweepMs\": 420,\n"
+              "  \"ringPulseMs\": 2400,\n  \"countUpMs\": 350,\n  \"shadow\": true,\n  \"vignette\": false,\n"
+              "  \"reduceMotion\": false,\n  \"shadowUnderGlass\": false,\n  \"glassTint\": 1.0,\n  \"underGlass\": 1e40\n}\n");
+        std::string cursors = "{\"items\": [\n";
+        for (int n = 0; n < 20; ++n) cursors += std::string(n ? ",\n" : "") + "  {\"hx\": " + std::to_string(n % 12) + ", \"hy\": 1}";
+        w.put("cursors", 2, cursors + ",\n  {\"hx\": -4, \"hy\": 3e12}, [], {\"hx\": \"7\"}\n]}\n");
+        w.put("effects", 3,
+              "[\n  {\"name\": \"eff030\", \"ani\": {\"slots\": [{\"slot\": 0, \"fps\": 12, \"seq\": [[0, 1, 2, 3, 4, 5]]}]}},\n"
+              "  {\"name\": \"eff006\", \"ani\": {\"slots\": [{\"slot\": 0, \"fps\": 0, \"seq\": [[0, -1, 2], [9]]}, {\"slot\": 5}]}},\n"
+              "  {\"name\": \"eff1000\", \"ani\": {\"slots\": [{\"slot\": 0, \"fps\": 1e-9, \"seq\": [[0, 1]]}, "
+              "{\"slot\": 6, \"fps\": 24, \"seq\": [[3, 2, 1]]}]}}\n]\n");
+        w.put("effects-object", 3, R"({"a": {"name": "eff7x", "ani": {"slots": [{"slot": 1, "seq": []}]}}, "b": 5})");
+        w.put("pivot", 4, "{\"pivotX\": 0.5, \"pivotY\": 0.1}\n");
+        done(w);
+    }
+    {
+        Writer w(root, "lines");  // byte 0: 0 warm or start list, 1 character preferences, 2 options
+        w.put("warm", 0, "ui/button.png\n  world/MAP0001/ground_0_0.jpg\r\n# comment\n\nfonts/a.ttf\n../x\n/abs\nitems/pic1.png");
+        w.put("prefs", 1, "가람 3 -1 40 2147483647\nKovr 1 2 3 4 5 6 7 8 9 10 11 12\nx 99999999999 4\n  \nlone\n가람 5\n");
+        w.put("prefs-bounded", 7, "a 1 2 3 4\nb\t5\t6\r\n");
+        w.put("options", 2,
+              "sfx 0.5\nmusic 1\nbright 1.2\nshake 1\nsaver 0\nlessmotion 0\ntranslate 1\nt0 1\nt2 1\nt4 0\nt5 0\n"
+              "whisper 1\ntrade 0\nlang 1\nview 2\nui 1.25\nahp2 70\napp 40\narange 12\naloot 1\napsi 1\n");
+        w.put("options-odd", 2, "sfx nan\nmusic -5\nui 1e40\nahp2 999999999999\nlang -7\nview\n");
+        done(w);
+    }
+    {
+        Writer w(root, "https");  // byte 0: bit 0 a 16-byte limit, bit 1 a range request
+        const std::string head = "HTTP/1.1 200 OK\r\nServer: cdn\r\nContent-Length: 5\r\nETag: \"v1\"\r\n\r\n";
+        w.put("whole", 0, head + "hello");
+        w.put("over-limit", 1, "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'x'));
+        w.put("range", 2, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/100\r\nContent-Length: 10\r\n"
+                          "ETag:\t \"r\xC3\xA9\"  \r\n\r\n0123456789");
+        w.put("range-ignored", 2, head + "hello");
+        w.put("not-modified", 0, "HTTP/1.1 304 Not Modified\r\nETag: \"v1\"\r\n\r\n");
+        w.put("interim-then-answer", 0, "HTTP/1.1 100 Continue\r\nETag: \"early\"\r\n\r\n" + head + "hello");
+        w.put("chunked", 0, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+        w.put("to-the-close", 0, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nthe body runs to the close");
+        w.put("long-tag", 0, "HTTP/1.1 404 Not Found\r\nETag: \"" + std::string(300, 't') + "\"\r\nContent-Length: 2\r\n\r\nno");
+        w.put("redirect", 0, "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n");
         done(w);
     }
     return ok ? written : -1;

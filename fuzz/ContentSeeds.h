@@ -5,7 +5,7 @@
 
 namespace kovrane::fuzz {
 
-// Writes the http, listing, index, dpak, json, kit and png seeds; the number written, or -1 on a failed write.
+// Writes the seeds of every content target (all but link); the number written, or -1 on a failed write.
 int writeContentSeeds(const std::filesystem::path& root);
 
 }  // namespace kovrane::fuzz

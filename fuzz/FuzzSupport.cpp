@@ -1,9 +1,12 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "content/Content.h"
+#include "content/LocalCopies.h"
 #include "content/Module.h"
 #include "content/Startup.h"
 #include "core/Log.h"
+#include "platform/Files.h"
+#include "world/ContentFiles.h"
 
 #include <SDL.h>
 
@@ -47,6 +50,19 @@ std::string setUpStorage(const char* target) {
     s.assetsFolder = g_folder + "/assets";
     phone::setUp(s);
     return g_folder;
+}
+
+void serveContentToWorld() {
+    static worldfiles::ContentSource source;
+    source.remote = true;  // so the readers also ask for what they would bring
+    source.exists = [](const std::string& n) { return platform::fileExists(phone::contentPath(n)); };
+    source.available = [](const std::string&) { return true; };
+    source.resolvePath = [](const std::string& n) {
+        std::string path = phone::contentPath(n);
+        return platform::fileExists(path) ? path : std::string();
+    };
+    source.prefetchFiles = [](const std::vector<std::string>&) {};
+    worldfiles::useContentSource(&source);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

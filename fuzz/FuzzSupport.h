@@ -17,6 +17,10 @@ namespace kovrane::fuzz {
 // is ever fetched. SDL's log is silenced (the module logs every refused name).
 std::string setUpStorage(const char* target);
 
+// The world and looks readers take their files from the storage folder's content
+// (setUpStorage first): every file there is available at once, nothing is fetched.
+void serveContentToWorld();
+
 // Writes bytes to the file at path, making its folders; aborts when it cannot.
 void writeFile(const std::string& path, const std::string& bytes);
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan (with clang),
-# then fuzzes every reader of outside bytes (the game link's receive side, HTTP answers,
-# listings, the index, data packs, the JSON tables, kit files and PNG pictures) for about a minute in all,
-# in that same build.
+# then fuzzes every reader of outside bytes (the game link's receive side, HTTP and HTTPS answers,
+# listings, the index, the picture server's list and pin, data packs, the art archive, the JSON tables,
+# kit files, PNG and JPEG pictures, map files, the looks' and the interface's JSON, the warm lists and
+# the preference files) for about a minute in all, in that same build.
 # KOVRANE_STEP_TIMES=<file> appends each step's wall and CPU seconds to that file (tools/ci-cost.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,15 +48,16 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
     ASAN_OPTIONS=detect_leaks=0 step tests-asan ctest --output-on-failure -j"$jobs")
 
   # The fuzz run starts from seed corpora written afresh into the build folder, and the
-  # minute is shared among the targets (55 s of fuzzing plus their starts: the link's
-  # receive side with its dispatcher gets the largest share, the slow JSON readers a
-  # little more than the rest). A crash, leak, hang or undefined behaviour fails it; the
-  # input that did it is left in fuzz-run/<target>/.
+  # minute is shared among the targets (44 s of fuzzing plus their starts, about 1.5 s
+  # each: the link's receive side with its dispatcher gets the largest share, the slow
+  # JSON, map and HTTPS readers a little more than the fast ones). A crash, leak, hang
+  # or undefined behaviour fails it; the input that did it is left in fuzz-run/<target>/.
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
   fuzz() {
-    for share in link:14 http:6 listing:5 index:6 dpak:5 json:7 kit:7 png:5; do
+    for share in link:6 http:3 listing:2 index:2 dpak:2 json:3 kit:3 png:2 art:3 cdn:2 jpeg:2 map:3 \
+      worldjson:3 uijson:3 lines:2 https:3; do
       target=${share%%:*}
       seconds=${share##*:}
       mkdir -p "build-asan/fuzz-run/$target"
