@@ -27,22 +27,24 @@ CaSetting& caSetting() {
 
 // Process-wide curl state, made at the first call and never taken down. Name
 // look-ups are shared between all calls through the share handle. Connections
-// and TLS sessions stay in the easy handles: libcurl's shared connection cache
-// is not safe between threads, and a TLS session shared with OpenSSL is changed
-// by the connection that resumes it. A call borrows an idle handle (with what
-// it kept) and gives it back when done.
+// stay in multi handles: libcurl's shared connection cache is not safe between
+// threads, and a TLS session shared with OpenSSL is changed by the connection
+// that resumes it. A call borrows an idle multi handle (with the connections it
+// kept) and runs a fresh easy handle in it: an easy handle used again keeps a
+// pointer to the last answer's freed header lines, which libcurl 7.88 reads when
+// the next answer starts with a folded line.
 struct CurlSession {
     CURLSH* share = nullptr;
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
     std::mutex idleLock;
     struct Idle {
-        CURL* curl;
+        CURLM* multi;
         std::string place;  // where its last call went, see placeOf
     };
     std::vector<Idle> idle;  // oldest first
 };
 
-// More idle handles than this are closed, with their connections.
+// More idle multi handles than this are closed, with their connections.
 constexpr size_t maxIdleHandles = 8;
 
 void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -73,11 +75,11 @@ CurlSession* openSession() {
     return session;
 }
 
-// A handle that last went to the same host and port most likely holds a
+// A multi handle that last went to the same host and port most likely holds a
 // connection libcurl can take again (it checks that the TLS settings match).
 std::string placeOf(const HttpsTarget& target) { return target.host + ":" + std::to_string(target.port); }
 
-CURL* borrowHandle(CurlSession& s, const std::string& place) {
+CURLM* borrowMulti(CurlSession& s, const std::string& place) {
     {
         std::lock_guard<std::mutex> hold(s.idleLock);
         if (!s.idle.empty()) {
@@ -87,27 +89,48 @@ CURL* borrowHandle(CurlSession& s, const std::string& place) {
                     pick = std::prev(it.base());
                     break;
                 }
-            CURL* curl = pick->curl;
+            CURLM* multi = pick->multi;
             s.idle.erase(pick);
-            return curl;
+            return multi;
         }
     }
-    CURL* curl = curl_easy_init();
-    if (curl && s.share) curl_easy_setopt(curl, CURLOPT_SHARE, s.share);
-    return curl;
+    return curl_multi_init();
 }
 
-void giveBack(CurlSession& s, CURL* curl, std::string place) {
-    CURL* surplus = nullptr;
+void giveBack(CurlSession& s, CURLM* multi, std::string place) {
+    CURLM* surplus = nullptr;
     {
         std::lock_guard<std::mutex> hold(s.idleLock);
         if (s.idle.size() >= maxIdleHandles) {
-            surplus = s.idle.front().curl;
+            surplus = s.idle.front().multi;
             s.idle.erase(s.idle.begin());
         }
-        s.idle.push_back(CurlSession::Idle{curl, std::move(place)});
+        s.idle.push_back(CurlSession::Idle{multi, std::move(place)});
     }
-    if (surplus) curl_easy_cleanup(surplus);
+    if (surplus) curl_multi_cleanup(surplus);
+}
+
+// Runs one transfer to its end in the multi handle; the limits are the easy
+// handle's own (connect time, callbacks).
+CURLcode runTransfer(CURLM* multi, CURL* curl) {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        // At most a second between turns, so the progress callback sees stalls.
+        if (running && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return result;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -244,9 +267,15 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     std::string address = "https://" + target.host + target.path;
     std::string caFile = httpsCaFile();
     std::string place = placeOf(target);
+    CURLM* multi = borrowMulti(*session, place);
+    if (!multi) return failed();
     Call call;
-    call.curl = borrowHandle(*session, place);
-    if (!call.curl) return failed();
+    call.curl = curl_easy_init();
+    if (!call.curl) {
+        giveBack(*session, multi, std::move(place));
+        return failed();
+    }
+    if (session->share) curl_easy_setopt(call.curl, CURLOPT_SHARE, session->share);
     call.maxBytes = maxBytes;
     call.stallMs = sendAndReceiveMs > 0 ? sendAndReceiveMs : 0;
 
@@ -287,15 +316,14 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onRequestReady);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &call);
 
-    CURLcode result = curl_easy_perform(c);
+    CURLcode result = runTransfer(multi, c);
     long code = -1;
     if (result == CURLE_OK && curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) code = -1;
-    // The options point at this call's data. A reset keeps the connections and the share.
-    curl_easy_reset(c);
+    curl_easy_cleanup(c);
     curl_slist_free_all(headers);
     // A transfer that ended early (a limit, a stall, a cut body) had its
     // connection closed by libcurl; only whole answers leave one to take again.
-    giveBack(*session, c, std::move(place));
+    giveBack(*session, multi, std::move(place));
 
     ContentAnswer answer;
     answer.etag = std::move(call.etag);

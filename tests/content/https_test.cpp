@@ -343,6 +343,22 @@ TEST_F(HttpsReuseTest, CallAfterCallGoesOverOneConnection) {
     EXPECT_EQ(connectionsOf(lines), std::set<int>{1});
 }
 
+// A head that starts with a folded line, after a whole answer: nothing of the
+// last answer's head is there to fold it onto, so the answer is refused, and
+// the calls after it go on as before.
+TEST_F(HttpsReuseTest, AFoldedFirstLineAfterAnAnswerIsRefusedSafely) {
+    test::CdnServerProcess cdn(root.path, {"--fault", "folded:/c/f/pics/big"});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ContentAnswer plain = httpsGet(cdn.base() + "/c/f/pics/small.png", mib, -1, 0, 3000, 15000, "");
+        EXPECT_EQ(plain.status, 200);
+        EXPECT_TRUE(plain.body == small);
+        ContentAnswer folded = httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, -1, 0, 3000, 15000, "");
+        EXPECT_EQ(folded.status, -1);
+        EXPECT_TRUE(folded.body.empty());
+    }
+}
+
 TEST_F(HttpsReuseTest, ManyThreadsShareAFewConnections) {
     test::CdnServerProcess cdn(root.path);
     std::atomic<int> good{0};

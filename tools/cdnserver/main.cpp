@@ -24,6 +24,7 @@
 //   trickle   sends the head, then the body a byte every --trickle-ms (2000) while the client reads
 //   drop      closes the connection without an answer
 //   norange   answers a range request with 200 and the whole body
+//   folded    the head's first line after the status is a folded one (starts with a blank)
 // --status CODE:PREFIX answers CODE with an empty body (429, 404, 500, ...).
 // --switches FILE is read again at each request: lines "fault NAME[:PREFIX]" and
 // "status CODE:PREFIX" added to the switches of the command line, so a test can
@@ -275,6 +276,7 @@ void connection(SSL_CTX* ctx, int fd) {
         if (whole && fault == "wrong" && !a.body.empty()) a.body[a.body.size() / 2] ^= 0x5a;
 
         std::string h = "HTTP/1.1 " + std::to_string(a.status) + " " + contentserver::httpReason(a.status) + "\r\n";
+        if (fault == "folded") h += " folded onto nothing\r\n";
         h += "Server: cdn\r\n";
         if (!etag.empty()) h += "ETag: " + etag + "\r\n";
         h += extra;
