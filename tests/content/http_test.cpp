@@ -318,7 +318,9 @@ TEST_F(HttpCase, BodilessAnswersEndAtOnce) {
         {"HTTP/1.1 304 Not Modified\r\nContent-Length: 4\r\n\r\nJUNK", false},
         {"HTTP/1.1 204 No Content\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwrong", false},
     };
-    for (const auto& [reply, keep] : cases) {
+    for (const auto& row : cases) {
+        const std::string& reply = row.reply;
+        const bool keep = row.keep;
         test::ScriptedServer server({{reply}, {ok("next")}});  // the connection stays open
         test::setUpContent(store.path, server.port);
         onThread([&] {

@@ -276,7 +276,7 @@ void connection(SSL_CTX* ctx, int fd) {
         if (whole && fault == "wrong" && !a.body.empty()) a.body[a.body.size() / 2] ^= 0x5a;
 
         std::string h = "HTTP/1.1 " + std::to_string(a.status) + " " + contentserver::httpReason(a.status) + "\r\n";
-        if (fault == "folded") h += " folded onto nothing\r\n";
+        if (fault == "folded") h += "\tX-Folded: y\r\n";
         h += "Server: cdn\r\n";
         if (!etag.empty()) h += "ETag: " + etag + "\r\n";
         h += extra;
