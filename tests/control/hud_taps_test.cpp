@@ -275,6 +275,23 @@ TEST_F(HudTaps, ChatTapsFollowTheChatsAreaItsUseAndItsControls) {
     }
 }
 
+TEST_F(HudTaps, AFingerBesideTheFoldedStripsControlsWalksTheCharacterAndTheBoxsDoesNot) {
+    growChatStripHalfAgain();
+    g->hud.lastChatTabTap = g->now - 1;  // a tab tapped a second ago: the strip is in use
+    const std::optional<Point> strip = chatTapSpot(ChatSpot::Bare);
+    ASSERT_TRUE(strip);
+    tap(*strip);
+    EXPECT_EQ(g->control.intent.code, IntentWalk) << "the folded strip lets the tap through to the world";
+    EXPECT_EQ(g->hud.lastChatTabTap, g->now) << "and keeps the chat in use";
+
+    g->control.intent = {};
+    hud::chatFolded = false;
+    const std::optional<Point> box = chatTapSpot(ChatSpot::Bare);
+    ASSERT_TRUE(box);
+    tap(*box);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "the unfolded box keeps its taps";
+}
+
 TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
     know(9, 1, 0);  // a buff
     g->combat.psiSlots[1] = 9;
