@@ -31,27 +31,36 @@ struct Target {
     bool circle;
 };
 
-// The chat's area: while the chat is in use its tabs and text line take taps and the rest of it is consumed;
-// otherwise only the pc layout's strip consumes them. True when the tap is consumed.
+// The chat's area: the strip in the pc layout or when folded, else the box. While the chat is in use a tap
+// inside it renews the chat's use, then the tabs, fold button, history button and text line may take the
+// tap, and the rest of the area is consumed, except the folded strip of touch layouts, which lets taps
+// through to the world. While it is not in use only the pc layout's strip consumes taps (renewing the
+// use). True when the tap is consumed.
 bool tapChatArea(Game& g, Point p) {
-    if (g.chatInUse()) {
-        const Rect area = pcLayout ? hud::chatStripRect() : hud::chatBoxRect();
-        if (!area.contains(p.x, p.y)) return false;
-        if (g.tapChatTabs(p)) return true;
-        if (hud::chatFoldRect().contains(p.x, p.y)) {
-            hud::chatFolded = !hud::chatFolded;
-            // The pc layout's strip keeps its controls a while after; a touch layout's box goes at once.
-            g.hud.lastChatTabTap = pcLayout ? g.now : -100;
-            return true;
-        }
-        if (hud::chatHistoryRect().contains(p.x, p.y)) {
-            g.social.chatLogOpen = true;
-            return true;
-        }
-        if (hud::chatTextRect().contains(p.x, p.y)) g.openChatInput();
+    const bool foldedStrip = !pcLayout && hud::chatFolded;
+    if (!g.chatInUse()) {
+        if (!pcLayout || !hud::chatStripRect().contains(p.x, p.y)) return false;
+        g.hud.lastChatTabTap = g.now;
         return true;
     }
-    return pcLayout && hud::chatStripRect().contains(p.x, p.y);
+    const bool inside = hud::currentChatRect().contains(p.x, p.y);
+    if (inside) g.hud.lastChatTabTap = g.now;
+    if (g.tapChatTabs(p)) return true;
+    if (hud::chatFoldRect().contains(p.x, p.y)) {
+        hud::chatFolded = !hud::chatFolded;
+        // The pc layout's strip keeps its controls a while after; a touch layout's box goes at once.
+        g.hud.lastChatTabTap = pcLayout ? g.now : -100;
+        return true;
+    }
+    if (hud::chatHistoryRect().contains(p.x, p.y)) {
+        g.social.chatLogOpen = true;
+        return true;
+    }
+    if (hud::chatTextRect().contains(p.x, p.y)) {
+        g.openChatInput();
+        return true;
+    }
+    return inside && !foldedStrip;
 }
 
 }  // namespace

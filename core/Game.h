@@ -201,8 +201,8 @@ public:
     void eventNoticeInt(const char* korean, const char* chinese, int32_t value);
     void eventNoticeText(const char* korean, const char* chinese, const std::string& text);
     void eventNoticeMoney(const char* korean, const char* chinese, int64_t value);
-    void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);
-    void showLevelUp();
+    void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);  // combat/CombatTexts.cpp
+    void showLevelUp();                                                                          // combat/CombatTexts.cpp
 
     // Program core, UI and HUD
     void notify(const std::string& text, float seconds);
@@ -301,7 +301,7 @@ public:
     bool onWindowClick(uint64_t packed);
     bool onInventoryClick(Point p);  // the inventory's clicks, inline in the router's order
 
-    // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/KitHelpers.cpp, ui/Widgets*.cpp) ---
+    // --- UI kit, kit drawing helpers and widgets (ui/Kit*.cpp, ui/Widget*.cpp) ---
     // Tints and colours are packed red-lowest; -1 is white. Widgets keep no state between frames.
     bool hasWinPanel() const;
     bool drawSkinPiece(const std::string& name, Rect rect, uint8_t alpha = 255, uint32_t tint = 0xFFFFFFFFu);
@@ -445,6 +445,7 @@ public:
                            bool noForce);
     void loadFace(const std::array<int32_t, 6>& looks, Rect rect);
     void drawFace(const std::array<int32_t, 6>& looks, Rect rect);
+    // Character entry, creation and deletion (net/Characters.cpp)
     void sendEnterGame();
     void openNewCharacter();
     void sendRollAbilities();
@@ -466,8 +467,8 @@ public:
     void onCombatValuesNotice(PacketReader& r);
     void onSavedPlacesNotice(PacketReader& r);
     void onBuffListNotice(PacketReader& r);
-    void onItemTableNotice(PacketReader& r);
-    void onItemOptionTableNotice(PacketReader& r);
+    void onItemTableNotice(PacketReader& r);        // items/ItemTables.cpp
+    void onItemOptionTableNotice(PacketReader& r);  // items/ItemTables.cpp
 
     // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
     void onInventoryNotice(PacketReader& r);
@@ -516,7 +517,7 @@ public:
     void loadPendingMap();  // the pending map, once its files are on disk
     bool drawOwnRunner(int32_t x, int32_t y, float scale, float seconds);
     void preloadEntityLooks(const Entity& e);
-    const GuardianLook* guardianLook(const std::string& folder);
+    const GuardianLook* guardianLook(const std::string& folder);  // world/Guardian.cpp
 
     // --- World camera and draw list as the frame calls them (world/WorldDraw.cpp) ---
     WorldCamera worldCamera() const;
@@ -588,7 +589,7 @@ public:
     void stepAttack();
     void stepCast();
     void queueStickAttack(int32_t id);
-    void sendAttack(int32_t target, int32_t facing);
+    void sendAttack(int32_t target, int32_t facing);  // control/Intent.cpp
 
     // --- Player control: the attack checks auto-hunt answers (control/AttackChecks.cpp) ---
     bool monsterAttackable(int32_t id) const;
@@ -633,12 +634,13 @@ public:
     bool onAutoHuntPanelClick(uint64_t packed);
     int32_t setAutoHuntPanelPage(int32_t page);
 
-    // Player control's windows (control/ControlWindows.cpp)
+    // Player control's windows: the auto-hunt switch (control/AutoHunt.cpp), the side panels
+    // (control/KeyHints.cpp, ui/SidePanels.cpp) and the targeted use (control/ControlWindows.cpp)
     bool showAutoHuntIntroOnce();
     void toggleAutoHunt();
     bool sidePanelsAllowed() const;
     Rect sidePanelRect(int32_t index) const;
-    int32_t sidePanelAt(Point p, Point& local) const;  // ui/SidePanels.cpp; -1 none
+    int32_t sidePanelAt(Point p, Point& local) const;  // -1 none
     int32_t cancelTargetedUse();
     bool targetedUseGone() const;
 
@@ -921,6 +923,8 @@ public:
     bool setupAuraSheets(int32_t slotsWanted);
     // In the suit or playing an effect of its own at its place: the aura hides (effects and suits).
     bool auraCovered(int32_t id);
+    // The effects and texts the world frame draws (combat/EffectPlayer.cpp, combat/TransformEffect.cpp,
+    // combat/CombatTexts.cpp)
     void pushPsionicEffectItems(std::vector<DrawItem>& items);
     void pushTransformEffectItems(std::vector<DrawItem>& items);
     void drawEffectsOnTop();
@@ -962,7 +966,7 @@ public:
     void showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags);
     void playWeaponHitEffect(int32_t attacker, int32_t target);
     void playAttackEffect(int32_t attacker, int32_t target, uint8_t flags, int32_t& delayMs, int32_t& second);
-    void destroyAuraSheets();
+    void destroyAuraSheets();  // combat/AuraLayer.cpp
     // Hit feel (combat/HitFeel.cpp): the special-hit entry of the texts and the tick.
     void shakeForHit(int32_t attacker, int32_t target);
     // --- Combat texts and numbers, the combat tick, event and transformation effects (combat/CombatTexts.cpp,
@@ -980,7 +984,7 @@ public:
     void drawBagExpansion();
     void drawStatusWindow();
     void drawEquipView();
-    void drawItemDetail();
+    void drawItemDetail();  // items/ItemDetail.cpp
     bool onStatusClick(uint64_t packed);
     bool onEquipViewClick(uint64_t packed);
     void closeEquipView();
@@ -988,6 +992,8 @@ public:
     Rect statusWindowRect() const;
     // status window: the stamina bar it shares with the HUD (items/StatusWindow.cpp)
     void drawStaminaBar(Rect rect);
+    // Bag, shop and bank services (items/ItemsWindows.cpp, ItemUse.cpp, ItemRequests.cpp, InventoryWindow.cpp,
+    // BagExpansion.cpp; the bag tools' click in items/ItemsLater.cpp, bagItemCount in hud/QuickSlots.cpp)
     bool onBagToolClick(uint64_t packed, bool firstPass);
     bool bagToolsUsable() const;
     bool onBagExpansionClick(uint64_t packed);
@@ -1137,7 +1143,8 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
-    void openPlayerMenu(int32_t id);       // least stand-ins (social/SocialStandIns.cpp)
+    // Least stand-ins (social/SocialStandIns.cpp)
+    void openPlayerMenu(int32_t id);
     bool answerInvitation(Point unitsPoint);
 
     // Chat services of the HUD chat (least stand-ins: social/ChatStandIns.cpp)
@@ -1214,7 +1221,7 @@ public:
 
     void chooseLanguage();            // travel/
     void resetMapTravel();
-    bool isDead() const;              // travel/TravelTicks.cpp
+    bool isDead() const;              // travel/DeathCheck.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -1,5 +1,7 @@
 #include "core/Prefs.h"
+#include "hud/HudChat.h"
 #include "hud/HudChatRects.h"
+#include "hud/HudLayout.h"
 #include "hud/HudRects.h"
 #include "net/Requests.h"
 #include "tests/control/control_world.h"
@@ -7,6 +9,7 @@
 #include "tests/support/Harness.h"
 
 #include <cmath>
+#include <optional>
 
 // The HUD's buttons and the stick, reached by injected fingers through the event route.
 namespace kovrane {
@@ -144,6 +147,149 @@ TEST_F(HudTaps, TheChatHistoryTabOpensTheChatLog) {
     ASSERT_TRUE(g->chatInUse());
     EXPECT_TRUE(g->tapHud(centre(hud::chatHistoryRect())));
     EXPECT_TRUE(g->social.chatLogOpen);
+}
+
+// Where a chat tap lands: beside every control inside the chat's area, on the first chat tab, on the fold
+// button, the history button or the text line, or far from the chat.
+enum class ChatSpot { Bare, Tab, Fold, History, Text, Away };
+// What the tap leaves in the chat's recent-use time.
+enum class ChatUse { Kept, Now, Reset };
+
+// The chat's area as shown: the strip in the pc layout or when folded, else the box.
+Rect chatTapArea() { return pcLayout || hud::chatFolded ? hud::chatStripRect() : hud::chatBoxRect(); }
+
+std::optional<Point> chatTapSpot(ChatSpot spot) {
+    const Rect area = chatTapArea();
+    switch (spot) {
+    case ChatSpot::Bare:
+        for (int32_t y = area.y; y < area.y + area.h; y += 2)
+            for (int32_t x = area.x; x < area.x + area.w; x += 2)
+                if (!hud::chatFoldRect().contains(x, y) && !hud::chatHistoryRect().contains(x, y) &&
+                    !hud::chatTextRect().contains(x, y))
+                    return Point{x, y};
+        return std::nullopt;
+    case ChatSpot::Tab: return Point{area.x + area.w / hud::chatTabCount / 2, area.y - 14};
+    case ChatSpot::Fold: {
+        // Its lower left corner: the pc layout's first skill button reaches over the rest of it.
+        const Rect f = hud::chatFoldRect();
+        return Point{f.x + 2, f.y + f.h - 3};
+    }
+    case ChatSpot::History: return centre(hud::chatHistoryRect());
+    case ChatSpot::Text: return centre(hud::chatTextRect());
+    case ChatSpot::Away: return Point{ScreenMetrics::width / 2, 120};
+    }
+    return std::nullopt;
+}
+
+// A folded strip 30 units high (the touch strip; the pc strip at a 640-unit view) is filled edge to edge by its
+// text line, history and fold buttons: a layout that draws the chat half as large again (its bottom right
+// corner kept) leaves room beside them.
+void growChatStripHalfAgain() {
+    const int32_t piece = HudLayout::pieceIndex("chatlog");
+    const Rect def = hud::chatLogRect();
+    HudPlacement& place = HudLayout::placement(HudLayout::profile(), piece);
+    place.moved = true;
+    place.ax = 2;
+    place.ay = 2;
+    place.s = 1.5f;
+    place.x = static_cast<float>(def.x) - HudLayout::anchorX(2, def.w);
+    place.y = static_cast<float>(def.y) - HudLayout::anchorY(2, def.h);
+}
+
+TEST_F(HudTaps, ChatTapsFollowTheChatsAreaItsUseAndItsControls) {
+    struct Case {
+        bool pc, folded, inUse;
+        ChatSpot spot;
+        bool dead;
+        bool consumed;
+        ChatUse use;
+        bool foldedAfter, logOpen, inputOpen;
+    } cases[] = {
+        // Touch, folded strip in use (a tab tapped a second ago).
+        {false, true, true, ChatSpot::Bare, false, false, ChatUse::Now, true, false, false},
+        {false, true, true, ChatSpot::Tab, false, true, ChatUse::Now, true, false, false},
+        {false, true, true, ChatSpot::Fold, false, true, ChatUse::Reset, false, false, false},
+        {false, true, true, ChatSpot::History, false, true, ChatUse::Now, true, true, false},
+        {false, true, true, ChatSpot::Text, false, true, ChatUse::Now, false, false, true},
+        {false, true, true, ChatSpot::Away, false, false, ChatUse::Kept, true, false, false},
+        // Touch, folded strip not in use: nothing of the chat reacts.
+        {false, true, false, ChatSpot::Bare, false, false, ChatUse::Kept, true, false, false},
+        {false, true, false, ChatSpot::Tab, false, false, ChatUse::Kept, true, false, false},
+        {false, true, false, ChatSpot::Fold, false, false, ChatUse::Kept, true, false, false},
+        {false, true, false, ChatSpot::Text, false, false, ChatUse::Kept, true, false, false},
+        // Touch, the unfolded box (in use by being unfolded).
+        {false, false, true, ChatSpot::Bare, false, true, ChatUse::Now, false, false, false},
+        {false, false, true, ChatSpot::Tab, false, true, ChatUse::Now, false, false, false},
+        {false, false, true, ChatSpot::Fold, false, true, ChatUse::Reset, true, false, false},
+        {false, false, true, ChatSpot::History, false, true, ChatUse::Now, false, true, false},
+        {false, false, true, ChatSpot::Text, false, true, ChatUse::Now, false, false, true},
+        {false, false, true, ChatSpot::Away, false, false, ChatUse::Kept, false, false, false},
+        // The pc layout's strip in use, folded and unfolded.
+        {true, true, true, ChatSpot::Bare, false, true, ChatUse::Now, true, false, false},
+        {true, true, true, ChatSpot::Tab, false, true, ChatUse::Now, true, false, false},
+        {true, true, true, ChatSpot::Fold, false, true, ChatUse::Now, false, false, false},
+        {true, true, true, ChatSpot::History, false, true, ChatUse::Now, true, true, false},
+        {true, true, true, ChatSpot::Text, false, true, ChatUse::Now, true, false, true},
+        {true, true, true, ChatSpot::Away, false, false, ChatUse::Kept, true, false, false},
+        {true, false, true, ChatSpot::Bare, false, true, ChatUse::Now, false, false, false},
+        {true, false, true, ChatSpot::Fold, false, true, ChatUse::Now, true, false, false},
+        // The pc layout's strip not in use: a tap on it only renews the use; the tabs are not there.
+        {true, true, false, ChatSpot::Bare, false, true, ChatUse::Now, true, false, false},
+        {true, true, false, ChatSpot::Fold, false, true, ChatUse::Now, true, false, false},
+        {true, true, false, ChatSpot::Text, false, true, ChatUse::Now, true, false, false},
+        {true, true, false, ChatSpot::Tab, false, false, ChatUse::Kept, true, false, false},
+        {true, false, false, ChatSpot::History, false, true, ChatUse::Now, false, false, false},
+        // Dead: every tap is consumed, and the chat's area still reacts as above.
+        {false, true, true, ChatSpot::Bare, true, true, ChatUse::Now, true, false, false},
+        {false, true, true, ChatSpot::Tab, true, true, ChatUse::Now, true, false, false},
+        {false, false, true, ChatSpot::Text, true, true, ChatUse::Now, false, false, true},
+        {true, true, false, ChatSpot::Bare, true, true, ChatUse::Now, true, false, false},
+        {true, true, true, ChatSpot::Away, true, true, ChatUse::Kept, true, false, false},
+    };
+    const char* spotNames[] = {"bare", "tab", "fold", "history", "text", "away"};
+    for (const Case& c : cases) {
+        pcLayout = c.pc ? 1 : 0;
+        HudLayout::reset();
+        hud::chatFolded = c.folded;
+        growChatStripHalfAgain();
+        g->social.chatLogOpen = false;
+        if (g->social.chatInputActive) g->closeChatInput();
+        g->hp = c.dead ? 0 : 100;
+        // In use through a tab tapped a second ago; the touch layout's unfolded box is in use by itself.
+        const float before = c.inUse && (c.pc || c.folded) ? g->now - 1 : -100;
+        g->hud.lastChatTabTap = before;
+        const std::string what = std::string(c.pc ? "pc" : "touch") + (c.folded ? " folded" : " unfolded") +
+                                 (c.inUse ? " in use" : " idle") + (c.dead ? " dead " : " ") + spotNames[static_cast<int>(c.spot)];
+        ASSERT_EQ(g->chatInUse(), c.inUse) << what;
+        const std::optional<Point> p = chatTapSpot(c.spot);
+        ASSERT_TRUE(p) << what;
+        g->control.pressPoint[0] = p->x;
+        g->control.pressPoint[1] = p->y;
+
+        EXPECT_EQ(g->tapHud(*p), c.consumed) << what;
+        const float expectedUse = c.use == ChatUse::Now ? g->now : c.use == ChatUse::Reset ? -100 : before;
+        EXPECT_EQ(g->hud.lastChatTabTap, expectedUse) << what;
+        EXPECT_EQ(hud::chatFolded, c.foldedAfter) << what;
+        EXPECT_EQ(g->social.chatLogOpen, c.logOpen) << what;
+        EXPECT_EQ(g->social.chatInputActive, c.inputOpen) << what;
+    }
+}
+
+TEST_F(HudTaps, AFingerBesideTheFoldedStripsControlsWalksTheCharacterAndTheBoxsDoesNot) {
+    growChatStripHalfAgain();
+    g->hud.lastChatTabTap = g->now - 1;  // a tab tapped a second ago: the strip is in use
+    const std::optional<Point> strip = chatTapSpot(ChatSpot::Bare);
+    ASSERT_TRUE(strip);
+    tap(*strip);
+    EXPECT_EQ(g->control.intent.code, IntentWalk) << "the folded strip lets the tap through to the world";
+    EXPECT_EQ(g->hud.lastChatTabTap, g->now) << "and keeps the chat in use";
+
+    g->control.intent = {};
+    hud::chatFolded = false;
+    const std::optional<Point> box = chatTapSpot(ChatSpot::Bare);
+    ASSERT_TRUE(box);
+    tap(*box);
+    EXPECT_EQ(g->control.intent.code, IntentNone) << "the unfolded box keeps its taps";
 }
 
 TEST_F(HudTaps, SkillButtonSwipedDownTogglesAutomaticUseAndALateReleaseCasts) {
