@@ -475,11 +475,10 @@ TEST_F(PictureCdnTest, ABatchOfSingleFilesComesOverSeveralConnectionsInOrder) {
     for (int i = 0; i < 120; ++i) {
         char file[16];
         std::snprintf(file, sizeof file, "f%03d.png", i);
-        if (i < 16) {
-            add(std::string("pics/many/") + file, std::string(static_cast<size_t>(20000 + i), static_cast<char>('a' + i)));
-            many.push_back(file);
-        }
-        add(std::string("pics/more/") + file, std::string(2000, 'm'));
+        // Enough names that the other lanes are surely under way before the first has taken them all.
+        add(std::string("pics/many/") + file, std::string(static_cast<size_t>(8000 + i), static_cast<char>('a' + i % 26)));
+        many.push_back(file);
+        add(std::string("pics/more/") + file, std::string(16000, 'm'));
         more.push_back(file);
     }
     publish({{"pics/many", "F"}, {"pics/more", "F"}});
