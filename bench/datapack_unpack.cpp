@@ -4,7 +4,7 @@
 // thread inflating the same pack with zlib and writing the same files in
 // place. Each round runs both sides in turn, the order moving on by one each
 // round; a side's time is its median round. The client's inflater alone is
-// timed too: it is a bounded decoder of its own, slower than zlib's.
+// timed too, as the data pack uses it (capped, checked, no copy).
 
 #include "content/DataPack.h"
 #include "content/Index.h"
@@ -149,8 +149,8 @@ void BM_DataPackUnpack(benchmark::State& state) {
         auto start = Clock::now();
         int written = kFiles;
         if (side == inflateOnly) {
-            std::string out;
-            if (!kovrane::phone::inflateString(p.compressed, out, p.compressed.size() * 6) || out.size() != p.unpacked)
+            kovrane::phone::InflatedBytes out;
+            if (!kovrane::phone::inflateBytes(p.compressed, out, p.compressed.size() * 6) || out.size() != p.unpacked)
                 written = -1;
         } else {
             written = side == client ? kovrane::phone::unpackDataPack(p.compressed) : plainUnpack(p, plain);

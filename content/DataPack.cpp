@@ -126,12 +126,13 @@ std::vector<PackWrite> dataPackWrites(std::string_view container, bool& readable
 }
 
 int unpackDataPack(std::string_view compressed) {
-    std::string container;
-    if (!inflateString(compressed, container, compressed.size() * 6) || container.size() < 8 ||
-        container.compare(0, 4, "DPAK") != 0) {
+    InflatedBytes unpacked;
+    if (!inflateBytes(compressed, unpacked, compressed.size() * 6) || unpacked.size() < 8 ||
+        unpacked.view().compare(0, 4, "DPAK") != 0) {
         log("data pack: not readable");
         return -1;
     }
+    std::string_view container = unpacked.view();
     bool readable = false;
     std::vector<PackWrite> list = dataPackWrites(container, readable);
     if (!readable) return -1;
@@ -142,7 +143,7 @@ int unpackDataPack(std::string_view compressed) {
     for (int i = 0; i < 4; ++i) {
         try {
             threads.push_back(platform::startThread(packWriter, std::ref(claim), std::cref(list),
-                                                    std::string_view(container), std::ref(written)));
+                                                    container, std::ref(written)));
         } catch (const std::system_error&) {
             break;  // fewer writers share the list
         }

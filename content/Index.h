@@ -58,4 +58,31 @@ inline constexpr size_t inflateCap = 536870912;
 // more than cap bytes of output, out then unchanged.
 bool inflateString(std::string_view zlib, std::string& out, size_t sizeHint, size_t cap = inflateCap);
 
+// Decoded bytes in a buffer of their own, so a large result is not copied into
+// a string. Large buffers are mapped on huge pages where the system has them:
+// faulting in 4 KiB pages costs several times the decoding itself.
+class InflatedBytes {
+public:
+    InflatedBytes() = default;
+    InflatedBytes(InflatedBytes&& other) noexcept;
+    InflatedBytes& operator=(InflatedBytes&& other) noexcept;
+    InflatedBytes(const InflatedBytes&) = delete;
+    InflatedBytes& operator=(const InflatedBytes&) = delete;
+    ~InflatedBytes();
+
+    std::string_view view() const { return std::string_view(data_, size_); }
+    size_t size() const { return size_; }
+
+private:
+    friend bool inflateBytes(std::string_view, InflatedBytes&, size_t, size_t);
+    void release();
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t room_ = 0;  // the buffer's length
+    bool mapped_ = false;
+};
+// inflateString's decoding without the copy: same hint, cap and checks; out
+// is unchanged on failure.
+bool inflateBytes(std::string_view zlib, InflatedBytes& out, size_t sizeHint, size_t cap = inflateCap);
+
 }  // namespace kovrane::phone

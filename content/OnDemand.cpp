@@ -93,7 +93,8 @@ void workOnBatch(const std::string& item) {
     for (size_t end : batchChunkEnds(sizes)) {
         if (cancelRequested()) return;
         std::vector<std::string> chunk(kept.begin() + static_cast<long>(start), kept.begin() + static_cast<long>(end));
-        if (!fetchSome(folder, *list, chunk)) return;  // the rest is asked for again when it is wanted
+        // the rest is asked for again when it is wanted
+        if (!fetchSome(folder, *list, chunk, pictureLanes)) return;
         start = end;
     }
 }

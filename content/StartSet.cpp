@@ -6,9 +6,12 @@
 #include "content/Module.h"
 #include "content/PictureCdn.h"
 #include "platform/Files.h"
+#include "platform/Thread.h"
 
 #include <algorithm>
 #include <ctime>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace kovrane::phone {
@@ -264,24 +267,48 @@ bool fetchPack(const std::string& folder, const Listing& list) {
     return false;
 }
 
-bool fetchSome(const std::string& folder, const Listing& list, const std::vector<std::string>& names) {
+namespace {
+// The names' single files from the picture server, claimed in order by up to
+// `lanes` threads; after the first failure no further name is claimed (those
+// under way finish). True when every listed, stale name came.
+bool fetchPictureFiles(const std::string& folder, const Listing& list, const std::vector<std::string>& names,
+                       int lanes) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto lane = [&] {
+        while (!failed.load()) {
+            size_t i = next.fetch_add(1);
+            if (i >= names.size()) return;
+            const ListingEntry* entry = list.find(names[i]);
+            if (!entry) continue;
+            std::string name = joinName(folder, names[i]);
+            if (isCurrent(contentPath(name), *entry)) continue;
+            if (!fetchPictureFile(name, *entry)) failed = true;
+        }
+    };
+    // One answer at a time leaves the connection idle while the client writes
+    // and the server reads: more of them at once keep both busy.
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < lanes && static_cast<size_t>(k) < names.size(); ++k) {
+        try {
+            helpers.push_back(platform::startThread(lane));
+        } catch (const std::system_error&) {
+            break;  // fewer lanes share the names
+        }
+    }
+    lane();
+    for (std::thread& t : helpers) t.join();
+    return !failed.load();
+}
+}  // namespace
+
+bool fetchSome(const std::string& folder, const Listing& list, const std::vector<std::string>& names, int lanes) {
     if (pictureCdnReady() && currentIndex()) {
         PictureOffer offer = pictureOffer(folder);
         if (offer.pack && list.total <= chunkBytes) {
             if (fetchPicturePack(folder, list)) return true;
         } else if (offer.files) {
-            bool all = true;
-            for (const std::string& file : names) {
-                const ListingEntry* entry = list.find(file);
-                if (!entry) continue;
-                std::string name = joinName(folder, file);
-                if (isCurrent(contentPath(name), *entry)) continue;
-                if (!fetchPictureFile(name, *entry)) {
-                    all = false;
-                    break;
-                }
-            }
-            if (all) return true;
+            if (fetchPictureFiles(folder, list, names, lanes)) return true;
         }
     }
     if (g_noBatches.load()) return false;

@@ -48,7 +48,12 @@ StoredBytes storedBytes(const std::vector<DownloadJob>& jobs);
 
 bool fetchOne(const std::string& name, const ListingEntry& entry);
 bool fetchPack(const std::string& folder, const Listing& listing);
-bool fetchSome(const std::string& folder, const Listing& listing, const std::vector<std::string>& names);
+// lanes: how many of the picture server's single files may come at once, each
+// over a connection of its own (the fetch worker's batches; the start-up's four
+// download threads fetch one at a time each).
+bool fetchSome(const std::string& folder, const Listing& listing, const std::vector<std::string>& names,
+               int lanes = 1);
+inline constexpr int pictureLanes = 4;
 bool dataPackNeeded();
 
 // The run-wide switch that stops batch requests after a 400 or 404.

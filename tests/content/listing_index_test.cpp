@@ -163,6 +163,38 @@ TEST(ContentZlib, InflateIsBoundedAndRefusesDamage) {
     EXPECT_EQ(out, "untouched");
 }
 
+// The data pack's decoder without the copy: small results on the heap, large
+// ones in a buffer of their own, both under the same cap and checks.
+TEST(ContentZlib, InflateBytesKeepsTheCapAndChecks) {
+    for (size_t size : {size_t{1000}, size_t{3u << 20}}) {
+        std::string text;
+        for (uint32_t i = 0; text.size() < size; ++i) text += std::to_string(i * 2654435761u) + ",";
+        text.resize(size);
+        InflatedBytes out;
+        ASSERT_TRUE(inflateBytes(compress(text), out, 1)) << size;  // grown from a hint far too small
+        EXPECT_EQ(out.size(), size);
+        EXPECT_TRUE(out.view() == text) << size;
+    }
+
+    std::string bomb = compress(std::string(8u << 20, 'z'));
+    InflatedBytes held;
+    ASSERT_TRUE(inflateBytes(compress("kept"), held, 0));
+    EXPECT_FALSE(inflateBytes(bomb, held, 0, (8u << 20) - 1));  // one byte over the cap
+    EXPECT_EQ(held.view(), "kept");
+    ASSERT_TRUE(inflateBytes(bomb, held, 0, 8u << 20));  // exactly the cap
+    EXPECT_EQ(held.size(), 8u << 20);
+    EXPECT_EQ(held.view().find_first_not_of('z'), std::string_view::npos);
+
+    std::string damaged = compress("some text to check");
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x5a);  // its Adler-32
+    EXPECT_FALSE(inflateBytes(damaged, held, 0));
+    EXPECT_EQ(held.size(), 8u << 20);
+
+    InflatedBytes moved = std::move(held);
+    EXPECT_EQ(moved.size(), 8u << 20);
+    EXPECT_EQ(held.size(), 0u);
+}
+
 TEST(ContentIndex, ParseRanges) {
     auto i = parseIndex("DPIX 1\n/a\nx\t1\t2\n/b\n");
     ASSERT_TRUE(i);

@@ -5,6 +5,7 @@
 #include "content/LocalCopies.h"
 #include "content/Module.h"
 #include "content/PictureCdn.h"
+#include "content/StartSet.h"
 #include "core/Clock.h"
 #include "core/Sha256.h"
 #include "platform/Files.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace kovrane::phone {
 namespace {
@@ -464,6 +466,50 @@ TEST_F(PictureCdnTest, WrongAnswersCountAsFailuresAndWriteNothing) {
         EXPECT_EQ(pictureStats().answers, 0);
         cdn.setSwitches("");
     }
+}
+
+// The fetch worker's batch of single files: several answers at once, each lane on
+// a connection of its own, the names claimed in list order.
+TEST_F(PictureCdnTest, ABatchOfSingleFilesComesOverSeveralConnectionsInOrder) {
+    std::vector<std::string> many, more;
+    for (int i = 0; i < 120; ++i) {
+        char file[16];
+        std::snprintf(file, sizeof file, "f%03d.png", i);
+        // Enough names that the other lanes are surely under way before the first has taken them all.
+        add(std::string("pics/many/") + file, std::string(static_cast<size_t>(8000 + i), static_cast<char>('a' + i % 26)));
+        many.push_back(file);
+        add(std::string("pics/more/") + file, std::string(16000, 'm'));
+        more.push_back(file);
+    }
+    publish({{"pics/many", "F"}, {"pics/more", "F"}});
+    Running run(root.path);
+    test::CdnServerProcess& cdn = run.cdn;
+    ASSERT_TRUE(currentCdnIndex());
+
+    ASSERT_TRUE(fetchSome("pics/many", listing("pics/many"), many, pictureLanes));
+    for (const std::string& file : many) {
+        std::string name = "pics/many/" + file;
+        EXPECT_EQ(platform::readWholeFile(contentPath(name)), root.read(name)) << name;
+        EXPECT_EQ(test::mtimeOf(contentPath(name)), entry(name).time) << name;
+    }
+    std::set<std::string> connections;
+    for (const std::string& line : cdn.requests())
+        if (line.find(" GET /c/f/pics/many/") != std::string::npos) connections.insert(line.substr(0, line.find(' ')));
+    EXPECT_EQ(cdn.count("/c/f/pics/many/"), many.size());  // each name once
+    EXPECT_GE(connections.size(), 2u);
+    EXPECT_LE(connections.size(), static_cast<size_t>(pictureLanes));
+
+    // A failure stops the claiming: the names asked for are a front part of the
+    // list, the failed one among them, and the batch is not the picture server's.
+    cdn.setSwitches("status 404:/c/f/pics/more/f001.png");
+    EXPECT_FALSE(fetchSome("pics/more", listing("pics/more"), more, pictureLanes));
+    std::set<std::string> asked;
+    for (const std::string& target : cdn.targets())
+        if (target.rfind("/c/f/pics/more/", 0) == 0) asked.insert(target.substr(15, 8));
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_LT(asked.size(), more.size());
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked.count(more[i]), 1u) << more[i];
+    EXPECT_EQ(pictureStats().failed, 1);
 }
 
 TEST_F(PictureCdnTest, OffForTheRunMeansNoMoreRequests) {
