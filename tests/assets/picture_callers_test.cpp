@@ -5,6 +5,7 @@
 
 #include "content/LoadingKit.h"
 #include "tests/hud/window_frame_fixture.h"
+#include "tests/support/SourceScan.h"
 
 #include <gtest/gtest.h>
 
@@ -66,30 +67,10 @@ size_t callersLinesStarting(const std::vector<std::string>& lines, const std::st
 }
 
 TEST(PictureCallers, OnlyTheCheckedReadingDecodesPictureFiles) {
-    namespace fs = std::filesystem;
-    const fs::path root = KOVRANE_SOURCE_ROOT;
     const std::regex decode(R"(\b(IMG_Load\w*|IMG_Read\w*|SDL_LoadBMP\w*)\s*\()");
-    std::string offenders;
     int scanned = 0;
-    for (const char* folder : {"core", "assets", "ui", "net", "world", "control", "hud", "combat", "items", "improve",
-                               "trade", "social", "travel", "content", "sound", "devtools", "platform"}) {
-        if (!fs::exists(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const fs::path& p = entry.path();
-            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-            if (fs::relative(p, root) == fs::path("assets/PictureFile.cpp")) continue;
-            std::ifstream in(p);
-            std::string line;
-            int number = 0;
-            ++scanned;
-            while (std::getline(in, line)) {
-                ++number;
-                if (std::regex_search(line, decode))
-                    offenders += fs::relative(p, root).string() + ":" + std::to_string(number) + ": " + line + "\n";
-            }
-        }
-    }
-    EXPECT_GT(scanned, 100) << "the source folders were not found under " << root;
+    const std::string offenders = kovrane::test::sourceLinesMatching(decode, "assets/PictureFile.cpp", scanned);
+    EXPECT_GT(scanned, 100) << "the source folders were not found";
     EXPECT_EQ(offenders, "") << "decode pictures with decodePictureFile or loadOnePicture";
 }
 

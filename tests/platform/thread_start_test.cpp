@@ -3,6 +3,8 @@
 
 #include "content/FetchQueue.h"
 
+#include "tests/support/SourceScan.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,32 +21,12 @@
 namespace {
 
 TEST(ThreadStart, NoThreadStartsOutsideTheHelper) {
-    namespace fs = std::filesystem;
-    const fs::path root = KOVRANE_SOURCE_ROOT;
     // A thread made in place (std::thread(...), std::thread t(...)) or by the system's own calls.
     const std::regex start(
         R"(\bstd::j?thread\s*[({]|\bstd::j?thread\s+\w+\s*[({]|\bpthread_create\s*\(|\bSDL_CreateThread\w*\s*\()");
-    std::string offenders;
     int scanned = 0;
-    for (const char* folder : {"core", "assets", "ui", "net", "world", "control", "hud", "combat", "items", "improve",
-                               "trade", "social", "travel", "content", "sound", "devtools", "platform"}) {
-        if (!fs::exists(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const fs::path& p = entry.path();
-            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-            if (fs::relative(p, root) == fs::path("platform/Thread.h")) continue;
-            std::ifstream in(p);
-            std::string line;
-            int number = 0;
-            ++scanned;
-            while (std::getline(in, line)) {
-                ++number;
-                if (std::regex_search(line, start))
-                    offenders += fs::relative(p, root).string() + ":" + std::to_string(number) + ": " + line + "\n";
-            }
-        }
-    }
-    EXPECT_GT(scanned, 100) << "the source folders were not found under " << root;
+    const std::string offenders = kovrane::test::sourceLinesMatching(start, "platform/Thread.h", scanned);
+    EXPECT_GT(scanned, 100) << "the source folders were not found";
     EXPECT_EQ(offenders, "") << "start threads with platform::startThread";
 }
 
