@@ -3,6 +3,7 @@
 #include "net/Messages.h"
 #include "ui/WindowManager.h"
 
+#include <filesystem>
 #include <optional>
 
 // A bank visit end to end on the wide protocol: the fake game server opens the bank when "/bank" is said in the
@@ -37,6 +38,18 @@ struct BankVisit : test::LocalWorldFixture {
         press(middle(r), 2);
     }
     bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 10000); }
+    // The frame kept for review beside the program, in "artefacts".
+    void keepShot(const char* name) const {
+        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(sdl.savePng((folder / name).string()));
+    }
+    // Brightness of the window pixel at a point of the layout.
+    int brightness(Point p) const {
+        const SDL_Point at = pixelOf(p);
+        const uint32_t c = sdl.pixel(at.x, at.y);
+        return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF));
+    }
 };
 
 TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
@@ -63,13 +76,19 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
     EXPECT_EQ(fake->waitFor("request 14 01", 1), std::vector<std::string>{"request 14 01060000000700"});
     EXPECT_EQ(fake->waitFor("event bank deposit", 1).back(), "event bank deposit 6 911 7");
 
-    // 1,200 DN through the keypad.
+    keepShot("bank_visit.png");
+
+    // 1,200 DN through the keypad; the entry dims the bank and the bag around it.
     const int64_t money = g.items.money;
     ASSERT_GE(money, 1200);
+    const Point bagSide{x0 + 10, 560};  // the bag panel's edge, outside the entry
+    const int lit = brightness(bagSide);
     press({150, 590});
     ASSERT_EQ(g.items.bankMode, 3);
     for (int32_t key : {0, 1, moneyKeyZero, moneyKeyZero}) press(middle(moneyKeyRect(key)));
     EXPECT_EQ(g.items.bankAmountText, "1200");
+    EXPECT_LT(brightness(bagSide), lit) << "dimmed at alpha 120";
+    keepShot("bank_money_entry.png");
     press({320, 510});
     ASSERT_TRUE(settle([&] { return g.items.bankMoney == 26200 && g.items.money == money - 1200; }));
     EXPECT_EQ(g.items.bankMode, 0);
