@@ -470,7 +470,7 @@ public:
     void onItemTableNotice(PacketReader& r);        // items/ItemTables.cpp
     void onItemOptionTableNotice(PacketReader& r);  // items/ItemTables.cpp
 
-    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp; the bank's in items/Bank.cpp)
     void onInventoryNotice(PacketReader& r);
     void onBankContentsNotice(PacketReader& r);
     void onShopListNotice(PacketReader& r);

@@ -82,21 +82,22 @@ const char* bankText(const Game& g, const char* korean, const char* chinese) { r
 
 void sendBankPayload(Game& g, const std::vector<uint8_t>& payload) { g.send(makePacket(msg::BankRequest, payload)); }
 
-// Sub-command 0 and the window shut at once; the server sends nothing more for this visit.
+void closeMoneyEntry(Game& g) {
+    g.items.bankMode = 0;
+    g.items.bankAmountText.clear();
+}
+
+// Sub-command 0 and the window shut at once, its money entry with it; the server sends nothing more for this visit.
 void endBankVisit(Game& g) {
     sendBankPayload(g, bankRequestPayload(banksub::close, 0));
     g.items.bankSession = false;
     g.items.bankWindow.open = false;
+    closeMoneyEntry(g);
 }
 
 // The amount's source: the own money for a deposit, the bank's for a withdrawal; none below 0.
 int64_t moneyEntryLimit(const Game& g, int32_t mode) {
     return std::max<int64_t>(mode == 3 ? g.items.money : g.items.bankMoney, 0);
-}
-
-void closeMoneyEntry(Game& g) {
-    g.items.bankMode = 0;
-    g.items.bankAmountText.clear();
 }
 
 // The picked cell's record: a bag cell, or 100000 + a bank cell; null when nothing is picked.
@@ -289,7 +290,6 @@ bool Game::onBankClick(uint64_t packed) {
     if (bankWithin(p.x, 332, 449) && bankWithin(p.y, 18, 67)) {
         endBankVisit(*this);
         items.bankSelection = -1;
-        closeMoneyEntry(*this);
         return true;
     }
     if (bankWithin(p.y, 564, 619) && ((p.x >= 63 && p.x < 245) || (p.x >= 259 && p.x < 441))) {

@@ -349,7 +349,9 @@ TEST_F(BankClicks, CloseButtonAndBackKeyEndTheVisit) {
 
 TEST_F(BankClicks, CloseBankEndsAVisitAndLeavesOtherWindowsAloneWithoutOne) {
     g->travel.questWindow.open = g->travel.helpWindow.open = g->items.classicStatusWindow.open = true;
+    g->items.bankMode = 4;
     g->closeBank();
+    EXPECT_EQ(g->items.bankMode, 0) << "its money entry closes with it";
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
     EXPECT_FALSE(g->items.bankSession || g->items.bankWindow.open);
     EXPECT_FALSE(g->travel.questWindow.open || g->travel.helpWindow.open || g->items.classicStatusWindow.open);

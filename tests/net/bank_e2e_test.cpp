@@ -106,6 +106,17 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
     EXPECT_EQ(fake->waitFor("request 14 02", 1), std::vector<std::string>{"request 14 02000000001900"});
     ASSERT_TRUE(settle([&] { return bagPotions() == potionsBefore + 25; }));
 
+    // While a bag-tool operation holds the item lock the link drops deposits; a withdrawal by the move button passes.
+    g.net.link.itemOpLock = true;
+    doublePress(bankBagCellRect(x0, 0));
+    press(middle(bankCellRect(7)));
+    ASSERT_EQ(g.items.bankSelection, 100007);
+    press(middle(bankMoveButtonRect(x0)));
+    ASSERT_TRUE(settle([&] { return g.items.warehouse[7].isEmpty(); }));
+    EXPECT_EQ(fake->waitFor("request 14 02", 2).back(), "request 14 02070000000100");
+    EXPECT_EQ(fake->waitFor("request 14 01", 1).size(), 1u) << "only the stones went in";
+    g.net.link.itemOpLock = false;
+
     // The close button ends the visit at once; the server answers nothing.
     press({400, 40});
     EXPECT_FALSE(g.items.bankWindow.open || g.items.bankSession);
