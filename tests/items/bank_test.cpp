@@ -3,6 +3,7 @@
 #include "net/PacketReader.h"
 #include "trade/StorageSize.h"
 #include "tests/support/Harness.h"
+#include "tests/ui/kit_fixture.h"
 #include "tests/ui/window_support.h"
 
 // The bank: the money entry's keypad as a table of key sequences, the contents message on narrow and wide links with
@@ -361,6 +362,58 @@ TEST_F(BankClicks, CloseBankEndsAVisitAndLeavesOtherWindowsAloneWithoutOne) {
     g->closeBank();
     EXPECT_EQ(link.sent.size(), 1u);
     EXPECT_TRUE(g->travel.questWindow.open);
+}
+
+}  // namespace
+}  // namespace kovrane::test
+
+namespace kovrane::test {
+namespace {
+
+// --- Drawing, on the software renderer ---
+
+struct BankDrawing : KitFixture {
+    BankDrawing() : KitFixture(1136, 640) {}
+    void SetUp() override {
+        KitFixture::SetUp();
+        ScreenMetrics::width = 1136;
+        ScreenMetrics::height = 640;
+        ScreenMetrics::safeRight = 48;
+        ScreenMetrics::uiScale = 1.0f;
+        game->items.bankWindow.open = true;
+    }
+    uint32_t drawnAt(Point p) {
+        clear();
+        game->drawBank();
+        return px(p.x, p.y);
+    }
+};
+
+// With the kit's gold button piece, confirm is drawn gold only once the typed amount is above 0.
+TEST_F(BankDrawing, ConfirmTurnsGoldOnceAnAmountIsTyped) {
+    kitPiece("win_panel", argb(40, 40, 40));
+    kitPiece("win_btn_gold", kRed);
+    kitPiece("hud_more_item", argb(0, 0, 200));
+    loadKit();
+    ASSERT_TRUE(game->hasWinPanel());
+    game->items.money = 500;
+    game->items.bankMode = 3;
+    const Point confirm{250, 512};  // inside the confirm button, clear of its label
+    EXPECT_NE(drawnAt(confirm), kRed);
+    game->items.bankAmountText = "0";
+    EXPECT_NE(drawnAt(confirm), kRed) << "0 is no amount";
+    game->items.bankAmountText = "5";
+    EXPECT_EQ(drawnAt(confirm), kRed);
+}
+
+TEST_F(BankDrawing, TheMoneyEntryDimsTheBagPanel) {
+    const Point bagEdge{rightColumnX() + 6, 600};
+    const uint32_t lit = drawnAt(bagEdge);
+    game->items.money = 500;
+    game->items.bankMode = 3;
+    const uint32_t dimmed = drawnAt(bagEdge);
+    for (int shift : {0, 8, 16}) EXPECT_LE((dimmed >> shift) & 0xFF, (lit >> shift) & 0xFF) << shift;
+    EXPECT_NE(dimmed, lit);
 }
 
 }  // namespace
