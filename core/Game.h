@@ -470,7 +470,7 @@ public:
     void onItemTableNotice(PacketReader& r);        // items/ItemTables.cpp
     void onItemOptionTableNotice(PacketReader& r);  // items/ItemTables.cpp
 
-    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp; the bank's in items/Bank.cpp)
     void onInventoryNotice(PacketReader& r);
     void onBankContentsNotice(PacketReader& r);
     void onShopListNotice(PacketReader& r);
@@ -985,6 +985,10 @@ public:
     void drawStatusWindow();
     void drawEquipView();
     void drawItemDetail();  // items/ItemDetail.cpp
+    // The bank (items/Bank.cpp); readStorageSlotBytes and closeBank are its too
+    void drawMoneyEntry();
+    bool onMoneyEntryClick(Point p);
+    bool onBankClick(uint64_t packed);
     bool onStatusClick(uint64_t packed);
     bool onEquipViewClick(uint64_t packed);
     void closeEquipView();
@@ -1006,10 +1010,10 @@ public:
     std::vector<int32_t> shopItemsForClass(int32_t tab) const;
     int64_t shopPrice(int32_t itemId) const;
     bool buysByHundred(int32_t itemId) const;
-    void sendBankRequest(uint64_t packed);
     bool sortEnabled() const;
     bool sortPending(int32_t window) const;
     void sendSortRequest(int32_t window);
+    void drawSortButton(int32_t window, Rect rect);
     void sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to);
     void sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count);
     void sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells);

@@ -142,7 +142,7 @@ std::vector<Packet> itemMessages(bool wide) {
     inv.u8(2).u8(0).item(120, 1, 3).u8(4).item(310, 1).u32(350).u32(900);
     out.push_back(frame(msg::InventoryNotice, inv));
     Payload bank(wide);
-    bank.u8(1).u32(250000).idx(2).idx(0).item(845, 50).idx(wide ? 700 : 90).item(1006, 1);
+    bank.u8(1).u32(250000).idx(2).idx(0).item(845, 50).idx(wide ? 700 : 90).item(1006, 1).idx(1).idx(0).u8(2).u8(0);  // one cell's state bytes
     if (wide) bank.u16(96).u16(192).u32(0).u32(250000).u8(0);
     out.push_back(frame(msg::BankContentsNotice, bank));
     Payload shop;

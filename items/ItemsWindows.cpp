@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
-// Least stand-ins of the shop, bank and another player's equipment windows, and the shop and
-// bank helpers they will use: the place those windows will be built. The drawers only report
+// Least stand-ins of the shop and another player's equipment windows, and the shop and
+// sort helpers they will use: the place those windows will be built. The drawers only report
 // themselves.
 namespace kovrane {
 
 void Game::drawShop() { reportWindowDraw("shop"); }
-void Game::drawBank() { reportWindowDraw("bank"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
 
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
@@ -49,8 +48,6 @@ std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map) {
     return keys;
 }
 
-// The bank's money entry comes with the bank window; it takes the click and sends nothing.
-void Game::sendBankRequest(uint64_t) {}
 bool Game::sortEnabled() const { return false; }
 bool Game::sortPending(int32_t window) const {
     if (window < 0 || window > 3 || items.sortSentAt[window] == 0) return false;
@@ -59,6 +56,8 @@ bool Game::sortPending(int32_t window) const {
 void Game::sendSortRequest(int32_t window) {
     if (window >= 0 && window <= 3) items.sortSentAt[window] = clock::ticks() | 1u;
 }
+// The sort button comes with the bag tools.
+void Game::drawSortButton(int32_t, Rect) {}
 
 void Game::toggleEquipVisibility() {}
 

@@ -9,7 +9,6 @@ namespace kovrane {
 
 // Items and improvement
 void Game::onEquipView(PacketReader&) {}
-void Game::readStorageSlotBytes(PacketReader&) {}
 bool Game::onBagToolValue(int32_t, uint32_t) { return false; }
 // A bulk operation that waited for the inventory answer ends: the item requests flow again.
 void Game::endItemOperation() {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-// The bag and worn equipment, the bank, the shop's goods and prices, the bag size,
+// The bag and worn equipment, the shop's goods and prices, the bag size,
 // an NPC's conversation and the opening of an upgrade board.
 namespace kovrane {
 
@@ -51,41 +51,6 @@ void Game::readBagExtras(PacketReader& r) {
         throw;
     }
     applyInventoryTail(items, tail);
-}
-
-void Game::onBankContentsNotice(PacketReader& r) {
-    const bool wide = net.link.wideProtocol;
-    bool open = r.readU8() != 0;
-    items.bankMoney = r.readU32();
-    uint16_t count = r.readByteOrU16(wide);
-    std::fill(items.warehouse.begin(), items.warehouse.end(), ItemRecord{});
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t cell = r.readByteOrU16(wide);
-        ItemRecord item = readItemRecord(r);
-        if (cell < warehouseCells) items.warehouse[cell] = item;
-    }
-    readStorageSlotBytes(r);
-    items.storageMoveTicks = 0;
-    if (wide) {
-        readStorageSize(items.bankSize, r, 48);
-    } else {
-        items.bankSize = StorageSize{};
-    }
-    items.expandPanelState = 0;
-    if (!open && items.expandPanelKind == 1) items.expandPanelKind = 0;
-    bool changed = open != items.bankWindow.open;
-    items.bankWindow.open = open;
-    if (open) {
-        items.bankGrid = ItemGrid{};  // at the top, 60-pixel rows, no target
-        items.bankSelection = -1;
-    }
-    if (changed) items.bankAmountText.clear();
-    if (open) {
-        closeNpcTalk();
-        items.shopWindow.open = false;
-        items.classicStatusWindow.open = false;
-        items.inventoryWindow.open = false;
-    }
 }
 
 void Game::onShopListNotice(PacketReader& r) {

@@ -5,13 +5,17 @@
 
 namespace kovrane {
 
+// The tail is read whole or not at all: a cut tail leaves the defaults.
 void readStorageSize(StorageSize& size, PacketReader& r, int32_t defaultOpen) {
     size = StorageSize{};
-    size.open = defaultOpen;
-    if (r.remaining() >= 2) size.open = std::max<int32_t>(r.readU16(), defaultOpen);
-    if (r.remaining() >= 2) size.limit = std::min<int32_t>(r.readU16(), 1200);
-    if (r.remaining() >= 8) size.money = static_cast<int64_t>(r.readU64());
-    if (r.remaining() >= 1) size.flag = r.readU8() != 0;
+    size.open = size.limit = defaultOpen;
+    if (r.remaining() < 13) return;
+    const int32_t open = r.readU16();
+    size.open = open > storageCellLimit ? storageCellLimit : std::max(open, defaultOpen);
+    const int32_t limit = r.readU16();
+    size.limit = limit > storageCellLimit ? storageCellLimit : std::max(limit, size.open);
+    size.money = static_cast<int64_t>(r.readU64());
+    size.flag = r.readU8() != 0;
 }
 
 }  // namespace kovrane

@@ -10,7 +10,7 @@
 #include <cmath>
 
 // Hands each click to exactly one window: the first open one in the window table's click order. The game
-// menu, map, NPC conversation, shop and bank have no handler of their own: their clicks are here.
+// menu, map, NPC conversation and shop have no handler of their own: their clicks are here.
 namespace kovrane {
 
 namespace {
@@ -18,14 +18,6 @@ namespace {
 bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }          // [a, b)
 bool inY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }         // [a, b]
 bool inYOpen(int32_t y, int32_t a, int32_t b) { return y >= a && y < b; }      // [a, b)
-
-void sendBank(Game& g, uint8_t kind, uint32_t cell, uint16_t count) {
-    std::vector<uint8_t> p;
-    putU8(p, kind);
-    putU32(p, cell);
-    putU16(p, count);
-    g.send(makePacket(msg::BankRequest, p));
-}
 
 // --- Game menu and settings ---
 
@@ -303,107 +295,12 @@ void shopClick(Game& g, Point p) {
     g.send(makePacket(msg::BuyItemRequest, payload));
 }
 
-// --- Bank ---
-
-void bankClick(Game& g, uint64_t packed, Point p) {
-    const int32_t R = rightColumnX(), x = p.x, y = p.y;
-    if (inX(x, 332, 450) && inY(y, 18, 67)) {
-        std::vector<uint8_t> close;
-        putU8(close, 0);
-        putU32(close, 0);
-        g.send(makePacket(msg::BankRequest, close));
-        g.items.bankSession = false;
-        g.items.bankWindow.open = false;
-        g.items.bankWindow.open = false;
-        g.items.bankSelection = -1;
-        g.items.bankMode = 0;
-        g.items.bankAmountText.clear();
-        return;
-    }
-    if (inY(y, 564, 619) && (inX(x, 63, 245) || inX(x, 259, 441))) {
-        const bool deposit = inX(x, 63, 245);
-        const int32_t want = deposit ? 3 : 4;
-        const bool empty = deposit ? g.items.money < 1 : g.items.bankMoney < 1;
-        g.items.bankMode = (g.items.bankMode == want || empty) ? 0 : want;
-        g.items.bankAmountText.clear();
-        return;
-    }
-    if (g.items.bankMode != 0) return g.sendBankRequest(packed);
-    if (g.items.expandPanelKind == 1) {
-        g.clickGridExpand(packed, Rect{33, 4, 439, 632});
-        return;
-    }
-    if (g.sortEnabled() && x >= 338 && x <= 441 && inY(y, 516, 557)) return g.sendSortRequest(1);
-    if (g.sortPending(1)) return;
-    ItemGridLayout view;
-    g.itemGridLayout(view, g.items.bankGrid, g.items.bankSize, 48, 6);
-    for (int32_t j = 0; j < 48; ++j) {
-        const int32_t cx = 79 + 58 * (j % 6), cy = 84 + 54 * (j / 6);
-        if (!inX(x, cx, cx + 52) || !inYOpen(y, cy, cy + 52)) continue;
-        const int32_t c = view.first + j;
-        if (c >= view.shown) return;
-        if (c >= view.capacity) {
-            g.items.expandPanelKind = 1;
-            return;
-        }
-        if (c >= static_cast<int32_t>(g.items.warehouse.size())) return;
-        const ItemRecord& cell = g.items.warehouse[static_cast<size_t>(c)];
-        if (g.isDoubleTap(200000 + c) && !cell.isEmpty()) {
-            if (g.storageMoveReady()) {
-                sendBank(g, 2, static_cast<uint32_t>(c), static_cast<uint16_t>(cell.count));
-                g.items.storageMoveTicks = clock::ticks();
-            }
-            g.items.bankSelection = -1;
-            return;
-        }
-        g.items.bankSelection = cell.isEmpty() ? -1 : slotSelectionBase + c;
-        g.items.quantity = cell.count;
-        return;
-    }
-    const int32_t firstCell = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(std::max(g.items.bagScroll.rowHeight, 1)));
-    const int32_t bagLimit = 6 * std::clamp(g.items.bagRows, 4, 100);
-    for (int32_t j = 0; j < 24; ++j) {
-        const int32_t cx = R + 40 + 60 * (j % 6), cy = 82 + 60 * (j / 6);
-        if (!inX(x, cx, cx + 56) || !inYOpen(y, cy, cy + 56)) continue;
-        const int32_t c = j + firstCell;
-        if (c < 0 || c >= bagLimit || c >= bagCells) return;
-        const ItemRecord& cell = g.items.bag[static_cast<size_t>(c)];
-        if (g.isDoubleTap(c) && !cell.isEmpty()) {
-            if (g.storageMoveReady()) {
-                sendBank(g, 1, static_cast<uint32_t>(c), static_cast<uint16_t>(std::min(cell.count, 1000)));
-                g.items.storageMoveTicks = clock::ticks();
-            } else {
-                g.items.bankSelection = -1;
-            }
-            return;
-        }
-        g.items.bankSelection = cell.isEmpty() ? -1 : c;
-        g.items.quantity = std::min(cell.count, 1000);
-        return;
-    }
-    const int32_t sel = g.items.bankSelection;
-    const bool fromBank = sel >= slotSelectionBase && sel < slotSelectionBase + 1200;
-    const int32_t index = fromBank ? sel - slotSelectionBase : sel;
-    const ItemRecord* cell = nullptr;
-    if (fromBank && index < static_cast<int32_t>(g.items.warehouse.size())) cell = &g.items.warehouse[static_cast<size_t>(index)];
-    if (!fromBank && sel >= 0 && sel < bagCells) cell = &g.items.bag[static_cast<size_t>(sel)];
-    if (!cell || cell->isEmpty()) return;
-    const int32_t amount = fromBank ? cell->count : std::min(cell->count, 1000);
-    if (cell->count > 1 && g.clickQuantityStepper(p, Rect{R + 30, 470, 379, 50}, amount, false)) return;
-    if (inX(x, R + 30, R + 409) && inY(y, 526, 581)) {
-        sendBank(g, fromBank ? 2 : 1, static_cast<uint32_t>(index),
-                 static_cast<uint16_t>(std::min(std::max(g.items.quantity, 1), amount)));
-        g.items.bankSelection = -1;
-    }
-}
-
 }  // namespace
 
 bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
 bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
 bool clickNpcTalk(Game& g, uint64_t packed) { return npcTalkClick(g, unpackClick(packed)), true; }
 bool clickShop(Game& g, uint64_t packed) { return shopClick(g, unpackClick(packed)), true; }
-bool clickBank(Game& g, uint64_t packed) { return bankClick(g, packed, unpackClick(packed)), true; }
 
 bool Game::onWindowClick(uint64_t packed) {
     for (const WindowRow& row : windowTable())

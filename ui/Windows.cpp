@@ -209,20 +209,6 @@ bool backStatus(Game& g) {
     return true;
 }
 
-bool backBank(Game& g) {
-    ItemsState& it = g.items;
-    if (it.bankMode != 0) {
-        it.bankMode = 0;
-        it.bankAmountText.clear();
-        return true;
-    }
-    sendU8U32(g, msg::BankRequest, 0, 0);
-    it.bankSession = false;
-    it.bankWindow.open = false;
-    it.bankSelection = -1;
-    return true;
-}
-
 bool backInventory(Game& g) {
     ItemsState& it = g.items;
     if (it.dropArmed || g.improve.upgradeArmed) {

@@ -137,7 +137,7 @@ TEST(Bank, ContentsSizeAndPanels) {
         g->items.bankGrid.rowHeight = 54;
         g->items.bankGrid.target = 108;
         ItemWriter w(62, wide);
-        w.u8(1).u32(5000).idx(2).idx(3).item(44).idx(wide ? 1200 : 200).item(45);
+        w.u8(1).u32(5000).idx(2).idx(3).item(44).idx(wide ? 1200 : 200).item(45).idx(0);  // no state bytes
         if (wide) w.u16(96).u16(2000).u32(7).u32(0).u8(1);
         g->onPacket(w.bytes);
         EXPECT_TRUE(g->items.bankWindow.open);
@@ -166,13 +166,13 @@ TEST(Bank, ClosingClosesTheBankExpansionPanelOnly) {
         auto g = linkedGame(true, link);
         g->items.bankWindow.open = true;
         g->items.expandPanelKind = kind;
-        g->items.expandPanelState = 3;
+        g->items.expandSentAt = 3;
         ItemWriter w(62, true);
         w.u8(0).u32(0).idx(0).u16(10);  // open cells below the default
         g->onPacket(w.bytes);
         EXPECT_FALSE(g->items.bankWindow.open);
         EXPECT_EQ(g->items.expandPanelKind, kind == 1 ? 0 : 2);
-        EXPECT_EQ(g->items.expandPanelState, 0);
+        EXPECT_EQ(g->items.expandSentAt, 0u) << "a new expansion may be asked at once";
         EXPECT_EQ(g->items.bankSize.open, 48);
     }
 }

@@ -173,6 +173,10 @@ struct FakeWorld {
     bool wideItems = false;
     bool inventoryScenario = false;  // the bag goes out in the scenario's form
     FakeStatus status;  // status window: the sheet (Status.cpp)
+    // The bank (Bank.cpp): its cells, its DN and whether a visit is open
+    std::map<int, std::pair<int32_t, int32_t>> bank{{0, {903, 25}}, {1, {911, 40}}, {7, {905, 1}}};
+    uint32_t bankMoney = 25000;
+    bool bankOpen = false;
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -262,6 +266,10 @@ bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std
 std::string vitalsLine(const FakeWorld& world);
 void logVitals(const FakeWorld& world);
 void vitalsStep(const Session& session, const Options& options);
+// The bank: "/bank" in the chat opens a visit; BankRequest moves items and DN (false for other opcodes).
+bool openBankFromChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerBankRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 
