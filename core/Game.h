@@ -41,6 +41,7 @@ namespace kovrane {
 
 struct PacketReader;
 struct BuffChip;
+struct ShopPick;
 
 class Game {
 public:
@@ -1003,7 +1004,12 @@ public:
     bool onWornSlotDoubleClick(int32_t slot, bool empty);
     void clearItemSelection();
     std::vector<int32_t> sellableCells() const;
-    std::vector<int32_t> shopItemsForClass(int32_t tab) const;
+    // The shop (items/Shop.cpp)
+    std::vector<int32_t> shopItemsForClass() const;
+    std::vector<int32_t> shopList() const;  // the current tab's entries
+    int32_t shopTabCount() const;
+    ShopPick shopPick(const std::vector<int32_t>& list) const;
+    bool onShopClick(Point p);
     int64_t shopPrice(int32_t itemId) const;
     bool buysByHundred(int32_t itemId) const;
     void sendBankRequest(uint64_t packed);
