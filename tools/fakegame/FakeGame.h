@@ -173,6 +173,7 @@ struct FakeWorld {
     bool wideItems = false;
     bool inventoryScenario = false;  // the bag goes out in the scenario's form
     FakeStatus status;  // status window: the sheet (Status.cpp)
+    bool shopOpen = false, shopSwordRepaired = false;  // the shop (Shop.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -262,6 +263,11 @@ bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std
 std::string vitalsLine(const FakeWorld& world);
 void logVitals(const FakeWorld& world);
 void vitalsStep(const Session& session, const Options& options);
+// The shop: the chat lines "/shop", "/shop sell" and "/shop repair" open it (false for any other line);
+// BuyItemRequest, the shop's SellItemRequest and RepairRequest answered once it was opened (false otherwise).
+bool answerShopWord(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 
