@@ -99,5 +99,25 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     EXPECT_TRUE(g.items.shopGoods.empty());
 }
 
+// On the wide protocol the sale's cell and the price lists' cells are u16; "/shop sell" opens on the sell tab.
+TEST_F(ShopVisit, ASaleOnTheWideProtocol) {
+    fake.emplace(std::vector<std::string>{"--inventory", "wide"});
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_TRUE(settle([&] { return g.net.link.wideProtocol && g.items.bag[6].itemId == 911; }));
+    const int64_t before = g.items.money;
+    g.sendChatLine("/shop sell");
+    ASSERT_TRUE(settle([&] { return g.items.shopWindow.open; }));
+    EXPECT_EQ(g.items.shopTab, 5);
+    EXPECT_EQ(g.shopTabCount(), 7) << "the worn sword's repair cost brings the repair tab";
+    worldFrame();
+    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 5, 6}));
+    pickCell(5);  // the stones: 5 DN each
+    ASSERT_EQ(g.items.shopSelected, 5);
+    action();
+    ASSERT_TRUE(settle([&] { return g.items.bag[6].count == 6 && g.items.money == before + 5; }));
+    EXPECT_EQ(fake->waitFor("request 9 ", 1), std::vector<std::string>{"request 9 06000100"});
+    EXPECT_EQ(serverMoney("event sell ", 1), before + 5);
+}
+
 }  // namespace
 }  // namespace kovrane
