@@ -102,6 +102,18 @@ TEST_F(ShopMessages, PricesAndTheTaxTail) {
     EXPECT_TRUE(g->items.shopWindow.open);
 }
 
+// The legion's name is the player's own: it stays Simplified inside the Traditional tax line.
+TEST_F(ShopMessages, TheLegionNameIsKeptOutOfTraditionalConversion) {
+    g->assets.traditionalState.traditionalOn = 1;
+    apply(MessageWriter(msg::ShopListNotice).u32(9).u8(0).u16(1).u32(500).u8(0).u16(0).u8(5).u16(3).str("龟军团"));
+    EXPECT_EQ(g->trade.localFortressTax.name, "龟军团");
+    const std::string line = fortressTaxLine(1, 5, "北风", "龟军团");
+    std::string scratch;
+    const std::string& shown = g->assets.toTraditional(line, scratch);
+    EXPECT_NE(shown.find("北風要塞"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("龟军团"), std::string::npos) << shown;
+}
+
 // A price list longer than the goods is read whole: the surplus is dropped, never read as the tax.
 TEST_F(ShopMessages, ALongerPriceListIsReadWholeAndTheSurplusIgnored) {
     MessageWriter w(msg::ShopListNotice);
