@@ -471,7 +471,7 @@ public:
     void onItemTableNotice(PacketReader& r);        // items/ItemTables.cpp
     void onItemOptionTableNotice(PacketReader& r);  // items/ItemTables.cpp
 
-    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp)
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp; the shop's in items/Shop.cpp)
     void onInventoryNotice(PacketReader& r);
     void onBankContentsNotice(PacketReader& r);
     void onShopListNotice(PacketReader& r);
@@ -978,7 +978,8 @@ public:
     // ======== Items and equipment (items/) ========
     ItemsState items;
 
-    // Items and equipment windows (items/ItemsWindows.cpp, InventoryWindow.cpp, BagExpansion.cpp, StatusWindow.cpp)
+    // Items and equipment windows (items/ItemsWindows.cpp, Shop.cpp, InventoryWindow.cpp, BagExpansion.cpp,
+    // StatusWindow.cpp)
     void drawShop();
     void drawBank();
     void drawInventory();
@@ -1003,8 +1004,8 @@ public:
     bool isUsableItem(int32_t itemId) const;
     bool onWornSlotDoubleClick(int32_t slot, bool empty);
     void clearItemSelection();
-    std::vector<int32_t> sellableCells() const;
     // The shop (items/Shop.cpp)
+    std::vector<int32_t> sellableCells() const;
     std::vector<int32_t> shopItemsForClass() const;
     std::vector<int32_t> shopList() const;  // the current tab's entries
     int32_t shopTabCount() const;
