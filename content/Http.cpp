@@ -68,12 +68,13 @@ struct Deadline {
 // Receives with the 20-second limit in short slices, so that a quit is seen
 // within a quarter of a second and the answer's deadline is kept: >0 bytes,
 // 0 the peer closed, -1 error, time-out, deadline or quit. Bytes already
-// waiting are taken without a wait first.
+// waiting are taken first, so the deadline is judged on what has come (a
+// body without a length earns its time by its bytes).
 long receiveSome(platform::Socket& socket, char* buffer, size_t n, Deadline& deadline) {
     if (cancelRequested()) return -1;
-    if (deadline.passed()) return -1;
     long r = socket.receiveWaiting(buffer, n);
     if (r != -2) return r;
+    if (deadline.passed()) return -1;
     for (int waited = 0; waited < 20000; waited += ioSliceMs) {
         if (waited > 0 && deadline.passed()) return -1;
         r = socket.receive(buffer, n, ioSliceMs);

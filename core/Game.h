@@ -41,6 +41,7 @@ namespace kovrane {
 
 struct PacketReader;
 struct BuffChip;
+struct ShopPick;
 
 class Game {
 public:
@@ -470,7 +471,8 @@ public:
     void onItemTableNotice(PacketReader& r);        // items/ItemTables.cpp
     void onItemOptionTableNotice(PacketReader& r);  // items/ItemTables.cpp
 
-    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp; the bank's in items/Bank.cpp)
+    // Inventory, bank, shop, NPC talk and upgrade board messages (net/HandlersItems.cpp; the bank's in items/Bank.cpp,
+    // the shop's in items/Shop.cpp)
     void onInventoryNotice(PacketReader& r);
     void onBankContentsNotice(PacketReader& r);
     void onShopListNotice(PacketReader& r);
@@ -977,7 +979,8 @@ public:
     // ======== Items and equipment (items/) ========
     ItemsState items;
 
-    // Items and equipment windows (items/ItemsWindows.cpp, InventoryWindow.cpp, BagExpansion.cpp, StatusWindow.cpp)
+    // Items and equipment windows (items/ItemsWindows.cpp, Shop.cpp, InventoryWindow.cpp, BagExpansion.cpp,
+    // StatusWindow.cpp)
     void drawShop();
     void drawBank();
     void drawInventory();
@@ -1006,8 +1009,13 @@ public:
     bool isUsableItem(int32_t itemId) const;
     bool onWornSlotDoubleClick(int32_t slot, bool empty);
     void clearItemSelection();
+    // The shop (items/Shop.cpp)
     std::vector<int32_t> sellableCells() const;
-    std::vector<int32_t> shopItemsForClass(int32_t tab) const;
+    std::vector<int32_t> shopItemsForClass() const;
+    std::vector<int32_t> shopList() const;  // the current tab's entries
+    int32_t shopTabCount() const;
+    ShopPick shopPick(const std::vector<int32_t>& list) const;
+    bool onShopClick(Point p);
     int64_t shopPrice(int32_t itemId) const;
     bool buysByHundred(int32_t itemId) const;
     bool sortEnabled() const;

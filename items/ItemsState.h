@@ -80,11 +80,16 @@ struct ItemsState {
 
     // Shop
     uint32_t shopNpcId = 0;
-    int32_t shopKind = 0, shopTab = 0, shopMode = 0, shopCell = -1, quantity = 1;
-    int32_t shopSelection = 0, shopScroll = -1;
-    int32_t shopPage = 0;              // the pick is shopCell
-    std::vector<uint32_t> shopGoods, shopPrices;
-    std::map<int32_t, uint32_t> sellPrices, repairCosts;
+    int32_t shopTitleKind = 0;    // its low two bits choose the title
+    int32_t shopMode = 0;         // 5 sell shop, 6 repair shop, 0 ordinary
+    int32_t shopTab = 0;          // 0 all goods, 1-4 class tabs, 5 sell, 6 repair
+    int32_t shopPage = 0;         // pages of 12 entries
+    int32_t shopSelected = -1;    // index into the current tab's list
+    int32_t shopClassFilter = -1; // -1 all, 0-3 a class; the drawing sets it, the clicks reuse it
+    int32_t quantity = 1;         // the quantity stepper's, shared with the trade windows
+    std::vector<uint32_t> shopGoods;  // in the server's order
+    // Goods id, bag cell and SlotNumber to DN
+    std::map<int32_t, uint32_t> shopPrices, sellPrices, repairCosts;
 
     // The item windows: the classic windows' open flags (classicStatusWindow is the status window's)
     ClassicWindow inventoryWindow, shopWindow, classicStatusWindow, bankWindow;

@@ -5,12 +5,10 @@
 
 #include <algorithm>
 
-// Least stand-ins of the shop and another player's equipment windows, and the shop and
-// sort helpers they will use: the place those windows will be built. The drawers only report
-// themselves.
+// Least stand-ins of another player's equipment window and the sort helpers it and the
+// storage windows will use: the place they will be built. The drawer only reports itself.
 namespace kovrane {
 
-void Game::drawShop() { reportWindowDraw("shop"); }
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
 
 bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
@@ -24,28 +22,6 @@ bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
     improve.boardPick = improve.boardPickItem = -1;
-}
-
-std::vector<int32_t> Game::sellableCells() const {
-    std::vector<int32_t> cells;
-    for (int32_t c = 0; c < usableBagCells(); ++c)
-        if (!items.bag[static_cast<size_t>(c)].isEmpty() && items.sellPrices.count(c)) cells.push_back(c);
-    return cells;
-}
-std::vector<int32_t> Game::shopItemsForClass(int32_t) const {
-    return std::vector<int32_t>(items.shopGoods.begin(), items.shopGoods.end());
-}
-int64_t Game::shopPrice(int32_t itemId) const {
-    for (size_t i = 0; i < items.shopGoods.size(); ++i)
-        if (static_cast<int32_t>(items.shopGoods[i]) == itemId && i < items.shopPrices.size()) return items.shopPrices[i];
-    const ItemInfo* info = data.findItem(itemId);
-    return info ? info->price : 0;
-}
-bool Game::buysByHundred(int32_t) const { return false; }
-std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map) {
-    std::vector<int32_t> keys;
-    for (const auto& [k, v] : map) keys.push_back(k);
-    return keys;
 }
 
 bool Game::sortEnabled() const { return false; }

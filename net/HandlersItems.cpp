@@ -53,51 +53,6 @@ void Game::readBagExtras(PacketReader& r) {
     applyInventoryTail(items, tail);
 }
 
-void Game::onShopListNotice(PacketReader& r) {
-    items.shopNpcId = r.readU32();
-    items.shopKind = r.readU8();
-    uint16_t count = r.readU16();
-    items.shopGoods.clear();
-    for (uint16_t i = 0; i < count; ++i) items.shopGoods.push_back(r.readU32());
-    items.shopTab = r.remaining() >= 1 ? r.readU8() : 0;
-    items.shopPrices.clear();
-    if (r.remaining() >= 2) {
-        uint16_t n = std::min(r.readU16(), count);
-        for (uint16_t i = 0; i < n; ++i) items.shopPrices.push_back(r.readU32());
-    }
-    trade.localFortressTax = FortressTax{};
-    if (r.remaining() >= 5) {
-        trade.localFortressTax.rate = r.readU8();
-        trade.localFortressTax.fortress = r.readI16();
-        trade.localFortressTax.name = r.readString();
-        assets.protectName(trade.localFortressTax.name);
-    }
-    items.shopSelection = 0;
-    items.shopScroll = -1;
-    items.shopWindow.open = count != 0;
-    if (count == 0) {
-        items.sellPrices.clear();
-        items.repairCosts.clear();
-        return;
-    }
-    closeNpcTalk();
-    items.shopMode = items.shopTab == 5 ? 5 : items.shopTab == 6 ? 6 : 0;
-    items.shopCell = -1;
-    items.quantity = 1;
-}
-
-void Game::onPriceListNotice(uint8_t opcode, PacketReader& r) {
-    std::map<int32_t, uint32_t>& prices = opcode == 82 ? items.sellPrices : items.repairCosts;
-    const bool wide = net.link.wideProtocol;
-    prices.clear();
-    r.readU16();
-    uint16_t count = r.readByteOrU16(wide);
-    for (uint16_t i = 0; i < count; ++i) {
-        int32_t cell = r.readByteOrU16(wide);
-        prices[cell] = r.readU32();
-    }
-}
-
 void Game::onBagSizeNotice(PacketReader& r) {
     const bool wide = net.link.wideProtocol;
     items.bagRows = std::clamp<int32_t>(r.readByteOrU16(wide), 4, 100);

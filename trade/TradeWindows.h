@@ -7,6 +7,8 @@
 #include "ui/TextField.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kovrane {
 
@@ -43,8 +45,15 @@ struct LegionStorageState {
     StorageSize size;
 };
 
+// One fortress of the server's list: the shop's tax line names it.
+struct Fortress {
+    int32_t id = 0;
+    std::string name, nameZh;
+};
+
 struct FortressState {
     int32_t windowState = 0;  // 0 closed
+    std::vector<Fortress> list;  // in the server's order; the fortress messages that fill it come later
 };
 
 }  // namespace kovrane

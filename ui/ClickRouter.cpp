@@ -196,111 +196,12 @@ void npcTalkClick(Game& g, Point p) {
     }
 }
 
-// --- Shop ---
-
-void shopClick(Game& g, Point p) {
-    const int32_t Z = windowFrameLeft(), x = p.x, y = p.y;
-    if (inX(x, Z + 835, Z + 953) && inY(y, 57, 106)) return g.closeShop();
-    const int32_t tabs = (g.items.shopKind == 6 || !g.items.repairCosts.empty()) ? 7 : 6;
-    for (int32_t j = 0; j < tabs; ++j) {
-        if (inX(x, Z + 194 + 109 * j, Z + 298 + 109 * j) && inY(y, 512, 569)) {
-            g.items.shopTab = j;
-            g.items.shopPage = 0;
-            g.items.shopCell = -1;
-            g.items.quantity = 1;
-            return;
-        }
-    }
-    const std::vector<int32_t> list = g.items.shopTab == 5   ? g.sellableCells()
-                                      : g.items.shopTab == 6 ? mapKeys(g.items.repairCosts)
-                                                       : g.shopItemsForClass(g.items.shopTab);
-    const int32_t count = static_cast<int32_t>(list.size());
-    const int32_t pages = (count + 11) / 12;
-    if (pages >= 2 && inY(y, 454, 499)) {
-        if (inX(x, Z + 346, Z + 406)) {
-            g.items.shopPage = std::max(0, g.items.shopPage - 1);
-            g.items.shopCell = -1;
-            return;
-        }
-        if (inX(x, Z + 498, Z + 558)) {
-            g.items.shopPage = std::min(g.items.shopPage + 1, pages - 1);
-            g.items.shopCell = -1;
-            return;
-        }
-    }
-    for (int32_t j = 0; j < 12; ++j) {
-        const int32_t cx = Z + 200 + 128 * (j % 4), cy = 100 + 118 * (j / 4);
-        if (!inX(x, cx, cx + 100) || !inYOpen(y, cy, cy + 100)) continue;
-        const int32_t index = g.items.shopPage * 12 + j;
-        if (index >= count) return;
-        if (index != g.items.shopCell) {
-            g.items.shopCell = index;
-            g.items.quantity = 1;
-        }
-        return;
-    }
-    if (g.items.shopCell < 0 || g.items.shopCell >= count) {
-        if (g.items.shopTab == 6 && !g.items.repairCosts.empty() && inX(x, Z + 840, Z + 950) && inY(y, 436, 491)) {
-            g.sendShopSelectionRequest(msg::RepairRequest, list);
-            g.items.shopCell = -1;
-        }
-        return;
-    }
-    const int32_t picked = list[static_cast<size_t>(g.items.shopCell)];
-    if (g.items.shopTab == 6) {
-        if (!inY(y, 436, 491)) return;
-        if (inX(x, Z + 722, Z + 832)) {
-            g.sendShopSelectionRequest(msg::RepairRequest, {picked});
-            g.items.shopCell = -1;
-        } else if (inX(x, Z + 840, Z + 950)) {
-            g.sendShopSelectionRequest(msg::RepairRequest, list);
-            g.items.shopCell = -1;
-        }
-        return;
-    }
-    const bool selling = g.items.shopTab == 5;
-    int64_t price = 0;
-    int32_t most = 1;
-    if (selling) {
-        most = picked >= 0 && picked < bagCells ? g.items.bag[static_cast<size_t>(picked)].count : 0;
-    } else {
-        price = g.shopPrice(picked);
-        const ItemInfo* info = g.data.findItem(picked);
-        if (info && info->maxDurability <= 0)
-            most = static_cast<int32_t>(std::clamp<int64_t>(g.items.money / std::max<int64_t>(price, 1), 1, 255));
-    }
-    if (most > 1 && g.clickQuantityStepper(p, Rect{Z + 722, 378, 228, 50}, most, !selling && g.buysByHundred(picked)))
-        return;
-    if (!inX(x, Z + 722, Z + 950) || !inY(y, 436, 491)) return;
-    const int32_t count2 = std::min(std::max(g.items.quantity, 1), most);
-    std::vector<uint8_t> payload;
-    if (selling) {
-        if (count2 < 1) return;
-        putU16(payload, static_cast<uint16_t>(picked));
-        putU16(payload, static_cast<uint16_t>(count2));
-        g.send(makePacket(msg::SellItemRequest, payload));
-        g.items.shopCell = -1;
-        g.items.quantity = 1;
-        return;
-    }
-    if (g.items.money < static_cast<int64_t>(count2) * price) {
-        // Refused here: the button shakes and nothing is sent.
-        g.ui.press.shakeRect = Rect{Z + 722, 436, 228, 56};
-        g.ui.press.shakeInUnits = 0;
-        g.ui.press.shakeTime = g.now;
-        return;
-    }
-    putU32(payload, static_cast<uint32_t>(picked));
-    putU16(payload, static_cast<uint16_t>(count2));
-    g.send(makePacket(msg::BuyItemRequest, payload));
-}
-
 }  // namespace
 
 bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
 bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
 bool clickNpcTalk(Game& g, uint64_t packed) { return npcTalkClick(g, unpackClick(packed)), true; }
-bool clickShop(Game& g, uint64_t packed) { return shopClick(g, unpackClick(packed)), true; }
+bool clickShop(Game& g, uint64_t packed) { return g.onShopClick(unpackClick(packed)); }
 
 bool Game::onWindowClick(uint64_t packed) {
     for (const WindowRow& row : windowTable())

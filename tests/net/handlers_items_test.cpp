@@ -177,37 +177,6 @@ TEST(Bank, ClosingClosesTheBankExpansionPanelOnly) {
     }
 }
 
-TEST(Shop, GoodsPricesTaxAndWindows) {
-    ScriptedLink link;
-    auto g = linkedGame(false, link);
-    g->travel.npcTalkWindow.open = true;
-    MessageWriter w(msg::ShopListNotice);
-    w.u32(77).u8(2).u16(2).u32(500).u32(501).u8(5).u16(3).u32(10).u32(20).u8(8).u16(3).str("北堡");
-    g->onPacket(w.bytes);
-    EXPECT_EQ(g->items.shopNpcId, 77u);
-    EXPECT_EQ(g->items.shopKind, 2);
-    EXPECT_EQ(g->items.shopGoods, (std::vector<uint32_t>{500, 501}));
-    EXPECT_EQ(g->items.shopTab, 5);
-    EXPECT_EQ(g->items.shopMode, 5);
-    EXPECT_EQ(g->items.shopPrices, (std::vector<uint32_t>{10, 20})) << "min(k, n) prices; the tax follows";
-    EXPECT_EQ(g->trade.localFortressTax.rate, 8);
-    EXPECT_EQ(g->trade.localFortressTax.fortress, 3);
-    EXPECT_EQ(g->trade.localFortressTax.name, "北堡");
-    EXPECT_TRUE(g->items.shopWindow.open);
-    EXPECT_FALSE(g->travel.npcTalkWindow.open);
-    EXPECT_EQ(g->items.shopCell, -1);
-    EXPECT_EQ(g->items.quantity, 1);
-
-    g->items.sellPrices[1] = 5;
-    g->items.repairCosts[2] = 6;
-    g->onPacket(MessageWriter(msg::ShopListNotice).u32(77).u8(2).u16(0).bytes);
-    EXPECT_FALSE(g->items.shopWindow.open);
-    EXPECT_TRUE(g->items.sellPrices.empty());
-    EXPECT_TRUE(g->items.repairCosts.empty());
-    EXPECT_EQ(g->items.shopTab, 0);
-    EXPECT_TRUE(g->trade.localFortressTax.name.empty());
-}
-
 TEST(PriceLists, SellPricesAndRepairCostsByLinkWidth) {
     for (bool wide : {false, true}) {
         for (uint8_t op : {82, 83}) {

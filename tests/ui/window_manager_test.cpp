@@ -418,7 +418,7 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     g->ui.itemTip.shown = g->ui.itemTip.anchorShown = true;
     g->drawWindows();
     const std::vector<std::string> expected = {
-        "pass0", "+10", "npcTalk", "-10", "+11", "shop", "-11", "+1", "inventory", "-1", "bagExpansion",
+        "pass0", "+10", "npcTalk", "-10", "+11", "-11", "+1", "inventory", "-1", "bagExpansion",
         "+13", "map", "-13", "+14", "menu", "-14", "+15", "quest", "-15", "+16", "help", "-16",
         "+17", "psionics", "-17", "+2", "status", "-2", "+18", "guild", "-18", "+29", "equipView", "-29",
         "+19", "trade", "-19", "+20", "exchange", "-20", "+21", "gacha", "-21", "+22", "fortress", "-22",
@@ -473,11 +473,11 @@ TEST_F(WindowManagerTest, AFailingDrawerStillEndsItsScopeAndThePass) {
     rec.install(*g);
     g->ui.windowDrawHook = [&](const char* name) {
         rec.calls.push_back(name);
-        if (std::string(name) == "shop") throw std::runtime_error("draw failed");
+        if (std::string(name) == "equipView") throw std::runtime_error("draw failed");
     };
-    g->items.shopWindow.open = true;
+    g->items.equipView.open = true;
     EXPECT_THROW(g->drawWindows(), std::runtime_error);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"pass0", "+11", "shop", "-11", "pass1"}));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"pass0", "psionics", "guild", "+29", "equipView", "-29", "pass1"}));
 }
 
 // --- Side panels ---

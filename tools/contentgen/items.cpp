@@ -3,7 +3,7 @@
 //                                rules name (E-BODY bases 908, magic stones 712, enhancement stones 845-848, target
 //                                items 861, 1012, 1013, 1144, board materials 964 and 1051, the E-BODY arm 987, the
 //                                rune items 1473-1482 and the level-100 armour 1053-1092)
-//                                and the fake server's drops 2-4
+//                                and the fake server's drops 2-4 and shop goods 920-932
 //   <root>/items/pic%d.png       a picture for a few of them: a frame and a body of the item's own colour
 //   <root>/items/money%d.png     money: a coin (0, below 1000 DN), two coins (1) and a pile (2), each at the
 //                                size it lies on the floor
@@ -49,6 +49,29 @@ const Item kItems[] = {
     {2, 22, 1, 0, "낡은 톱니", "旧齿轮", "고물상이 사 가요", "可以卖给废品商", 0xFF8A7F70u},
     {3, 23, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
     {4, 24, 1, 0, "에너지 셀", "能量电池", "아직 힘이 남아 있어요", "还剩一些能量", 0xFF40E0A0u},
+};
+
+// The goods of the fake server's shop (tools/fakegame/Shop.cpp): its item table gives their numbers, these their
+// names, class masks and pictures.
+struct ShopGoods {
+    int sid, wear, cls, level, price;
+    const char *name, *nameZh;
+    uint32_t colour;
+};
+const ShopGoods kShopGoods[] = {
+    {931, 101, 0, 1, 15, "해독제", "解毒剂", 0xFF60C060u},
+    {920, 1, 8, 5, 300, "수련자 권갑", "修炼者拳套", 0xFFC06040u},
+    {921, 1, 4, 5, 300, "견습 지팡이", "见习法杖", 0xFF8060E0u},
+    {922, 1, 2, 20, 1200, "강철 장검", "钢制长剑", 0xFFC0C0D0u},
+    {923, 1, 1, 5, 350, "훈련용 권총", "训练手枪", 0xFF606070u},
+    {924, 3, 15, 1, 150, "여행자 망토", "旅行者斗篷", 0xFF407080u},
+    {925, 2, 8, 60, 9000, "전설의 투구", "传说头盔", 0xFFE0B030u},
+    {926, 5, 15, 3, 180, "가죽 장화", "皮靴", 0xFF704020u},
+    {927, 3, 4, 10, 700, "사이오닉 로브", "灵能长袍", 0xFF5040A0u},
+    {928, 3, 8, 10, 700, "격투 도복", "格斗道服", 0xFFE0E0E0u},
+    {929, 1, 1, 30, 2500, "저격 소총", "狙击步枪", 0xFF405030u},
+    {930, 7, 15, 1, 90, "철 반지", "铁戒指", 0xFF909090u},
+    {932, 0, 0, 1, 40, "숫돌", "磨刀石", 0xFFA09070u},
 };
 
 const char* const kStoneNames[][2] = {
@@ -109,6 +132,12 @@ int writeItemContent(const std::string& root) {
         items.push_back(row(sid, 21, 100, part, "100레벨 방어구 " + std::to_string(sid),
                             "百级防具 " + std::to_string(sid), "환원할 수 있어요", "可以还原"));
     }
+    for (const ShopGoods& g : kShopGoods) {
+        json r = row(g.sid, g.sid - 895, g.level, g.wear, g.name, g.nameZh, "상점에서 팔아요", "商店出售");
+        r["cls"] = g.cls;
+        r["price"] = g.price;
+        items.push_back(r);
+    }
     const std::string text = json{{"items", items}}.dump(1) + "\n";
     kovrane::platform::makeDirectories(root);
     if (!kovrane::platform::writeFileAtomic(root + "/items.json", text)) {
@@ -122,6 +151,12 @@ int writeItemContent(const std::string& root) {
         c.fill(0, 0, 40, 40, 0xFF202020u);
         c.fill(3, 3, 34, 34, it.colour);
         ok = c.save(root + "/items/pic" + std::to_string(it.pic) + ".png") && ok;
+    }
+    for (const ShopGoods& g : kShopGoods) {
+        Canvas c(40, 40);
+        c.fill(0, 0, 40, 40, 0xFF202020u);
+        c.fill(3, 3, 34, 34, g.colour);
+        ok = c.save(root + "/items/pic" + std::to_string(g.sid - 895) + ".png") && ok;
     }
     ok = writeMoneyPictures(root) && ok;
     return ok ? 0 : 1;

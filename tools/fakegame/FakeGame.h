@@ -177,6 +177,7 @@ struct FakeWorld {
     std::map<int, std::pair<int32_t, int32_t>> bank{{0, {903, 25}}, {1, {911, 40}}, {7, {905, 1}}};
     uint32_t bankMoney = 25000;
     bool bankOpen = false;
+    bool shopOpen = false, shopSwordRepaired = false;  // the shop (Shop.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -269,6 +270,11 @@ void vitalsStep(const Session& session, const Options& options);
 // The bank: "/bank" in the chat opens a visit; BankRequest moves items and DN (false for other opcodes).
 bool openBankFromChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerBankRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
+// The shop: the chat lines "/shop", "/shop sell" and "/shop repair" open it (false for any other line);
+// BuyItemRequest, the shop's SellItemRequest and RepairRequest answered once it was opened (false otherwise).
+bool answerShopWord(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);

@@ -1,0 +1,123 @@
+#include "LocalWorldFixture.h"
+#include "ui/WindowManager.h"
+
+#include <optional>
+
+// A shop visit end to end: the chat line "/shop" brings the fake game server's shop, and mouse clicks handed to the
+// program's own event handler (with the real update and render between them) buy, sell and repair. Each request is
+// checked as the server read it and the money as both sides count it.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+
+struct ShopVisit : test::LocalWorldFixture {
+    std::optional<FakeGameProcess> fake;
+
+    void clickAt(int32_t x, int32_t y) {
+        const SDL_Point at{g.viewOffsetX + static_cast<int>(static_cast<float>(x) * g.uiScale) + 1,
+                           g.viewOffsetY + static_cast<int>(static_cast<float>(y) * g.uiScale) + 1};
+        g.handleEvent(test::mouseButton(true, at.x, at.y));
+        g.handleEvent(test::mouseButton(false, at.x, at.y));
+        worldFrame();
+    }
+    void pickCell(int32_t i) { clickAt(windowFrameLeft() + 200 + 128 * (i % 4) + 50, 100 + 118 * (i / 4) + 50); }
+    void pickTab(int32_t i) { clickAt(windowFrameLeft() + 194 + 109 * i + 52, 540); }
+    void action(int32_t dx = 114) { clickAt(windowFrameLeft() + 722 + dx, 460); }
+    bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 10000); }
+    // The money the server counted in its last log line of that kind.
+    int64_t serverMoney(const std::string& prefix, size_t count) {
+        const auto lines = fake->waitFor(prefix, count);
+        if (lines.size() < count) return -1;
+        const std::string& line = lines[count - 1];
+        return std::stoll(line.substr(line.rfind(' ') + 1));
+    }
+};
+
+TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
+    fake.emplace();
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_TRUE(settle([&] { return g.items.money == 5000 && g.items.bag[3].itemId == 904; }));
+
+    g.sendChatLine("/shop");
+    ASSERT_TRUE(settle([&] { return g.items.shopWindow.open; }));
+    EXPECT_EQ(g.items.shopGoods.size(), 13u);
+    EXPECT_EQ(g.items.shopTab, 0);
+    EXPECT_EQ(g.items.shopTitleKind, 2);
+    EXPECT_EQ(g.items.shopPrices.at(920), 315u) << "300 DN and the 5 % tax";
+    EXPECT_EQ(g.trade.localFortressTax.rate, 5);
+    EXPECT_EQ(g.trade.localFortressTax.name, "서리 군단");
+    EXPECT_EQ(g.items.repairCosts, (std::map<int32_t, uint32_t>{{4, 120}}));
+    EXPECT_EQ(g.items.sellPrices.size(), 4u);
+    ASSERT_NE(g.data.findItem(925), nullptr);
+    EXPECT_EQ(g.data.findItem(925)->level, 60) << "the goods' item table came with the shop";
+    worldFrame();
+
+    // The gauntlets (a fighter's, bought one at a time) go into the first free cell.
+    pickCell(1);
+    ASSERT_EQ(g.items.shopSelected, 1);
+    action();
+    ASSERT_TRUE(settle([&] { return g.items.bag[4].itemId == 920 && g.items.money == 4685; }));
+    EXPECT_EQ(fake->waitFor("request 8 ", 1), std::vector<std::string>{"request 8 980300000100"});
+    EXPECT_EQ(serverMoney("event buy ", 1), 4685);
+    EXPECT_EQ(g.items.shopSelected, 1) << "a purchase keeps the selection";
+
+    // Three antidotes through the stepper: +1 twice.
+    pickCell(0);
+    clickAt(windowFrameLeft() + 722 + 135 + 10, 400);
+    clickAt(windowFrameLeft() + 722 + 135 + 10, 400);
+    ASSERT_EQ(g.items.quantity, 3);
+    action();
+    ASSERT_TRUE(settle([&] { return g.items.bag[5].itemId == 931 && g.items.bag[5].count == 3; }));
+    EXPECT_EQ(fake->waitFor("request 8 ", 2).back(), "request 8 a30300000300");
+    ASSERT_TRUE(settle([&] { return g.items.money == 4640; }));
+    EXPECT_EQ(serverMoney("event buy ", 2), 4640);
+
+    // The sell tab lists the bag's priced cells; the gauntlets bring half their base price.
+    pickTab(5);
+    ASSERT_EQ(g.items.shopTab, 5);
+    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    pickCell(4);
+    action();
+    ASSERT_TRUE(settle([&] { return g.items.bag[4].isEmpty() && g.items.money == 4790; }));
+    EXPECT_EQ(fake->waitFor("request 9 ", 1), std::vector<std::string>{"request 9 040100"});
+    EXPECT_EQ(serverMoney("event sell ", 1), 4790);
+    EXPECT_EQ(g.items.shopSelected, -1);
+
+    // The worn sword repaired for the 120 DN listed; the repair list empties.
+    pickTab(6);
+    ASSERT_EQ(g.items.shopTab, 6);
+    pickCell(0);
+    action(55);
+    ASSERT_TRUE(settle([&] { return g.items.repairCosts.empty() && g.items.money == 4670; }));
+    EXPECT_EQ(fake->waitFor("request 32 ", 1), std::vector<std::string>{"request 32 0104"});
+    EXPECT_EQ(serverMoney("event repair ", 1), 4670);
+
+    // The close button ends the visit.
+    clickAt(windowFrameLeft() + 835 + 50, 80);
+    EXPECT_FALSE(g.items.shopWindow.open);
+    EXPECT_TRUE(g.items.shopGoods.empty());
+}
+
+// On the wide protocol the sale's cell and the price lists' cells are u16; "/shop sell" opens on the sell tab.
+TEST_F(ShopVisit, ASaleOnTheWideProtocol) {
+    fake.emplace(std::vector<std::string>{"--inventory", "wide"});
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_TRUE(settle([&] { return g.net.link.wideProtocol && g.items.bag[6].itemId == 911; }));
+    const int64_t before = g.items.money;
+    g.sendChatLine("/shop sell");
+    ASSERT_TRUE(settle([&] { return g.items.shopWindow.open; }));
+    EXPECT_EQ(g.items.shopTab, 5);
+    EXPECT_EQ(g.shopTabCount(), 7) << "the worn sword's repair cost brings the repair tab";
+    worldFrame();
+    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 5, 6}));
+    pickCell(5);  // the stones: 5 DN each
+    ASSERT_EQ(g.items.shopSelected, 5);
+    action();
+    ASSERT_TRUE(settle([&] { return g.items.bag[6].count == 6 && g.items.money == before + 5; }));
+    EXPECT_EQ(fake->waitFor("request 9 ", 1), std::vector<std::string>{"request 9 06000100"});
+    EXPECT_EQ(serverMoney("event sell ", 1), before + 5);
+}
+
+}  // namespace
+}  // namespace kovrane
