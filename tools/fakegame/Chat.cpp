@@ -39,6 +39,7 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     const std::string text = r.readString();
     const uint8_t channel = r.remaining() > 0 ? r.readU8() : 0;
     if (text.empty()) return true;  // a setting, not a line
+    if (answerUpgradeChat(peer, s, text, out)) return true;
     peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, "나", text, channel), out);
     logLine("event chat " + std::to_string(channel) + " " + std::to_string(text.size()));
     return true;

@@ -165,6 +165,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
                 !answerPsionicRequest(peer, session, o, opcode, payload, out) &&
                 !answerChatRequest(peer, session, opcode, payload, out) &&
+                !answerUpgradeRequest(peer, session, opcode, payload, out) &&
                 !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;
