@@ -1,6 +1,7 @@
 #include "LocalWorldFixture.h"
 #include "net/Messages.h"
 
+#include <cstdlib>
 #include <optional>
 
 // The enhancement board played end to end: "/upgrade" in the chat makes the fake game server put a sword and
@@ -77,6 +78,10 @@ TEST_F(UpgradePlay, AStoneRaisesTheSwordForTheBoardsCost) {
     press(confirm);
     ASSERT_FALSE(fake->waitFor("event upgrade " + std::to_string(sword) + " 2 4400", 1).empty());
     ASSERT_TRUE(settle([&] { return g.items.bag[static_cast<size_t>(sword)].options[5] == 2; }));
+    worldFrame();
+    // KOVRANE_TEST_SHOTS names a folder that keeps the screenshot for a person to look at.
+    const char* keep = std::getenv("KOVRANE_TEST_SHOTS");
+    ASSERT_TRUE(sdl.savePng(keep ? std::string(keep) + "/upgrade_board.png" : store.file("upgrade_board.png")));
 }
 
 }  // namespace
