@@ -16,6 +16,7 @@
 // scenes, drawn for real, as PNGs there.
 
 #include "bench/BenchSetup.h"
+#include "bench/Figures.h"
 #include "core/Clock.h"
 #include "core/FrameRecord.h"
 #include "core/Game.h"
@@ -41,11 +42,7 @@ namespace {
 
 using namespace kovrane;
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 // One frame of the program's loop without the present: the update, the pump and the frame recorded only.
 void unpresentedFrame(Game& g) {

@@ -154,12 +154,7 @@ PictureSet& pictures() {
     return set;
 }
 
-// CPU time of the calling thread: what the pump itself costs, whatever else the machine runs.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using kovrane::bench::threadCpuMs;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 

@@ -1076,7 +1076,6 @@ public:
     void onGachaReply(PacketReader& r);
     void onRuneReply(PacketReader& r);
     void validateUpgradeSelection();
-    void pickAccessoryCell(int32_t cell);
     int32_t findBagCellByItem(int32_t itemId) const;
 
     // Items and improvement (items/, improve/)
@@ -1094,16 +1093,42 @@ public:
     bool runePageShown() const;
     void onRuneWindowClick(uint64_t packed, Rect rect);
     bool onRuneSlotClick(uint64_t packed, Rect rect);
+
+    // Upgrade board state, picks and requests (improve/UpgradeBoard.cpp); clicks (improve/BoardClicks.cpp)
+    const ItemRecord* usableBagPick(int32_t cell) const;  // a bag cell 0-599 that is not empty
+    bool sharedBoardOpen() const;     // the enhancement, guardian or armour board
+    bool accessoryBoardOpen() const;
+    bool upgradeGuardHolds() const;  // a board request less than 1500 ms old and not yet answered
     void pickUpgradeCell(int32_t cell);
-    bool onUpgradeBoardClick(uint64_t packed);
     void clearUpgradePicks();
-    bool upgradePickReady() const;
-    bool remodelMaterialPicked() const;
+    const ItemRecord* pickedUpgradeTarget() const;
     const ItemRecord* pickedUpgradeMaterial() const;
-    bool guardianBoardHint(std::string& line1, std::string& line2, bool& refused) const;
-    bool armourBoardHint(std::string& line1, std::string& line2, bool& refused) const;
-    void sendUpgradeSlotOp(int32_t cell, int32_t operation);
-    void sendUpgradeSlotOpSlot(int32_t cell, int32_t operation, int32_t materialCell);
+    bool remodelMaterialPicked() const;
+    bool upgradePickReady() const;
+    void sendUpgradeSlotOp(uint8_t opcode, int32_t cell, int32_t operation);
+    void sendUpgradeSlotOpSlot(uint8_t opcode, int32_t cell, int32_t operation, int32_t materialCell);
+    void sendAccessoryMerge(int32_t target, int32_t material1, int32_t material2);
+    void sendAccessoryStone(int32_t target, int32_t operation, int32_t stone);
+    void closeUpgradeBoard();
+    bool boardBagClick(int32_t cell);  // true when a board mode took the click
+    bool onBoardButtons(Point p);      // false outside the enhancement, guardian and armour boards
+    void confirmUpgrade(Point p);
+    // Board frame and sockets (improve/BoardFrame.cpp)
+    void drawUpgradeSocket(Rect rect, bool big, const ItemRecord* record, bool lit);
+    void drawBoardFrame(const std::string& title, bool ready);
+    void drawSmallSocketLabel(int32_t i, const std::string& label);
+    void drawBoardButtons(bool ready, const std::string& armedText);
+    // The boards (improve/EnhanceBoard.cpp, AccessoryBoard.cpp, ArmourBoard.cpp, GuardianBoard.cpp)
+    void drawEnhanceBoard();
+    void drawAccessoryBoard();
+    void drawArmourBoard();
+    void drawGuardianBoard();
+    bool onUpgradeBoardClick(uint64_t packed);
+    void pickAccessoryCell(int32_t cell);
+    int32_t accessoryCostLine(std::string& text, bool& shortOfMoney) const;
+    void drawAccessorySocket(Rect rect, int32_t kind, const ItemRecord* record, bool ready);
+    int32_t armourBoardHint(std::string& text, std::string& note, bool& error) const;
+    int32_t guardianBoardHint(std::string& first, std::string& second, bool& error) const;
 
     // ======== Trade and economy (trade/) ========
     TradeState trade;

@@ -4,19 +4,31 @@
 #include "improve/ImproveWindows.h"
 #include "items/ItemTypes.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kovrane {
 
 struct ImproveState {
-    UpgradeBoard upgradeBoard;
-    int32_t boardOpenCell = -1;
+    // Upgrade boards: the mode is items.bagToolKind; costs and tables come with UpgradeWindowNotice.
     int32_t boardKind = 0;
-    int32_t boardPick = -1, boardPickItem = -1;
-    int32_t boardMaterialCount = 0;
-    uint32_t boardSentAt = 0;                  // ticks with bit 0 set; 0 none
-    int32_t accessoryPicks = 0;
-    bool upgradeArmed = false;
+    int32_t targetUseCell = -1, targetUseItem = -1;  // the material pick and the item it held
+    bool targetUseArmed = false;                     // the confirm asks for its second press
+    uint32_t boardSentAt = 0;                        // ticks with bit 0 set; 0 none
+    int32_t windowItemCell = -1;                     // the bag cell whose use asked for a board
+    int32_t weaponEnhanceCost = 0, armourEnhanceCost = 0, maxEnhanceLevel = 9;
+    int32_t ebodyEnhanceCost = 0, ebodyEnhanceExp = 0, guardianStageCost = 0;
+    int32_t enhanceCost = 0;  // 0: the enhancement stones cannot be used
+    std::array<int32_t, 8> armourBoardValues{};
+    int32_t guardianMaxStage = 2;
+    std::vector<int32_t> guardianStageRates;  // hundredths of a percent, by stage
+    int32_t accessoryCost = 0, accessoryPlus8Cost = 0, accessoryLeapRate = 0;
+    std::vector<int32_t> accessoryRates;  // by accessory level - 5
+    std::array<int32_t, 4> accessoryCells{-1, -1, -1, -1};  // target, material 1, material 2, stone
+    std::array<int32_t, 4> accessoryItems{-1, -1, -1, -1};
+    int32_t accessoryLastCell = -1;
+
     int32_t runeSlotPick = -1;
     GachaState gacha;
 };

@@ -39,30 +39,13 @@ int32_t wearOf(const Game& g, int32_t itemId) {
     const ItemInfo* info = g.data.findItem(itemId);
     return info ? info->wear : -1;
 }
-bool boardKind16(const Game& g) { return within(g.improve.boardKind, 16, 23); }
-// Modes -1 and -2 and the positive modes of board kinds 16..23 share the left panel's buttons.
-bool sharedBoardMode(const Game& g) {
-    return g.items.bagToolKind == -1 || g.items.bagToolKind == -2 || (g.items.bagToolKind > 0 && boardKind16(g));
-}
-bool accessoryTakingPicks(const Game& g) {
-    return (g.items.bagToolKind == -3 || g.items.bagToolKind > 0) && g.improve.boardKind == 1 && g.improve.accessoryPicks > 0;
-}
-
-void endBoardMode(Game& g) {
-    g.items.bagToolKind = 0;
-    g.improve.boardKind = 0;
-    g.improve.boardPick = g.improve.boardPickItem = -1;
-    g.items.selectedBagCell = -1;
-    g.improve.upgradeArmed = false;
-}
-
 void closeInventory(Game& g) {
     g.items.inventoryWindow.open = false;
     g.items.selectedBagCell = -1;
     g.items.dropArmed = false;
     g.items.bagToolKind = 0;
     g.items.identifyBar = g.items.stoneBar = false;
-    g.improve.boardPick = g.improve.boardPickItem = -1;
+    g.improve.targetUseCell = g.improve.targetUseItem = -1;
 }
 
 // Step 7: a click on a visible bag cell. Always takes the click.
@@ -72,60 +55,11 @@ void bagCellClick(Game& g, int32_t c) {
         if (c < g.bagGridCells() && mode == 0 && !g.items.identifyBar && !g.items.stoneBar) g.items.bagExpansionOpen = true;
         return;
     }
-    if (accessoryTakingPicks(g)) {
-        g.pickAccessoryCell(c);
-        return;
-    }
+    if (g.boardBagClick(c)) return;
     const ItemRecord& cell = g.items.bag[static_cast<size_t>(c)];
     const bool has = !cell.isEmpty();
     const int32_t id = has ? cell.itemId : -1;
-    bool material = has && (wearOf(g, id) == 126 || id == 964 || id == 1051 || (id == 1236 && g.improve.boardKind == 7));
     const int32_t sel = g.items.selectedBagCell;
-    if (mode != 0 && has && isEnhancementMaterial(id) && g.improve.boardKind == 0 && g.improve.boardMaterialCount > 0 &&
-        bagCellHolds(g, sel) && within(wearOf(g, g.items.bag[static_cast<size_t>(sel)].itemId), 1, 5)) {
-        if (c == g.improve.boardPick) {
-            g.improve.boardPick = -1;
-            g.improve.boardPickItem = -1;
-            g.improve.upgradeArmed = false;
-            return;
-        }
-        material = true;
-    }
-    if (mode == -1 && has && itemNeedsTarget(id)) {
-        g.improve.boardPick = c;
-        g.improve.boardPickItem = id;
-        if (g.items.selectedBagCell == c) g.items.selectedBagCell = -1;
-        g.improve.upgradeArmed = false;
-        return;
-    }
-    if (mode == -2) {
-        g.improve.upgradeArmed = g.items.dropArmed = false;
-        if (has && (id == 964 || id == 1051)) {
-            g.improve.boardPick = c;
-            g.improve.boardPickItem = id;
-            if (g.items.selectedBagCell == c) g.items.selectedBagCell = -1;
-        } else {
-            g.items.selectedBagCell = has ? c : -1;
-        }
-        return;
-    }
-    if (mode > 0 && boardKind16(g)) {
-        g.pickUpgradeCell(c);
-        return;
-    }
-    if (mode != 0) {
-        if (g.improve.boardKind == 37 && c == sel) {
-            g.items.selectedBagCell = -1;
-            g.improve.boardPick = g.improve.boardPickItem = -1;
-            return;
-        }
-        if ((material || g.improve.boardKind == 37) && has && sel >= 0 && sel < bagCells && sel != c) {
-            g.improve.boardPick = c;
-            g.improve.boardPickItem = id;
-            g.improve.upgradeArmed = false;
-            return;
-        }
-    }
     if (g.bagToolsUsable()) {
         if (!g.items.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
             g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(sel), slotNumberOfCell(c));
@@ -135,8 +69,8 @@ void bagCellClick(Game& g, int32_t c) {
         }
     }
     g.items.selectedBagCell = has ? c : -1;
-    g.improve.upgradeArmed = g.items.dropArmed = false;
-    if (g.improve.boardPick == c) g.improve.boardPick = g.improve.boardPickItem = -1;
+    g.improve.targetUseArmed = g.items.dropArmed = false;
+    if (g.improve.targetUseCell == c) g.improve.targetUseCell = g.improve.targetUseItem = -1;
 }
 
 void identifyBarClick(Game& g, Point p) {
@@ -160,124 +94,6 @@ void stoneBarClick(Game& g, Point p) {
         g.items.stoneCount = std::min(g.items.stoneCount + 10, h);
     else if (inX(p.x, R + 274, R + 409))
         g.sendSlotCountRequest(msg::StoneCombineRequest, sel, std::clamp(g.items.stoneCount, 10, h));
-}
-
-// The operation code of an upgrade from the target item t and the material m (-1 none).
-int32_t upgradeOperation(const Game& g, int32_t mode, int32_t t, int32_t m) {
-    if (mode > 0 && boardKind16(g)) return g.improve.boardKind;
-    if (g.improve.boardKind == 37) return 37;
-    const int32_t wear = wearOf(g, t);
-    if (within(wear, 122, 125)) return 7;
-    if (wear == 130) return m == 1051 ? 15 : 8;
-    if (mode == -1) {
-        if (m == 1144) return 23;
-        if (within(wear, 1, 5) && m == 861) return 40;
-    }
-    if (within(wear, 1, 5) && isEnhancementMaterial(m) && g.improve.boardMaterialCount >= 1)
-        return (m == 1012 || m == 1013) ? 12 : (m == 847 || m == 848) ? 3 : 2;
-    return 0;
-}
-
-// Step 13: the upgrade confirm, armed by the first press and sent by the second.
-void upgradeConfirm(Game& g, Point p) {
-    const int32_t mode = g.items.bagToolKind, sel = g.items.selectedBagCell;
-    if (!bagCellHolds(g, sel)) return;
-    const Rect button = sharedBoardMode(g) || mode < 0 ? Rect{70, 532, 170, 60} : Rect{rightColumnX() + 30, 508, 379, 52};
-    if (!button.contains(p.x, p.y)) return;
-    if (g.targetedUseGone()) {
-        std::fflush(stdout);
-        g.cancelTargetedUse();
-        return;
-    }
-    if (g.improve.boardSentAt != 0 && clock::ticks() - g.improve.boardSentAt < 1500) return;
-    if (!g.improve.upgradeArmed) {
-        g.improve.upgradeArmed = true;
-        return;
-    }
-    const ItemRecord& target = g.items.bag[static_cast<size_t>(sel)];
-    const int32_t pick = g.improve.boardPick;
-    const bool hasPick = pick >= 0;
-    const int32_t m = bagCellHolds(g, pick) ? g.items.bag[static_cast<size_t>(pick)].itemId : -1;
-    const int32_t op = upgradeOperation(g, mode, target.itemId, m);
-    const bool usesMaterial = op == 2 || op == 3 || op == 19 || op == 23 || op == 40 || mode == -2;
-    const bool withoutMaterial = op == 17 || op == 21 || op == 22 || (op == 37 && target.count > 4);
-    if (withoutMaterial && !hasPick)
-        g.sendUpgradeSlotOp(sel, op);
-    else if (!(op != 0 && !hasPick))
-        g.sendUpgradeSlotOpSlot(sel, op, pick);
-    g.improve.upgradeArmed = false;
-    if (!usesMaterial) {
-        g.improve.boardPick = g.improve.boardPickItem = -1;
-        return;
-    }
-    g.improve.boardSentAt = clock::ticks() | 1u;
-    const int32_t pickCount = bagCellHolds(g, pick) ? g.items.bag[static_cast<size_t>(pick)].count : 0;
-    if (pickCount > 1) return;
-    if (mode == -1) {
-        g.improve.boardPick = g.improve.boardPickItem = -1;
-        g.improve.upgradeArmed = false;
-    } else {
-        g.cancelTargetedUse();
-    }
-    // The last stone of a stack was used: the next stack of the same stone takes its place.
-    if (mode == -1 || (mode == -2 && m == 964)) {
-        for (int32_t c = 0; c < g.usableBagCells(); ++c) {
-            if (c == pick || !bagCellHolds(g, c) || g.items.bag[static_cast<size_t>(c)].itemId != m) continue;
-            g.improve.boardPick = c;
-            g.improve.boardPickItem = m;
-            break;
-        }
-    }
-}
-
-// Step 12: the left panel's board buttons; true when the click ends there.
-bool boardButtons(Game& g, uint64_t packed, Point p) {
-    (void)packed;
-    const int32_t mode = g.items.bagToolKind;
-    if (!sharedBoardMode(g)) return false;
-    const int32_t x = p.x, y = p.y;
-    if (within(x, 264, 433) && inY(y, 532, 591)) {
-        if (mode < 0)
-            endBoardMode(g);
-        else
-            g.clearUpgradePicks();
-        return true;
-    }
-    if (within(x, 202, 301) && inY(y, 168, 267)) {
-        g.items.selectedBagCell = -1;
-        g.improve.upgradeArmed = false;
-        return true;
-    }
-    if (within(x, 85, 156) && inY(y, 138, 209)) {
-        g.improve.boardPick = g.improve.boardPickItem = -1;
-        g.improve.upgradeArmed = false;
-        return true;
-    }
-    if (!(within(x, 70, 239) && inY(y, 532, 591))) return true;
-    std::string a, b;
-    bool refused = false;
-    if (mode == -1) {
-        const ItemRecord* material = g.pickedUpgradeMaterial();
-        if (!g.upgradePickReady() ||
-            !(g.improve.boardMaterialCount > 0 || g.remodelMaterialPicked() || (material && material->itemId == 1144))) {
-            g.improve.upgradeArmed = false;
-            return true;
-        }
-    } else if (g.targetedUseGone()) {
-        if (mode == -2)
-            g.cancelTargetedUse();
-        else
-            g.improve.boardPick = g.improve.boardPickItem = -1;
-        return true;
-    } else {
-        bool ok = mode == -2 ? g.guardianBoardHint(a, b, refused) : g.armourBoardHint(a, b, refused);
-        if (!ok || refused) {
-            g.improve.upgradeArmed = false;
-            return true;
-        }
-    }
-    upgradeConfirm(g, p);
-    return true;
 }
 
 // Uses that open a window of their own go through the item use.
@@ -419,14 +235,14 @@ bool Game::onInventoryClick(Point p) {
         items.dropArmed = false;
         return true;
     }
-    const bool boardModes = sharedBoardMode(*this), accessory = accessoryTakingPicks(*this);
+    const bool boardModes = sharedBoardOpen(), accessory = accessoryBoardOpen();
     if (within(p.x, 332, 449) && inY(p.y, 18, 67)) {
         if (boardModes) {
-            endBoardMode(*this);
+            closeUpgradeBoard();
         } else if (accessory) {
             items.bagToolKind = 0;
             improve.boardKind = 0;
-            improve.accessoryPicks = 0;
+            improve.accessoryCost = 0;
             clearItemSelection();
         } else {
             closeInventory(*this);
@@ -461,7 +277,7 @@ bool Game::onInventoryClick(Point p) {
     }
     if (accessory) return onUpgradeBoardClick(packed);
     if (items.bagToolKind != 0) {
-        if (!boardButtons(*this, packed, p)) upgradeConfirm(*this, p);
+        if (!onBoardButtons(p)) confirmUpgrade(p);
         return true;
     }
     plainInventoryClick(*this, packed, p);

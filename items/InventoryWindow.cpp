@@ -1,4 +1,5 @@
 #include "items/InventoryWindow.h"
+#include "improve/Boards.h"
 
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -244,7 +245,12 @@ std::vector<ItemButton> inventoryButtons(const Game& g) {
         if (n >= 1) out.push_back({3, invText(g, "모두 감정", "全部鉴定"), true});
         return out;
     }
-    if (g.items.stoneBar || g.items.bagToolKind != 0) return out;
+    if (g.items.stoneBar) return out;
+    if (g.items.bagToolKind != 0) {
+        const std::string text = bagUpgradeView(g).button;
+        if (!text.empty()) out.push_back({3, text, true});
+        return out;
+    }
     const ItemRecord* r = invSelectedRecord(g);
     if (!r || !invInfo(g, *r)) return out;
     const int32_t sel = g.items.selectedBagCell;
@@ -418,7 +424,9 @@ std::string invModeLine(Game& g, uint32_t& colour) {
         g.items.stoneCount = std::clamp(g.items.stoneCount / 10 * 10, 10, std::max(h, 10));
         const ItemInfo* info = sel >= 0 && sel < bagCells ? invInfo(g, g.items.bag[static_cast<size_t>(sel)]) : nullptr;
         if (info && (info->wear == 107 || info->sid == 712) && h < 10) return invText(g, "10개 필요", "需要10个");
+        return {};
     }
+    if (g.items.bagToolKind != 0) return bagUpgradeView(g).line;
     return {};
 }
 
@@ -438,8 +446,13 @@ void invButtons(Game& g, int32_t bx) {
 
 // The item tip of the selection, while it can be seen where it sits.
 void invSelectionTip(Game& g, int32_t bx) {
-    const int32_t sel = g.items.selectedBagCell;
+    int32_t sel = g.items.selectedBagCell;
     const ItemRecord* r = invSelectedRecord(g);
+    if (g.items.bagToolKind != 0 && !g.items.identifyBar && !g.items.stoneBar) {
+        // A board mode shows the details its upgrade names, in the bag.
+        r = bagUpgradeView(g).detail;
+        sel = r ? static_cast<int32_t>(r - g.items.bag.data()) : -1;
+    }
     if (!r || r->isEmpty()) return;
     Rect cell;
     if (sel < bagCells) {

@@ -45,27 +45,6 @@ struct FortressTax {
     std::string name;
 };
 
-// What UpgradeWindowNotice opens; the meaning of the values is the boards' own.
-struct UpgradeBoard {
-    uint32_t values[3] = {};
-    uint8_t flag = 0;
-    uint32_t resetValues[2] = {};  // reset when a board opens
-    uint8_t kind = 0;
-    uint32_t kindValues[3] = {};
-    uint32_t more[8] = {};
-    uint32_t pickedMaterial = 0;
-    int32_t counter = 0;
-    uint8_t pickMode = 0;
-    std::vector<int16_t> pickList;  // accessory pick list (mode -2)
-    // Rune board part.
-    uint32_t runeCost = 0;
-    uint32_t runeRate = 0;
-    int16_t runeValue = 0;
-    std::vector<int16_t> runeMaterials;
-    std::array<int32_t, 4> runePicks{-1, -1, -1, -1};
-    int32_t accessoryCell = -1;  // the cell placed on the accessory board
-};
-
 inline bool isEnhancementMaterial(int32_t id) { return (id >= 845 && id <= 848) || id == 1012 || id == 1013; }
 
 }  // namespace kovrane

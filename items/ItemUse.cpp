@@ -34,7 +34,7 @@ void guardedUse(Game& g, int32_t cell, int32_t itemId) {
     g.sendUseCellRequest(cell);
     g.items.storageMoveTicks = clock::ticks();
     g.items.selectedBagCell = -1;
-    g.improve.upgradeArmed = false;
+    g.improve.targetUseArmed = false;
     g.items.dropArmed = false;
     g.items.useTicks = g.isUsableItem(itemId) ? clock::ticks() : 0;
 }
@@ -62,7 +62,7 @@ bool Game::useItem(int32_t cell) {
         guardedUse(*this, cell, r.itemId);
     } else if (itemNeedsTarget(sid) || wearIn(sid, 798, 802) || sid == 964 || sid == 1006 || sid == 1051) {
         guardedUse(*this, cell, r.itemId);
-        improve.boardOpenCell = cell;  // the server answers with the board window for this cell
+        improve.windowItemCell = cell;  // the server answers with the board window for this cell
     } else if (items.eBodyEnabled && (wearIn(sid, 1473, 1481) || sid == defaultRuneItem)) {
         items.inventoryPage = 2;
         items.classicStatusWindow.open = false;

@@ -50,8 +50,6 @@ struct ItemsState {
     int64_t bagExpandPrice = -1;
     uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest
     int32_t selectedBagCell = -1;
-    int32_t targetedUseCell = -1, targetedUseItem = -1;
-    bool targetedUsePrompt = false;
     bool pickCursor = false;
     uint32_t storageMoveTicks = 0;
     int32_t expandPanelKind = 0, expandPanelState = 0;  // kind 1: the bank's expansion panel

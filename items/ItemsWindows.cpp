@@ -21,7 +21,11 @@ bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
 
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
-    improve.boardPick = improve.boardPickItem = -1;
+    improve.targetUseCell = improve.targetUseItem = -1;
+    improve.accessoryCells.fill(-1);
+    improve.accessoryItems.fill(-1);
+    improve.accessoryLastCell = -1;
+    improve.targetUseArmed = false;
 }
 
 bool Game::sortEnabled() const { return false; }

@@ -20,13 +20,6 @@ void Game::endItemOperation() {
 void Game::onItemStateMessage(uint8_t, PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}
-void Game::validateUpgradeSelection() {}
-void Game::pickAccessoryCell(int32_t cell) { improve.upgradeBoard.accessoryCell = cell; }
-int32_t Game::findBagCellByItem(int32_t itemId) const {
-    for (int32_t i = 0; i < bagCells; ++i)
-        if (items.bag[static_cast<size_t>(i)].itemId == itemId && !items.bag[static_cast<size_t>(i)].isEmpty()) return i;
-    return -1;
-}
 
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}

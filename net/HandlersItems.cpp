@@ -4,21 +4,8 @@
 
 #include <algorithm>
 
-// The bag and worn equipment, the shop's goods and prices, the bag size,
-// an NPC's conversation and the opening of an upgrade board.
+// The bag and worn equipment, the bag size, an NPC's conversation.
 namespace kovrane {
-
-namespace {
-
-bool holds(const ItemRecord& cell, int32_t itemId) { return cell.itemId == itemId && cell.count > 0; }
-
-bool bagCellHolds(const Game& g, int32_t cell, std::initializer_list<int32_t> ids) {
-    if (cell < 0 || cell >= bagCells) return false;
-    const ItemRecord& it = g.items.bag[static_cast<size_t>(cell)];
-    return std::any_of(ids.begin(), ids.end(), [&](int32_t id) { return holds(it, id); });
-}
-
-}  // namespace
 
 void Game::onInventoryNotice(PacketReader& r) {
     const std::array<ItemRecord, wornSlots> oldWorn = items.worn;
@@ -31,11 +18,10 @@ void Game::onInventoryNotice(PacketReader& r) {
     items.storageMoveTicks = 0;
     items.lastSwapTicks = 0;
     updateUsedUp(oldWorn);
-    improve.upgradeBoard.counter = 0;
     improve.boardSentAt = 0;
     if (targetedUseGone()) {
         cancelTargetedUse();
-        improve.upgradeArmed = false;
+        improve.targetUseArmed = false;
     }
     validateUpgradeSelection();
     items.selectedBagCell = checkedBagSelection(items, items.selectedBagCell);
@@ -100,79 +86,6 @@ void Game::onNpcTalkNotice(PacketReader& r) {
     items.classicStatusWindow.open = false;
     travel.npcTalkWindow.open = true;
     travel.talkFadeStart = -1;
-}
-
-void Game::onUpgradeWindowNotice(PacketReader& r) {
-    UpgradeBoard& b = improve.upgradeBoard;
-    const int32_t mode = r.readI32();
-    items.bagToolKind = mode;
-    b.values[0] = r.readU32();
-    b.values[1] = r.readU32();
-    b.flag = r.readU8();
-
-    b.kind = 0;
-    items.targetedUseCell = items.targetedUseItem = -1;
-    b.counter = 0;
-    b.pickedMaterial = 0;
-    if (mode != 0) b.resetValues[0] = b.resetValues[1] = 0;
-    if (r.remaining() >= 13) {
-        b.kind = r.readU8();
-        for (uint32_t& v : b.kindValues) v = r.readU32();
-    }
-    if (r.remaining() >= 32)
-        for (uint32_t& v : b.more) v = r.readU32();
-    if (r.remaining() >= 4) b.pickedMaterial = r.readU32();
-
-    b.pickList.clear();
-    b.pickMode = 2;
-    if (mode == -2 && r.remaining() >= 2) {
-        b.pickMode = r.readU8();
-        uint8_t n = r.readU8();
-        for (uint8_t i = 0; i < n && r.remaining() >= 2; ++i) b.pickList.push_back(r.readI16());
-    }
-
-    b.runeCost = b.runeRate = 0;
-    b.runeValue = 0;
-    b.runeMaterials.clear();
-    b.runePicks = {-1, -1, -1, -1};
-    items.targetedUsePrompt = false;
-    if (r.remaining() >= 11) {
-        b.runeCost = r.readU32();
-        b.runeRate = r.readU32();
-        b.runeValue = r.readI16();
-        uint8_t n = r.readU8();
-        for (uint8_t i = 0; i < n && r.remaining() >= 2; ++i) b.runeMaterials.push_back(r.readI16());
-    }
-    if (b.kind != 1) b.runeCost = 0;
-    improve.boardKind = b.kind;  // what the improvement windows read
-
-    const bool accessoryBoard = (mode > 0 || mode == -3) && b.kind == 1 && b.runeCost > 0;
-    if (accessoryBoard) items.classicStatusWindow.open = false;
-    if (mode != 0) {
-        closeNpcTalk();
-        items.shopWindow.open = false;
-        items.inventoryWindow.open = true;
-        items.selectedBagCell = -1;
-        items.pickCursor = false;
-    }
-
-    // The bag cell whose use opened the board is picked on it at once.
-    const int32_t cell = improve.boardOpenCell;
-    auto pickTargeted = [&](int32_t c) {
-        items.targetedUseCell = c;
-        items.targetedUseItem = items.bag[static_cast<size_t>(c)].itemId;
-    };
-    if (mode == -1 || mode == -2 || (mode > 0 && b.kind >= 16 && b.kind <= 23)) {
-        items.classicStatusWindow.open = false;
-        if (mode == -2 && bagCellHolds(*this, cell, {964, 1051})) pickTargeted(cell);
-        if (mode == -1 && bagCellHolds(*this, cell, {845, 846, 847, 848, 1012, 1013, 861, 1144})) pickTargeted(cell);
-        if (mode > 0 && b.kind == 23) {
-            int32_t found = findBagCellByItem(1144);
-            if (found >= 0) pickTargeted(found);
-        }
-    }
-    if (accessoryBoard && bagCellHolds(*this, cell, {798, 799, 800, 801, 802, 1006})) pickAccessoryCell(cell);
-    improve.boardOpenCell = -1;
 }
 
 }  // namespace kovrane

@@ -290,7 +290,7 @@ bool Game::pressItemGrid(Point p) {
     ui.gridPressPicks = GridPicks{items.selectedBagCell, items.bankSelection,      trade.sharedStorage.pickedCell,
                                trade.legionStorage.pickedCell, trade.deal.pickedCell, items.quantity,
                                ui.doubleTapIndex,    items.expandPanelKind,    items.bagExpansionOpen,
-                               items.dropArmed,         improve.upgradeArmed};
+                               items.dropArmed,         improve.targetUseArmed};
     ui.activeGrid = grid;
     // A press on a grid still gliding or settling only stops it.
     return moving;
@@ -312,7 +312,7 @@ void Game::dragItemGrid(Point p) {
     items.expandPanelKind = s.expandPanelKind;
     items.bagExpansionOpen = s.bagExpansionOpen;
     items.dropArmed = s.dropArmed;
-    improve.upgradeArmed = s.upgradeArmed;
+    improve.targetUseArmed = s.upgradeArmed;
     ui.doubleTapIndex = -1;
     if (ui.press.captured) ui.press.stillOver = 0;
 }

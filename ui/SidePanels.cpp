@@ -89,7 +89,7 @@ bool Game::drawStatusSidePanel() {
 // The first inventory page shown in the side panels: 1 when the status window or the bag-only view takes the left.
 int32_t Game::firstInventoryPanel() const {
     const bool statusShown = items.classicStatusWindow.open;
-    const bool bagOnly = items.inventorySecondPage && items.bagToolKind == 0 && improve.boardPick < 0 && !items.identifyBar && !items.stoneBar;
+    const bool bagOnly = items.inventorySecondPage && items.bagToolKind == 0 && improve.targetUseCell < 0 && !items.identifyBar && !items.stoneBar;
     return (statusShown || bagOnly) ? 1 : 0;
 }
 

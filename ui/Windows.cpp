@@ -211,15 +211,15 @@ bool backStatus(Game& g) {
 
 bool backInventory(Game& g) {
     ItemsState& it = g.items;
-    if (it.dropArmed || g.improve.upgradeArmed) {
-        it.dropArmed = g.improve.upgradeArmed = false;
+    if (it.dropArmed || g.improve.targetUseArmed) {
+        it.dropArmed = g.improve.targetUseArmed = false;
         return true;
     }
     it.inventoryWindow.open = false;
     it.selectedBagCell = -1;
     it.bagToolKind = 0;
     it.identifyBar = it.stoneBar = false;
-    g.improve.boardPick = -1;
+    g.improve.targetUseCell = -1;
     return true;
 }
 

@@ -198,12 +198,13 @@ TEST_F(InventoryClickTest, StoneCombineSendsAtLeastTenAndNeverMoreThanTheStacksT
 struct UpgradeTest : InventoryClickTest {
     void SetUp() override {
         InventoryClickTest::SetUp();
-        item(100, 3);  // a weapon
+        item(100, 1);  // a weapon
+        item(845, 0);  // the weapon enhancement stone
         g->items.bag[0] = ItemRecord{100, 1};
         g->items.bag[1] = ItemRecord{845, 1};
         g->items.bag[6] = ItemRecord{845, 4};
         g->items.bagToolKind = -1;
-        g->improve.boardMaterialCount = 1;
+        g->improve.enhanceCost = 1;
         cell(0);  // no target item: the cell becomes the selection
         cell(1);  // needs a target: the board pick
     }
@@ -211,17 +212,17 @@ struct UpgradeTest : InventoryClickTest {
 
 TEST_F(UpgradeTest, PicksThenTwoPressesSendTheUpgradeAndTheNextStackIsPicked) {
     ASSERT_EQ(g->items.selectedBagCell, 0);
-    ASSERT_EQ(g->improve.boardPick, 1);
-    EXPECT_EQ(g->improve.boardPickItem, 845);
+    ASSERT_EQ(g->improve.targetUseCell, 1);
+    EXPECT_EQ(g->improve.targetUseItem, 845);
     confirm();
-    EXPECT_TRUE(g->improve.upgradeArmed);
+    EXPECT_TRUE(g->improve.targetUseArmed);
     EXPECT_TRUE(link.sent.empty());
     confirm();
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(33, {0, 0, 2, 1, 0})}));
-    EXPECT_FALSE(g->improve.upgradeArmed);
+    EXPECT_FALSE(g->improve.targetUseArmed);
     EXPECT_NE(g->improve.boardSentAt, 0u);
-    EXPECT_EQ(g->improve.boardPick, 6) << "the last stone of its stack was used: the next stack is picked";
-    EXPECT_EQ(g->improve.boardPickItem, 845);
+    EXPECT_EQ(g->improve.targetUseCell, 6) << "the last stone of its stack was used: the next stack is picked";
+    EXPECT_EQ(g->improve.targetUseItem, 845);
 }
 
 TEST_F(UpgradeTest, TheConfirmWithinFifteenHundredMsOfAMaterialRequestSendsNothing) {
@@ -232,7 +233,7 @@ TEST_F(UpgradeTest, TheConfirmWithinFifteenHundredMsOfAMaterialRequestSendsNothi
     confirm();
     confirm();
     EXPECT_EQ(link.sent.size(), 1u);
-    EXPECT_FALSE(g->improve.upgradeArmed) << "not even armed during the guard";
+    EXPECT_FALSE(g->improve.targetUseArmed) << "not even armed during the guard";
     clock.advanceMs(1100);
     confirm();
     confirm();
@@ -241,9 +242,9 @@ TEST_F(UpgradeTest, TheConfirmWithinFifteenHundredMsOfAMaterialRequestSendsNothi
 
 TEST_F(UpgradeTest, ConfirmIsRefusedWithoutAReadyPickAndBoardButtonsClearPicks) {
     click(100, 170);  // the material slot drops the board pick
-    EXPECT_EQ(g->improve.boardPick, -1);
+    EXPECT_EQ(g->improve.targetUseCell, -1);
     confirm();
-    EXPECT_FALSE(g->improve.upgradeArmed);
+    EXPECT_FALSE(g->improve.targetUseArmed);
     EXPECT_TRUE(link.sent.empty());
     click(250, 200);  // the target slot drops the selection
     EXPECT_EQ(g->items.selectedBagCell, -1);
@@ -255,7 +256,7 @@ TEST_F(UpgradeTest, ConfirmIsRefusedWithoutAReadyPickAndBoardButtonsClearPicks) 
 TEST_F(UpgradeTest, HeaderButtonEndsTheBoardModeInsteadOfClosing) {
     click(400, 40);
     EXPECT_EQ(g->items.bagToolKind, 0);
-    EXPECT_EQ(g->improve.boardPick, -1);
+    EXPECT_EQ(g->improve.targetUseCell, -1);
     EXPECT_TRUE(g->items.inventoryWindow.open);
     click(400, 40);
     EXPECT_FALSE(g->items.inventoryWindow.open);

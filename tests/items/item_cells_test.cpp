@@ -248,9 +248,9 @@ TEST(InventoryNotice, PostMessageStepsEndTheGuardsAndCheckTheSelection) {
     g->items.storageMoveTicks = 10;
     g->items.lastSwapTicks = 20;
     g->improve.boardSentAt = 31;
-    g->items.targetedUseCell = 3;
-    g->items.targetedUseItem = 846;
-    g->improve.upgradeArmed = true;
+    g->improve.targetUseCell = 3;
+    g->improve.targetUseItem = 846;
+    g->improve.targetUseArmed = true;
     g->items.selectedBagCell = 3;
     InventoryNotice n;
     n.bag = {{3, itemCell(846, 0)}};  // the stone is used up: the record stays, count 0
@@ -258,19 +258,19 @@ TEST(InventoryNotice, PostMessageStepsEndTheGuardsAndCheckTheSelection) {
     EXPECT_EQ(g->items.storageMoveTicks, 0u);
     EXPECT_EQ(g->items.lastSwapTicks, 0u);
     EXPECT_EQ(g->improve.boardSentAt, 0u) << "the upgrade guard ends with the answer";
-    EXPECT_EQ(g->items.targetedUseCell, -1);
-    EXPECT_EQ(g->items.targetedUseItem, -1);
-    EXPECT_FALSE(g->improve.upgradeArmed) << "a cancelled targeted use is no longer armed";
+    EXPECT_EQ(g->improve.targetUseCell, -1);
+    EXPECT_EQ(g->improve.targetUseItem, -1);
+    EXPECT_FALSE(g->improve.targetUseArmed) << "a cancelled targeted use is no longer armed";
     EXPECT_EQ(g->items.selectedBagCell, -1);
 
     // A targeted use whose item is still there stays armed.
-    g->items.targetedUseCell = 4;
-    g->items.targetedUseItem = 861;
-    g->improve.upgradeArmed = true;
+    g->improve.targetUseCell = 4;
+    g->improve.targetUseItem = 861;
+    g->improve.targetUseArmed = true;
     n.bag = {{4, itemCell(861)}};
     g->onPacket(n.build(false));
-    EXPECT_EQ(g->items.targetedUseCell, 4);
-    EXPECT_TRUE(g->improve.upgradeArmed);
+    EXPECT_EQ(g->improve.targetUseCell, 4);
+    EXPECT_TRUE(g->improve.targetUseArmed);
 }
 
 TEST(InventoryNotice, SelectionRule) {

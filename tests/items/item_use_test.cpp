@@ -85,7 +85,7 @@ TEST_F(ItemUseTest, UseDecidesByKindInTheTablesOrder) {
         SCOPED_TRACE(c.what);
         link.sent.clear();
         g->items.storageMoveTicks = 0;
-        g->improve.boardOpenCell = -1;
+        g->improve.windowItemCell = -1;
         g->items.inventoryWindow.open = true;
         g->items.classicStatusWindow.open = true;
         g->items.inventoryPage = 0;
@@ -101,7 +101,7 @@ TEST_F(ItemUseTest, UseDecidesByKindInTheTablesOrder) {
         if (c.sends) expected.push_back(use(7));
         if (c.savedPlaces) expected.push_back(frameOf(msg::SavedPlaceRequest, {0}));
         EXPECT_EQ(link.sent, expected);
-        EXPECT_EQ(g->improve.boardOpenCell, c.windowCell);
+        EXPECT_EQ(g->improve.windowItemCell, c.windowCell);
         EXPECT_EQ(g->items.inventoryWindow.open, !c.savedPlaces);
         EXPECT_EQ(g->noticeText, c.hint ? "둘째 줄" : "");
         EXPECT_EQ(g->items.selectedBagCell, c.hint ? 7 : c.savedPlaces ? 3 : -1);
@@ -174,11 +174,11 @@ TEST_F(ItemUseTest, TwoUsesWithinTheGuardSendOneAndTheServersAnswerFreesTheNext)
 TEST_F(ItemUseTest, ASentUseClearsTheArmedMarks) {
     item(901, 101);
     put(0, 901, 5);
-    g->improve.upgradeArmed = true;
+    g->improve.targetUseArmed = true;
     g->items.dropArmed = true;
     g->items.selectedBagCell = 0;
     g->useItem(0);
-    EXPECT_FALSE(g->improve.upgradeArmed);
+    EXPECT_FALSE(g->improve.targetUseArmed);
     EXPECT_FALSE(g->items.dropArmed);
     EXPECT_EQ(g->items.selectedBagCell, -1);
 }

@@ -90,22 +90,22 @@ TEST(Inventory, SelectionAndTargetedUseFollowTheNewContents) {
     // An enhancement material used up: its targeted use and the selection go.
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->items.targetedUseCell = 0;
-    g->items.targetedUseItem = 846;
-    g->items.targetedUsePrompt = true;
+    g->improve.targetUseCell = 0;
+    g->improve.targetUseItem = 846;
+    g->improve.targetUseArmed = true;
     g->items.selectedBagCell = 1;
     ItemWriter w(msg::InventoryNotice, false);
     w.idx(2).idx(0).item(100).idx(1).item(5).u8(0);
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->items.targetedUseCell, -1);
-    EXPECT_EQ(g->items.targetedUseItem, -1);
-    EXPECT_FALSE(g->items.targetedUsePrompt);
+    EXPECT_EQ(g->improve.targetUseCell, -1);
+    EXPECT_EQ(g->improve.targetUseItem, -1);
+    EXPECT_FALSE(g->improve.targetUseArmed);
     EXPECT_EQ(g->items.selectedBagCell, -1);
     // Still holding it: kept.
-    g->items.targetedUseCell = 0;
-    g->items.targetedUseItem = 100;
+    g->improve.targetUseCell = 0;
+    g->improve.targetUseItem = 100;
     g->onPacket(w.bytes);
-    EXPECT_EQ(g->items.targetedUseCell, 0);
+    EXPECT_EQ(g->improve.targetUseCell, 0);
 }
 
 TEST(Inventory, AWaitingBagToolOperationEndsWithTheAnswer) {
@@ -250,85 +250,6 @@ TEST(NpcTalk, NameByLanguageMenuAndTails) {
     g->onPacket(MessageWriter(60).u32(8).u16(1).u8(0).u8(0).u8(2).str("x").str("yz").bytes);
     EXPECT_EQ(g->travel.talkNpcName, "") << "not in view";
     EXPECT_EQ(g->travel.talkNames, (std::vector<std::string>{"x", "yz"}));
-}
-
-MessageWriter board(int32_t mode) {
-    MessageWriter w(85);
-    w.u32(static_cast<uint32_t>(mode)).u32(11).u32(12).u8(1);
-    return w;
-}
-
-TEST(UpgradeBoard, OptionalGroupsArePresentByLength) {
-    auto g = worldGame();
-    g->improve.upgradeBoard.kind = 9;
-    g->improve.upgradeBoard.pickedMaterial = 5;
-    g->onPacket(board(0).bytes);
-    EXPECT_EQ(g->items.bagToolKind, 0);
-    EXPECT_EQ(g->improve.upgradeBoard.values[0], 11u);
-    EXPECT_EQ(g->improve.upgradeBoard.kind, 0);
-    EXPECT_EQ(g->improve.upgradeBoard.pickedMaterial, 0u);
-    EXPECT_FALSE(g->items.inventoryWindow.open) << "mode 0 opens no window";
-
-    MessageWriter w = board(3);
-    w.u8(16).u32(1).u32(2).u32(3);
-    for (uint32_t i = 0; i < 8; ++i) w.u32(100 + i);
-    w.u32(845);                                   // picked material
-    w.u32(900).u32(50).u16(7).u8(3).u16(1).u16(2);  // rune part: 3 materials announced, 2 sent
-    g->onPacket(w.bytes);
-    EXPECT_EQ(g->items.bagToolKind, 3);
-    EXPECT_EQ(g->improve.upgradeBoard.kind, 16);
-    EXPECT_EQ(g->improve.upgradeBoard.kindValues[2], 3u);
-    EXPECT_EQ(g->improve.upgradeBoard.more[7], 107u);
-    EXPECT_EQ(g->improve.upgradeBoard.pickedMaterial, 845u);
-    EXPECT_EQ(g->improve.upgradeBoard.runeCost, 0u) << "board kind not 1";
-    EXPECT_EQ(g->improve.upgradeBoard.runeRate, 50u);
-    EXPECT_EQ(g->improve.upgradeBoard.runeMaterials, (std::vector<int16_t>{1, 2}));
-    EXPECT_TRUE(g->items.inventoryWindow.open);
-    EXPECT_EQ(g->items.selectedBagCell, -1);
-}
-
-TEST(UpgradeBoard, TheCellThatOpenedItIsPicked) {
-    struct Case {
-        int32_t mode;
-        int32_t item;
-        bool picked;
-    } cases[] = {{-1, 846, true}, {-1, 1144, true}, {-1, 964, false}, {-2, 964, true}, {-2, 1051, true}, {-2, 846, false}};
-    for (const Case& c : cases) {
-        auto g = worldGame();
-        g->items.bag[12] = ItemRecord{c.item, 1};
-        g->improve.boardOpenCell = 12;
-        MessageWriter w = board(c.mode);
-        // The pick list comes after the optional picked material.
-        if (c.mode == -2) w.u32(0).u8(4).u8(2).u16(964).u16(1051);
-        g->onPacket(w.bytes);
-        EXPECT_EQ(g->items.targetedUseCell, c.picked ? 12 : -1) << c.mode << " " << c.item;
-        EXPECT_EQ(g->items.targetedUseItem, c.picked ? c.item : -1);
-        EXPECT_EQ(g->improve.boardOpenCell, -1);
-        if (c.mode == -2) {
-            EXPECT_EQ(g->improve.upgradeBoard.pickMode, 4);
-            EXPECT_EQ(g->improve.upgradeBoard.pickList, (std::vector<int16_t>{964, 1051}));
-        }
-    }
-    // Board kind 23 picks the first cell holding 1144, wherever the board was opened.
-    auto g = worldGame();
-    g->items.bag[30] = ItemRecord{1144, 2};
-    g->items.bag[31] = ItemRecord{1144, 2};
-    MessageWriter w = board(2);
-    w.u8(23).u32(0).u32(0).u32(0);
-    g->onPacket(w.bytes);
-    EXPECT_EQ(g->items.targetedUseCell, 30);
-    // The accessory board places a stone from the cell that opened it.
-    g->items.bag[5] = ItemRecord{800, 1};
-    g->improve.boardOpenCell = 5;
-    g->items.classicStatusWindow.open = true;
-    MessageWriter acc = board(-3);
-    acc.u8(1).u32(0).u32(0).u32(0);
-    for (int i = 0; i < 8; ++i) acc.u32(0);
-    acc.u32(0).u32(300).u32(10).u16(0).u8(0);
-    g->onPacket(acc.bytes);
-    EXPECT_EQ(g->improve.upgradeBoard.runeCost, 300u);
-    EXPECT_EQ(g->improve.upgradeBoard.accessoryCell, 5);
-    EXPECT_FALSE(g->items.classicStatusWindow.open);
 }
 
 }  // namespace

@@ -230,19 +230,19 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
         {"inventory with an armed upgrade only disarms",
          [](Game& g) {
              g.items.inventoryWindow.open = true;
-             g.improve.upgradeArmed = true;
+             g.improve.targetUseArmed = true;
          },
-         [](const Game& g) { return g.items.inventoryWindow.open && !g.improve.upgradeArmed; },
+         [](const Game& g) { return g.items.inventoryWindow.open && !g.improve.targetUseArmed; },
          {}},
         {"inventory closes its modes and bars",
          [](Game& g) {
              g.items.inventoryWindow.open = true;
              g.items.bagToolKind = -1;
              g.items.identifyBar = g.items.stoneBar = true;
-             g.improve.boardPick = 7;
+             g.improve.targetUseCell = 7;
          },
          [](const Game& g) {
-             return !g.items.inventoryWindow.open && g.items.bagToolKind == 0 && !g.items.identifyBar && !g.items.stoneBar && g.improve.boardPick == -1;
+             return !g.items.inventoryWindow.open && g.items.bagToolKind == 0 && !g.items.identifyBar && !g.items.stoneBar && g.improve.targetUseCell == -1;
          },
          {}},
         {"own psionics closes when no learn list shows",

@@ -29,6 +29,7 @@ namespace contentgen { int writeDataPack(const std::string& root); int writeArtA
 int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 int writePsionicContent(const std::string& root);  // psionics.cpp: Data/psi.json and the psionic icons
+int writeUpgradeContent(const std::string& root);  // upgrade.cpp: the upgrade boards' pictures
 
 namespace {
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     if (writeCombatTextContent(root) != 0) return 1;
     if (writeKitContent(root) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
+    if (writeUpgradeContent(root) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json

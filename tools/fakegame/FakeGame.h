@@ -172,6 +172,7 @@ struct FakeWorld {
     int bagRows = 4, bagRowLimit = 4;
     bool wideItems = false;
     bool inventoryScenario = false;  // the bag goes out in the scenario's form
+    std::map<int, uint8_t> bagLevels;  // upgrade scenario (Upgrade.cpp): bag cell -> enhancement level
     FakeStatus status;  // status window: the sheet (Status.cpp)
     // The bank (Bank.cpp): its cells, its DN and whether a visit is open
     std::map<int, std::pair<int32_t, int32_t>> bank{{0, {903, 25}}, {1, {911, 40}}, {7, {905, 1}}};
@@ -237,6 +238,11 @@ bool answerPsionicRequest(Peer& peer, Session& session, const Options& options, 
 // Chat: a player's line, a system line and an announcement at the entry; ChatRequest said back by the
 // own character on its channel (false for other opcodes).
 void enterChat(Peer& peer, Session& session, std::vector<uint8_t>& out);
+// The upgrade scenario: "/upgrade" in the chat puts a sword and enhancement stones in the bag and opens the
+// enhancement board; UpgradeRequest operation 2 raises the sword's level for a stone and the board's cost.
+bool answerUpgradeChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerUpgradeRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                          std::vector<uint8_t>& out);
 bool answerChatRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
 // Boosts: BuffListNotice at the entry; SlotActionRequest renews a boost or a psionic buff (false for other
@@ -276,6 +282,8 @@ bool answerBankRequest(Peer& peer, Session& session, uint8_t opcode, const std::
 bool answerShopWord(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
+// The first empty usable bag cell (-1: the bag is full).
+int freeCell(const FakeWorld& w);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -49,13 +49,14 @@ void putIdx(std::vector<uint8_t>& p, bool wide, int v) {
         p.push_back(static_cast<uint8_t>(v));
 }
 
-void putBagItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
+void putBagItem(std::vector<uint8_t>& p, int32_t id, int32_t count, uint8_t level = 0) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
     packetPutU16(p, 100);  // durability
     packetPutU16(p, 0);    // charge
     p.push_back(0);        // grade
-    p.insert(p.end(), 6, 0);
+    p.insert(p.end(), 5, 0);
+    p.push_back(level);    // option byte 5: the enhancement level
 }
 
 void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
@@ -64,7 +65,8 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     putIdx(p, w.wideItems, static_cast<int>(w.bag.size()));
     for (const auto& [cell, item] : w.bag) {
         putIdx(p, w.wideItems, cell);
-        putBagItem(p, item.first, item.second);
+        const auto level = w.bagLevels.find(cell);
+        putBagItem(p, item.first, item.second, level == w.bagLevels.end() ? 0 : level->second);
     }
     p.push_back(static_cast<uint8_t>(w.worn.size()));
     for (const auto& [slot, item] : w.worn) {
@@ -91,12 +93,6 @@ void sendBagSize(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     packetPutU32(p, static_cast<uint32_t>(price));
     packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(price) >> 32));
     peer.seal(msg::BagSizeNotice, p, out);
-}
-
-int freeCell(const FakeWorld& w) {
-    for (int c = 0; c < usableCells(w); ++c)
-        if (!w.bag.count(c)) return c;
-    return -1;
 }
 
 // A cell or slot value as the width of the scenario writes it: u16 wide, one byte narrow.
@@ -200,6 +196,12 @@ void expand(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
 }
 
 }  // namespace
+
+int freeCell(const FakeWorld& w) {
+    for (int c = 0; c < usableCells(w); ++c)
+        if (!w.bag.count(c)) return c;
+    return -1;
+}
 
 void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;

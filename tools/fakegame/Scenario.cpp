@@ -167,6 +167,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 !answerChatRequest(peer, session, opcode, payload, out) &&
                 !answerBankRequest(peer, session, opcode, payload, out) &&
                 !answerShopRequest(peer, session, opcode, payload, out) &&
+                !answerUpgradeRequest(peer, session, opcode, payload, out) &&
                 !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;

@@ -42,13 +42,14 @@ const Supply* supplyOf(int32_t id) {
     return nullptr;
 }
 
-void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count, int32_t durability = 100) {
+void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count, int32_t durability = 100, uint8_t level = 0) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
     packetPutU16(p, static_cast<uint16_t>(durability));
     packetPutU16(p, 0);    // charge
     p.push_back(0);        // grade
-    p.insert(p.end(), 6, 0);
+    p.insert(p.end(), 5, 0);
+    p.push_back(level);    // option byte 5: the enhancement level
 }
 
 // The narrow inventory: every bag cell, then the worn sword and, while it has uses, the charm.
@@ -57,7 +58,8 @@ void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     p.push_back(static_cast<uint8_t>(w.bag.size()));
     for (const auto& [cell, item] : w.bag) {
         p.push_back(static_cast<uint8_t>(cell));
-        putItem(p, item.first, item.second);
+        const auto level = w.bagLevels.find(cell);
+        putItem(p, item.first, item.second, 100, level == w.bagLevels.end() ? 0 : level->second);
     }
     p.push_back(w.charmUses > 0 ? 2 : 1);
     p.push_back(4);
