@@ -1,13 +1,8 @@
 #include "core/Game.h"
 
-// Hooks of the inventory window that the bag tools, the upgrade boards, the runes and the gear records fill in
+// Hooks of the inventory window that the upgrade boards, the runes and the gear records fill in
 // when they come. Until then they draw nothing, take no click and name no rectangle.
 namespace kovrane {
-
-// The bag-tools bar: its drawing and its two click passes.
-void Game::drawBagTools() {}
-bool Game::onBagToolClick(uint64_t, bool) { return false; }
-bool Game::bagToolHitRect(const std::string&, Rect&) const { return false; }
 
 // The upgrade boards in place of the equipment plate, their title and their picks' highlights in the bag.
 void Game::drawUpgradeBoard() {}
@@ -30,7 +25,5 @@ bool Game::boardPickActive() const {
     if ((mode == -3 || mode > 0) && improve.boardKind == 1 && improve.accessoryPicks > 0) return true;
     return mode > 0 && improve.boardKind >= 16 && improve.boardKind <= 23;
 }
-
-bool Game::isProtectedCell(int32_t cell) const { return items.bagTools.isProtected(cell); }
 
 }  // namespace kovrane

@@ -20,8 +20,6 @@ void Game::closeEquipView() {
     items.equipView.selected = -1;
 }
 
-bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
-
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
     improve.boardPick = improve.boardPickItem = -1;
@@ -51,14 +49,6 @@ std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map) {
 
 // The bank's money entry comes with the bank window; it takes the click and sends nothing.
 void Game::sendBankRequest(uint64_t) {}
-bool Game::sortEnabled() const { return false; }
-bool Game::sortPending(int32_t window) const {
-    if (window < 0 || window > 3 || items.sortSentAt[window] == 0) return false;
-    return clock::ticks() - items.sortSentAt[window] < 3000;
-}
-void Game::sendSortRequest(int32_t window) {
-    if (window >= 0 && window <= 3) items.sortSentAt[window] = clock::ticks() | 1u;
-}
 
 void Game::toggleEquipVisibility() {}
 
