@@ -52,6 +52,20 @@ std::string bagToolRefusalText(int32_t reason, int32_t features, int32_t languag
     }
 }
 
+ItemRecord previewRecord(const ItemRecord* bag, const SellEntry& e, int32_t fullDurability) {
+    ItemRecord r;
+    const ItemRecord* own = e.cell >= 0 && e.cell < bagCells ? &bag[e.cell] : nullptr;
+    if (own && !own->isEmpty() && own->itemId == e.itemId && own->grade == e.grade) {
+        r = *own;
+    } else {
+        r.itemId = e.itemId;
+        r.grade = e.grade;
+        r.durability = fullDurability;
+    }
+    r.count = 1;
+    return r;
+}
+
 int32_t previewShownCount(int32_t entries, int32_t selected) {
     const int32_t cap = selected < bagtool::previewCells + 1 ? bagtool::previewCells : bagtool::previewCells - 1;
     return std::min(std::max(entries, 0), cap);

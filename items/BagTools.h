@@ -89,6 +89,11 @@ int32_t bagToolKindOfButton(int32_t number);
 // The text of a refusal, empty for a reason without one (8 shows the last notice again, the caller's part).
 std::string bagToolRefusalText(int32_t reason, int32_t features, int32_t language, bool traditional);
 
+// The record a preview cell shows: the bag's own when the entry's cell (0..599 of bag) holds the same item and
+// grade, else the item new at full durability; the count is always 1. A cell of 600 or more matches nothing.
+struct ItemRecord;
+ItemRecord previewRecord(const ItemRecord* bag, const SellEntry& entry, int32_t fullDurability);
+
 // How many preview entries the 21 cells show: at most 21 while fewer than 22 pieces are selected, else 20, so the
 // last cell can say how many more there are.
 int32_t previewShownCount(int32_t entries, int32_t selected);

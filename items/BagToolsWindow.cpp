@@ -263,19 +263,8 @@ void Game::drawBagTools() {
             continue;
         }
         const SellEntry& e = t.shownList[static_cast<size_t>(i)];
-        // A cell outside the bag matches nothing: the preview then shows the item as new.
-        const bool inBag = e.cell >= 0 && e.cell < bagCells;
-        ItemRecord r;
-        if (inBag && items.bag[static_cast<size_t>(e.cell)].itemId == e.itemId && items.bag[static_cast<size_t>(e.cell)].grade == e.grade &&
-            !items.bag[static_cast<size_t>(e.cell)].isEmpty()) {
-            r = items.bag[static_cast<size_t>(e.cell)];
-        } else {
-            r.itemId = e.itemId;
-            r.grade = e.grade;
-            const ItemInfo* info = data.findItem(e.itemId);
-            r.durability = info ? info->maxDurability : 0;
-        }
-        r.count = 1;
+        const ItemInfo* info = data.findItem(e.itemId);
+        const ItemRecord r = previewRecord(items.bag.data(), e, info ? info->maxDurability : 0);
         drawWornCell(cell, r);
     }
     if (selected > shown && t.sellTotal >= 0) {

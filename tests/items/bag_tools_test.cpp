@@ -443,6 +443,21 @@ TEST(BagToolRules, ElementRectanglesFromTheButtonRow) {
     for (int32_t none : {9, 13, 19, 24, 29, 32}) EXPECT_EQ(bagToolKindOfButton(none), -1) << none;
 }
 
+// A wide preview entry names a cell in 12 bits; only the bag's 600 cells can match it.
+TEST(BagToolRules, APreviewCellOfSixHundredOrMoreMatchesNoBagCell) {
+    std::vector<ItemRecord> cells(601, ItemRecord{291, 7, 40, 0, 10});  // one past the bag, to see it is not read
+    const ItemRecord inside = previewRecord(cells.data(), SellEntry{599, 291, 10}, 100);
+    EXPECT_EQ(inside.durability, 40) << "the bag's own record";
+    EXPECT_EQ(inside.count, 1);
+    const ItemRecord outside = previewRecord(cells.data(), SellEntry{600, 291, 10}, 100);
+    EXPECT_EQ(outside.durability, 100) << "new, at full durability";
+    EXPECT_EQ(outside.itemId, 291);
+    EXPECT_EQ(outside.grade, 10);
+    EXPECT_EQ(outside.count, 1);
+    EXPECT_EQ(previewRecord(cells.data(), SellEntry{599, 291, 9}, 100).durability, 100) << "another grade";
+    EXPECT_EQ(previewRecord(cells.data(), SellEntry{-1, 291, 10}, 100).durability, 100);
+}
+
 TEST(BagToolRules, PreviewCellsLeaveTheLastForTheRestWhenMoreAreSelected) {
     EXPECT_EQ(previewShownCount(30, 25), 20);
     EXPECT_EQ(previewShownCount(30, 22), 20);
