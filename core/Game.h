@@ -1000,7 +1000,7 @@ public:
     // status window: the stamina bar it shares with the HUD (items/StatusWindow.cpp)
     void drawStaminaBar(Rect rect);
     // Bag, shop and bank services (items/ItemsWindows.cpp, ItemUse.cpp, ItemRequests.cpp, InventoryWindow.cpp,
-    // BagExpansion.cpp; the bag tools' click in items/ItemsLater.cpp, bagItemCount in hud/QuickSlots.cpp)
+    // BagExpansion.cpp; the bag tools' click in items/BagToolsWindow.cpp, bagItemCount in hud/QuickSlots.cpp)
     bool onBagToolClick(uint64_t packed, bool firstPass);
     bool bagToolsUsable() const;
     bool onBagExpansionClick(uint64_t packed);
@@ -1018,10 +1018,12 @@ public:
     bool onShopClick(Point p);
     int64_t shopPrice(int32_t itemId) const;
     bool buysByHundred(int32_t itemId) const;
+    // The sort button and request of the bank and the storages (items/SortButton.cpp)
     bool sortEnabled() const;
     bool sortPending(int32_t window) const;
-    void sendSortRequest(int32_t window);
+    bool sortAllowed(int32_t window) const;
     void drawSortButton(int32_t window, Rect rect);
+    void sendSortRequest(int32_t window);
     void sendSlotPairRequest(uint8_t opcode, int32_t from, int32_t to);
     void sendSlotCountRequest(uint8_t opcode, int32_t cell, int32_t count);
     void sendSlotListRequest(uint8_t opcode, const std::vector<int32_t>& cells);
@@ -1052,9 +1054,12 @@ public:
     void drawEquippedMark(Rect rect);
     void drawItemCell(Rect rect, int32_t itemId, const ItemRecord* record, const std::string& title);
     void drawMoneyWeightBar(Rect rect);
-    // Hooks for the bag tools, boards, runes and gear records (items/ItemsLater.cpp)
+    // The bag tools (items/BagTools.cpp, items/BagToolsWindow.cpp)
     void drawBagTools();
     bool bagToolHitRect(const std::string& id, Rect& out) const;
+    Rect bagToolRect(int32_t kind) const;
+    void sendBagTool(int32_t subCommand, int32_t value);
+    // Hooks for the boards, runes and gear records (items/ItemsLater.cpp)
     void drawUpgradeBoard();
     std::string bagUpgradeTitle() const;
     void drawBagHighlights(int32_t cell, Rect rect);

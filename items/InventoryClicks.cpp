@@ -153,7 +153,7 @@ void actionButtons(Game& g, Point p) {
         g.items.dropArmed = false;
         std::fflush(stdout);
     } else if (inventoryButtonRect(2).contains(p.x, p.y)) {
-        if (g.items.bagTools.isProtected(sel)) {
+        if (g.items.bagTools.toolsOn() && g.isProtectedCell(sel)) {
             g.setNoticeText(g.language == 1 ? "保护中" : "보호 중", 2.0f);
             g.items.dropArmed = false;
         } else if (!g.items.dropArmed) {

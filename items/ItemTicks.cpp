@@ -2,8 +2,7 @@
 
 namespace kovrane {
 
-// The item-operation lock and the equipment view come with the items subsystem.
-void Game::expireItemOperation() {}
+// The equipment view comes with the items subsystem.
 void Game::tickEquipView() {}
 
 }  // namespace kovrane

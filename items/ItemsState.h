@@ -102,6 +102,7 @@ struct ItemsState {
     uint32_t useTicks = 0;
     int32_t statusSelection = -1;
     uint32_t sortSentAt[4] = {};       // ticks of the last sort request per window (1 bank)
+    uint32_t lastSortAnyTicks = 0;     // ticks of the last sort request of any window
     ItemGrid bagScroll;                // the bag's scrolling grid
     int itemDetailScroll = 0;          // the item detail text's scroll offset; names its region
     BagTools bagTools;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-// Least stand-ins of another player's equipment window and the sort helpers it and the
-// storage windows will use: the place they will be built. The drawer only reports itself.
+// The least stand-in of another player's equipment window, and the bag helpers the item windows share.
+// The drawer only reports itself.
 namespace kovrane {
 
 void Game::drawEquipView() { reportWindowDraw("equipView"); }
@@ -17,8 +17,6 @@ void Game::closeEquipView() {
     items.equipView.selected = -1;
 }
 
-bool Game::bagToolsUsable() const { return items.bagToolPending == 0; }
-
 void Game::clearItemSelection() {
     items.selectedBagCell = -1;
     improve.targetUseCell = improve.targetUseItem = -1;
@@ -27,17 +25,6 @@ void Game::clearItemSelection() {
     improve.accessoryLastCell = -1;
     improve.targetUseArmed = false;
 }
-
-bool Game::sortEnabled() const { return false; }
-bool Game::sortPending(int32_t window) const {
-    if (window < 0 || window > 3 || items.sortSentAt[window] == 0) return false;
-    return clock::ticks() - items.sortSentAt[window] < 3000;
-}
-void Game::sendSortRequest(int32_t window) {
-    if (window >= 0 && window <= 3) items.sortSentAt[window] = clock::ticks() | 1u;
-}
-// The sort button comes with the bag tools.
-void Game::drawSortButton(int32_t, Rect) {}
 
 void Game::toggleEquipVisibility() {}
 

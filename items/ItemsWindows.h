@@ -2,6 +2,7 @@
 // State of the item windows (bag, worn slots, shop, bank, status, another player's
 // equipment) as far as the window manager and the click router use it.
 
+#include "items/BagTools.h"
 #include "ui/ItemGrid.h"
 #include "ui/Rect.h"
 
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace kovrane {
-
-// The item-button bar's switches: bit 0 of flags turns bag protection on;
-// protectedCells holds bit c mod 24 of word c div 24 for each protected cell c.
-struct BagTools {
-    uint8_t flags = 0;
-    std::array<uint32_t, 25> protectedCells{};
-    bool isProtected(int32_t cell) const {
-        if (!(flags & 1) || cell < 0 || cell >= 600) return false;
-        return (protectedCells[static_cast<size_t>(cell / 24)] >> (cell % 24)) & 1u;
-    }
-};
 
 // Another player's equipment window.
 struct EquipView {

@@ -110,6 +110,7 @@ void Game::sendEnterGame() {
     control.runCreditMode = false;
     travel.rankingsState = RankingsState{};
     items.bagTools = BagTools{};
+    items.bagToolPending = 0;
     items.equipView = EquipView{};
     net.link.itemOpLock = false;
     send(makePacket(msg::EnterGameRequest, payload));

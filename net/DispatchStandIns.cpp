@@ -9,14 +9,6 @@ namespace kovrane {
 
 // Items and improvement
 void Game::onEquipView(PacketReader&) {}
-bool Game::onBagToolValue(int32_t, uint32_t) { return false; }
-// A bulk operation that waited for the inventory answer ends: the item requests flow again.
-void Game::endItemOperation() {
-    if (items.bagToolPending == 0) return;
-    items.bagToolPending = 0;
-    net.link.itemOpLock = false;
-    send(makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
-}
 void Game::onItemStateMessage(uint8_t, PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}

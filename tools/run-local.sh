@@ -17,7 +17,7 @@ server=$!
 # The fake game server answers on the game port the build points the client at (7777 unless set otherwise)
 # and on the other ports of the client's server list (7787 for the first server), so every listed server
 # answers; it takes the README's account (tester / test1234) and lists its characters.
-build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" ${KOVRANE_FAKEGAME_ARGS:---hunt 1 --inventory wide} >"$top/out/fakegame.port" &
+build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" ${KOVRANE_FAKEGAME_ARGS:---hunt 1 --inventory wide --bag-tools accepted} >"$top/out/fakegame.port" &
 game=$!
 # The local CDN serves the same world over HTTPS (the start set, the index and the data pack come through it)
 # with a certificate made here; the client trusts it through its CA-file setting, never by skipping checks.

@@ -371,7 +371,7 @@ class HttpRoomWatch final : public BodySink {
 public:
     void begin(int32_t, int64_t) override { bytes_.clear(); }
     char* room(size_t n) override {
-        most = std::max(most, bytes_.size() + n);
+        most = std::max(most, filled_ + n);  // the room asked for past what was taken
         if (bytes_.size() < filled_ + n) bytes_.resize(filled_ + n);
         return bytes_.data() + filled_;
     }

@@ -45,7 +45,7 @@ TEST_F(InventoryClickTest, ClickingAnEmptyCellMovesTheSelectedItemThere) {
     EXPECT_EQ(g->ui.doubleTapIndex, -1) << "the next tap cannot complete a double tap";
 }
 
-TEST_F(InventoryClickTest, NoMoveWhileTheDropIsArmedOrTheBagToolsWait) {
+TEST_F(InventoryClickTest, NoMoveWhileTheDropIsArmedOrTheBagToolsAreUnusable) {
     g->items.bag[2] = ItemRecord{70, 3};
     cell(2);
     button(2);
@@ -54,7 +54,7 @@ TEST_F(InventoryClickTest, NoMoveWhileTheDropIsArmedOrTheBagToolsWait) {
     EXPECT_TRUE(link.sent.empty()) << "an armed drop blocks the move; the click only disarms";
     EXPECT_FALSE(g->items.dropArmed);
     cell(2);
-    g->items.bagToolPending = 1;
+    g->items.identifyBar = true;  // the identify panel takes the bag
     cell(9);
     EXPECT_TRUE(link.sent.empty());
 }
@@ -79,7 +79,7 @@ TEST_F(InventoryClickTest, DropTakesTwoPressesAndAnythingInBetweenDisarms) {
 
 TEST_F(InventoryClickTest, AProtectedCellIsNotDropped) {
     g->items.bag[26] = ItemRecord{70, 5};
-    g->items.bagTools.flags = 1;
+    g->items.bagTools.features = 1;
     g->items.bagTools.protectedCells[1] = 1u << 2;  // cell 26
     cell(26);
     button(2);

@@ -111,7 +111,7 @@ TEST(Inventory, SelectionAndTargetedUseFollowTheNewContents) {
 TEST(Inventory, AWaitingBagToolOperationEndsWithTheAnswer) {
     ScriptedLink link;
     auto g = linkedGame(false, link);
-    g->items.bagToolPending = 1;
+    g->items.bagToolPending = 2;  // accepted: waits for this answer (a sort, 1, waits for its own end)
     g->net.link.itemOpLock = true;
     g->items.storageMoveTicks = 5;
     ItemWriter w(msg::InventoryNotice, false);
@@ -121,7 +121,7 @@ TEST(Inventory, AWaitingBagToolOperationEndsWithTheAnswer) {
     EXPECT_EQ(g->items.bagToolPending, 0);
     EXPECT_EQ(g->items.storageMoveTicks, 0u);
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0], makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5}));
+    EXPECT_EQ(link.sent[0], makePacket(msg::SellItemRequest, std::vector<uint8_t>{0xFF, 0xFF, 5, 0, 0}));
     g->onPacket(w.bytes);
     EXPECT_EQ(link.sent.size(), 1u) << "nothing waits any more";
 }

@@ -153,6 +153,7 @@ int writeKitContent(const std::string& root) {
         {"hud_exp_line_fill", 16, 8, 0xFFE8B54Au, 0xFFE8B54Au, R"(, "slice": "clip")"},
         {"hud_skill_ring", 48, 48, kGoldEdge, 0x00000000u, R"(, "anchors": {"inner": [8, 8, 32, 32]})"},
         {"hud_potion_slot", 32, 32, kSteel, kInk, ""},
+        {"hud_sym_lock", 20, 20, kGoldEdge, 0xFF805A20u, ""},  // the protected cells' lock
     };
     const std::vector<KitPicture> fallback = {
         {"win_panel", 48, 48, kSteel, kInk, kNine},

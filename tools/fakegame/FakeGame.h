@@ -5,6 +5,7 @@
 
 #include "platform/Socket.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -85,6 +86,7 @@ struct Options {
     bool endlessSupplies = false;  // a drunk potion or eaten food stays in the bag (long runs)
     // Inventory scenario
     int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)
+    int bagTools = 0;  // bag tools: 0 off, 1 a sale answered directly, 2 a sale accepted (206) and ended by the client
     double vitalsEvery = 10;  // seconds between "event vitals" lines in the world (0: only at auto-hunt switches)
 };
 
@@ -179,6 +181,7 @@ struct FakeWorld {
     uint32_t bankMoney = 25000;
     bool bankOpen = false;
     bool shopOpen = false, shopSwordRepaired = false;  // the shop (Shop.cpp)
+    std::array<uint32_t, 25> protectedCells{};  // bag tools (BagTools.cpp): the protect words
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -284,6 +287,11 @@ bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::
                        std::vector<uint8_t>& out);
 // The first empty usable bag cell (-1: the bag is full).
 int freeCell(const FakeWorld& w);
+// Bag tools (--bag-tools): the tools offered and junk for the sale at the entry; the bag-tool form of
+// SellItemRequest answered (false for other requests, or with the scenario off).
+void enterBagTools(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
+bool answerBagToolRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                          const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

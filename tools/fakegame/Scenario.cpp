@@ -148,6 +148,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterChat(peer, session, out);
                 enterBoosts(peer, session, out);
                 if (o.inventory) enterInventory(peer, session, o, out);  // inventory scenario
+                enterBagTools(peer, session, o, out);  // bag tools
                 enterStatus(peer, session, out);  // status window
                 break;
             }
@@ -160,6 +161,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         }
         default:
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
+            if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
                 !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&

@@ -7,6 +7,7 @@
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
 //                    [--endless-supplies 1] [--inventory narrow|wide] [--vitals-every SECONDS]
+//                    [--bag-tools direct|accepted]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -79,6 +80,10 @@
 // defence (10, 15 with the armour); MoveItemRequest moves between bag cells or swaps worn slots; DropItemRequest
 // takes the count off a cell; each answers with the InventoryNotice ("event wear|takeoff|use|move|drop ...", or
 // "... refused ..."). BagExpandRequest opens a row: EventNotice 170 and the BagSizeNotice ("event expand ROWS").
+//
+// Bag tools (--bag-tools direct|accepted): see BagTools.cpp. The entry offers the tools and puts junk to sell into
+// the bag; a sale is answered with the sold pieces and the DN (direct) or accepted with EventNotice 206 and ended
+// by the client's sub-command 5 (accepted); a sort is left unanswered.
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -298,6 +303,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--inventory") {  // inventory scenario
             if (v == "narrow") o.inventory = 1;
             else if (v == "wide") o.inventory = 2;
+            else return false;
+        } else if (a == "--bag-tools") {  // bag tools
+            if (v == "direct") o.bagTools = 1;
+            else if (v == "accepted") o.bagTools = 2;
             else return false;
         } else if (a == "--vitals-every") {
             o.vitalsEvery = std::atof(v.c_str());
