@@ -24,14 +24,6 @@ void unpickAccessory(Game& g, size_t i) {
     g.improve.targetUseArmed = false;
 }
 
-bool drawAccessoryPicture(Game& g, const std::string& name, Rect rect) {
-    Picture* p = g.assets.texture("ui_new/upgrade/" + name, false);
-    if (!p || !p->texture) return false;
-    const SDL_Rect dst{rect.x, rect.y, rect.w, rect.h};
-    renderCopy(g.renderer, p->texture, nullptr, &dst);
-    return true;
-}
-
 }  // namespace
 
 void Game::pickAccessoryCell(int32_t n) {
@@ -176,10 +168,10 @@ void Game::drawAccessorySocket(Rect rect, int32_t kind, const ItemRecord* record
             if (lit) base = "up_socket_lit.png";
         }
     }
-    if (!drawAccessoryPicture(*this, base, rect)) {
+    if (!drawUpgradePicture(*this, base, rect)) {
         drawItemSlot(rect, record ? record->itemId : -1, record ? record->count : 0, false);
     } else {
-        if (!gem.empty()) drawAccessoryPicture(*this, gem, rect);
+        if (!gem.empty()) drawUpgradePicture(*this, gem, rect);
         if (record) {
             if (const ItemInfo* info = data.findItem(record->itemId)) {
                 const std::string icon = "items/pic" + std::to_string(info->pic) + ".png";
@@ -212,8 +204,8 @@ void Game::drawAccessoryBoard() {
     const int32_t state = accessoryCostLine(text, isShort);
     const bool ready = state != 0 && !isShort;
     drawModalWindow(boardWindowRect, t("액세서리 업그레이드", "首饰升级"), 0);
-    if (!drawAccessoryPicture(*this, ready ? "acc_board_lit.png" : "acc_board.png", boardPictureRect) &&
-        !drawAccessoryPicture(*this, ready ? "up_board_lit.png" : "up_board.png", boardPictureRect))
+    if (!drawUpgradePicture(*this, ready ? "acc_board_lit.png" : "acc_board.png", boardPictureRect) &&
+        !drawUpgradePicture(*this, ready ? "up_board_lit.png" : "up_board.png", boardPictureRect))
         drawSectionPanel(boardPictureRect, false);
     const ItemRecord* T = accessoryPick(*this, 0);
     drawAccessorySocket(boardTargetRect, 1, T, ready);

@@ -1,6 +1,7 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "improve/BoardLook.h"
+#include "improve/Boards.h"
 #include "items/ItemGrade.h"
 #include "ui/Present.h"
 #include "ui/Scopes.h"
@@ -14,8 +15,6 @@
 // The frame every upgrade board shares: window, board picture, sockets, rows and buttons, and the grade ring.
 namespace kovrane {
 
-namespace {
-
 bool drawUpgradePicture(Game& g, const std::string& name, Rect rect) {
     Picture* p = g.assets.texture("ui_new/upgrade/" + name, false);
     if (!p || !p->texture) return false;
@@ -23,8 +22,6 @@ bool drawUpgradePicture(Game& g, const std::string& name, Rect rect) {
     renderCopy(g.renderer, p->texture, nullptr, &dst);
     return true;
 }
-
-}  // namespace
 
 void Game::drawUpgradeBoard() {
     if (items.bagToolKind == -1)

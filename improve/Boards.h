@@ -13,6 +13,8 @@ struct ItemInfo;
 inline bool inBox(Point p, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
+// Draws ui_new/upgrade/<name> stretched over rect; false when the picture is not there (the caller's fallback).
+bool drawUpgradePicture(Game& g, const std::string& name, Rect rect);
 // The item table's entry of a picked record (null: no pick or an unknown item).
 const ItemInfo* infoOf(const Game& g, const ItemRecord* r);
 

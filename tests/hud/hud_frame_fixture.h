@@ -3,6 +3,7 @@
 // of a phone (862 x 485 units at scale 1.32) or a pc (960 x 640 at scale 1), one frame of the
 // in-game UI pass at a time, and the tap boxes it registered.
 
+#include "tests/support/DrawnGame.h"
 #include "tests/control/control_world.h"
 #include "tests/hud/hud_support.h"
 #include "tests/support/Harness.h"
@@ -22,12 +23,7 @@ struct HudFrame : ControlWorld {
         ControlWorld::SetUp();
         if (!TTF_WasInit()) TTF_Init();
         hud::resetLayoutState();
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        g->assets.syncLoadBudget = ~0ull;
-        g->ui.kit.assets = &g->assets;
-        g->ui.kit.renderer = sdl.renderer;
-        g->uiScale = 1;
+        test::drawOn(*g, sdl.renderer);
         clock.advanceMs(100000);
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include "hud/HudRects.h"
 #include "hud/QuickSlots.h"
 #include "support/GeneratedWorld.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_support.h"
 #include "tests/ui/frame_support.h"
@@ -53,13 +54,8 @@ struct HudScreens : ::testing::TestWithParam<std::tuple<bool, bool>> {
         kitName = chosenKitDefault;
         g = worldGame();
         link.install(*g);
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        g->assets.syncLoadBudget = ~0ull;
-        g->ui.kit.assets = &g->assets;
-        g->ui.kit.renderer = sdl.renderer;
+        test::drawOn(*g, sdl.renderer);
         g->ui.kit.load(g->assets, sdl.renderer);
-        g->uiScale = 1;
         g->now = 100;
         g->ownId = 1;
         g->hp = g->maxHp = 100;

@@ -2,6 +2,7 @@
 // bar is drawn, the sort button held while an operation waits, and the preview's "+N" cell.
 
 #include "items/BagTools.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/ui/window_support.h"
 #include "ui/Scopes.h"
@@ -22,12 +23,7 @@ struct BagToolsDraw : WindowFixture {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         if (!TTF_WasInit()) TTF_Init();
         clock.advanceMs(100000);
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        g->assets.syncLoadBudget = ~0ull;
-        g->ui.kit.assets = &g->assets;
-        g->ui.kit.renderer = sdl.renderer;
-        g->uiScale = 1;
+        test::drawOn(*g, sdl.renderer);
         g->ui.appearFactor = 1;
         g->items.inventoryWindow.open = true;
         g->items.bagRows = 5;

@@ -2,6 +2,7 @@
 // they send, and the window drawn on the software renderer (the veil and the tax line by pixels).
 
 #include "items/Shop.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/ui/window_support.h"
 #include "ui/Scopes.h"
@@ -423,12 +424,7 @@ struct ShopWindowDraw : WindowFixture {
         WindowFixture::SetUp();
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         if (!TTF_WasInit()) TTF_Init();
-        g->renderer = sdl.renderer;
-        g->assets.renderer = sdl.renderer;
-        g->assets.syncLoadBudget = ~0ull;
-        g->ui.kit.assets = &g->assets;
-        g->ui.kit.renderer = sdl.renderer;
-        g->uiScale = 1;
+        test::drawOn(*g, sdl.renderer);
         g->ui.appearFactor = 1;
         g->items.shopWindow.open = true;
         g->items.money = 5000;

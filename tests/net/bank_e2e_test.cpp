@@ -22,7 +22,7 @@ struct BankVisit : test::LocalWorldFixture {
         return {g.viewOffsetX + static_cast<int>(static_cast<float>(p.x) * g.uiScale) + 1,
                 g.viewOffsetY + static_cast<int>(static_cast<float>(p.y) * g.uiScale) + 1};
     }
-    void press(Point p, uint8_t clicks = 1) {
+    void click(Point p, uint8_t clicks) {
         const SDL_Point at = pixelOf(p);
         SDL_Event down = test::mouseButton(true, at.x, at.y);
         down.button.clicks = clicks;
@@ -30,12 +30,18 @@ struct BankVisit : test::LocalWorldFixture {
         SDL_Event up = test::mouseButton(false, at.x, at.y);
         up.button.clicks = clicks;
         g.handleEvent(up);
+    }
+    void press(Point p) {
+        click(p, 1);
         worldFrame();
     }
     static Point middle(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    // Both taps before the next frame: a slow frame between them (a sanitizer build on a busy
+    // machine) would stretch them past the double tap's 300 ms.
     void doublePress(Rect r) {
-        press(middle(r), 1);
-        press(middle(r), 2);
+        click(middle(r), 1);
+        click(middle(r), 2);
+        worldFrame();
     }
     bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 10000); }
     // The frame kept for review beside the program, in "artefacts".
