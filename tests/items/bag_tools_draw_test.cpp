@@ -20,11 +20,8 @@ struct BagToolsDraw : WindowFixture {
 
     void SetUp() override {
         WindowFixture::SetUp();
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (!TTF_WasInit()) TTF_Init();
         clock.advanceMs(100000);
-        test::drawOn(*g, sdl.renderer);
-        g->ui.appearFactor = 1;
+        test::drawWindowsOn(*g, sdl.renderer);
         g->items.inventoryWindow.open = true;
         g->items.bagRows = 5;
         g->now = 50;

@@ -34,11 +34,8 @@ struct InventoryWindow : WindowFixture {
 
     void SetUp() override {
         WindowFixture::SetUp();
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (!TTF_WasInit()) TTF_Init();
         clock.advanceMs(100000);
-        test::drawOn(*g, sdl.renderer);
-        g->ui.appearFactor = 1;
+        test::drawWindowsOn(*g, sdl.renderer);
         g->items.inventoryWindow.open = true;
         g->items.bagRows = 5;
         g->items.bagRowLimit = 8;
@@ -58,10 +55,7 @@ struct InventoryWindow : WindowFixture {
         info.nameZh = name;
     }
     void frame() {
-        g->ui.tapBoxes.clear();
-        g->ui.itemTip.shown = false;
-        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdl.renderer);
+        test::startWindowFrame(*g, sdl.renderer);
         UiScaleScope units;
         g->drawInventory();
         if (g->items.bagExpansionOpen) g->drawBagExpansion();

@@ -422,20 +422,14 @@ struct ShopWindowDraw : WindowFixture {
 
     void SetUp() override {
         WindowFixture::SetUp();
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (!TTF_WasInit()) TTF_Init();
-        test::drawOn(*g, sdl.renderer);
-        g->ui.appearFactor = 1;
+        test::drawWindowsOn(*g, sdl.renderer);
         g->items.shopWindow.open = true;
         g->items.money = 5000;
         g->items.charClass = 0;
         g->items.level = 10;
     }
     void frame() {
-        g->ui.tapBoxes.clear();
-        g->ui.itemTip.shown = false;
-        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdl.renderer);
+        test::startWindowFrame(*g, sdl.renderer);
         UiScaleScope units;
         g->drawShop();
     }

@@ -43,6 +43,19 @@ struct LocalWorldFixture : ::testing::Test {
         resetPrefsFolderForTest();
     }
 
+    // The window pixel of a point of the inventory's own layout (page 0 the plate, 1 the bag), through the side
+    // panel the inventory is drawn in when it is.
+    SDL_Point inventoryPixelOf(Point p, int32_t page) const {
+        Point v = p;
+        if (g.sidePanelsAllowed()) {
+            const Rect target = g.sidePanelRect(page), source = g.equipPanelRect(page);
+            v = {target.x + static_cast<int32_t>((p.x - source.x) * 0.8f) + 1,
+                 target.y + static_cast<int32_t>((p.y - source.y) * 0.8f) + 1};
+        }
+        return {g.viewOffsetX + static_cast<int>(static_cast<float>(v.x) * g.uiScale) + 1,
+                g.viewOffsetY + static_cast<int>(static_cast<float>(v.y) * g.uiScale) + 1};
+    }
+
     // The generated world, served by the content server and brought in by the start-up.
     void bringInGeneratedContent() {
         ASSERT_TRUE(copyGeneratedWorld(world.file("content")));

@@ -18,18 +18,6 @@ using test::FakeGameProcess;
 struct InventoryPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    // The window pixel of a point of the inventory's own layout (page 0 the plate, 1 the bag), through the side
-    // panel the inventory is drawn in when it is.
-    SDL_Point windowPixelOf(Point p, int32_t page) const {
-        Point v = p;
-        if (g.sidePanelsAllowed()) {
-            const Rect target = g.sidePanelRect(page), source = g.equipPanelRect(page);
-            v = {target.x + static_cast<int32_t>((p.x - source.x) * 0.8f) + 1,
-                 target.y + static_cast<int32_t>((p.y - source.y) * 0.8f) + 1};
-        }
-        return {g.viewOffsetX + static_cast<int>(static_cast<float>(v.x) * g.uiScale) + 1,
-                g.viewOffsetY + static_cast<int>(static_cast<float>(v.y) * g.uiScale) + 1};
-    }
     void press(SDL_Point at, uint8_t clicks) {
         SDL_Event down = test::mouseButton(true, at.x, at.y);
         down.button.clicks = clicks;
@@ -42,7 +30,7 @@ struct InventoryPlay : test::LocalWorldFixture {
         const Rect r = g.bagCellRect(cell);
         return {r.x + r.w / 2, r.y + r.h / 2};
     }
-    void clickCell(int32_t cell, uint8_t clicks = 1) { press(windowPixelOf(cellPoint(cell), 1), clicks); }
+    void clickCell(int32_t cell, uint8_t clicks = 1) { press(inventoryPixelOf(cellPoint(cell), 1), clicks); }
     void doubleClickCell(int32_t cell) {
         clickCell(cell, 1);
         clickCell(cell, 2);
@@ -120,7 +108,7 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     clickCell(20);
     ASSERT_EQ(g.items.selectedBagCell, 20);
     const Rect dropButton = inventoryButtonRect(2);
-    const SDL_Point drop = windowPixelOf({dropButton.x + dropButton.w / 2, dropButton.y + dropButton.h / 2}, 1);
+    const SDL_Point drop = inventoryPixelOf({dropButton.x + dropButton.w / 2, dropButton.y + dropButton.h / 2}, 1);
     press(drop, 1);
     ASSERT_TRUE(g.items.dropArmed);
     worldFrame();
@@ -132,7 +120,7 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     // A double click on worn slot 1 takes the armour off into the first free cell.
     worldFrame();
     const Rect slot = equipSlotRect(1);
-    const SDL_Point worn = windowPixelOf({slot.x + slot.w / 2, slot.y + slot.h / 2}, 0);
+    const SDL_Point worn = inventoryPixelOf({slot.x + slot.w / 2, slot.y + slot.h / 2}, 0);
     press(worn, 1);
     press(worn, 2);
     ASSERT_TRUE(settle([&] { return g.items.worn[1].isEmpty() && g.items.bag[4].itemId == 910; }));

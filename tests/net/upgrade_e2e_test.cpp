@@ -15,23 +15,13 @@ using test::FakeGameProcess;
 struct UpgradePlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    SDL_Point windowPixelOf(Point p, int32_t page) const {
-        Point v = p;
-        if (g.sidePanelsAllowed()) {
-            const Rect target = g.sidePanelRect(page), source = g.equipPanelRect(page);
-            v = {target.x + static_cast<int32_t>((p.x - source.x) * 0.8f) + 1,
-                 target.y + static_cast<int32_t>((p.y - source.y) * 0.8f) + 1};
-        }
-        return {g.viewOffsetX + static_cast<int>(static_cast<float>(v.x) * g.uiScale) + 1,
-                g.viewOffsetY + static_cast<int>(static_cast<float>(v.y) * g.uiScale) + 1};
-    }
     void press(SDL_Point at) {
         g.handleEvent(test::mouseButton(true, at.x, at.y));
         g.handleEvent(test::mouseButton(false, at.x, at.y));
     }
     void clickCell(int32_t cell) {
         const Rect r = g.bagCellRect(cell);
-        press(windowPixelOf(Point{r.x + r.w / 2, r.y + r.h / 2}, 1));
+        press(inventoryPixelOf(Point{r.x + r.w / 2, r.y + r.h / 2}, 1));
         worldFrame();
     }
     int32_t cellHolding(int32_t id) const {
@@ -60,7 +50,7 @@ TEST_F(UpgradePlay, AStoneRaisesTheSwordForTheBoardsCost) {
     ASSERT_EQ(g.items.selectedBagCell, sword);
     ASSERT_EQ(g.improve.targetUseCell, stone);
     ASSERT_TRUE(g.upgradePickReady());
-    const SDL_Point confirm = windowPixelOf(Point{150, 560}, 0);
+    const SDL_Point confirm = inventoryPixelOf(Point{150, 560}, 0);
     press(confirm);
     worldFrame();
     EXPECT_TRUE(g.improve.targetUseArmed);
