@@ -1031,6 +1031,8 @@ public:
     void sendUseCellRequest(int32_t cell);
     void sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys);
     void toggleEquipVisibility();
+    void requestEquipView(int32_t entityId);  // items/EquipView.cpp
+    bool equipViewAllowed() const;
     int32_t usableBagCells() const;
     int32_t bagGridCells() const;
     bool bagOnlyView() const;

@@ -8,7 +8,6 @@
 namespace kovrane {
 
 // Items and improvement
-void Game::onEquipView(PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}
 
