@@ -391,7 +391,7 @@ public:
     int32_t itemPreviewKind(int32_t itemId);
     void drawItemArt(Rect rect, int32_t itemId);
     void drawPsiPreview(Rect rect, int32_t psionic, int64_t key);
-    void drawLookFigure(uint32_t look, const AppearanceOptions* record, bool bodyLayer, const std::string& action,
+    void drawLookFigure(uint32_t look, const EntityGear* record, bool bodyLayer, const std::string& action,
                         int32_t direction, float t, float x, float y, float scale,
                         std::map<std::string, HeldFrame>& layers);
     void drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_t layer, float x, float y, float scale);
@@ -533,7 +533,7 @@ public:
     std::vector<std::string> playerLayers(const Entity& e, int32_t direction);
     void pushGroundShadow(const Entity& e, const std::function<bool(DrawItem&)>& shadow,
                           std::vector<DrawItem>& items);
-    void pushGuardianItems(const Entity& e, const AppearanceOptions& options, std::vector<DrawItem>& items);
+    void pushGuardianItems(const Entity& e, const EntityGear& options, std::vector<DrawItem>& items);
     int32_t entityVisualSize(const Entity& e);
     bool otherAttackPoseTime(Entity& e, float& t, int32_t& direction);
 
@@ -1031,6 +1031,8 @@ public:
     void sendUseCellRequest(int32_t cell);
     void sendShopSelectionRequest(uint8_t opcode, const std::vector<int32_t>& keys);
     void toggleEquipVisibility();
+    void requestEquipView(int32_t entityId);  // items/EquipView.cpp
+    bool equipViewAllowed() const;
     int32_t usableBagCells() const;
     int32_t bagGridCells() const;
     bool bagOnlyView() const;

@@ -115,8 +115,8 @@ std::vector<BuffChip> Game::buildBuffChips() {
     }
 
     // The guardian protector: its days, or the notice that they ran out.
-    const auto flags = world.appearanceOptions.find(ownId);
-    const bool protectorFlag = flags != world.appearanceOptions.end() && (flags->second.flags & 1) != 0;
+    const auto flags = improve.gearMap.find(ownId);
+    const bool protectorFlag = flags != improve.gearMap.end() && (flags->second.flags & 1) != 0;
     const int32_t days = items.guardianDays;
     if (protectorFlag || days > 0 || hud.usedUpItems.count(hud::protectorItem)) {
         BuffChip chip;

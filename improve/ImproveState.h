@@ -1,16 +1,20 @@
 #pragma once
 // Item improvement: the upgrade boards and their picks, runes and the transformation gacha.
 
+#include "improve/EntityGear.h"
 #include "improve/ImproveWindows.h"
 #include "items/ItemTypes.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kovrane {
 
 struct ImproveState {
+    // Gear records of characters by entity id (EntityGearNotice); pruned above gearMapLimit.
+    std::map<int32_t, EntityGear> gearMap;
     // Upgrade boards: the mode is items.bagToolKind; costs and tables come with UpgradeWindowNotice.
     int32_t boardKind = 0;
     int32_t targetUseCell = -1, targetUseItem = -1;  // the material pick and the item it held

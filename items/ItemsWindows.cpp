@@ -26,7 +26,6 @@ void Game::clearItemSelection() {
     improve.targetUseArmed = false;
 }
 
-void Game::toggleEquipVisibility() {}
 
 int32_t Game::usableBagCells() const { return 6 * std::clamp(items.bagRows, 4, 100); }
 // The usable cells and, while the bag can still grow (a price offered, rows below the

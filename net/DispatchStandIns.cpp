@@ -8,8 +8,6 @@
 namespace kovrane {
 
 // Items and improvement
-void Game::onEquipView(PacketReader&) {}
-void Game::onItemStateMessage(uint8_t, PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}
 

@@ -76,7 +76,7 @@ void Game::drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float sc
     int32_t folder = 0;
     std::vector<std::string> keys = playerPartKeys(appearance, folder);
     if (partValues) {
-        AppearanceOptions options;
+        EntityGear options;
         std::copy(partValues, partValues + 4, options.parts);
         addDefaultParts(keys, options, partValues, noForce);
     }

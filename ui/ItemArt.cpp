@@ -148,13 +148,13 @@ uint32_t lookWithItem(uint32_t look, int32_t wear, int32_t classMask, int32_t va
     return look;
 }
 
-AppearanceOptions previewAppearance(const AppearanceOptions* own, int32_t wear, int32_t itemId) {
-    AppearanceOptions record;
+EntityGear previewAppearance(const EntityGear* own, int32_t wear, int32_t itemId) {
+    EntityGear record;
     if (own) {
         record = *own;
     } else {
         record.flags = 0;
-        record.guardian = record.guardianLevel = record.guardianGrade = -1;
+        record.value = record.guardianLevel = record.guardianForm = -1;
         std::fill(std::begin(record.parts), std::end(record.parts), -1);
     }
     if (wear >= 122 && wear <= 125) record.parts[wear - 122] = itemId;
@@ -253,9 +253,9 @@ void Game::drawItemArt(Rect rect, int32_t itemId) {
         auto own = entities.find(ownId);
         if (own == entities.end()) return;
         const uint32_t look = lookWithItem(own->second.lookId & kLookMask, item->wear, item->cls, v ? v->a : -1);
-        auto ownRecord = world.appearanceOptions.find(ownId);
-        const AppearanceOptions record =
-            previewAppearance(ownRecord == world.appearanceOptions.end() ? nullptr : &ownRecord->second, item->wear, itemId);
+        auto ownRecord = improve.gearMap.find(ownId);
+        const EntityGear record =
+            previewAppearance(ownRecord == improve.gearMap.end() ? nullptr : &ownRecord->second, item->wear, itemId);
         const int32_t direction = static_cast<int32_t>(static_cast<int64_t>(t / kTurnSeconds) % 8);
         drawLookFigure(look, &record, (record.flags & 0x20) != 0, "walk", direction, t, cx, cy,
                        previewFigureScale(rect.h), state.layers);
@@ -308,15 +308,15 @@ void Game::drawPsiPreview(Rect rect, int32_t psionic, int64_t key) {
     const float cx = anchorX(rect), cy = anchorY(rect);
     for (const PreviewFrame& f : frames)
         if (f.below == 1) drawEffectFrameAt(*this, f.effect, f.frame, cx, cy, scale);
-    auto ownRecord = world.appearanceOptions.find(ownId);
-    const AppearanceOptions* record = ownRecord == world.appearanceOptions.end() ? nullptr : &ownRecord->second;
+    auto ownRecord = improve.gearMap.find(ownId);
+    const EntityGear* record = ownRecord == improve.gearMap.end() ? nullptr : &ownRecord->second;
     drawLookFigure(own->second.lookId & kLookMask, record, record && (record->flags & 0x20), "idle", 0, t, cx, cy,
                    scale, state.layers);
     for (const PreviewFrame& f : frames)
         if (f.below == 0) drawEffectFrameAt(*this, f.effect, f.frame, cx, cy, scale);
 }
 
-void Game::drawLookFigure(uint32_t look, const AppearanceOptions* record, bool bodyLayer, const std::string& action,
+void Game::drawLookFigure(uint32_t look, const EntityGear* record, bool bodyLayer, const std::string& action,
                           int32_t direction, float t, float x, float y, float scale,
                           std::map<std::string, HeldFrame>& layers) {
     int32_t index = 0;

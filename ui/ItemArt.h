@@ -14,7 +14,7 @@
 
 namespace kovrane {
 
-struct AppearanceOptions;
+struct EntityGear;
 struct EffectSlot;
 struct ItemInfo;
 struct PacketReader;
@@ -49,7 +49,7 @@ int32_t weaponClassVariant(int32_t classMask);
 // The own look (top four bits already cleared) with the item's look value in the part its wear takes.
 uint32_t lookWithItem(uint32_t look, int32_t wear, int32_t classMask, int32_t value);
 // The worn-look preview's record: the own one or the default, with an E-BODY part (wear 122..125) put in.
-AppearanceOptions previewAppearance(const AppearanceOptions* own, int32_t wear, int32_t itemId);
+EntityGear previewAppearance(const EntityGear* own, int32_t wear, int32_t itemId);
 // The body layer "100": before the last layer facing 3, 4 or 5, else first; nothing for no layers.
 void addBodyLayer(std::vector<std::string>& keys, int32_t direction);
 

@@ -8,7 +8,7 @@
 
 namespace kovrane {
 
-struct AppearanceOptions;
+struct EntityGear;
 
 // Folder index (0..7) into out index; keys in draw order, "000" first.
 std::vector<std::string> playerPartKeys(uint32_t code, int32_t& index);
@@ -27,7 +27,7 @@ int32_t ebodyTint(uint32_t code);
 void insertPartKey(std::vector<std::string>& keys, const std::string& key);
 // The default part keys the options ask for (flag 0x40 forces them unless noForce); ownParts
 // are the own character's four part values, or null.
-void addDefaultParts(std::vector<std::string>& keys, const AppearanceOptions& options, const int32_t* ownParts,
+void addDefaultParts(std::vector<std::string>& keys, const EntityGear& options, const int32_t* ownParts,
                      bool noForce);
 
 }  // namespace kovrane

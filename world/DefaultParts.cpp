@@ -37,7 +37,7 @@ void insertPartKey(std::vector<std::string>& keys, const std::string& key) {
     keys.insert(at, key);
 }
 
-void addDefaultParts(std::vector<std::string>& keys, const AppearanceOptions& options, const int32_t* ownParts,
+void addDefaultParts(std::vector<std::string>& keys, const EntityGear& options, const int32_t* ownParts,
                      bool noForce) {
     const bool forced = (options.flags & 0x40) && !noForce;
     const int32_t* p = options.parts;

@@ -19,10 +19,10 @@ namespace kovrane {
 
 namespace {
 
-const AppearanceOptions& optionsOf(const Game& g, uint32_t id) {
-    static const AppearanceOptions clear;
-    auto it = g.world.appearanceOptions.find(static_cast<int32_t>(id));
-    return it == g.world.appearanceOptions.end() ? clear : it->second;
+const EntityGear& optionsOf(const Game& g, uint32_t id) {
+    static const EntityGear clear;
+    auto it = g.improve.gearMap.find(static_cast<int32_t>(id));
+    return it == g.improve.gearMap.end() ? clear : it->second;
 }
 
 bool isBodyKey(const std::string& key) { return key.size() == 3 && std::strchr("024589", key[0]) != nullptr; }
@@ -235,8 +235,8 @@ void Game::pushEntityItems() {
                     pushOneLookPlayer(*this, e, pose, st, items, f.auraSource);
                 else
                     pushPartsPlayer(*this, e, pose, st, items, f.auraSource);
-                const AppearanceOptions& look = optionsOf(*this, e.id);
-                if ((look.flags & 0x02) && look.guardian >= 0) pushGuardianItems(e, look, items);
+                const EntityGear& look = optionsOf(*this, e.id);
+                if ((look.flags & 0x02) && look.value >= 0) pushGuardianItems(e, look, items);
                 const bool settled = lookFrameStats.waiting == waitingBefore;
                 const bool auraAllowed = own || (!options.saver && otherAuras < maxOtherAuras);
                 if ((look.flags & 0x18) && auraAllowed && settled) {
@@ -268,9 +268,9 @@ void Game::pushEntityItems() {
 
 std::vector<std::string> Game::playerLayers(const Entity& e, int32_t direction) {
     std::vector<std::string> keys = e.partKeys;
-    const AppearanceOptions& options = optionsOf(*this, e.id);
-    auto own = world.appearanceOptions.find(ownId);
-    addDefaultParts(keys, options, own == world.appearanceOptions.end() ? nullptr : own->second.parts, false);
+    const EntityGear& options = optionsOf(*this, e.id);
+    auto own = improve.gearMap.find(ownId);
+    addDefaultParts(keys, options, own == improve.gearMap.end() ? nullptr : own->second.parts, false);
     int32_t present = 0;
     for (const char* k : {"904", "206", "406", "503"})
         if (std::find(e.partKeys.begin(), e.partKeys.end(), k) != e.partKeys.end()) ++present;
@@ -301,7 +301,7 @@ void Game::pushGroundShadow(const Entity& e, const std::function<bool(DrawItem&)
     items.push_back(at(it, e, 1e9f));
 }
 
-void Game::pushGuardianItems(const Entity& e, const AppearanceOptions& options, std::vector<DrawItem>& items) {
+void Game::pushGuardianItems(const Entity& e, const EntityGear& options, std::vector<DrawItem>& items) {
     const std::string folder = guardianFolder(options);
     const GuardianLook* rec = guardianLook(folder);
     if (!rec) return;
@@ -355,13 +355,13 @@ int32_t Game::entityVisualSize(const Entity& e) {
     const bool player = e.kind == KindPlayer;
     uint64_t h = hashWords({e.kind, static_cast<int32_t>(e.lookId), e.transformLook + 1,
                             static_cast<int32_t>(std::lround(e.scale * 100)), e.partsFolder, direction, dead});
-    const AppearanceOptions* options = nullptr;
+    const EntityGear* options = nullptr;
     if (player) {
-        auto it = world.appearanceOptions.find(static_cast<int32_t>(e.id));
-        if (it != world.appearanceOptions.end()) {
+        auto it = improve.gearMap.find(static_cast<int32_t>(e.id));
+        if (it != improve.gearMap.end()) {
             options = &it->second;
             const int32_t* p = options->parts;
-            h = hashWords({options->flags, options->guardian + 1, options->guardianLevel, options->guardianGrade,
+            h = hashWords({options->flags, options->value + 1, options->guardianLevel, options->guardianForm,
                            p[0] + 1, p[1] + 1, p[2] + 1, p[3] + 1}, h);
         }
     }
@@ -381,7 +381,7 @@ int32_t Game::entityVisualSize(const Entity& e) {
         size = looks.lookVisualTop(assets, e.transformLook, direction, dead, appearanceTint(e.lookId), done);
         if (size != Looks::noTop && e.scale != 1.0f) size = static_cast<int32_t>(std::lround(size * e.scale));
     }
-    if (options && (options->flags & 0x02) && options->guardian >= 0 && !dead) {
+    if (options && (options->flags & 0x02) && options->value >= 0 && !dead) {
         const std::string folder = guardianFolder(*options);
         if (const GuardianLook* rec = guardianLook(folder)) {
             const std::string at = folder.rfind("effects/", 0) == 0 ? folder : folder + "/idle";

@@ -32,9 +32,9 @@ int32_t countOr(const nlohmann::json& o, const char* key, int32_t fallback) {
 
 }  // namespace
 
-std::string guardianFolder(const AppearanceOptions& options) {
+std::string guardianFolder(const EntityGear& options) {
     const int32_t tier = guardianTier(options.guardianLevel);
-    const int32_t g = std::clamp(options.guardianGrade, 0, 2);
+    const int32_t g = std::clamp(options.guardianForm, 0, 2);
     char buf[64];
     if (options.flags & 0x01)
         std::snprintf(buf, sizeof buf, "looks/_guardian/G%03d_%02d", tier, g + 1);

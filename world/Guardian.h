@@ -2,6 +2,8 @@
 // A player's guardian companion: its folder from the appearance options, its
 // frame names, and the description record read once per folder.
 
+#include "improve/EntityGear.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,16 +11,6 @@
 namespace kovrane {
 
 struct Assets;
-
-// A character's look options from the gear messages (an all-clear record when none came).
-struct AppearanceOptions {
-    uint8_t flags = 0;  // 0x01 guardian has its own look folder, 0x02 guardian shown, 0x08/0x10 auras,
-                        // 0x20 body layer "100", 0x40 default parts forced
-    int32_t guardian = -1;  // 0 or more when a guardian is shown
-    int32_t guardianLevel = 0;
-    int32_t guardianGrade = 0;
-    int32_t parts[4] = {-1, -1, -1, -1};  // below 0: none
-};
 
 struct GuardianLook {
     float pivotX = 0, pivotY = 0;
@@ -29,7 +21,7 @@ struct GuardianLook {
 };
 
 // "looks/_guardian/G%03d_%02d" or "effects/Effect/eff%03d" (901..909).
-std::string guardianFolder(const AppearanceOptions& options);
+std::string guardianFolder(const EntityGear& options);
 // A frame file name; empty when the folder has no such layer (effects have no light).
 std::string guardianFramePath(const std::string& folder, bool light, const std::string& action, int32_t frame);
 // The folder's record from the table, read on first use; null while the description is missing or unusable.

@@ -80,8 +80,8 @@ void Game::warmLooks() {
             warm(attackPoseName(who), e.attackDirection >= 0 ? e.attackDirection : e.direction, false);
         warm(a, e.direction, own);
 
-        auto options = world.appearanceOptions.find(static_cast<int32_t>(e.id));
-        if (options == world.appearanceOptions.end() || !(options->second.flags & 0x02) || options->second.guardian < 0)
+        auto options = improve.gearMap.find(static_cast<int32_t>(e.id));
+        if (options == improve.gearMap.end() || !(options->second.flags & 0x02) || options->second.value < 0)
             continue;
         const std::string folder = guardianFolder(options->second);
         int32_t perDir = 12;  // the record is never read here, only used once the drawing has read it
@@ -109,8 +109,8 @@ void Game::preloadEntityLooks(const Entity& e) {
     } else {
         looks.prefetchLookLayers(assets, e.transformLook);
     }
-    auto options = world.appearanceOptions.find(static_cast<int32_t>(e.id));
-    if (options == world.appearanceOptions.end() || !(options->second.flags & 0x02) || options->second.guardian < 0)
+    auto options = improve.gearMap.find(static_cast<int32_t>(e.id));
+    if (options == improve.gearMap.end() || !(options->second.flags & 0x02) || options->second.value < 0)
         return;
     const std::string folder = guardianFolder(options->second);
     // Frame counts come from content: held to the f000..f999 names a folder can have.

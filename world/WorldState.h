@@ -26,7 +26,6 @@ struct WorldState {
     std::map<std::string, HeldFrame> runnerHeldFrames;  // the overlay's own runner, by layer key, kept for the run
     WorldFrameState frame;  // the world frame's figures and what it keeps between frames
     std::map<std::string, GuardianLook> guardianLooks;       // by folder, kept for the run
-    std::map<int32_t, AppearanceOptions> appearanceOptions;  // by entity id, from the gear messages
 };
 
 }  // namespace kovrane

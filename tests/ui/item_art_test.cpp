@@ -165,19 +165,19 @@ TEST(ItemArtTables, LookAppearanceAndBodyLayer) {
     EXPECT_EQ(lookWithItem(look, 5, 8, 3), 0x0ABC3EF1u);
     EXPECT_EQ(lookWithItem(look, 100, 8, 3), look);
 
-    AppearanceOptions fresh = previewAppearance(nullptr, 124, 777);
+    EntityGear fresh = previewAppearance(nullptr, 124, 777);
     EXPECT_EQ(fresh.flags, 0);
-    EXPECT_EQ(fresh.guardian, -1);
+    EXPECT_EQ(fresh.value, -1);
     EXPECT_EQ(fresh.guardianLevel, -1);
-    EXPECT_EQ(fresh.guardianGrade, -1);
+    EXPECT_EQ(fresh.guardianForm, -1);
     EXPECT_EQ((std::vector<int32_t>(fresh.parts, fresh.parts + 4)), (std::vector<int32_t>{-1, -1, 777, -1}));
-    AppearanceOptions own;
+    EntityGear own;
     own.flags = 0x20;
-    own.guardian = 3;
+    own.value = 3;
     own.parts[0] = 11;
-    AppearanceOptions copy = previewAppearance(&own, 122, 900);
+    EntityGear copy = previewAppearance(&own, 122, 900);
     EXPECT_EQ(copy.flags, 0x20);
-    EXPECT_EQ(copy.guardian, 3);
+    EXPECT_EQ(copy.value, 3);
     EXPECT_EQ(copy.parts[0], 900);
     EXPECT_EQ(previewAppearance(&own, 3, 900).parts[0], 11);
 
@@ -205,7 +205,7 @@ TEST(ItemArtTables, LookAppearanceAndBodyLayer) {
 TEST(ItemArtTables, DefaultPartKeys) {
     using Keys = std::vector<std::string>;
     auto options = [](uint8_t flags, std::array<int32_t, 4> parts) {
-        AppearanceOptions o;
+        EntityGear o;
         o.flags = flags;
         std::copy(parts.begin(), parts.end(), o.parts);
         return o;
@@ -214,7 +214,7 @@ TEST(ItemArtTables, DefaultPartKeys) {
     struct Case {
         const char* what;
         Keys keys;
-        AppearanceOptions o;
+        EntityGear o;
         const int32_t* own;
         bool noForce;
         Keys want;

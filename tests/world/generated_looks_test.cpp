@@ -62,9 +62,9 @@ TEST_F(GeneratedLooks, EveryPlayerActionHasFramesForEveryPart) {
 }
 
 TEST_F(GeneratedLooks, GuardiansReadTheirDescriptions) {
-    AppearanceOptions o;
+    EntityGear o;
     o.flags = 0x03;
-    o.guardian = 1;
+    o.value = 1;
     o.guardianLevel = 5;
     std::map<std::string, GuardianLook> table;
     const std::string folder = guardianFolder(o);

@@ -24,11 +24,11 @@ TEST(GuardianFolder, TierAndGradeTable) {
         {13, 1, 0x00, "effects/Effect/eff905"},
     };
     for (const Case& c : cases) {
-        AppearanceOptions o;
+        EntityGear o;
         o.flags = c.flags;
-        o.guardian = 0;
+        o.value = 0;
         o.guardianLevel = c.level;
-        o.guardianGrade = c.grade;
+        o.guardianForm = c.grade;
         EXPECT_EQ(guardianFolder(o), c.want) << c.level << " " << c.grade;
     }
 }

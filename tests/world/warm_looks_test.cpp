@@ -189,10 +189,10 @@ TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
     p.id = 1;
     p.kind = KindPlayer;
     p.transformLook = 5;  // a transformation look: no player parts asked for
-    AppearanceOptions options;
+    EntityGear options;
     options.flags = 0x01 | 0x02;
-    options.guardian = 0;
-    g->world.appearanceOptions[1] = options;
+    options.value = 0;
+    g->improve.gearMap[1] = options;
     const std::string folder = guardianFolder(options);
     content.write(folder + "/look.json", R"({"actions": {"idle": {"frames": 5000000}, "walk": {"frames": 2}},
                                              "light": {"idle": 3}})");
@@ -212,7 +212,7 @@ TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
     content.write(folder + "/look.json", "{\"actions\": ");
     Game other;
     other.ownId = 1;
-    other.world.appearanceOptions[1] = options;
+    other.improve.gearMap[1] = options;
     other.preloadEntityLooks(p);
     other.preloadEntityLooks(p);
     int lines = 0;
@@ -222,7 +222,7 @@ TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
 
     // Not a player, or -noprefetch: nothing at all.
     Game quiet;
-    quiet.world.appearanceOptions[1] = options;
+    quiet.improve.gearMap[1] = options;
     quiet.noPrefetch = true;
     quiet.preloadEntityLooks(p);
     Entity m = p;

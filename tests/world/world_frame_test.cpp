@@ -233,7 +233,7 @@ TEST_F(WorldFrame, ShadowsFollowTheSwitchAndNeverHoldBack) {
 TEST_F(WorldFrame, TwelveOtherAurasAFrame) {
     for (uint32_t id = 50; id < 63; ++id) {
         player(id, 0.1f * (id - 50), 0, {"000"});
-        g->world.appearanceOptions[static_cast<int32_t>(id)].flags = 0x08;
+        g->improve.gearMap[static_cast<int32_t>(id)].flags = 0x08;
     }
     frame();
     EXPECT_EQ(g->world.frame.aurasDrawn, maxOtherAuras) << "the 13th goes without";
@@ -242,7 +242,7 @@ TEST_F(WorldFrame, TwelveOtherAurasAFrame) {
     EXPECT_EQ(g->world.frame.aurasDrawn, 0);
     // The own character always has its aura.
     player(1, 0, 0, {"000"});
-    g->world.appearanceOptions[1].flags = 0x10;
+    g->improve.gearMap[1].flags = 0x10;
     frame();
     EXPECT_EQ(g->world.frame.aurasDrawn, 1);
     // The own character comes first in drawing order and still leaves twelve to the others.
@@ -387,10 +387,10 @@ TEST(PlayerLayers, BodyKeyAndDefaultParts) {
     EXPECT_EQ(g.playerLayers(e, 0), (std::vector<std::string>{"101", "904", "206", "406", "503"}));
     e.partKeys = {"000", "7A1"};
     EXPECT_EQ(g.playerLayers(e, 4), e.partKeys) << "no body key without all four";
-    g.world.appearanceOptions[5].flags = 0x20;
+    g.improve.gearMap[5].flags = 0x20;
     EXPECT_EQ(g.playerLayers(e, 5), (std::vector<std::string>{"000", "100", "7A1"}));
-    g.world.appearanceOptions[5] = AppearanceOptions{};
-    g.world.appearanceOptions[5].parts[0] = 5;
+    g.improve.gearMap[5] = EntityGear{};
+    g.improve.gearMap[5].parts[0] = 5;
     e.partKeys = {"000", "206", "7A1"};
     EXPECT_EQ(g.playerLayers(e, 1), (std::vector<std::string>{"000", "206", "903", "7A1"}))
         << "after the keys of 0, 4, 5, 2, 8, 9, before the others";
