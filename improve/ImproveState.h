@@ -2,6 +2,7 @@
 // Item improvement: the upgrade boards and their picks, runes and the transformation gacha.
 
 #include "improve/ImproveWindows.h"
+#include "improve/Runes.h"
 #include "items/ItemTypes.h"
 
 #include <array>
@@ -31,6 +32,7 @@ struct ImproveState {
 
     int32_t runeSlotPick = -1;
     GachaState gacha;
+    RuneState runes;
 };
 
 }  // namespace kovrane

@@ -11,7 +11,6 @@ namespace kovrane {
 void Game::onEquipView(PacketReader&) {}
 void Game::onItemStateMessage(uint8_t, PacketReader&) {}
 void Game::onGachaReply(PacketReader&) {}
-void Game::onRuneReply(PacketReader&) {}
 
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}
