@@ -1109,6 +1109,10 @@ public:
     std::string runeRefusalText(int32_t code, int32_t value) const;
     uint32_t runeBagChecksum() const;
     bool useRuneItem(int32_t itemId);
+    // Rune window clicks (improve/RuneWindowClicks.cpp)
+    void toggleRuneSelection(int32_t index);
+    void onRuneBagTap(int32_t index);
+    void equipRune(int32_t bagIndex, int32_t slot);
 
     // Upgrade board state, picks and requests (improve/UpgradeBoard.cpp); clicks (improve/BoardClicks.cpp)
     const ItemRecord* usableBagPick(int32_t cell) const;  // a bag cell 0-599 that is not empty
