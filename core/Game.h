@@ -1088,7 +1088,7 @@ public:
     // Items and improvement (items/, improve/)
     void expireItemOperation();
     void tickEquipView();
-    void tickRuneAuto();
+    void tickRunePage();
 
     // ======== Item improvement (improve/) ========
     ImproveState improve;
@@ -1097,9 +1097,24 @@ public:
     void drawGachaWindow();
     const TransformKind* findTransformKind(int32_t id) const;
     bool onGachaWindowClick(uint64_t packed);
-    bool runePageShown() const;
+    bool runePanelActive() const;
     void onRuneWindowClick(uint64_t packed, Rect rect);
     bool onRuneSlotClick(uint64_t packed, Rect rect);
+
+    // Rune requests and replies (improve/RuneMessages.cpp); the rune page gate and refresh (improve/RunePage.cpp)
+    bool sendRuneRequest(const std::vector<int32_t>& bytes, const std::vector<int32_t>& fingerprintOf);
+    bool runeRequestPending() const;
+    bool runesEnabled() const;
+    int32_t findRuneSlot(int32_t type) const;
+    std::string runeName(const RuneRecord& rune) const;
+    std::string runeStatText(int32_t stat, int32_t value) const;
+    std::string runeRefusalText(int32_t code, int32_t value) const;
+    uint32_t runeBagChecksum() const;
+    bool useRuneItem(int32_t itemId);
+    // Rune window clicks (improve/RuneWindowClicks.cpp)
+    void toggleRuneSelection(int32_t index);
+    void onRuneBagTap(int32_t index);
+    void equipRune(int32_t bagIndex, int32_t slot);
 
     // Upgrade board state, picks and requests (improve/UpgradeBoard.cpp); clicks (improve/BoardClicks.cpp)
     const ItemRecord* usableBagPick(int32_t cell) const;  // a bag cell 0-599 that is not empty

@@ -65,7 +65,7 @@ void Game::update(float dt) {
 
     expireItemOperation();
     tickEquipView();
-    tickRuneAuto();
+    tickRunePage();
     tickDeath();
 
     if (net.replyWaitStart != 0) {

@@ -3,6 +3,7 @@
 
 #include "improve/EntityGear.h"
 #include "improve/ImproveWindows.h"
+#include "improve/Runes.h"
 #include "items/ItemTypes.h"
 
 #include <array>
@@ -35,6 +36,7 @@ struct ImproveState {
 
     int32_t runeSlotPick = -1;
     GachaState gacha;
+    RuneState runes;
 };
 
 }  // namespace kovrane

@@ -3,8 +3,7 @@
 
 namespace kovrane {
 
-// Runes come with item improvement: nothing to request and no ring textures yet.
-void Game::tickRuneAuto() {}
+// The ring has no textures yet.
 void destroyRuneTextures() {}
 
 }  // namespace kovrane

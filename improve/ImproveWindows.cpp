@@ -20,8 +20,6 @@ const TransformKind* Game::findTransformKind(int32_t id) const {
     return nullptr;
 }
 
-// The rune page shows only once the server's rune feature flags are read.
-bool Game::runePageShown() const { return false; }
 void Game::onRuneWindowClick(uint64_t, Rect) {}
 bool Game::onRuneSlotClick(uint64_t, Rect) { return false; }
 

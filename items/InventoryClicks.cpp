@@ -209,7 +209,7 @@ bool Game::onInventoryClick(Point p) {
     const uint64_t packed = packClick(p.x, p.y);
     const int32_t R = rightColumnX();
     const Rect column{R, 4, 439, 632};
-    if (runePageShown() && column.contains(p.x, p.y)) {
+    if (runePanelActive() && column.contains(p.x, p.y)) {
         onRuneWindowClick(packed, column);
         return true;
     }

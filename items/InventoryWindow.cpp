@@ -523,7 +523,7 @@ void Game::drawInventory() {
         drawUpgradeBoard();
     else if (!bagOnlyView())
         invPlate(*this);
-    if (runePageShown()) {
+    if (runePanelActive()) {
         drawRuneWindow(equipPanelRect(1));
         return;
     }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr uint32_t itemUseGuardMs = 1500;
 constexpr uint32_t wornDoubleClickMs = 300;
-// The rune item the rune page opens for until the rune data names another.
-constexpr int32_t defaultRuneItem = 983;
 
 bool wearIn(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -63,12 +61,8 @@ bool Game::useItem(int32_t cell) {
     } else if (itemNeedsTarget(sid) || wearIn(sid, 798, 802) || sid == 964 || sid == 1006 || sid == 1051) {
         guardedUse(*this, cell, r.itemId);
         improve.windowItemCell = cell;  // the server answers with the board window for this cell
-    } else if (items.eBodyEnabled && (wearIn(sid, 1473, 1481) || sid == defaultRuneItem)) {
-        items.inventoryPage = 2;
-        items.classicStatusWindow.open = false;
-        items.selectedBagCell = -1;
-        items.dropArmed = false;
-        // The rune window's tab for the item (and the rune requests of 1476 and 1479) come with the rune window.
+    } else if (useRuneItem(sid)) {
+        // handled by the rune page
     } else if (wear == 105) {
         requestSavedPlaces();
         items.inventoryWindow.open = false;

@@ -9,7 +9,6 @@ namespace kovrane {
 
 // Items and improvement
 void Game::onGachaReply(PacketReader&) {}
-void Game::onRuneReply(PacketReader&) {}
 
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}

@@ -65,6 +65,7 @@ void Game::onEnterWorld(PacketReader& r) {
     ownId = id;
     // Every entry: the boosts come again, and the next inventory message only records what is worn.
     hud.boosts.clear();
+    improve.runes = RuneState{};
     hud.usedUpPrimed = false;
     hud.lastProtectorDays = -1;
     if (options.zoom != 0) sendViewZoom();
