@@ -2,6 +2,7 @@
 // Item improvement: the upgrade boards and their picks, runes and the transformation gacha.
 
 #include "improve/ImproveWindows.h"
+#include "improve/RevealConfig.h"
 #include "items/ItemTypes.h"
 
 #include <array>
@@ -31,6 +32,8 @@ struct ImproveState {
 
     int32_t runeSlotPick = -1;
     GachaState gacha;
+    RevealConfig revealTuning;  // through Game::revealConfig, which reads the file once
+    bool revealTuningRead = false;
 };
 
 }  // namespace kovrane

@@ -10,8 +10,10 @@ namespace kovrane {
 // Items and improvement
 void Game::onEquipView(PacketReader&) {}
 void Game::onItemStateMessage(uint8_t, PacketReader&) {}
-void Game::onGachaReply(PacketReader&) {}
 void Game::onRuneReply(PacketReader&) {}
+// The gear record (world.appearanceOptions, to become gearMap) carries no
+// transformation look yet: its owner answers this once the record holds it.
+bool Game::gearTransformLook(uint32_t, int32_t&, int32_t&) const { return false; }
 
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}
