@@ -53,9 +53,7 @@ void Game::refreshTransformLook(Entity& e) {
     e.transformLook = choice.look;
     e.transformScale = choice.scale;
     e.transformFromGear = choice.fromGear;
-    // The layers are rebuilt for the new look.
-    e.partKeys.clear();
-    e.partsLook = -1;
+    // The world's look caches are keyed by the transformation look, so they follow it.
     preloadEntityLooks(e);
 }
 

@@ -2,10 +2,13 @@
 // world look of a player: E-BODY first, then the gear record's look.
 
 #include "core/Entity.h"
+#include "core/Game.h"
 #include "improve/TransformLook.h"
 #include "world/LookFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kovrane {
 namespace {
@@ -70,6 +73,24 @@ TEST_F(TransformLook, WorldLookChoice) {
         << "a worn E-BODY wins over the gear";
     EXPECT_EQ(transformLookOf(player(transformOwnCode(false, 0), 2), looks, 300, 80), (TransformLookChoice{}))
         << "not a player";
+}
+
+TEST(TransformLookSnapshot, AChangedAppearanceRefreshesTheLook) {
+    auto game = std::make_unique<Game>();
+    EntityRecord r;
+    r.id = 31;
+    r.kind = 0;
+    r.look = 4 | 1 << 20;
+    game->applySnapshotRecord(r);
+    Entity& e = game->entities.at(31);
+    EXPECT_EQ(e.transformLook, -1) << "no E-BODY and no gear transformation: the refresh stored its answer";
+    EXPECT_FLOAT_EQ(e.transformScale, 1.0f);
+    e.transformLook = 77;  // a look the unchanged code must not recompute
+    game->applySnapshotRecord(r);
+    EXPECT_EQ(e.transformLook, 77);
+    r.look = 5 | 1 << 20;
+    game->applySnapshotRecord(r);
+    EXPECT_EQ(e.transformLook, -1);
 }
 
 }  // namespace
