@@ -139,6 +139,8 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
         if (e.partsLook != static_cast<int64_t>(e.lookId)) {
             e.partKeys = playerPartKeys(e.lookId, e.partsFolder);
             e.partsLook = e.lookId;
+            e.transformLook = -2;  // never a stored look: the refresh always stores its answer
+            refreshTransformLook(e);
         }
     }
     if (created && r.kind == KindMonster && !noPrefetch) world.looks.prefetchLook(assets, static_cast<int32_t>(e.lookId));

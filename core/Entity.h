@@ -37,6 +37,8 @@ struct Entity {
     float drawnX = 0, drawnY = 0;
     float animClock = 0;
     int32_t transformLook = -1;
+    float transformScale = 1.0f;     // from the gear record's scale percent
+    bool transformFromGear = false;  // the look came from the gear record
     int32_t variant = 0;
     uint8_t stepping = 0;
     int32_t stepU = 0, stepV = 0;

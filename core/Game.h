@@ -1096,6 +1096,16 @@ public:
     // Item improvement windows (improve/ImproveWindows.cpp)
     void drawGachaWindow();
     const TransformKind* findTransformKind(int32_t id) const;
+    // Transformation gacha (improve/GachaMessages.cpp)
+    const RevealConfig& revealConfig();
+    int32_t effectiveGrade(int32_t grade) const;
+    uint32_t gradeColour(int32_t grade) const;
+    std::string transformStatText(const std::vector<StatBonus>& stats) const;
+    TransformLookSpec transformLookSpec(const TransformKind& kind) const;
+    // Recomputes a player's transformation look from its appearance code and gear record.
+    void refreshTransformLook(Entity& e);
+    // The transformation look and scale percent of an entity's gear record; false when it holds none.
+    bool gearTransformLook(uint32_t entityId, int32_t& look, int32_t& scalePercent) const;
     bool onGachaWindowClick(uint64_t packed);
     bool runePanelActive() const;
     void onRuneWindowClick(uint64_t packed, Rect rect);

@@ -3,6 +3,7 @@
 
 #include "improve/EntityGear.h"
 #include "improve/ImproveWindows.h"
+#include "improve/RevealConfig.h"
 #include "improve/Runes.h"
 #include "items/ItemTypes.h"
 
@@ -37,6 +38,8 @@ struct ImproveState {
     int32_t runeSlotPick = -1;
     GachaState gacha;
     RuneState runes;
+    RevealConfig revealTuning;  // through Game::revealConfig, which reads the file once
+    bool revealTuningRead = false;
 };
 
 }  // namespace kovrane

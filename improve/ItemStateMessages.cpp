@@ -53,7 +53,10 @@ void onEntityGearNotice(Game& g, PacketReader& r) {
     const EntityGear gear = readEntityGear(r, id);
     g.improve.gearMap[id] = gear;
     const auto e = g.entities.find(id);
-    if (e != g.entities.end()) g.preloadEntityLooks(e->second);
+    if (e != g.entities.end()) {
+        g.refreshTransformLook(e->second);
+        g.preloadEntityLooks(e->second);
+    }
     if (g.improve.gearMap.size() <= gearMapLimit) return;
     for (auto it = g.improve.gearMap.begin(); it != g.improve.gearMap.end();) {
         const bool keep = it->first == g.ownId || it->first == id || g.entities.count(it->first) != 0;

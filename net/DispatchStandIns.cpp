@@ -7,9 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Items and improvement
-void Game::onGachaReply(PacketReader&) {}
-
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}
 void Game::onMailList(PacketReader&) {}

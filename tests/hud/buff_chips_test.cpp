@@ -221,7 +221,11 @@ TEST_F(Chips, PsionicBuffsDebuffsStunAndPoison) {
 TEST_F(Chips, TheTransformationInUseComesWithItsName) {
     g->improve.gacha.currentTransform = 5;
     EXPECT_TRUE(g->buildBuffChips().empty()) << "not in the catalogue";
-    g->improve.gacha.catalogue.push_back(TransformKind{5, "늑대", "狼"});
+    TransformKind wolf;
+    wolf.id = 5;
+    wolf.nameKo = "늑대";
+    wolf.nameZh = "狼";
+    g->improve.gacha.catalogue.push_back(wolf);
     g->language = 1;
     g->traditional = true;
     const std::vector<BuffChip> chips = g->buildBuffChips();

@@ -85,6 +85,25 @@ TEST(EntityGearNotice, AboveFiveHundredTwelveRecordsOnlyOwnInViewAndThisIdSurviv
     EXPECT_EQ(kept, (std::vector<int32_t>{1000, 1001, 2001}));
 }
 
+TEST(EntityGearNotice, APlayerInViewTakesTheRecordsTransformationLookAndOneOutOfViewIsOnlyStored) {
+    auto g = worldGame();
+    Entity& seen = g->entities[40];
+    seen.id = 40;
+    seen.kind = 0;
+    g->onPacket(gearMessageOf(40, {0x34, 0x12, 55}).bytes);
+    EXPECT_EQ(seen.transformLook, 0x1234);
+    EXPECT_FLOAT_EQ(seen.transformScale, 0.55f);
+    EXPECT_TRUE(seen.transformFromGear);
+    // The record losing its look takes the look away again.
+    g->onPacket(gearMessageOf(40).bytes);
+    EXPECT_EQ(seen.transformLook, -1);
+    EXPECT_FALSE(seen.transformFromGear);
+
+    g->onPacket(gearMessageOf(41, {3, 0, 80}).bytes);
+    EXPECT_EQ(g->entities.count(41), 0u);
+    EXPECT_EQ(g->improve.gearMap.at(41).transformLook, 3);
+}
+
 TEST(IdentifyWindowNotice, AModeOpensTheBagAsIdentifyPanelAndClosesBoardsShopAndTalk) {
     auto g = worldGame();
     g->items.bagToolKind = 5;
