@@ -6,7 +6,7 @@
 
 namespace kovrane {
 
-struct Game;
+class Game;
 struct ItemInfo;
 
 // A board's click boxes are given by their edges, both inclusive.
