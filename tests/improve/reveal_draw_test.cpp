@@ -242,6 +242,36 @@ TEST_F(RevealDrawTest, TheImpactFlashIsTheGradeColourNearWhiteAndStartsAtLeastAt
     EXPECT_EQ(game->uiSoundsPlayed.size(), 1u) << "the impact plays once";
 }
 
+// Half way down the drop of a myth's pillar: its bottom at (1 - 0.25) x 360 - 20 = 250, 570 high.
+TEST_F(RevealDrawTest, ThePillarIsTheKitPieceTintedOrElseThePillarEffectOnItsPivot) {
+    kitPiece("gacha_pillar", kWhite, "", 10, 100);
+    loadKit();
+    deal({6}, 0);
+    gacha().revealCards[0].revealedAt = 1;
+    gacha().revealCards[0].shown = true;
+    gacha().showIndex = 0;
+    gacha().showStages = 3;
+    game->now = 40;
+    gacha().showStartedAt = 40 - 2.125f;  // the 1.9 s charge and half the 0.45 s drop
+    frame();
+    EXPECT_EQ(px(540, 200), argb(255, 196, 70)) << "57 wide from 539, in the myth colour";
+    EXPECT_EQ(px(595, 246), argb(255, 196, 70));
+    EXPECT_NE(px(538, 200), argb(255, 196, 70));
+    EXPECT_NE(px(596, 200), argb(255, 196, 70));
+    EXPECT_NE(px(560, 254), argb(255, 196, 70)) << "it ends at its bottom";
+
+    game->ui.kit.pieces.erase("gacha_pillar");
+    file("effects/effects.json", R"([{"name": "eff1000", "ani": {"slots": [{"seq": [[0]]}]}}])");
+    solid("effects/Effect/eff1000/f000.png", 10, 100, kWhite);
+    tuning().mythPillarFps = 1;
+    frame();
+    // Scale 5.7: the anchor (5, 80) of the picture on (568, 250).
+    EXPECT_TRUE(revealNear(px(541, 300), 255, 196, 70)) << std::hex << px(541, 300);
+    EXPECT_TRUE(revealNear(px(595, 360), 255, 196, 70));
+    EXPECT_FALSE(revealNear(px(560, 368), 255, 196, 70)) << "the picture ends 114 below the anchor";
+    EXPECT_FALSE(revealNear(px(538, 300), 255, 196, 70));
+}
+
 // A myth card tapped and left to play: every sound once, in order, at its time.
 TEST_F(RevealDrawTest, AMythShowPlaysItsSoundsInOrderAndClosesTwelveSecondsAfterItsImpact) {
     loadKit();
