@@ -3,6 +3,7 @@
 // sounds, and the buttons' tap boxes. Also its two drawing primitives.
 
 #include "improve/RevealDraw.h"
+#include "support/GeneratedWorld.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/TapBox.h"
 
@@ -398,6 +399,77 @@ TEST_F(RevealDrawTest, TheButtonsFollowTheTurnTheTicketsAndTheSynthesis) {
     gacha().showIndex = 0;
     frame();
     EXPECT_FALSE(hasBox(openAll)) << "no buttons during a single show";
+}
+
+// Pixels near a colour inside a box.
+int revealCountNear(const HeadlessSdl& screen, Rect box, int r, int g, int b) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x)
+            if (revealNear(screen.pixel(x, y), r, g, b, 2)) ++count;
+    return count;
+}
+
+// Texts need the generated world's fonts.
+struct RevealTextTest : RevealDrawTest {
+    std::string savedAssets = phone::module().assetsFolder;
+    void SetUp() override {
+        RevealDrawTest::SetUp();
+        phone::module().assetsFolder = generatedWorld();
+    }
+    void TearDown() override {
+        RevealDrawTest::TearDown();
+        phone::module().assetsFolder = savedAssets;
+    }
+};
+
+TEST_F(RevealTextTest, ASynthesisResultSaysSoAboveItsCardWithOnlyTheConfirm) {
+    loadKit();
+    deal({1}, 0);
+    gacha().revealIsSynthesis = 1;
+    gacha().synthesisOutcome = 0;
+    gacha().tickets = 10;
+    game->now = 5;
+    gacha().revealCards[0].revealedAt = 1;
+    gacha().revealCards[0].shown = true;
+    frame();
+    const Rect line{308, 68, 520, 40};  // 52 above the single card's top at 120
+    EXPECT_GT(revealCountNear(sdl, line, 138, 148, 163), 20) << "the grey failure line";
+    EXPECT_EQ(revealCountNear(sdl, Rect{308, 20, 520, 46}, 138, 148, 163), 0);
+    EXPECT_TRUE(hasBox(Rect{458, 554, 220, 60}));
+    EXPECT_FALSE(hasBox(Rect{580, 554, 220, 60}));
+    gacha().synthesisOutcome = 1;
+    frame();
+    EXPECT_GT(revealCountNear(sdl, line, 255, 210, 90), 20) << "the gold success line";
+    EXPECT_EQ(revealCountNear(sdl, line, 138, 148, 163), 0);
+    gacha().synthesisOutcome = -1;
+    frame();
+    EXPECT_EQ(revealCountNear(sdl, line, 255, 210, 90), 0) << "no outcome told, no line";
+}
+
+TEST_F(RevealTextTest, AStyledLabelIsCentredScaledAndShadowed) {
+    loadKit();
+    const uint32_t fill = revealRgb(255, 246, 200), shadow = revealRgb(255, 168, 36);
+    clear();
+    const int32_t w = game->drawStyledLabel("신화", 4, 40, fill, shadow, 4, 300, 150, 1, 255);
+    ASSERT_GT(w, 20);
+    const Rect around{300 - w, 150 - 60, 2 * w, 120};
+    EXPECT_GT(revealCountNear(sdl, around, 255, 246, 200), 10) << "the fill";
+    EXPECT_GT(revealCountNear(sdl, around, 200, 131, 28), 3) << "the shadow at alpha 200 below it";
+    int left = 9999, right = -1;
+    for (int y = around.y; y < around.y + around.h; ++y)
+        for (int x = around.x; x < around.x + around.w; ++x)
+            if (px(x, y) != kBlack) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_NEAR((left + right) / 2.0, 300, 3) << "centred on x";
+    clear();
+    EXPECT_EQ(game->drawStyledLabel("신화", 4, 40, fill, shadow, 4, 300, 150, 2, 0), w) << "alpha 0: measured only";
+    EXPECT_EQ(revealCountNear(sdl, Rect{0, 0, 600, 300}, 255, 246, 200), 0);
+    game->drawStyledLabel("신화", 4, 40, fill, shadow, 4, 300, 150, 2, 255);
+    left = 9999, right = -1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (px(x, y) != kBlack) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_NEAR(right - left, 2 * w, 8) << "scale 2 doubles it";
 }
 
 struct RevealPrimitiveTest : KitFixture {
