@@ -273,6 +273,46 @@ TEST_F(RevealDrawTest, ThePillarIsTheKitPieceTintedOrElseThePillarEffectOnItsPiv
     EXPECT_FALSE(revealNear(px(538, 300), 255, 196, 70));
 }
 
+TEST_F(RevealDrawTest, ALegendFallsWithItsBoltUntintedAndStampsOnItsBanner) {
+    kitPiece("legend_bolt", kBlue, "", 10, 100);
+    kitPiece("gacha_pillar", kWhite, "", 10, 100);
+    kitPiece("banner_legend", kGreen);
+    loadKit();
+    TransformKind kind;
+    kind.id = 100;
+    kind.grade = 5;
+    gacha().catalogue = {kind};
+    deal({5}, 0);
+    gacha().revealCards[0].revealedAt = 1;
+    gacha().revealCards[0].shown = true;
+    gacha().showIndex = 0;
+    gacha().showStages = 3;
+    game->now = 40;
+    gacha().showStartedAt = 40 - 1.525f;  // the 1.3 s charge and half the drop
+    frame();
+    const uint32_t bolt = px(545, 200);
+    EXPECT_TRUE((bolt & 0xFFFF00u) == 0 && (bolt & 0xFF) >= 185) << "the bolt, untinted: " << std::hex << bolt;
+    game->ui.kit.pieces.erase("legend_bolt");
+    frame();
+    EXPECT_EQ(px(545, 200), argb(190, 90, 255)) << "the pillar in the legend colour";
+
+    gacha().showStartedAt = 40 - 1.75f - 1.2f;  // 1.2 s after the impact: the title stamped, its shake over
+    gacha().showStages = 7;                      // the impact and its flash are past
+    frame();
+    EXPECT_EQ(px(318, 36), kGreen) << "500 x 138 about (568, 105)";
+    EXPECT_EQ(px(817, 173), kGreen);
+    EXPECT_NE(px(317, 100), kGreen);
+    EXPECT_NE(px(818, 100), kGreen);
+    EXPECT_NE(px(568, 174), kGreen);
+    game->ui.kit.pieces.erase("banner_legend");
+    frame();
+    EXPECT_NE(px(568, 100), kGreen) << "without it two soft glows (none here) stand in";
+    gacha().catalogue.clear();
+    game->ui.kit.pieces["banner_legend"] = KitPiece{};
+    frame();
+    EXPECT_NE(px(568, 100), kGreen) << "a transformation missing from the catalogue shows no title";
+}
+
 // A myth card tapped and left to play: every sound once, in order, at its time.
 TEST_F(RevealDrawTest, AMythShowPlaysItsSoundsInOrderAndClosesTwelveSecondsAfterItsImpact) {
     loadKit();
