@@ -45,6 +45,16 @@ TEST_F(RevealClickTest, OnlyALandedFaceDownCardTurns) {
     EXPECT_TRUE(link.sent.empty());
 }
 
+TEST_F(RevealClickTest, TheTenthCardLandsAt1Point26Seconds) {
+    deal(10, 100);
+    g->now = 101.25f;
+    tap(800, 300);  // card 9: (788, 276)
+    EXPECT_LT(gacha().revealCards[9].revealedAt, 0);
+    g->now = 101.27f;
+    tap(800, 300);
+    EXPECT_FLOAT_EQ(gacha().revealCards[9].revealedAt, 101.27f);
+}
+
 TEST_F(RevealClickTest, TheOpenAllButtonStartsThePacing) {
     struct Case {
         int32_t x, y;

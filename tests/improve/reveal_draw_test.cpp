@@ -200,6 +200,43 @@ TEST_F(RevealDrawTest, WithoutTheGlowPieceTheGlowEffectFramesAreDrawn) {
     EXPECT_EQ(px(420, 40), kBlack) << "a square 280 high about x 568";
 }
 
+// A hero card settling: its burst 1.6 x 178 square about the card, tinted, fading over 0.7 s.
+TEST_F(RevealDrawTest, TheSettleBurstIsTheKitPieceOrElseTheHeroBurstFrames) {
+    kitPiece("gacha_burst", kWhite);
+    loadKit();
+    TransformKind kind;
+    kind.id = 100;
+    kind.grade = 4;
+    gacha().catalogue = {kind};
+    deal({4, 1}, 0);
+    game->now = 5;
+    gacha().revealCards[0].revealedAt = 4.5f;
+    gacha().revealCards[0].shown = true;
+    gacha().burstCard = 0;
+    gacha().burstAt = 5;
+    frame();
+    EXPECT_EQ(px(426, 21), argb(255, 70, 60)) << "284 square from (426, 20)";
+    EXPECT_EQ(px(709, 303), argb(255, 70, 60));
+    EXPECT_NE(px(425, 100), argb(255, 70, 60));
+    EXPECT_NE(px(710, 100), argb(255, 70, 60));
+    game->now = 5.35f;  // half its time: alpha 127
+    frame();
+    EXPECT_TRUE(revealNear(px(430, 30), 127, 34, 29)) << std::hex << px(430, 30);
+    game->now = 5.7f;
+    frame();
+    EXPECT_EQ(px(430, 30), kBlack) << "over";
+
+    game->ui.kit.pieces.erase("gacha_burst");
+    file("effects/effects.json", R"([{"name": "eff216", "ani": {"slots": [{"seq": [[0]]}]}}])");
+    solid("effects/Effect/eff216/f000.png", 16, 16, kWhite);
+    game->now = 5;
+    frame();
+    EXPECT_TRUE(revealNear(px(430, 30), 255, 70, 60)) << "the frames, centred: " << std::hex << px(430, 30);
+    game->now = 5.06f;  // 20 frames a second: frame 1 does not exist
+    frame();
+    EXPECT_EQ(px(430, 30), kBlack) << "played once";
+}
+
 TEST_F(RevealDrawTest, AMythChargesInTheLegendColourUntilItsCrack) {
     kitPiece("gacha_glow", kWhite);
     loadKit();
