@@ -237,6 +237,29 @@ TEST_F(RevealDrawTest, TheSettleBurstIsTheKitPieceOrElseTheHeroBurstFrames) {
     EXPECT_EQ(px(430, 30), kBlack) << "played once";
 }
 
+TEST_F(RevealDrawTest, TheShowsCardReachesTheMiddleAt230WideIn045Seconds) {
+    kitPiece("gacha_card_back", kRed);
+    loadKit();
+    deal({1, 6}, 0);
+    gacha().revealCards[1].revealedAt = 1;
+    gacha().revealCards[1].shown = true;
+    gacha().showIndex = 1;
+    game->now = 30;
+    gacha().showStartedAt = 30 - 0.45f;
+    frame();
+    // 230 x 320 about (568, 300), give or take the charge's jitter of 1.3 units.
+    EXPECT_EQ(px(456, 300), kRed);
+    EXPECT_EQ(px(680, 300), kRed);
+    EXPECT_EQ(px(568, 143), kRed);
+    EXPECT_EQ(px(568, 457), kRed);
+    EXPECT_NE(px(450, 300), kRed);
+    EXPECT_NE(px(686, 300), kRed);
+    EXPECT_NE(px(568, 137), kRed);
+    EXPECT_NE(px(568, 463), kRed);
+    EXPECT_TRUE(revealNear(px(505, 76), 39, 0, 0)) << "the other card stays in its slot, darkened to 240 x 0.9: "
+                                                   << std::hex << px(505, 76);
+}
+
 TEST_F(RevealDrawTest, AMythChargesInTheLegendColourUntilItsCrack) {
     kitPiece("gacha_glow", kWhite);
     loadKit();
