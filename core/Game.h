@@ -1107,6 +1107,19 @@ public:
     // The transformation look and scale percent of an entity's gear record; false when it holds none.
     bool gearTransformLook(uint32_t entityId, int32_t& look, int32_t& scalePercent) const;
     bool onGachaWindowClick(uint64_t packed);
+    // The gacha reveal over the window (improve/RevealClicks.cpp, improve/RevealDraw.cpp)
+    Rect revealCardRect(int32_t i, int32_t n) const;
+    bool allCardsRevealed();
+    bool onRevealClick(int32_t x, int32_t y);  // every click while cards wait; always taken
+    void drawReveal();
+    void drawEffectFrameAt(int32_t effect, float t, float fps, float cx, float cy, float height, uint32_t tint,
+                           int32_t alpha, bool loop, bool pivot);
+    void softGlow(float x, float y, float width, float height, float alpha, uint32_t tint);
+    int32_t drawStyledLabel(const std::string& text, int32_t fontKind, int32_t size, uint32_t fill, uint32_t shadow,
+                            int32_t outline, float x, float y, float scale, int32_t alpha);
+    // A transformation standing on the bottom of a box (the gacha window's; used by the reveal).
+    void drawLookPreview(const TransformLookSpec& spec, Rect box, float t, int32_t direction, float scale,
+                         int32_t alpha, const std::string& action, float largestScale, bool silhouette, int32_t glow);
     bool runePanelActive() const;
     void onRuneWindowClick(uint64_t packed, Rect rect);
     bool onRuneSlotClick(uint64_t packed, Rect rect);
@@ -1297,6 +1310,7 @@ public:
     // Sound (sound/)
     void updateAudio(float dt);
     void playUiSound(const std::string& name);
+    std::vector<std::string> uiSoundsPlayed;  // the stand-in keeps the last names it was asked for
     int32_t hitDelayMs(int32_t attackerId) const;
     std::string loginSceneSignature() const;
     void playLoginSound(const std::string& previousSignature);

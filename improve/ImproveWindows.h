@@ -82,6 +82,7 @@ struct GachaState {
     int32_t showStages = 0;
     float heroShakeAt = -100, burstAt = -100;
     int32_t burstCard = -1;
+    int32_t revealSingleCardHeight = 336;  // set by each reveal frame (200..336), read by the card layout
     std::string message;
     float messageTime = -100;
     std::vector<int32_t> selection;  // synthesis picks, an id once per copy

@@ -4,7 +4,11 @@ namespace kovrane {
 
 // Audio comes with the sound subsystem: nothing to update or play yet.
 void Game::updateAudio(float) {}
-void Game::playUiSound(const std::string&) {}
+void Game::playUiSound(const std::string& name) {
+    // Kept for the tests' sake until audio plays; bounded so a long run cannot grow it.
+    if (uiSoundsPlayed.size() >= 256) uiSoundsPlayed.erase(uiSoundsPlayed.begin(), uiSoundsPlayed.begin() + 128);
+    uiSoundsPlayed.push_back(name);
+}
 std::string Game::loginSceneSignature() const { return {}; }
 void Game::playLoginSound(const std::string&) {}
 void Game::playStunHit(int32_t) {}

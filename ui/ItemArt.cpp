@@ -47,7 +47,7 @@ struct ClipScope {
 };
 
 // One effect frame with its anchor on (x, y), scaled, each edge to the nearest pixel.
-void drawEffectFrameAt(Game& g, int32_t effect, int32_t frame, float x, float y, float scale) {
+void drawItemEffectFrame(Game& g, int32_t effect, int32_t frame, float x, float y, float scale) {
     float pivotX = 0, pivotY = 0;
     Picture* p = g.effectFrame(effect, frame, pivotX, pivotY, true);
     if (!p) return;
@@ -226,7 +226,7 @@ void Game::drawEffectLayers(const std::vector<int32_t>& effects, float t, int32_
             const double step = std::floor(static_cast<double>(t) * s.fps);
             if (!(step >= 0) || step >= static_cast<double>(s.seq.size())) continue;
             const int32_t m = s.seq[static_cast<size_t>(step)];
-            if (m >= 0) drawEffectFrameAt(*this, effect, m, x, y, scale);
+            if (m >= 0) drawItemEffectFrame(*this, effect, m, x, y, scale);
         }
     }
 }
@@ -307,13 +307,13 @@ void Game::drawPsiPreview(Rect rect, int32_t psionic, int64_t key) {
     const float scale = previewFigureScale(rect.h);
     const float cx = anchorX(rect), cy = anchorY(rect);
     for (const PreviewFrame& f : frames)
-        if (f.below == 1) drawEffectFrameAt(*this, f.effect, f.frame, cx, cy, scale);
+        if (f.below == 1) drawItemEffectFrame(*this, f.effect, f.frame, cx, cy, scale);
     auto ownRecord = improve.gearMap.find(ownId);
     const EntityGear* record = ownRecord == improve.gearMap.end() ? nullptr : &ownRecord->second;
     drawLookFigure(own->second.lookId & kLookMask, record, record && (record->flags & 0x20), "idle", 0, t, cx, cy,
                    scale, state.layers);
     for (const PreviewFrame& f : frames)
-        if (f.below == 0) drawEffectFrameAt(*this, f.effect, f.frame, cx, cy, scale);
+        if (f.below == 0) drawItemEffectFrame(*this, f.effect, f.frame, cx, cy, scale);
 }
 
 void Game::drawLookFigure(uint32_t look, const EntityGear* record, bool bodyLayer, const std::string& action,
