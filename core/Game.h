@@ -1094,8 +1094,22 @@ public:
     ImproveState improve;
 
     // Item improvement windows (improve/ImproveWindows.cpp)
-    void drawGachaWindow();
     const TransformKind* findTransformKind(int32_t id) const;
+    // Gacha window and collection (improve/GachaWindow.cpp, GachaClicks.cpp, LookPreview.cpp)
+    void drawGachaWindow();
+    void drawCollectionPage();
+    void drawTicketIcon(Rect rect, const std::string& fallback, uint8_t alpha);
+    bool selectionBreaksCollection() const;
+    bool collectionSetComplete(const CollectionSet& set) const;
+    void toggleGachaWindow();
+    void sendSynthesisRequest();
+    // A look standing on the bottom of a box; nothing when the registry lacks it.
+    static void drawLookPreview(Looks& looks, Assets& assets, SDL_Renderer* renderer, const TransformLookSpec& spec,
+                                Rect box, float time, int32_t direction, float scale, int32_t alpha,
+                                const std::string& action, float largestScale, bool silhouette, int32_t glow);
+    // The reveal overlay's drawing and taps (improve/GachaRevealStandIns.cpp until the reveal is built)
+    void drawReveal();
+    bool onRevealClick(int32_t x, int32_t y);
     // Transformation gacha (improve/GachaMessages.cpp)
     const RevealConfig& revealConfig();
     int32_t effectiveGrade(int32_t grade) const;
