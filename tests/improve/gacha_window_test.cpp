@@ -390,5 +390,52 @@ TEST_F(GachaWindowView, CompleteSetsAreHighlightedOnTheCollectionPage) {
     EXPECT_EQ(boxAt(gachaCellRect(kGachaL, kGachaR, 0)), nullptr) << "no grid on the collection page";
 }
 
+TEST_F(GachaWindowView, OwnedTransformationsStandInTheirCellsAndOthersAsSilhouettes) {
+    file("looks/looks.json", R"([{"id": 40, "dir": "stag"}])");
+    file("looks/stag/look.json", R"({"pivotX": 20, "pivotY": 50, "w": 40, "h": 50, "top": 100,
+        "actions": {"idle": {"frames": 8, "perDir": 1}}})");
+    solid("looks/stag/idle/f001.png", 40, 50, kGreen);  // direction 1
+    game->world.looks.loadIndex(game->assets);
+    kitPiece("hud_more_panel", kWhite);  // light cells, so a silhouette shows against them
+    loadKit();
+    GachaState& s = gacha();
+    s.catalogue[0].look = s.catalogue[1].look = 40;
+    frame();
+    // Cell 0's look box is (28, 132, 142, 78): scale 0.624 puts the figure at x 86..111, y 171..202.
+    EXPECT_EQ(px(98, 190), kGreen) << "owned";
+    EXPECT_EQ(px(98, 168), px(60, 168)) << "nothing above the figure";
+    const uint32_t unowned = px(98 + 158, 190), beside = px(60 + 158, 190);
+    EXPECT_LT((unowned >> 8) & 0xFF, 60u) << "not owned: a dark silhouette, " << std::hex << unowned;
+    EXPECT_GT((beside >> 8) & 0xFF, 120u) << "on its lighter cell, " << std::hex << beside;
+    EXPECT_EQ(px(98 + 2 * 158, 190), px(60 + 2 * 158, 190)) << "cell 2 has no look";
+}
+
+TEST_F(GachaWindowView, TheTicketIconIsItsKitPieceOrAGoldWord) {
+    const Rect icon{40, 40, 38, 38};
+    auto goldIn = [&](Rect r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint32_t c = px(x, y);
+                n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 140;
+            }
+        return n;
+    };
+    clear();
+    game->drawTicketIcon(icon, "Ticket", 255);
+    EXPECT_GT(goldIn(Rect{0, 40, 78, 38}), 10) << "the word ends at the rect's right edge";
+    EXPECT_EQ(goldIn(Rect{78, 0, 200, 120}), 0);
+
+    kitPiece("gacha_ticket", kBlue);
+    loadKit();
+    clear();
+    game->drawTicketIcon(icon, "Ticket", 255);
+    EXPECT_EQ(px(41, 41), kBlue);
+    EXPECT_EQ(px(39, 41), kBlack);
+    clear();
+    game->drawTicketIcon(icon, "Ticket", 120);
+    EXPECT_EQ(px(59, 59), argb(0, 0, 120));
+}
+
 }  // namespace
 }  // namespace kovrane::test
