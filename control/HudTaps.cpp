@@ -266,8 +266,9 @@ bool Game::tapMenuButtons(bool any) {
             if (social.guildWindowOpen) social.guildWindowOpen = false;
             else { closeBank(); social.guildWindowOpen = true; }
             break;
+        case 5: toggleGachaWindow(); break;
         case 6: hud.moreMenuOpen = true; break;
-        default: break;  // transformation, exchange and rankings come with their windows
+        default: break;  // exchange and rankings come with their windows
         }
     }
     return true;

@@ -1094,8 +1094,19 @@ public:
     ImproveState improve;
 
     // Item improvement windows (improve/ImproveWindows.cpp)
-    void drawGachaWindow();
     const TransformKind* findTransformKind(int32_t id) const;
+    // Gacha window and collection (improve/GachaWindow.cpp, GachaClicks.cpp, LookPreview.cpp)
+    void drawGachaWindow();
+    void drawCollectionPage();
+    void drawTicketIcon(Rect rect, const std::string& fallback, uint8_t alpha);
+    bool selectionBreaksCollection() const;
+    bool collectionSetComplete(const CollectionSet& set) const;
+    void toggleGachaWindow();
+    void sendSynthesisRequest();
+    // A look standing on the bottom of a box; nothing when the registry lacks it.
+    static void drawLookPreview(Looks& looks, Assets& assets, SDL_Renderer* renderer, const TransformLookSpec& spec,
+                                Rect box, float time, int32_t direction, float scale, int32_t alpha,
+                                const std::string& action, float largestScale, bool silhouette, int32_t glow);
     // Transformation gacha (improve/GachaMessages.cpp)
     const RevealConfig& revealConfig();
     int32_t effectiveGrade(int32_t grade) const;
@@ -1117,7 +1128,7 @@ public:
     void softGlow(float x, float y, float width, float height, float alpha, uint32_t tint);
     int32_t drawStyledLabel(const std::string& text, int32_t fontKind, int32_t size, uint32_t fill, uint32_t shadow,
                             int32_t outline, float x, float y, float scale, int32_t alpha);
-    // A transformation standing on the bottom of a box (the gacha window's; used by the reveal).
+    // The same with the game's looks, assets and renderer.
     void drawLookPreview(const TransformLookSpec& spec, Rect box, float t, int32_t direction, float scale,
                          int32_t alpha, const std::string& action, float largestScale, bool silhouette, int32_t glow);
     bool runePanelActive() const;

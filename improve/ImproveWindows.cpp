@@ -1,24 +1,12 @@
 #include "core/Game.h"
+#include "improve/GachaLayout.h"
 #include "net/Messages.h"
 
-// Least stand-ins of the item improvement windows (gacha, rune page): the place those windows will be built.
+// Least stand-ins of the rune window's clicks, and the catalogue lookup the HUD shares with the gacha.
 namespace kovrane {
 
-// Called every frame; it decides itself whether to draw.
-void Game::drawGachaWindow() {
-    reportWindowDraw("gacha");
-}
-bool Game::onGachaWindowClick(uint64_t) {
-    reportWindowClick("gacha");
-    return true;
-}
-
 // The first catalogue entry of that id; the catalogue comes with the gacha's reply.
-const TransformKind* Game::findTransformKind(int32_t id) const {
-    for (const TransformKind& k : improve.gacha.catalogue)
-        if (k.id == id) return &k;
-    return nullptr;
-}
+const TransformKind* Game::findTransformKind(int32_t id) const { return gachaFind(improve.gacha, id); }
 
 void Game::onRuneWindowClick(uint64_t, Rect) {}
 bool Game::onRuneSlotClick(uint64_t, Rect) { return false; }

@@ -89,10 +89,6 @@ struct GachaState {
     bool keepLookOffered = false;
     bool keepLook = false;
     uint32_t keepLookTicks = 0;
-
-    // Kept for the window's back step until the window is built on revealCards.
-    std::vector<int32_t> results;
-    bool secondPage = false;
 };
 
 }  // namespace kovrane

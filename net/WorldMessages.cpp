@@ -55,7 +55,7 @@ void Game::onEnterWorld(PacketReader& r) {
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
         // Per-character state starts over: the next character must not see the last one's.
-        improve.gacha.results.clear();
+        improve.gacha.revealCards.clear();
         items.statusSheetReceived = false;
         items.equipView = EquipView{};
         travel.daily = DailyState{};

@@ -116,10 +116,11 @@ bool backInWorld(Game& g) {
 
 bool backGacha(Game& g) {
     GachaState& gacha = g.improve.gacha;
-    if (!gacha.results.empty())
-        gacha.results.clear();
-    else if (gacha.secondPage)
-        gacha.secondPage = false;
+    // Waiting cards first (as their confirm does), then the probability sheet, then the window.
+    if (!gacha.revealCards.empty())
+        gacha.revealCards.clear();
+    else if (gacha.probabilityOpen)
+        gacha.probabilityOpen = false;
     else
         gacha.open = 0;
     return true;

@@ -56,13 +56,13 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->control.stickAttackSent = 2;
     g->items.statusSheetReceived = true;
     g->items.equipView.open = true;
-    g->improve.gacha.results = {4, 5};
+    g->improve.gacha.revealCards = {RevealCard{4}, RevealCard{5}};
     g->onPacket(entry(1000, 1));
 
     EXPECT_EQ(g->screen, 3);
     EXPECT_FALSE(g->items.statusSheetReceived) << "the next character's sheet is still to come";
     EXPECT_FALSE(g->items.equipView.open);
-    EXPECT_TRUE(g->improve.gacha.results.empty()) << "no cards left waiting from the last stay";
+    EXPECT_TRUE(g->improve.gacha.revealCards.empty()) << "no cards left waiting from the last stay";
     EXPECT_EQ(g->ownId, 1000);
     EXPECT_TRUE(g->entities.empty());
     EXPECT_TRUE(g->control.blockedCells.empty());
@@ -98,11 +98,11 @@ TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {
     g->items.equipView.open = true;
     g->items.shopWindow.open = true;
     g->items.statusSheetReceived = true;
-    g->improve.gacha.results = {4};
+    g->improve.gacha.revealCards = {RevealCard{4}};
     g->entities[5].id = 5;
     g->onPacket(entry(1000, 2));
     EXPECT_TRUE(g->items.statusSheetReceived);
-    EXPECT_EQ(g->improve.gacha.results, (std::vector<int32_t>{4}));
+    EXPECT_EQ(g->improve.gacha.revealCards.size(), 1u);
     EXPECT_EQ(g->world.worldGate.reason, "a zone change");
     EXPECT_TRUE(g->entities.empty());
     EXPECT_EQ(g->world.map.mapId, 2u);

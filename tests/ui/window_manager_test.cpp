@@ -31,8 +31,8 @@ std::set<std::string> openThings(const Game& g) {
     add(g.social.chatLogOpen, "chat log");
     add(g.control.autoHuntPanelOpen, "auto-hunt");
     add(g.travel.savedPlacesOpen, "saved places");
-    add(!g.improve.gacha.results.empty(), "gacha results");
-    add(g.improve.gacha.secondPage, "gacha page");
+    add(!g.improve.gacha.revealCards.empty(), "gacha results");
+    add(g.improve.gacha.probabilityOpen, "gacha page");
     add(g.improve.gacha.open, "gacha");
     add(g.trade.fortress.windowState != 0, "fortress");
     add(g.trade.exchange.open, "exchange");
@@ -80,8 +80,8 @@ void openEverything(Game& g) {
     g.social.chatLogOpen = g.control.autoHuntPanelOpen = g.travel.savedPlacesOpen = true;
     g.travel.savedPlaceDeleteArmed = true;
     g.improve.gacha.open = 1;
-    g.improve.gacha.results = {5};
-    g.improve.gacha.secondPage = true;
+    g.improve.gacha.revealCards = {RevealCard{5}};
+    g.improve.gacha.probabilityOpen = true;
     g.trade.fortress.windowState = 2;
     g.trade.exchange.open = 1;
     g.trade.deal.giveDnPlayer = 5;
