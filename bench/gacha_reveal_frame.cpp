@@ -3,8 +3,8 @@
 // frame with the gacha window and no reveal, interleaved frame by frame in the same run. Reported: ms per frame,
 // the maximum and the 99th percentile of each, and the ratios of reveal to plain.
 //
-// The reveal is drawn where the gacha window's drawing ends (the window pass's hook on the "gacha" drawer), so
-// both frames carry the same world, HUD and window pass.
+// The gacha window draws the reveal at its end while cards wait, so both frames carry the same world, HUD and
+// window pass.
 
 #include "bench/BenchSetup.h"
 #include "bench/Figures.h"
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,8 @@ void BM_GachaRevealFrame(benchmark::State& state) {
     game.revealConfig();
     game.improve.revealTuning.sparks = 80;
 
-    // The plain frame holds no cards, so the gacha window draws no reveal. Where the window does not draw the
-    // reveal itself (its stand-in), the hook draws it at the window's end.
-    bool withReveal = false, hookDraws = true;
+    // The plain frame holds no cards, so the gacha window draws no reveal.
     std::vector<RevealCard> held;
-    game.ui.windowDrawHook = [&](const char* drawer) {
-        if (hookDraws && withReveal && std::strcmp(drawer, "gacha") == 0) game.drawReveal();
-    };
     auto deal = [&](float at) {
         g.revealCards.clear();
         for (int32_t i = 0; i < 10; ++i) {
@@ -81,7 +75,6 @@ void BM_GachaRevealFrame(benchmark::State& state) {
 
     const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     auto timedFrame = [&](bool reveal) {
-        withReveal = reveal;
         if (!reveal) std::swap(held, g.revealCards);
         const uint64_t start = clock::counter();
         game.assets.pump(3.0);
@@ -91,13 +84,6 @@ void BM_GachaRevealFrame(benchmark::State& state) {
         if (!reveal) std::swap(held, g.revealCards);
         return ms;
     };
-    // Does the window draw the reveal itself? Each reveal frame sets the single card's height.
-    deal(0);
-    hookDraws = false;
-    g.revealSingleCardHeight = 0;
-    timedFrame(true);
-    hookDraws = g.revealSingleCardHeight == 0;
-
     constexpr int32_t frames = 60 * 15;
     constexpr float step = 1.0f / 60;
     std::vector<double> revealMs, plainMs;
@@ -125,9 +111,7 @@ void BM_GachaRevealFrame(benchmark::State& state) {
     state.counters["plain_max_ms"] = plainMax;
     state.counters["plain_p99_ms"] = plainP99;
     state.counters["p99_ratio"] = plainP99 > 0 ? revealP99 / plainP99 : 0.0;
-    state.counters["hook"] = hookDraws ? 1 : 0;  // 1: the reveal drawn by the hook (stand-in window)
     state.counters["show_frames"] = static_cast<double>(showFrames) / static_cast<double>(state.iterations());
-    game.ui.windowDrawHook = nullptr;
     game.destroyFrameTarget();
     game.assets.dropTextTextures();
     game.window = nullptr;
