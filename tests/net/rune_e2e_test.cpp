@@ -48,6 +48,10 @@ struct RunePlay : test::LocalWorldFixture {
         EXPECT_EQ(s.bag, g.improve.runes.bag.size()) << what;
         EXPECT_EQ(s.ring, clientRing()) << what;
     }
+    // The 0.3 s between two guarded requests, in frames.
+    void framesFor300ms() {
+        for (int i = 0; i < 20; ++i) worldFrame();
+    }
     int32_t bagCount(int32_t id) const {
         int32_t n = 0;
         for (const ItemRecord& c : g.items.bag)
@@ -147,6 +151,40 @@ TEST_F(RunePlay, BoxesDecomposeAndAStaleFingerprint) {
     ASSERT_FALSE(fake->waitFor("event rune 7 refused 3", 1).empty());
     ASSERT_TRUE(settle([&] { return g.noticeText == "지금은 할 수 없음"; })) << g.noticeText;
     EXPECT_EQ(r.bag.size(), 6u);
+}
+
+// After "/runes" the inventory carries E-BODY parts: the inventory's rune page asks for the data by itself, and a rare
+// box used from the bag is opened through the rune page, after which the changed bag asks for the data again.
+TEST_F(RunePlay, TheRunePageAsksForTheDataAndABoxOpensFromTheBag) {
+    fake.emplace();
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    g.data.load();
+    RuneState& r = g.improve.runes;
+    g.sendChatLine("/runes");
+    ASSERT_TRUE(settle([&] { return r.loaded && g.items.eBodyEnabled && bagCount(1479) == 1; }));
+    EXPECT_EQ(g.items.bodySlots[0].itemId, 940);
+    EXPECT_EQ(g.items.bodySlots[4].itemId, 945);
+    EXPECT_TRUE(fake->waitFor("event rune data", 1, 300).empty());
+
+    g.items.inventoryWindow.open = true;
+    g.items.inventoryPage = 2;  // the rune tab
+    ASSERT_TRUE(g.runePanelActive());
+    ASSERT_TRUE(settle([&] { return !fake->waitFor("event rune data", 1, 0).empty(); }));
+    EXPECT_FALSE(fake->waitFor("request 231 01", 1).empty());
+
+    int32_t box = -1;
+    for (int32_t c = 0; c < bagCells; ++c)
+        if (g.items.bag[static_cast<size_t>(c)].itemId == 1479) box = c;
+    ASSERT_GE(box, 0);
+    ASSERT_TRUE(settle([&] { return !g.runeRequestPending(); }));
+    framesFor300ms();
+    ASSERT_TRUE(g.useItem(box));
+    EXPECT_EQ(r.tab, 2) << "a box opens on the decompose tab";
+    ASSERT_TRUE(settle([&] { return r.lastResult.kind == 9 && bagCount(1479) == 0; }));
+    EXPECT_EQ(r.bag.size(), 7u);
+    expectAgreement("rare box");
+    ASSERT_TRUE(settle([&] { return fake->waitFor("event rune data", 2, 0).size() == 2; }))
+        << "the bag changed: the page asked again";
 }
 
 }  // namespace

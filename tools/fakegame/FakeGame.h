@@ -223,6 +223,7 @@ struct FakeWorld {
     bool equipVisible = true;
     uint32_t lastViewTick = 0;
     bool hiddenPlayerShown = false;
+    bool eBodyShown = false;  // "/runes": the inventory also carries the E-BODY parts, so the rune page opens
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -326,6 +327,8 @@ bool answerBankRequest(Peer& peer, Session& session, uint8_t opcode, const std::
 bool answerShopWord(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
+// The E-BODY tail of InventoryNotice once "/runes" was said: a head part and a guardian, with its days.
+void putEBodyTail(std::vector<uint8_t>& p, const FakeWorld& world);
 // The first empty usable bag cell (-1: the bag is full).
 int freeCell(const FakeWorld& w);
 // Bag tools (--bag-tools): the tools offered and junk for the sale at the entry; the bag-tool form of

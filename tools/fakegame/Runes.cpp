@@ -2,7 +2,8 @@
 // open, slot 4 opened for 2000 DN, slot 5 locked until level 40; slot 0 holds a defence rune. The rune bag starts with
 // six runes, three of them rare attack runes for a synthesis. The materials are items of the bag ("/runes" puts
 // them there): unidentified runes 1476, fragments 1477, rare and hero boxes 1479 and 1480, the protection charm 1481
-// and the blessing gem 983; whatever uses one takes it from the bag and sends the bag.
+// and the blessing gem 983; whatever uses one takes it from the bag and sends the bag. From then on the inventory
+// carries E-BODY parts too, so the client offers its rune page.
 //
 // Every request that names bag runes must carry the runes' fingerprints (the data reply sends the removal costs, so
 // the client sends them): a wrong one is refused with code 3. Costs come off the money and are told with the own
@@ -478,6 +479,7 @@ bool answerRuneChat(Peer& peer, Session& s, const std::string& text, std::vector
     if (text != "/runes") return false;
     FakeWorld& w = s.world;
     makeRunes(w.runes);
+    w.eBodyShown = true;
     const std::pair<int32_t, int32_t> materials[] = {{unidentifiedItem, 2}, {fragmentItem, 150}, {rareBoxItem, 1},
                                                      {heroBoxItem, 1},      {charmItem, 1},      {blessingItem, 1}};
     for (const auto& [id, n] : materials)
