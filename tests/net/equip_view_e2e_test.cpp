@@ -17,10 +17,12 @@ struct EquipViewPlay : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
     bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 10000); }
-    // Frames for a while of real time: past the client's 1.05 s guard and the server's own 1 s.
+    // Frames until a while has passed both in real time (the server's 1 s guard counts its snapshots) and in the
+    // game's own time (the client's 1.05 s guard), which lags behind when frames are slow.
     void framesFor(int ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        const float until = g.now + static_cast<float>(ms) / 1000.0f;
+        while (std::chrono::steady_clock::now() < end || g.now < until) {
             worldFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
