@@ -183,5 +183,36 @@ TEST_F(GachaPlay, ChatWordsSetTicketsAndCloseTheGacha) {
     EXPECT_EQ(s.tickets, 2);
 }
 
+// "/gacha three" sends the same catalogue in the three-grade form: rates in 1/10000, grades 1 and 2 always
+// synthesised and grade 3 never, no body rows and no keep-look byte; the grades stand for the effective 1, 4 and 6.
+TEST_F(GachaPlay, TheThreeGradeForm) {
+    ASSERT_NO_FATAL_FAILURE(enter());
+    GachaState& s = g.improve.gacha;
+    ASSERT_TRUE(s.keepLookOffered);
+    g.sendChatLine("/gacha three");
+    ASSERT_TRUE(settle([&] { return s.gradeCount == 3; }));
+    EXPECT_EQ(s.drawRate[1], 700000);
+    EXPECT_EQ(s.drawRate[3], 50000);
+    EXPECT_EQ(s.drawRate[4], 0);
+    EXPECT_EQ(s.synthesisRate[2], 1000000);
+    EXPECT_EQ(s.synthesisRate[3], 0);
+    EXPECT_FALSE(s.keepLookOffered);
+    ASSERT_EQ(s.catalogue.size(), 12u);
+    EXPECT_EQ(g.findTransformKind(601)->grade, 3);
+    EXPECT_EQ(g.effectiveGrade(g.findTransformKind(601)->grade), 6);
+    EXPECT_EQ(g.effectiveGrade(g.findTransformKind(301)->grade), 4);
+
+    // The slimes (grade 1) and the rocks (folded into grade 1 too) make a grade-2 transformation, surely.
+    ask(gachaSynthesisPayload({101, 101, 201, 201}));
+    ASSERT_TRUE(settle([&] { return s.synthesisOutcome == 1; }));
+    EXPECT_EQ(g.findTransformKind(s.revealCards[0].id)->grade, 2);
+    ask(gachaDrawPayload(10));
+    ASSERT_TRUE(settle([&] { return s.tickets == 20; }));
+    s.message.clear();
+    ask(gachaSynthesisPayload({501, 501, 501, 501}));
+    ASSERT_TRUE(settle([&] { return !s.message.empty(); }));
+    EXPECT_EQ(s.message, "이 등급은 합성 불가");
+}
+
 }  // namespace
 }  // namespace kovrane

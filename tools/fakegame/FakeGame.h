@@ -151,6 +151,7 @@ struct FakeGacha {
     int32_t tickets = 30;
     int32_t current = 0;  // worn transformation id; 0 the own look
     bool keepLook = false;
+    bool threeGrades = false;  // "/gacha three": the state in the three-grade form
     std::map<int32_t, int32_t> owned;  // transformation id -> copies
     size_t drawAt = 0;                 // next roll of the draw script
     int synthTries = 0;                // synthesis rolls that were not sure: even ones succeed

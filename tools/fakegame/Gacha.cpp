@@ -4,6 +4,7 @@
 // one grade and gives one of the next grade (grade 1 always, the others succeed and fail in turn); wearing a
 // transformation sends the own EntityGearNotice with its look (none while the own look is kept). Every answer that
 // changes a number is followed by the state reply, so the client's tickets and owned counts match the server's.
+// "/gacha three" sends the catalogue in the three-grade form instead ("/gacha six" back).
 
 #include "FakeGame.h"
 
@@ -54,10 +55,19 @@ const Kind* kindOf(int32_t id) {
     return nullptr;
 }
 
+// The three-grade form ("/gacha three") folds grades 1-2, 3-4 and 5-6 into 1, 2 and 3; grades 1 and 2 always
+// synthesise there, grade 3 never, and the draw rates go out in 1/10000.
+constexpr int16_t kThreeGradeRate[3] = {7000, 2500, 500};
+int gradeIn(const FakeGacha& g, const Kind& k) { return g.threeGrades ? (k.grade + 1) / 2 : k.grade; }
+uint32_t synthesisRateOf(const FakeGacha& g, int grade) {
+    if (g.threeGrades) return grade <= 2 ? sureRate : 0;
+    return kSynthesisRate[grade - 1];
+}
+
 // The first transformation of a grade.
-const Kind* firstOfGrade(int grade) {
+const Kind* firstOfGrade(const FakeGacha& g, int grade) {
     for (const Kind& k : kKinds)
-        if (k.grade == grade) return &k;
+        if (gradeIn(g, k) == grade) return &k;
     return nullptr;
 }
 
@@ -71,22 +81,30 @@ void putStats(std::vector<uint8_t>& p, std::initializer_list<std::pair<uint8_t, 
 
 void sendState(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     const FakeGacha& g = w.gacha;
-    std::vector<uint8_t> p{6};
+    std::vector<uint8_t> p{static_cast<uint8_t>(g.threeGrades ? 1 : 6)};
     packetPutU32(p, static_cast<uint32_t>(g.tickets));
     packetPutU16(p, static_cast<uint16_t>(g.current));
     p.push_back(synthesisCount);
     p.push_back(multiDraw);
-    p.push_back(6);
-    for (int grade = 1; grade <= 6; ++grade) {
-        p.push_back(static_cast<uint8_t>(grade));
-        packetPutU32(p, kDrawRate[grade - 1]);
-        packetPutU32(p, kSynthesisRate[grade - 1]);
+    if (g.threeGrades) {
+        p.push_back(3);
+        for (int grade = 1; grade <= 3; ++grade) {
+            p.push_back(static_cast<uint8_t>(grade));
+            packetPutU16(p, static_cast<uint16_t>(kThreeGradeRate[grade - 1]));
+        }
+    } else {
+        p.push_back(6);
+        for (int grade = 1; grade <= 6; ++grade) {
+            p.push_back(static_cast<uint8_t>(grade));
+            packetPutU32(p, kDrawRate[grade - 1]);
+            packetPutU32(p, kSynthesisRate[grade - 1]);
+        }
     }
     packetPutU16(p, static_cast<uint16_t>(std::size(kKinds)));
     for (const Kind& k : kKinds) {
         packetPutU16(p, static_cast<uint16_t>(k.id));
         packetPutU16(p, static_cast<uint16_t>(k.look));
-        p.push_back(k.grade);
+        p.push_back(static_cast<uint8_t>(gradeIn(g, k)));
         p.push_back(100);
         packetPutString(p, k.ko);
         packetPutString(p, k.zh);
@@ -118,11 +136,13 @@ void sendState(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     putStats(p, {{33, 50}});
     packetPutU16(p, 6);
     putStats(p, {{31, 10}});
-    for (const Kind& k : kKinds) {
-        p.push_back(k.bodyRow);
-        p.push_back(k.bodyVariant);
+    if (!g.threeGrades) {
+        for (const Kind& k : kKinds) {
+            p.push_back(k.bodyRow);
+            p.push_back(k.bodyVariant);
+        }
+        p.push_back(g.keepLook ? 1 : 0);
     }
-    p.push_back(g.keepLook ? 1 : 0);
     peer.seal(msg::GachaReply, p, out);
 }
 
@@ -169,17 +189,18 @@ void synthesise(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<
     std::map<int32_t, int32_t> wanted;
     for (int32_t id : ids) {
         const Kind* k = kindOf(id);
-        if (!k || !first || k->grade != first->grade) return gachaRefuse(peer, 4, synthesisCount, out);
+        if (!k || !first || gradeIn(g, *k) != gradeIn(g, *first)) return gachaRefuse(peer, 4, synthesisCount, out);
         ++wanted[id];
     }
-    const uint32_t rate = kSynthesisRate[first->grade - 1];
-    if (rate == 0) return gachaRefuse(peer, 5, first->grade, out);
+    const int grade = gradeIn(g, *first);
+    const uint32_t rate = synthesisRateOf(g, grade);
+    if (rate == 0) return gachaRefuse(peer, 5, static_cast<uint32_t>(grade), out);
     for (const auto& [id, copies] : wanted)
         if (g.owned[id] < copies) return gachaRefuse(peer, 6, static_cast<uint32_t>(id), out);
     const bool success = rate >= sureRate || g.synthTries++ % 2 == 0;
     for (const auto& [id, copies] : wanted) g.owned[id] -= copies;
     // The result is the next grade's first transformation, or on a failure the same grade's.
-    const Kind* result = firstOfGrade(success ? first->grade + 1 : first->grade);
+    const Kind* result = firstOfGrade(g, success ? grade + 1 : grade);
     ++g.owned[result->id];
     std::vector<uint8_t> p{7};
     packetPutU16(p, static_cast<uint16_t>(result->id));
@@ -187,7 +208,7 @@ void synthesise(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<
     peer.seal(msg::GachaReply, p, out);
     sendState(peer, w, out);
     logLine(std::string("event gacha synthesis ") + (success ? "success " : "failure ") + std::to_string(result->id) +
-            " grade " + std::to_string(first->grade));
+            " grade " + std::to_string(grade));
 }
 
 void wearTransform(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
@@ -252,6 +273,14 @@ bool answerGachaRequest(Peer& peer, Session& s, uint8_t opcode, const std::vecto
 
 bool answerGachaChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
+    if (text == "/gacha three" || text == "/gacha six") {
+        if (w.gacha.owned.empty())
+            for (const Kind& k : kKinds) w.gacha.owned[k.id] = k.startOwned;
+        w.gacha.threeGrades = text == "/gacha three";
+        sendState(peer, w, out);
+        logLine(std::string("event gacha grades ") + (w.gacha.threeGrades ? "3" : "6"));
+        return true;
+    }
     if (text == "/gacha open" || text == "/gacha closed") {
         w.gacha.closed = text == "/gacha closed";
         logLine(std::string("event gacha ") + (w.gacha.closed ? "closed" : "open"));
