@@ -122,8 +122,8 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     EXPECT_FALSE(fake->waitFor("event rune 4 refused 5 300", 1).empty());
 }
 
-// The materials are bag items: a rare box opened and a decompose change the bag and the essence on both sides; a
-// request whose fingerprint names another rune is refused.
+// The materials are bag items: boxes opened, a decompose and the exchange change the bag, the essence and the money
+// on both sides; a request whose fingerprint names another rune is refused.
 TEST_F(RunePlay, BoxesDecomposeAndAStaleFingerprint) {
     fake.emplace();
     ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
@@ -145,12 +145,32 @@ TEST_F(RunePlay, BoxesDecomposeAndAStaleFingerprint) {
     EXPECT_EQ(r.bag.size(), 6u);
     expectAgreement("decompose ");
 
+    // A hero box of the support type, and the second exchange offer: 100 fragments for a protection charm.
+    request({10, 2}, {});
+    ASSERT_TRUE(settle([&] { return r.lastResult.kind == 10 && bagCount(1480) == 0; }));
+    EXPECT_EQ(r.lastResult.rune.grade, 4);
+    EXPECT_EQ(r.lastResult.rune.kind, 6) << "a support rune";
+    EXPECT_EQ(g.noticeText, "상자 개봉: 영웅 보조 룬");
+    expectAgreement("hero box");
+    request({8, 1}, {});
+    ASSERT_TRUE(settle([&] { return r.lastResult.kind == 8 && bagCount(1481) == 2 && bagCount(1477) == 50; }));
+    EXPECT_EQ(r.lastResult.amount, 1);
+    ASSERT_TRUE(settle([&] { return r.charmCount == 2 && r.fragments == 50; }));
+    expectAgreement("exchange 1");
+    // The first offer wants 50 fragments and 1000 DN: both there, both taken.
+    const int64_t money = g.items.money;
+    request({8, 0}, {});
+    ASSERT_TRUE(settle([&] { return bagCount(1477) == 0 && g.items.money == money - 1000; }));
+    EXPECT_EQ(bagCount(1479), 1) << "the rare box bought back";
+    request({8, 0}, {});
+    ASSERT_TRUE(settle([&] { return g.noticeText == "룬 조각이 부족해요 (50)"; })) << g.noticeText;
+
     // A decompose with the fingerprint of another rune: the server refuses and the bag stays.
     std::vector<uint8_t> stale{7, 0, 0, 0, 0, 0};
     ASSERT_TRUE(g.send(makePacket(msg::RuneRequest, stale)));
     ASSERT_FALSE(fake->waitFor("event rune 7 refused 3", 1).empty());
     ASSERT_TRUE(settle([&] { return g.noticeText == "지금은 할 수 없음"; })) << g.noticeText;
-    EXPECT_EQ(r.bag.size(), 6u);
+    EXPECT_EQ(r.bag.size(), 7u);
 }
 
 // After "/runes" the inventory carries E-BODY parts: the inventory's rune page asks for the data by itself, and a rare

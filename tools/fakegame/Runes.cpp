@@ -418,7 +418,8 @@ void answerRune(Peer& peer, FakeWorld& w, uint8_t sub, kovrane::PacketReader& r,
             const size_t offer = r.readU8();
             if (offer >= std::size(kOffers)) return runeRefuse(peer, sub, 3, 0, out);
             const Offer& o = kOffers[offer];
-            if (countOf(w, fragmentItem) < static_cast<int32_t>(o.fragments)) return runeRefuse(peer, sub, 14, fragmentItem, out);
+            // Short of fragments: the refusal tells how many the offer takes.
+            if (countOf(w, fragmentItem) < static_cast<int32_t>(o.fragments)) return runeRefuse(peer, sub, 14, o.fragments, out);
             if (freeCell(w) < 0) return runeRefuse(peer, sub, 8, 0, out);
             if (!pay(peer, w, sub, o.dn, out)) return;
             takeItem(w, fragmentItem, static_cast<int32_t>(o.fragments));
