@@ -167,7 +167,8 @@ TEST_F(GachaPlay, WearingChangesTheOwnLook) {
     EXPECT_EQ(s.currentTransform, 0);
 }
 
-// "/tickets N" sets the count and "/gacha closed" shuts the gacha: every request is refused with code 1.
+// "/tickets N" sets the count and "/gacha closed" shuts the gacha: every request is refused with code 1; "/gacha sim"
+// brings the simulation summary.
 TEST_F(GachaPlay, ChatWordsSetTicketsAndCloseTheGacha) {
     ASSERT_NO_FATAL_FAILURE(enter());
     GachaState& s = g.improve.gacha;
@@ -181,6 +182,12 @@ TEST_F(GachaPlay, ChatWordsSetTicketsAndCloseTheGacha) {
     ASSERT_TRUE(settle([&] { return !s.message.empty(); }));
     EXPECT_EQ(s.message, "변신 뽑기 닫힘");
     EXPECT_EQ(s.tickets, 2);
+
+    // The simulation summary is a notice of its own.
+    g.noticeText.clear();
+    g.sendChatLine("/gacha sim");
+    ASSERT_TRUE(settle([&] { return !g.noticeText.empty(); }));
+    EXPECT_EQ(g.noticeText, "sim 1000: 600 250 100 40 8 2");
 }
 
 // "/gacha three" sends the same catalogue in the three-grade form: rates in 1/10000, grades 1 and 2 always

@@ -4,7 +4,8 @@
 // one grade and gives one of the next grade (grade 1 always, the others succeed and fail in turn); wearing a
 // transformation sends the own EntityGearNotice with its look (none while the own look is kept). Every answer that
 // changes a number is followed by the state reply, so the client's tickets and owned counts match the server's.
-// "/gacha three" sends the catalogue in the three-grade form instead ("/gacha six" back).
+// "/gacha three" sends the catalogue in the three-grade form instead ("/gacha six" back); "/gacha sim" a simulation
+// summary of 1000 draws.
 
 #include "FakeGame.h"
 
@@ -279,6 +280,18 @@ bool answerGachaChat(Peer& peer, Session& s, const std::string& text, std::vecto
         w.gacha.threeGrades = text == "/gacha three";
         sendState(peer, w, out);
         logLine(std::string("event gacha grades ") + (w.gacha.threeGrades ? "3" : "6"));
+        return true;
+    }
+    if (text == "/gacha sim") {  // the simulation summary: what 1000 draws give by grade at the draw rates
+        std::vector<uint8_t> p{5};
+        packetPutU32(p, 1000);
+        p.push_back(6);
+        for (int grade = 1; grade <= 6; ++grade) {
+            p.push_back(static_cast<uint8_t>(grade));
+            packetPutU32(p, kDrawRate[grade - 1] / 1000);
+        }
+        peer.seal(msg::GachaReply, p, out);
+        logLine("event gacha sim 1000");
         return true;
     }
     if (text == "/gacha open" || text == "/gacha closed") {

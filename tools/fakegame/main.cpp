@@ -88,7 +88,8 @@
 // Transformation gacha (Gacha.cpp): GachaRequest is answered with a six-grade state of twelve transformations and 30
 // tickets, scripted draws (the first ten bring the legend 501 and the myth 601), syntheses of four (grade 1 always,
 // the others in turn), wearing and keeping the own look (with the own EntityGearNotice) and refusals; "/tickets [N]"
-// and "/gacha open|closed|three|six" in the chat (three: the three-grade form of the state). Logged as "event gacha state|draw|synthesis|wear|keep look|refused ...".
+// and "/gacha open|closed|three|six|sim" in the chat (three: the three-grade form of the state; sim: a simulation
+// summary). Logged as "event gacha state|draw|synthesis|wear|keep look|refused ...".
 //
 // Runes (Runes.cpp): "/runes" puts the rune materials into the bag and sends the rune data; RuneRequest puts runes
 // in, takes them out, identifies, synthesises, opens a slot, decomposes, exchanges and opens boxes, each cost taken
