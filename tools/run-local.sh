@@ -10,7 +10,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver kovrane_fakegame kovrane_cdnserver
 # The content server serves the generated world; the client brings it into its storage folder.
 world=$top/out/content
-build/tools/kovrane_contentgen "$world"
+# KOVRANE_CONTENTGEN_ARGS passes the generator's switches (--gacha-kit-partial, --reveal-variant).
+build/tools/kovrane_contentgen "$world" ${KOVRANE_CONTENTGEN_ARGS:-}
 ln -sfn "$world/_assets" build/assets  # fonts and loading pictures beside the program
 build/tools/kovrane_contentserver --root "$world" --port 8780 --log "$top/out/contentserver.log" >"$top/out/contentserver.port" &
 server=$!

@@ -61,7 +61,10 @@ TEST_F(GeneratedWorld, MapLoadsWithEveryPart) {
 TEST_F(GeneratedWorld, LooksLoadWithTimingAndStrides) {
     Looks looks;
     looks.loadIndex(assets);
-    ASSERT_EQ(looks.idToDir.size(), 3u);
+    // Two monsters, the NPC and the six transformations.
+    ASSERT_EQ(looks.idToDir.size(), 9u);
+    EXPECT_EQ(looks.idToDir.at(11), "t_slime");
+    EXPECT_EQ(looks.idToDir.at(16), "t_dragon");
     const LookDef* wolf = looks.loadLook(assets, looks.dirToId.at("m_wolf"));
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->actions.at("walk").perDir, 4);

@@ -3,6 +3,7 @@
 //   <root>/effects/Effect/eff%03d/f%03d.png         small glowing frames, a ring that grows frame by frame
 //   <root>/effects/Effect/eff%03d/pivot.json        one folder with a pivot of its own
 //   <root>/fx/psi_fx.json                           the definitions the fake world's casts and attacks start
+// The gacha reveal's four effects (13, 216, 217, 1000) are among the folders.
 
 #include "Canvas.h"
 
@@ -49,6 +50,10 @@ int writeEffectContent(const std::string& root) {
         {300, 4, 40, 0xFFFFFFA0u},  // the weapon hit
         {601, 4, 56, 0xFFC0C0FFu},  // the swings
         {303, 5, 64, 0xFFFF60E0u},  // the event sparkle of the shield cast
+        {13, 8, 96, 0xFFFFE0A0u},    // the gacha reveal's card glow
+        {216, 6, 128, 0xFFFF5040u},  // the hero card's burst
+        {217, 8, 160, 0xFFFFC440u},  // the myth card's burst
+        {1000, 10, 128, 0xFFB070FFu},  // the myth card's pillar (and the event transformation)
     };
     std::string catalogue = "[\n";
     for (const Folder& f : folders) {

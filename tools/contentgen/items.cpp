@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,20 @@ int writeItemContent(const std::string& root) {
     for (const Item& it : kItems) items.push_back(row(it.sid, it.pic, it.level, it.wear, it.name, it.nameZh, it.text, it.textZh));
     for (int i = 0; i < 4; ++i)
         items.push_back(row(845 + i, 19, 1, 126, kStoneNames[i][0], kStoneNames[i][1], "강화 재료", "强化材料"));
-    for (int sid = 1473; sid <= 1482; ++sid)
-        items.push_back(row(sid, 20, 1, 101, "룬 " + std::to_string(sid - 1472), "符文 " + std::to_string(sid - 1472),
+    // The rune items, named where the fake world hands them out ("/runes"), and the blessing gem.
+    const std::map<int, std::pair<const char*, const char*>> runeNames = {
+        {1476, {"미감정 룬", "未鉴定符文"}},   {1477, {"룬 조각", "符文碎片"}},
+        {1479, {"희귀 룬 상자", "稀有符文箱"}}, {1480, {"영웅 룬 상자", "英雄符文箱"}},
+        {1481, {"룬 보호부", "符文保护符"}},   {983, {"축복 보석", "祝福宝石"}}};
+    for (int sid = 1473; sid <= 1482; ++sid) {
+        const auto named = runeNames.find(sid);
+        items.push_back(row(sid, 20, 1, 101,
+                            named != runeNames.end() ? named->second.first : "룬 " + std::to_string(sid - 1472),
+                            named != runeNames.end() ? named->second.second : "符文 " + std::to_string(sid - 1472),
                             "룬 창을 열어요", "打开符文窗口"));
+    }
+    items.push_back(row(983, 20, 1, 101, runeNames.at(983).first, runeNames.at(983).second, "룬 합성을 도와요",
+                        "辅助符文合成"));
     // Level-100 armour: five parts (wear 1-5) in eight sets.
     for (int sid = 1053; sid <= 1092; ++sid) {
         const int part = (sid - 1053) % 5 + 1;

@@ -1,7 +1,7 @@
 // The UI kit of the test world:
 //   <root>/ui_new/kit3/kit3.json            base pieces (the bar tip, the slot well)
 //   <root>/ui_new/kitA2026/kit.json         the chosen kit's window pieces
-//   <root>/ui_new/kitA2026/kit_hud.json     its HUD pieces
+//   <root>/ui_new/kitA2026/kit_hud.json     its HUD pieces and the gacha's (some left out with --gacha-kit-partial)
 //   <root>/ui_new/kit2026/kit.json          the fallback kit (a few pieces)
 //   <root>/ui_new/mobile/<name>.png         the older pictures
 // Every picture is a frame of one colour around a fill of another, so the
@@ -90,7 +90,7 @@ const char* const kBar = R"(, "slice": "h3", "caps": [10, 10], "anchors": {"inne
 
 }  // namespace
 
-int writeKitContent(const std::string& root) {
+int writeKitContent(const std::string& root, bool partialGachaKit) {
     const std::vector<KitPicture> base = {
         {"glow_bar_tip", 16, 16, 0x80FFFFFFu, 0xFFFFFFFFu, R"(, "blend": "add")"},
         {"slot_well", 24, 24, kInk, 0xFF0A0E14u, ""},
@@ -137,7 +137,7 @@ int writeKitContent(const std::string& root) {
         {"fx_vignette", 64, 48, 0xA0000000u, 0x00000000u, ""},
         {"btn_close", 24, 24, kGoldEdge, kRed, "", Mark::cross},
     };
-    const std::vector<KitPicture> hud = {
+    std::vector<KitPicture> hud = {
         {"hud_more_item", 64, 24, kSteel, 0xFF2A3442u, kNine},
         {"hud_more_panel", 48, 48, kSteel, kGlass, kNine},
         {"hud_menu_btn", 32, 32, kSteel, kInk, ""},
@@ -155,6 +155,32 @@ int writeKitContent(const std::string& root) {
         {"hud_potion_slot", 32, 32, kSteel, kInk, ""},
         {"hud_sym_lock", 20, 20, kGoldEdge, 0xFF805A20u, ""},  // the protected cells' lock
     };
+    // The gacha's pieces; the partial kit leaves out the card back, the legend and myth frames, the myth banner and
+    // two of the big show's pieces, so their fallbacks draw.
+    std::vector<KitPicture> gacha = {
+        {"gacha_ticket", 32, 24, kGoldEdge, 0xFFF0C060u, ""},
+        {"gacha_glow", 48, 48, 0x00FFFFFFu, 0xC0FFF0C0u, R"(, "blend": "add")"},
+        {"gacha_burst", 64, 64, 0x00FFFFFFu, 0xE0FF8040u, R"(, "blend": "add")"},
+        {"gacha_pillar", 32, 96, 0x00FFFFFFu, 0xE0C080FFu, R"(, "blend": "add")"},
+        {"gacha_frame_1", 48, 64, 0xFFEBEBEBu, 0x00000000u, ""},
+        {"gacha_frame_2", 48, 64, 0xFFFF6054u, 0x00000000u, ""},
+        {"gacha_frame_5", 48, 64, 0xFF6EE178u, 0x00000000u, ""},
+        {"gacha_frame_6", 48, 64, 0xFF6EAAFFu, 0x00000000u, ""},
+        {"banner_legend", 96, 24, kGoldEdge, 0xFFC878FFu, ""},
+        {"legend_bolt", 24, 64, 0x00FFFFFFu, 0xE0E0C0FFu, R"(, "blend": "add")"},
+        {"legend_ring", 64, 64, 0xE0C878FFu, 0x00000000u, R"(, "blend": "add")"},
+        {"myth_sparkles", 32, 32, 0x00FFFFFFu, 0xE0FFE080u, R"(, "blend": "add")"},
+        {"gacha_card_back_b", 48, 64, kSteel, 0xFF5A3C8Cu, ""},
+    };
+    if (!partialGachaKit) {
+        gacha.push_back({"gacha_card_back", 48, 64, kGoldEdge, 0xFF3C2A5Au, ""});
+        gacha.push_back({"gacha_frame_3", 48, 64, 0xFFFFC446u, 0x00000000u, ""});
+        gacha.push_back({"gacha_frame_4", 48, 64, 0xFFC878FFu, 0x00000000u, ""});
+        gacha.push_back({"banner_myth", 96, 24, kGoldEdge, 0xFFFFC446u, ""});
+        gacha.push_back({"legend_burst", 64, 64, 0x00FFFFFFu, 0xE0FFC0FFu, R"(, "blend": "add")"});
+        gacha.push_back({"myth_rays", 64, 64, 0x00FFFFFFu, 0xC0FFE080u, R"(, "blend": "add")"});
+    }
+    hud.insert(hud.end(), gacha.begin(), gacha.end());
     const std::vector<KitPicture> fallback = {
         {"win_panel", 48, 48, kSteel, kInk, kNine},
         {"hud_more_item", 64, 24, kSteel, 0xFF2A3442u, kNine},

@@ -2,7 +2,10 @@
 // Debian's font packages under the names the client asks for, and pictures.
 //
 //   kovrane_contentgen <storage folder>
-//   kovrane_contentgen <storage folder> --art-archives   (art archives: also _art/{plain,stored,deflated}/)
+//   kovrane_contentgen <storage folder> [--art-archives] [--gacha-kit-partial] [--reveal-variant]
+//     --art-archives        also _art/{plain,stored,deflated}/
+//     --gacha-kit-partial   the gacha's kit without some of its pieces (the card back, the legend and myth frames ...)
+//     --reveal-variant      the second fx/gacha_reveal.json
 
 #include "platform/Files.h"
 
@@ -20,7 +23,7 @@ int writeWorldContent(const std::string& root);  // world.cpp: the map and the l
 int writeMinimapContent(const std::string& root);  // minimap.cpp: the map's minimap description and tiles
 int writeStartContent(const std::string& root);  // content.cpp: the start set and the assets folder
 int writePresentSettings(const std::string& root);  // present.cpp: ui_present.json
-int writeKitContent(const std::string& root);    // kit.cpp: the UI kit files and the older UI pictures
+int writeKitContent(const std::string& root, bool partialGachaKit);  // kit.cpp: the UI kit files and the older UI pictures
 int writeLoginContent(const std::string& root);  // login.cpp: the pre-game pictures and the server skin kit
 int writeEffectContent(const std::string& root);  // effects.cpp: effect frames, catalogue and definitions
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
@@ -30,6 +33,7 @@ int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture C
 int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 int writePsionicContent(const std::string& root);  // psionics.cpp: Data/psi.json and the psionic icons
 int writeUpgradeContent(const std::string& root);  // upgrade.cpp: the upgrade boards' pictures
+int writeImproveContent(const std::string& root, bool revealVariant);  // improve.cpp: the reveal tuning, the rune pictures
 
 namespace {
 
@@ -87,6 +91,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string root = argv[1];
+    bool artArchives = false, partialGachaKit = false, revealVariant = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--art-archives")
+            artArchives = true;
+        else if (a == "--gacha-kit-partial")
+            partialGachaKit = true;
+        else if (a == "--reveal-variant")
+            revealVariant = true;
+        else {
+            std::fprintf(stderr, "unknown switch %s\n", a.c_str());
+            return 2;
+        }
+    }
     if (!kovrane::platform::makeDirectories(root + "/fonts")) {
         std::fprintf(stderr, "cannot make %s/fonts\n", root.c_str());
         return 1;
@@ -115,9 +133,10 @@ int main(int argc, char** argv) {
     if (writeEffectContent(root) != 0) return 1;
     if (writeMinimapContent(root) != 0) return 1;
     if (writeCombatTextContent(root) != 0) return 1;
-    if (writeKitContent(root) != 0) return 1;
+    if (writeKitContent(root, partialGachaKit) != 0) return 1;
     if (writeLoginContent(root) != 0) return 1;
     if (writeUpgradeContent(root) != 0) return 1;
+    if (writeImproveContent(root, revealVariant) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
@@ -140,7 +159,7 @@ int main(int argc, char** argv) {
     // Data pack and art archives: made from every content file written above. The
     // archives copy the whole tree three times, so only when asked (--art-archives).
     if (contentgen::writeDataPack(root) != 0) return 1;
-    if (argc > 2 && std::string(argv[2]) == "--art-archives" && contentgen::writeArtArchives(root) != 0) return 1;
+    if (artArchives && contentgen::writeArtArchives(root) != 0) return 1;
     // HTTPS CDN: the picture list describes every file above, so it comes last.
     if (writeCdnList(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);

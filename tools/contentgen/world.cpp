@@ -2,7 +2,7 @@
 //   <root>/world/MAP0001/...      map description, walk grid, sprites, chunk object
 //                                 lists, animated tiles, ground and object pictures
 //   <root>/world_hd/MAP0001/...   the ground and a few pictures at twice the size (no ground.done)
-//   <root>/looks/...              look index, monster and NPC looks with frames,
+//   <root>/looks/...              look index, monster, NPC and transformation looks with frames,
 //                                 the eight player folders' definitions, the first
 //                                 folder's part frames in every action, the female
 //                                 folder's in "idle", timing
@@ -309,6 +309,13 @@ void writeLooks(const std::string& root) {
         {1, "m_slime", 101, 0xFF66BB6Au, {{"idle", 2}, {"walk", 4}, {"attack", 3}, {"hit", 1}, {"dead", 2}}},
         {2, "m_wolf", 102, 0xFF8D6E63u, {{"idle", 2}, {"walk", 4}, {"attack", 3}, {"attack2", 3}, {"hit", 1}, {"dead", 2}}},
         {3, "n_smith", 0, 0xFF5C6BC0u, {{"idle", 2}}},
+        // The transformations' looks (the fake world's gacha catalogue and gear notices name 11..16).
+        {11, "t_slime", 0, 0xFF9CCC65u, {{"idle", 2}, {"walk", 2}}},
+        {12, "t_wolf", 0, 0xFFB0BEC5u, {{"idle", 2}, {"walk", 2}}},
+        {13, "t_golem", 0, 0xFF8D6E63u, {{"idle", 2}, {"walk", 2}}},
+        {14, "t_spirit", 0, 0xFF4DD0E1u, {{"idle", 2}, {"walk", 2}}},
+        {15, "t_witch", 0, 0xFF7986CBu, {{"idle", 2}, {"walk", 2}}},
+        {16, "t_dragon", 0, 0xFFFFB300u, {{"idle", 2}, {"walk", 2}}},
     };
     std::string index = "[\n";
     for (size_t i = 0; i < mobs.size(); ++i) {

@@ -42,6 +42,8 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     if (text == "/bank") return openBankFromChat(peer, s, out);
     if (answerShopWord(peer, s, text, out)) return true;
     if (answerUpgradeChat(peer, s, text, out)) return true;
+    if (answerGachaChat(peer, s, text, out) || answerRuneChat(peer, s, text, out) || answerGearChat(peer, s, text, out))
+        return true;
     peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, "나", text, channel), out);
     logLine("event chat " + std::to_string(channel) + " " + std::to_string(text.size()));
     return true;

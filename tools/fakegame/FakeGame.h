@@ -144,6 +144,41 @@ struct FakeStatus {
     int32_t superPoints = 0;
 };
 
+// The transformation gacha (Gacha.cpp): the catalogue's owned counts, the tickets, the worn transformation and
+// the scripted rolls.
+struct FakeGacha {
+    bool closed = false;  // "/gacha closed": every request is refused with code 1
+    int32_t tickets = 30;
+    int32_t current = 0;  // worn transformation id; 0 the own look
+    bool keepLook = false;
+    bool threeGrades = false;  // "/gacha three": the state in the three-grade form
+    std::map<int32_t, int32_t> owned;  // transformation id -> copies
+    size_t drawAt = 0;                 // next roll of the draw script
+    int synthTries = 0;                // synthesis rolls that were not sure: even ones succeed
+};
+
+// Runes (Runes.cpp): the ring's six slots and the rune bag; the materials are items of the bag.
+struct FakeRune {
+    uint8_t kind = 0, grade = 1, level = 0, bound = 0;
+    int16_t mainValue = 0;
+    std::vector<std::pair<uint8_t, int16_t>> subs;
+};
+struct FakeRuneSlot {
+    uint8_t type = 0, levelNeeded = 0, state = 2;
+    uint32_t openPrice = 0;
+    bool hasRune = false;
+    FakeRune rune;
+};
+struct FakeRunes {
+    bool ready = false;  // made at the first rune request or "/runes"
+    std::vector<FakeRuneSlot> slots;
+    std::vector<FakeRune> bag;
+    int capacity = 60;
+    std::array<int, 5> pity{};
+    int synthTries = 0;
+    uint32_t essence = 40;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -182,6 +217,14 @@ struct FakeWorld {
     bool bankOpen = false;
     bool shopOpen = false, shopSwordRepaired = false;  // the shop (Shop.cpp)
     std::array<uint32_t, 25> protectedCells{};  // bag tools (BagTools.cpp): the protect words
+    FakeGacha gacha;  // the transformation gacha (Gacha.cpp)
+    FakeRunes runes;  // runes (Runes.cpp)
+    // Another player's equipment (EquipView.cpp): the own switch, the last view request's tick, and whether the
+    // player who hides the equipment stands in view ("/gear").
+    bool equipVisible = true;
+    uint32_t lastViewTick = 0;
+    bool hiddenPlayerShown = false;
+    bool eBodyShown = false;  // "/runes": the inventory also carries the E-BODY parts, so the rune page opens
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -285,6 +328,8 @@ bool answerBankRequest(Peer& peer, Session& session, uint8_t opcode, const std::
 bool answerShopWord(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerShopRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
+// The E-BODY tail of InventoryNotice once "/runes" was said: a head part and a guardian, with its days.
+void putEBodyTail(std::vector<uint8_t>& p, const FakeWorld& world);
 // The first empty usable bag cell (-1: the bag is full).
 int freeCell(const FakeWorld& w);
 // Bag tools (--bag-tools): the tools offered and junk for the sale at the entry; the bag-tool form of
@@ -292,6 +337,29 @@ int freeCell(const FakeWorld& w);
 void enterBagTools(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
 bool answerBagToolRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                           const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+// The transformation gacha: GachaRequest 152 answered with GachaReply 115 (false for other opcodes); "/tickets N"
+// and "/gacha open|closed" in the chat (false for other lines).
+bool answerGachaRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
+bool answerGachaChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+// The look index the worn transformation gives the own character (-1: none or the own look kept).
+int32_t ownTransformLook(const FakeWorld& world);
+// Runes: RuneRequest 231 answered with RuneReply 232 (false for other opcodes); "/runes" puts the rune materials
+// into the bag and sends the rune data (false for other lines).
+bool answerRuneRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
+bool answerRuneChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+// Another player's equipment: the visibility state at the entry; EquipmentViewRequest 233 answered with
+// EquipmentViewReply 234 (false for other opcodes); "/gear" brings the gear notices of the players in view, a player
+// who hides the equipment included; "/identify", "/refine" and "/refine result" the identify and refine openers.
+void enterEquipView(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerEquipViewRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                            std::vector<uint8_t>& out);
+bool answerGearChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+// EntityGearNotice 87: a character's gear record; look -1 leaves the transformation pair off the message.
+void sendEntityGear(Peer& peer, uint32_t id, uint8_t flags, int32_t look, uint8_t scale, std::vector<uint8_t>& out);
+// The player of the world scenario whose equipment can be viewed, and the one who hides it.
+inline constexpr uint32_t viewedPlayerId = 1001, hiddenPlayerId = 1002;
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -75,6 +75,7 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     }
     packetPutU32(p, carriedWeight);
     packetPutU32(p, weightLimit);
+    putEBodyTail(p, w);
     peer.seal(msg::InventoryNotice, p, out);
 }
 

@@ -150,6 +150,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 if (o.inventory) enterInventory(peer, session, o, out);  // inventory scenario
                 enterBagTools(peer, session, o, out);  // bag tools
                 enterStatus(peer, session, out);  // status window
+                enterEquipView(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -170,6 +171,9 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 !answerBankRequest(peer, session, opcode, payload, out) &&
                 !answerShopRequest(peer, session, opcode, payload, out) &&
                 !answerUpgradeRequest(peer, session, opcode, payload, out) &&
+                !answerGachaRequest(peer, session, opcode, payload, out) &&
+                !answerRuneRequest(peer, session, opcode, payload, out) &&
+                !answerEquipViewRequest(peer, session, opcode, payload, out) &&
                 !answerBoostRequest(peer, session, opcode, payload, out))
                 answerWorldRequest(peer, session, o, opcode, payload, out);
             break;

@@ -68,6 +68,11 @@ void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         p.push_back(6);
         putItem(p, 702, 1, w.charmUses);
     }
+    if (w.eBodyShown) {
+        packetPutU32(p, carriedWeight);
+        packetPutU32(p, weightLimit);
+        putEBodyTail(p, w);
+    }
     peer.seal(msg::InventoryNotice, p, out);
 }
 
@@ -154,6 +159,16 @@ void suppliesStep(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>
             logLine("event hunt check " + std::to_string(id));
             return;
         }
+}
+
+void putEBodyTail(std::vector<uint8_t>& p, const FakeWorld& w) {
+    if (!w.eBodyShown) return;
+    p.push_back(2);
+    p.push_back(34);
+    putItem(p, 940, 1);
+    p.push_back(38);
+    putItem(p, 945, 1);
+    packetPutU16(p, 30);  // guardian days
 }
 
 void sendInventory(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {

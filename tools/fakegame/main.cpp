@@ -85,6 +85,23 @@
 // the bag; a sale is answered with the sold pieces and the DN (direct) or accepted with EventNotice 206 and ended
 // by the client's sub-command 5 (accepted); a sort is left unanswered.
 //
+// Transformation gacha (Gacha.cpp): GachaRequest is answered with a six-grade state of twelve transformations and 30
+// tickets, scripted draws (the first ten bring the legend 501 and the myth 601), syntheses of four (grade 1 always,
+// the others in turn), wearing and keeping the own look (with the own EntityGearNotice) and refusals; "/tickets [N]"
+// and "/gacha open|closed|three|six|sim" in the chat (three: the three-grade form of the state; sim: a simulation
+// summary). Logged as "event gacha state|draw|synthesis|wear|keep look|refused ...".
+//
+// Runes (Runes.cpp): "/runes" puts the rune materials into the bag and sends the rune data; RuneRequest puts runes
+// in, takes them out, identifies, synthesises, opens a slot, decomposes, exchanges and opens boxes, each cost taken
+// from the money, every bag rune checked by its fingerprint. Logged as "event rune WHAT money M bag B ring R" or
+// "event rune SUB refused CODE VALUE".
+//
+// Another player's equipment (EquipView.cpp): the entry tells the visibility switch; EquipmentViewRequest views
+// Rowan (1001) or is refused (Mira 1002, who hides it, after "/gear"; anything else out of sight; within 1 s too
+// soon), and the switch is answered with its new state. "/gear" sends EntityGearNotice for the players in view
+// (Rowan with a transformation look), "/identify" IdentifyWindowNotice, "/refine" and "/refine result"
+// RefineResultNotice. Logged as "event equipview ...", "event gear ID look L scale S", "event identify|refine ...".
+//
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
