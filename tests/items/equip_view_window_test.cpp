@@ -342,6 +342,38 @@ TEST_F(EquipViewWindow, TheGuildLineIsOrangeAndOnlyThereWithAGuild) {
     EXPECT_EQ(orange(guildLine), 0);
 }
 
+// The card's name takes the colour of its effective grade: with three grades, grade 2 stands for grade 4.
+TEST_F(EquipViewWindow, TheCardLineTakesTheEffectiveGradesColour) {
+    const Rect cardLine{R.x + 38, R.y + 412 + 28 + 24 - 2, R.w - 76, 22};
+    auto tinted = [&](int rLo, int gHi, int bLo) {
+        int n = 0;
+        for (int y = cardLine.y; y < cardLine.y + cardLine.h; ++y)
+            for (int x = cardLine.x; x < cardLine.x + cardLine.w; ++x) {
+                const uint32_t c = sdl.pixel(x, y);
+                const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+                n += red >= rLo && green <= gHi && blue >= bLo && red > green + 40;
+            }
+        return n;
+    };
+    const auto purple = [&] { return tinted(150, 150, 200); };  // grade 5: (200, 120, 255)
+    const auto red = [&] { return tinted(200, 120, 0) - purple(); };  // grade 4: (255, 96, 84)
+    frame();
+    EXPECT_EQ(purple(), 0) << "no card: a grey line";
+    EXPECT_EQ(red(), 0);
+    view().hasCard = true;
+    view().cardName = "Dragon";
+    view().cardStats = {{0, 12}, {3, 5}};
+    view().cardGrade = 5;
+    g->improve.gacha.gradeCount = 6;
+    frame();
+    EXPECT_GT(purple(), 20);
+    view().cardGrade = 2;
+    g->improve.gacha.gradeCount = 3;
+    frame();
+    EXPECT_EQ(purple(), 0);
+    EXPECT_GT(red(), 20);
+}
+
 TEST_F(EquipViewWindow, PageTwoDrawsTheRuneDetailBesideTheWindowAndPutsTheOwnRingBack) {
     g->items.eBodyEnabled = true;
     g->improve.runes = evOwnRunes();
