@@ -163,6 +163,7 @@ ViewedClassScope::ViewedClassScope(Game& game, int32_t classIndex) : g(game), sa
 ViewedClassScope::~ViewedClassScope() { g.items.charClass = saved; }
 
 void Game::drawEquipView() {
+    reportWindowDraw("equipView");
     EquipView& v = items.equipView;
     const Rect R = equipPanelRect(0);
     const int32_t x = R.x, y = R.y, w = R.w;
@@ -259,6 +260,7 @@ void Game::drawEquipView() {
 }
 
 bool Game::onEquipViewClick(uint64_t packed) {
+    reportWindowClick("equipView");
     EquipView& v = items.equipView;
     const Point p = unpackClick(packed);
     const Rect R = equipPanelRect(0);

@@ -18,7 +18,7 @@ void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
 bool Game::onSocialClick(uint64_t packed) {
-    if (social.playerMenuTarget != 0) return onPlayerMenuClick(unpackClick(packed));
+    if (social.playerMenuTarget != 0) return reportWindowClick("guild", onPlayerMenuClick(unpackClick(packed)));
     return reportWindowClick("guild");
 }
 bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
