@@ -90,6 +90,22 @@ TEST(EquipViewLayout, CellsLieWhereTheInventoryPutsThem) {
     EXPECT_EQ(equipViewCloseRect(Rect{33, 4, 439, 632}), (Rect{332, 18, 118, 50}));
 }
 
+// The ring's slots from their design rectangles, mapped onto a ring at (33, 4) and rounded.
+TEST(EquipViewLayout, RingSlotsFromTheDesignTable) {
+    auto g = worldGame();
+    struct Case {
+        int32_t slot;
+        Rect rect;
+    };
+    for (const Case& c : {Case{0, {70, 100, 86, 84}}, Case{4, {364, 220, 77, 80}}, Case{5, {343, 333, 86, 86}}}) {
+        Rect r;
+        ASSERT_TRUE(g->runeSlotRect(c.slot, Point{33, 4}, r)) << c.slot;
+        EXPECT_EQ(r, c.rect) << c.slot;
+    }
+    Rect none;
+    EXPECT_FALSE(g->runeSlotRect(6, Point{33, 4}, none));
+}
+
 TEST(EquipViewLayout, TheRunePanelStaysBesideTheWindowAndInsideTheView) {
     const Rect window{33, 4, 439, 632};
     struct Case {
