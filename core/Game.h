@@ -995,6 +995,12 @@ public:
     bool onStatusClick(uint64_t packed);
     bool onEquipViewClick(uint64_t packed);
     void closeEquipView();
+    // Ring slot i's rectangle for a ring whose rectangle starts at origin; false past slot 5. The rune detail text.
+    bool runeSlotRect(int32_t i, Point origin, Rect& out) const;
+    void drawRuneSubOptions(Rect detail, const RuneRecord& rune);
+    // The player menu's least form (social/PlayerMenu.cpp)
+    void drawPlayerMenu();
+    bool onPlayerMenuClick(Point p);
     Rect equipPanelRect(int32_t page) const;
     Rect statusWindowRect() const;
     // status window: the stamina bar it shares with the HUD (items/StatusWindow.cpp)

@@ -114,15 +114,14 @@ std::vector<BuffChip> Game::buildBuffChips() {
         chips.push_back(std::move(chip));
     }
 
-    // The guardian protector: its days, or the notice that they ran out.
-    const auto flags = improve.gearMap.find(ownId);
-    const bool protectorFlag = flags != improve.gearMap.end() && (flags->second.flags & 1) != 0;
+    // The guardian protector: its days, or the notice that they ran out. Bit 0 of the gear record says how the
+    // guardian companion is drawn, not whether a protector is on.
     const int32_t days = items.guardianDays;
-    if (protectorFlag || days > 0 || hud.usedUpItems.count(hud::protectorItem)) {
+    if (days > 0 || hud.usedUpItems.count(hud::protectorItem)) {
         BuffChip chip;
         chip.icon = hud::itemIconPath(data, hud::protectorItem);
         chip.shortName = say("천사", "天使");
-        if (protectorFlag || days > 0) {
+        if (days > 0) {
             chip.timeText = hud::remainingTime(static_cast<int64_t>(days) * 86400, language);
             chip.timeColour = days < 2 ? hud::chipRed : hud::white;
             chip.priority = days > 1 ? 3 : 2;

@@ -23,6 +23,10 @@ struct EntityGear {
 
 constexpr size_t gearMapLimit = 512;
 
+inline constexpr uint8_t gearGuardianEnergy = 0x02;
+// A guardian companion goes with its owner while it has energy; the value field plays no part in it.
+inline bool gearGuardianShown(const EntityGear& gear) { return (gear.flags & gearGuardianEnergy) != 0; }
+
 // Reads EntityGearNotice's payload whole; throws on a cut fixed field, so the caller stores nothing.
 EntityGear readEntityGear(PacketReader& r, int32_t& entityId);
 

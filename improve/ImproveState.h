@@ -35,7 +35,13 @@ struct ImproveState {
     std::array<int32_t, 4> accessoryItems{-1, -1, -1, -1};
     int32_t accessoryLastCell = -1;
 
-    int32_t runeSlotPick = -1;
+    int32_t runeSlotPick = -1;  // the ring's highlighted slot
+    // The ring's lit values (0 empty, else slot type + 1), rewritten by every ring draw, and the other player's
+    // figure for one draw of that player's ring.
+    std::array<int32_t, 6> ringLit{};
+    bool ringForeign = false;
+    int32_t ringForeignLook = 0;
+    std::array<int32_t, 4> ringForeignParts{-1, -1, -1, -1};
     GachaState gacha;
     RuneState runes;
     RevealConfig revealTuning;  // through Game::revealConfig, which reads the file once

@@ -103,4 +103,10 @@ void Game::onItemStateMessage(uint8_t opcode, PacketReader& r) {
     }
 }
 
+// The inventory window warns while the own record is missing or lacks the energy bit.
+bool Game::ownGuardianEnergy() const {
+    const auto own = improve.gearMap.find(ownId);
+    return own != improve.gearMap.end() && (own->second.flags & gearGuardianEnergy) != 0;
+}
+
 }  // namespace kovrane

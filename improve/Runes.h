@@ -16,17 +16,20 @@ struct PacketReader;
 struct RuneRecord {
     int32_t kind = 0, grade = 0, level = 0, bound = 0, mainValue = 0;
     std::vector<std::pair<int32_t, int32_t>> subOptions;  // stat, value
+    bool operator==(const RuneRecord&) const = default;
 };
 
 struct RuneSlot {
     int32_t type = 0, levelNeeded = 0, openPrice = 0, state = 0;
     bool hasRune = false;
     RuneRecord rune;
+    bool operator==(const RuneSlot&) const = default;
 };
 
 struct RuneOffer {
     uint32_t fragments = 0, dn = 0, itemId = 0;
     int32_t count = 0;
+    bool operator==(const RuneOffer&) const = default;
 };
 
 struct RuneResult {
@@ -36,6 +39,7 @@ struct RuneResult {
     int32_t amount = 0;
     std::vector<RuneRecord> returned;
     float time = -100;
+    bool operator==(const RuneResult&) const = default;
 };
 
 struct RuneState {
@@ -70,6 +74,7 @@ struct RuneState {
     std::array<int32_t, 9> effectNow{}, effectCap{}, effectRaw{};
     RuneResult lastResult;
     float lastSendTime = -100;
+    bool operator==(const RuneState&) const = default;
 };
 
 // Selections from 100 up name ring slots, so only bag indices below this can be selected.

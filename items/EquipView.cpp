@@ -22,21 +22,6 @@ void sendEquipViewRequest(Game& g, const std::vector<uint8_t>& payload) {
     g.send(makePacket(msg::EquipmentViewRequest, payload));
 }
 
-ViewedRune readViewedRune(PacketReader& r) {
-    ViewedRune rune;
-    rune.kind = r.readU8();
-    rune.grade = r.readU8();
-    rune.level = r.readU8();
-    rune.bound = r.readU8();
-    rune.mainValue = r.readI16();
-    const uint8_t n = r.readU8();
-    for (uint8_t i = 0; i < n; ++i) {
-        const int32_t stat = r.readU8();
-        rune.subOptions.emplace_back(stat, r.readI16());
-    }
-    return rune;
-}
-
 }  // namespace
 
 EquipView readEquipViewRecord(PacketReader& r) {
@@ -74,7 +59,7 @@ EquipView readEquipViewRecord(PacketReader& r) {
     const uint8_t runeCount = r.readU8();
     for (uint8_t j = 0; j < runeCount; ++j) {
         if (r.readU8() == 0) continue;
-        ViewedRune rune = readViewedRune(r);
+        RuneRecord rune = readRuneRecord(r);
         if (j < v.runes.size()) {
             v.runePresent[j] = 1;
             v.runes[j] = std::move(rune);

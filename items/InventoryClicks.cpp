@@ -28,6 +28,12 @@ Rect eBodySlotRect(int32_t i) {
     return Rect{i % 2 == 0 ? 71 : 376, 84 + 128 * (i / 2), 58, 58};
 }
 
+Rect equipPageTabRect(int32_t tab) {
+    static constexpr int32_t xs[3] = {71, 179, 330}, ws[3] = {104, 147, 104};
+    if (tab < 0 || tab > 2) return Rect{};
+    return Rect{xs[tab], 560, ws[tab], 52};
+}
+
 namespace {
 
 bool inX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }   // [a, b)

@@ -11,5 +11,7 @@ Rect inventoryButtonRect(int32_t i);
 Rect stoneBarRect(int32_t i);
 // The five E-BODY slots of equipment page 1.
 Rect eBodySlotRect(int32_t i);
+// The equipment plate's page tabs 0..2; an empty rectangle for other values.
+Rect equipPageTabRect(int32_t tab);
 
 }  // namespace kovrane

@@ -70,6 +70,11 @@ const char* wornSlotLabel(int32_t slot, int32_t language) {
     if (slot < 0 || slot >= wornSlots) return "";
     return language == 1 ? invWornTable[slot].chinese : invWornTable[slot].korean;
 }
+const char* equipPageTabText(int32_t tab, int32_t language) {
+    static constexpr const char* texts[3][2] = {{"장비", "装备"}, {"E-BODY · 가디언", "机械身体 · 守护"}, {"룬", "符文"}};
+    if (tab < 0 || tab > 2) return "";
+    return texts[tab][language == 1 ? 1 : 0];
+}
 const char* eBodySlotLabel(int32_t slot, int32_t language) {
     if (slot < 0 || slot > 4) return "";
     return invBodyLabels[slot][language == 1 ? 1 : 0];
@@ -169,8 +174,7 @@ bool Game::hitRect(const std::string& id, Rect& out) const {
         return false;
     }
     if (numbered("equippage:", 0, 2)) {
-        static constexpr int32_t xs[3] = {71, 179, 330}, ws[3] = {104, 147, 104};
-        out = Rect{xs[n], 560, ws[n], 52};
+        out = equipPageTabRect(n);
         return plate && items.eBodyEnabled;
     }
     if (numbered("itembtn:", 0, 2)) {
@@ -366,6 +370,21 @@ void invValues(Game& g) {
     text(71, 494, textGold, 16);
 }
 
+}  // namespace
+
+void drawEquipPlatePicture(Game& g, Rect picture, int32_t page) {
+    const char* piece = page == 0 ? "win_equip_plate" : "win_equip_plate_plain";
+    if (!kitHasPiece(g.ui.kit, piece) || !g.ui.kit.draw(piece, picture)) {
+        const char* file = page == 0 ? "ui_new/kit2026/hud/equip_plate.png" : "ui_new/kit2026/hud/equip_plate_plain.png";
+        if (Picture* p = g.assets.texture(file, false); p && p->texture) {
+            const SDL_Rect dst{picture.x, picture.y, picture.w, picture.h};
+            renderCopy(g.renderer, p->texture, nullptr, &dst);
+        }
+    }
+}
+
+namespace {
+
 void invPlate(Game& g) {
     if (!g.items.eBodyEnabled) g.items.inventoryPage = 0;
     const int32_t page = g.items.inventoryPage;
@@ -374,15 +393,7 @@ void invPlate(Game& g) {
     if (page == 2) {
         g.drawRuneRing(Rect{33, 4, 439, 632});
     } else {
-        const Rect picture{143, 78, 219, 330};
-        const char* piece = page == 0 ? "win_equip_plate" : "win_equip_plate_plain";
-        if (!kitHasPiece(g.ui.kit, piece) || !g.ui.kit.draw(piece, picture)) {
-            const char* file = page == 0 ? "ui_new/kit2026/hud/equip_plate.png" : "ui_new/kit2026/hud/equip_plate_plain.png";
-            if (Picture* p = g.assets.texture(file, false); p && p->texture) {
-                const SDL_Rect dst{picture.x, picture.y, picture.w, picture.h};
-                renderCopy(g.renderer, p->texture, nullptr, &dst);
-            }
-        }
+        drawEquipPlatePicture(g, Rect{143, 78, 219, 330}, page);
         if (auto own = g.entities.find(g.ownId); own != g.entities.end())
             g.drawAvatarPreview(own->second.lookId, 252, 334, 1.7f, nullptr, false);
         if (page == 0) {
@@ -393,9 +404,7 @@ void invPlate(Game& g) {
         }
     }
     if (g.items.eBodyEnabled) {
-        g.tabButton(Rect{71, 560, 104, 52}, invText(g, "장비", "装备"), page == 0);
-        g.tabButton(Rect{179, 560, 147, 52}, invText(g, "E-BODY · 가디언", "机械身体 · 守护"), page == 1);
-        g.tabButton(Rect{330, 560, 104, 52}, invText(g, "룬", "符文"), page == 2);
+        for (int32_t i = 0; i < 3; ++i) g.tabButton(equipPageTabRect(i), equipPageTabText(i, g.language), page == i);
     }
 }
 

@@ -34,6 +34,10 @@ int32_t refineLimit(const Game& g, int32_t cell);
 // The E-BODY and guardian slots' labels: one line, or two split at the line break.
 const char* eBodySlotLabel(int32_t slot, int32_t language);
 const char* wornSlotLabel(int32_t slot, int32_t language);
+// The plate's page tab texts: 0 equipment, 1 E-BODY and guardian, 2 runes.
+const char* equipPageTabText(int32_t tab, int32_t language);
+// The plate picture of page 0 or 1 in the rectangle: the kit piece, else the picture file.
+void drawEquipPlatePicture(Game& g, Rect picture, int32_t page);
 
 // The first bag cell shown in the grid's top row at the current scroll.
 int32_t firstVisibleBagCell(const Game& g);

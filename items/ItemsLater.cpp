@@ -8,7 +8,4 @@ namespace kovrane {
 void Game::drawRuneRing(Rect) {}
 void Game::drawRuneWindow(Rect) {}
 
-// No gear record of the own character is kept yet, so the guardian shows as without energy.
-bool Game::ownGuardianEnergy() const { return false; }
-
 }  // namespace kovrane

@@ -5,13 +5,9 @@
 
 #include <algorithm>
 
-// The least stand-in of another player's equipment window, and the bag helpers the item windows share.
-// The drawer only reports itself.
+// Closing another player's equipment window, and the bag helpers the item windows share.
 namespace kovrane {
 
-void Game::drawEquipView() { reportWindowDraw("equipView"); }
-
-bool Game::onEquipViewClick(uint64_t) { return reportWindowClick("equipView", true); }
 void Game::closeEquipView() {
     items.equipView.open = false;
     items.equipView.selected = -1;

@@ -2,6 +2,7 @@
 // State of the item windows (bag, worn slots, shop, bank, status, another player's
 // equipment) as far as the window manager and the click router use it.
 
+#include "improve/Runes.h"
 #include "items/BagTools.h"
 #include "net/Records.h"
 #include "ui/ItemGrid.h"
@@ -18,12 +19,6 @@ namespace kovrane {
 
 struct PacketReader;
 
-// A rune of another player's ring as the equipment reply carries it.
-struct ViewedRune {
-    int32_t kind = 0, grade = 0, level = 0, bound = 0, mainValue = 0;
-    std::vector<std::pair<int32_t, int32_t>> subOptions;  // (stat, value)
-};
-
 // Another player's equipment window. The first five fields are the own switch and request guard and survive
 // every reply; the rest describe the player shown and are replaced whole.
 struct EquipView {
@@ -39,7 +34,7 @@ struct EquipView {
     std::array<ItemRecord, 10> worn{};
     std::array<ItemRecord, 5> ebody{};
     std::array<uint8_t, 6> runePresent{};
-    std::array<ViewedRune, 6> runes{};
+    std::array<RuneRecord, 6> runes{};
     int32_t resonanceGrade = 0;
     bool hasCard = false;
     int32_t cardId = 0, cardGrade = 1;

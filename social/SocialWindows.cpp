@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "ui/WindowManager.h"
 
 // Least stand-ins of the social windows (guild family, chat log, invitation, support):
 // the place they will be built.
@@ -8,12 +9,18 @@ bool Game::socialPanelOpen() const {
     return social.guildWindowOpen || social.guildFormOpen || social.guildMarkPicker != 0 || social.playerMenuTarget != 0 || social.partyMemberMenu != -1;
 }
 // Called every frame; it decides itself whether to draw.
-void Game::drawGuildWindow() { reportWindowDraw("guild"); }
+void Game::drawGuildWindow() {
+    reportWindowDraw("guild");
+    drawPlayerMenu();
+}
 void Game::drawChatLog() { reportWindowDraw("chatLog"); }
 void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
-bool Game::onSocialClick(uint64_t) { return reportWindowClick("guild"); }
+bool Game::onSocialClick(uint64_t packed) {
+    if (social.playerMenuTarget != 0) return reportWindowClick("guild", onPlayerMenuClick(unpackClick(packed)));
+    return reportWindowClick("guild");
+}
 bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }

@@ -236,7 +236,7 @@ void Game::pushEntityItems() {
                 else
                     pushPartsPlayer(*this, e, pose, st, items, f.auraSource);
                 const EntityGear& look = optionsOf(*this, e.id);
-                if ((look.flags & 0x02) && look.value >= 0) pushGuardianItems(e, look, items);
+                if (gearGuardianShown(look)) pushGuardianItems(e, look, items);
                 const bool settled = lookFrameStats.waiting == waitingBefore;
                 const bool auraAllowed = own || (!options.saver && otherAuras < maxOtherAuras);
                 if ((look.flags & 0x18) && auraAllowed && settled) {
@@ -381,7 +381,7 @@ int32_t Game::entityVisualSize(const Entity& e) {
         size = looks.lookVisualTop(assets, e.transformLook, direction, dead, appearanceTint(e.lookId), done);
         if (size != Looks::noTop && e.scale != 1.0f) size = static_cast<int32_t>(std::lround(size * e.scale));
     }
-    if (options && (options->flags & 0x02) && options->value >= 0 && !dead) {
+    if (options && gearGuardianShown(*options) && !dead) {
         const std::string folder = guardianFolder(*options);
         if (const GuardianLook* rec = guardianLook(folder)) {
             const std::string at = folder.rfind("effects/", 0) == 0 ? folder : folder + "/idle";

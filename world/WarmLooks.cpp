@@ -81,8 +81,7 @@ void Game::warmLooks() {
         warm(a, e.direction, own);
 
         auto options = improve.gearMap.find(static_cast<int32_t>(e.id));
-        if (options == improve.gearMap.end() || !(options->second.flags & 0x02) || options->second.value < 0)
-            continue;
+        if (options == improve.gearMap.end() || !gearGuardianShown(options->second)) continue;
         const std::string folder = guardianFolder(options->second);
         int32_t perDir = 12;  // the record is never read here, only used once the drawing has read it
         if (auto rec = world.guardianLooks.find(folder); rec != world.guardianLooks.end() && rec->second.loaded)
@@ -110,8 +109,7 @@ void Game::preloadEntityLooks(const Entity& e) {
         looks.prefetchLookLayers(assets, e.transformLook);
     }
     auto options = improve.gearMap.find(static_cast<int32_t>(e.id));
-    if (options == improve.gearMap.end() || !(options->second.flags & 0x02) || options->second.value < 0)
-        return;
+    if (options == improve.gearMap.end() || !gearGuardianShown(options->second)) return;
     const std::string folder = guardianFolder(options->second);
     // Frame counts come from content: held to the f000..f999 names a folder can have.
     if (folder.rfind("effects/", 0) == 0) {

@@ -107,6 +107,19 @@ TEST_F(Chips, CountedWornItemsShowTheirUsesAndAddBothFormsOfAPair) {
     }
 }
 
+// Bit 0 of the own gear record picks the guardian companion's look folder; it is no protector.
+TEST_F(Chips, TheGearRecordsBitZeroIsNoProtector) {
+    g->improve.gearMap[g->ownId].flags = 0x01;
+    auto angels = [&] {
+        int n = 0;
+        for (const BuffChip& c : g->buildBuffChips()) n += c.shortName == "천사";
+        return n;
+    };
+    EXPECT_EQ(angels(), 0);
+    g->items.guardianDays = 3;
+    EXPECT_EQ(angels(), 1) << "the protector's days";
+}
+
 TEST_F(Chips, UsedUpNoticesAndTheGuardianAreRedDimmedBadgedAndFirstInAShortRow) {
     g->hud.usedUpItems = {1453, 1044};
     g->hud.usedUpOwner = "Hero";

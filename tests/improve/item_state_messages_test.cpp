@@ -104,6 +104,18 @@ TEST(EntityGearNotice, APlayerInViewTakesTheRecordsTransformationLookAndOneOutOf
     EXPECT_EQ(g->improve.gearMap.at(41).transformLook, 3);
 }
 
+// The inventory's "no guardian energy" line asks this: only the own record's bit 1 counts.
+TEST(EntityGearNotice, TheOwnGuardianHasEnergyByTheOwnRecordsBitOne) {
+    auto g = worldGame();
+    g->ownId = 1;
+    EXPECT_FALSE(g->ownGuardianEnergy()) << "no own record";
+    g->onPacket(gearMessageOf(1).bytes);  // flags 0x43
+    EXPECT_TRUE(g->ownGuardianEnergy());
+    g->improve.gearMap[1].flags = 0x41;
+    g->improve.gearMap[2].flags = 0x02;
+    EXPECT_FALSE(g->ownGuardianEnergy()) << "another character's energy is not the own";
+}
+
 TEST(IdentifyWindowNotice, AModeOpensTheBagAsIdentifyPanelAndClosesBoardsShopAndTalk) {
     auto g = worldGame();
     g->items.bagToolKind = 5;

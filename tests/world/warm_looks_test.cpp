@@ -184,6 +184,39 @@ TEST_F(WarmLooks, AMonsterWarmsItsHitPoseOnceTheBlowLands) {
         EXPECT_EQ(hitFolders.count("m" + std::to_string(c.look)), c.hit ? 1u : 0u) << c.id;
 }
 
+// Whether a guardian's frames are queued and warmed follows its energy bit alone, not the record's value field.
+TEST_F(WarmLooks, AGuardianWithEnergyIsPreloadedWhateverTheValue) {
+    Entity& p = g->entities[1];
+    p.id = 1;
+    p.kind = KindPlayer;
+    p.transformLook = 5;
+    struct Case {
+        uint8_t flags;
+        int32_t value;
+        bool queued;
+    };
+    int32_t form = 0;
+    for (const Case& c : {Case{0x03, -1, true}, Case{0x03, 4, true}, Case{0x01, 4, false}}) {
+        EntityGear gear;
+        gear.flags = c.flags;
+        gear.value = c.value;
+        gear.guardianForm = form++;  // a folder of its own for each case
+        const std::string folder = guardianFolder(gear);
+        content.write(folder + "/look.json", R"({"actions": {"idle": {"frames": 2}}})");
+        g->improve.gearMap[1] = gear;
+        g->preloadEntityLooks(p);
+        size_t idle = 0;
+        for (const std::string& n : queue(g->assets.lowQueue)) idle += n.rfind(folder + "/idle/", 0) == 0;
+        EXPECT_EQ(idle, c.queued ? 2u : 0u) << int(c.flags) << " " << c.value;
+        // The per-frame warm-up of the own character, due every 15th frame, follows the same bit.
+        g->assets.frame = 30;
+        g->warmLooks();
+        size_t warmed = 0;
+        for (const std::string& n : queue(g->assets.warmQueue)) warmed += n.rfind(folder + "/idle/", 0) == 0;
+        EXPECT_EQ(warmed > 0, c.queued) << int(c.flags) << " " << c.value;
+    }
+}
+
 TEST_F(WarmLooks, PreloadHoldsFrameCountsAndLogsABadFileOnce) {
     Entity& p = g->entities[1];
     p.id = 1;

@@ -230,6 +230,26 @@ TEST_F(WorldFrame, ShadowsFollowTheSwitchAndNeverHoldBack) {
     EXPECT_EQ(g->world.frame.entitiesHeldBack, 0);
 }
 
+// The guardian companion goes with its owner while the gear record's energy bit is set; the record's value field is
+// the server's own and has no say in it.
+TEST_F(WorldFrame, AGuardianWithEnergyGoesWithItsOwnerWhateverTheValue) {
+    content.write("effects/Effect/eff901/pivot.json", R"({"px": 5, "py": 10})");
+    png("effects/Effect/eff901/f000.png", 10, 10, 0, blue);
+    player(5, 0, 0, {"000"});
+    struct Case {
+        uint8_t flags;
+        int32_t value;
+        int32_t items;
+    };
+    for (const Case& c : {Case{0x02, -1, 2}, Case{0x02, 7, 2}, Case{0x00, 7, 1}, Case{0x01, -1, 1}}) {
+        EntityGear& gear = g->improve.gearMap[5];
+        gear.flags = c.flags;
+        gear.value = c.value;
+        frame();
+        EXPECT_EQ(itemsOnLayer(0), c.items) << int(c.flags) << " " << c.value;
+    }
+}
+
 TEST_F(WorldFrame, TwelveOtherAurasAFrame) {
     for (uint32_t id = 50; id < 63; ++id) {
         player(id, 0.1f * (id - 50), 0, {"000"});
