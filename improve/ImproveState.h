@@ -4,6 +4,7 @@
 #include "improve/EntityGear.h"
 #include "improve/ImproveWindows.h"
 #include "improve/RevealConfig.h"
+#include "improve/RuneLayout.h"
 #include "improve/Runes.h"
 #include "items/ItemTypes.h"
 
@@ -35,7 +36,13 @@ struct ImproveState {
     std::array<int32_t, 4> accessoryItems{-1, -1, -1, -1};
     int32_t accessoryLastCell = -1;
 
-    int32_t runeSlotPick = -1;
+    int32_t runeSlotPick = -1;  // the ring's highlighted slot
+    // Frame products of the ring drawing: per slot 0 empty, else the slot type + 1.
+    std::array<int32_t, 6> ringLit{};
+    // Set by another player's equipment view for one ring draw: that player's look and parts.
+    bool ringForeign = false;
+    int32_t ringForeignLook = 0;
+    std::array<int32_t, 4> ringForeignParts{-1, -1, -1, -1};
     GachaState gacha;
     RuneState runes;
     RevealConfig revealTuning;  // through Game::revealConfig, which reads the file once

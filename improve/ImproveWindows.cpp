@@ -1,7 +1,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 
-// Least stand-ins of the item improvement windows (gacha, rune page): the place those windows will be built.
+// Least stand-ins of the item improvement windows (gacha): the place those windows will be built.
 namespace kovrane {
 
 // Called every frame; it decides itself whether to draw.
@@ -19,8 +19,5 @@ const TransformKind* Game::findTransformKind(int32_t id) const {
         if (k.id == id) return &k;
     return nullptr;
 }
-
-void Game::onRuneWindowClick(uint64_t, Rect) {}
-bool Game::onRuneSlotClick(uint64_t, Rect) { return false; }
 
 }  // namespace kovrane

@@ -88,6 +88,14 @@ std::optional<std::vector<uint8_t>> runeRequestPayload(const std::vector<int32_t
                                                        const std::vector<int32_t>& fingerprintOf,
                                                        const std::vector<RuneRecord>& bag, bool withFingerprints);
 
+// Packed RGBA colours (red lowest): grade 1..6 (clamped), type 0..2 fill.
+uint32_t runeGradeColour(int32_t grade);
+uint32_t runeTypeColour(int32_t type);
+// "atk", "def", "sup"; empty outside 0..2.
+const char* runeTypeKey(int32_t type);
+std::string runeTypeName(int32_t type, int32_t language);
+std::string runeGradeName(int32_t grade, int32_t language);
+
 std::string formatDn(int64_t amount, bool chinese);
 std::string runeNameText(const RuneRecord& rune, int32_t language);
 std::string runeStatLine(int32_t stat, int32_t value, int32_t charClass, int32_t language);

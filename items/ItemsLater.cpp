@@ -4,10 +4,6 @@
 // Until then they draw nothing, take no click and name no rectangle.
 namespace kovrane {
 
-// The plate's rune page and the rune window in place of the bag.
-void Game::drawRuneRing(Rect) {}
-void Game::drawRuneWindow(Rect) {}
-
 // No gear record of the own character is kept yet, so the guardian shows as without energy.
 bool Game::ownGuardianEnergy() const { return false; }
 
