@@ -407,5 +407,20 @@ TEST_F(RingSlotTapTest, TheInventoryRoutesRingAndWindowClicks) {
     EXPECT_EQ(sentPayload(n + 1), (std::vector<uint8_t>{4}));
 }
 
+TEST_F(RingSlotTapTest, NamedHitRectanglesNameTheSlotsOnTheRunePage) {
+    Rect r;
+    EXPECT_FALSE(g->hitRect("rune:0", r)) << "inventory closed";
+    g->items.inventoryWindow.open = true;
+    g->items.eBodyEnabled = true;
+    g->items.inventoryPage = 2;
+    ASSERT_TRUE(g->hitRect("rune:0", r));
+    EXPECT_EQ(r, (Rect{70, 100, 86, 84}));
+    ASSERT_TRUE(g->hitRect("rune:5", r));
+    EXPECT_EQ(r, (Rect{343, 333, 86, 86}));
+    EXPECT_FALSE(g->hitRect("rune:6", r));
+    g->items.inventoryPage = 0;
+    EXPECT_FALSE(g->hitRect("rune:0", r)) << "another plate page";
+}
+
 }  // namespace
 }  // namespace kovrane::test
