@@ -1,6 +1,7 @@
 #include "improve/RingGlow.h"
 
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "improve/ImproveTicks.h"
 #include "world/DrawList.h"
@@ -46,7 +47,7 @@ SDL_BlendMode addMode() {
 SDL_Texture* glowTarget(SDL_Renderer* renderer, int32_t w, int32_t h) {
     RuneTextures& t = runeTextures;
     if (t.target && t.targetRenderer == renderer && t.targetW >= w && t.targetH >= h) return t.target;
-    if (t.target && t.targetRenderer == renderer) SDL_DestroyTexture(t.target);
+    if (t.target && t.targetRenderer == renderer) frameRecord::destroyTexture(t.target);
     t.target = nullptr;
     const int32_t tw = std::max(glowTargetMinSide, w), th = std::max(glowTargetMinSide, h);
     t.target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
@@ -104,8 +105,8 @@ SDL_Texture* softGlowTexture(SDL_Renderer* renderer) {
 SDL_Texture* ringGlowTarget() { return runeTextures.target; }
 
 void destroyRuneTextures() {
-    if (runeTextures.circle) SDL_DestroyTexture(runeTextures.circle);
-    if (runeTextures.target) SDL_DestroyTexture(runeTextures.target);
+    if (runeTextures.circle) frameRecord::destroyTexture(runeTextures.circle);
+    if (runeTextures.target) frameRecord::destroyTexture(runeTextures.target);
     runeTextures = RuneTextures{};
 }
 
@@ -194,7 +195,7 @@ void Game::drawRingGlows(const std::vector<RingGlow>& glows, const RingFigure& f
         const SDL_Rect c{cell.x, cell.y, cell.w, cell.h};
         SDL_RenderSetClipRect(renderer, &c);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer, &c);
+        frameRecord::fillRect(renderer, &c);
         const Rect square = ringGlowSquare(glows[k].box);
         drawFigureGlow(*this, figure, square.x - cell.x, square.y - cell.y, glows[k].colour, glows[k].alpha);
         if (circle && SDL_SetTextureBlendMode(circle, mask) == 0) {

@@ -65,6 +65,14 @@ int32_t runeTypeOfKind(int32_t kind) {
 
 bool runeFingerprintsWanted(const RuneState& s) { return s.removalCost[0] >= 0; }
 
+int32_t runeRemovalCost(const RuneState& s, int32_t grade) {
+    return grade >= 1 && grade <= 6 ? s.removalCost[static_cast<size_t>(grade - 1)] : -1;
+}
+
+int32_t runeEssenceOf(const RuneState& s, int32_t grade) {
+    return grade >= 1 && grade <= 6 ? s.essenceByGrade[static_cast<size_t>(grade - 1)] : 0;
+}
+
 int32_t runeBlessingItem(const RuneState& s) { return s.blessingItem > 0 ? s.blessingItem : defaultBlessingItem; }
 
 std::optional<std::vector<uint8_t>> runeRequestPayload(const std::vector<int32_t>& bytes,

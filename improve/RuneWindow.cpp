@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "improve/RuneDraw.h"
 #include "improve/RuneLayout.h"
@@ -35,11 +36,6 @@ int32_t firstPickGrade(const RuneState& s) {
     return s.bag[static_cast<size_t>(s.picks.front())].grade;
 }
 
-// The removal cost of a grade: -1 when unknown.
-int32_t removalCostOf(const RuneState& s, int32_t grade) {
-    return grade >= 1 && grade <= 6 ? s.removalCost[static_cast<size_t>(grade - 1)] : -1;
-}
-
 }  // namespace
 
 void drawFrame(SDL_Renderer* renderer, Rect rect, uint32_t colour, int32_t thickness) {
@@ -48,7 +44,7 @@ void drawFrame(SDL_Renderer* renderer, Rect rect, uint32_t colour, int32_t thick
     for (int32_t k = 0; k < thickness; ++k) {
         const SDL_Rect r{rect.x + k, rect.y + k, rect.w - 2 * k, rect.h - 2 * k};
         if (r.w <= 0 || r.h <= 0) break;
-        SDL_RenderDrawRect(renderer, &r);
+        frameRecord::drawRect(renderer, &r);
     }
 }
 
@@ -142,7 +138,7 @@ void Game::drawRuneConfirm(Rect win) {
     std::string confirmText;
     if (s.confirmMode == 7) {
         const int32_t grade = rune->grade;
-        const int32_t essence = grade >= 1 && grade <= 6 ? s.essenceByGrade[static_cast<size_t>(grade - 1)] : 0;
+        const int32_t essence = runeEssenceOf(s, grade);
         line(runeText(language, "이 룬을 분해할까요?", "确定分解这个符文吗？"), y + 202, runeGold, 20);
         line(runeName(*rune), y + 238, runeGradeColour(grade), 17);
         line(runePrintf(runeText(language, "정수 %d개를 받고, 되돌릴 수 없어요", "获得精华 %d，分解后无法恢复"), essence),
@@ -152,7 +148,7 @@ void Game::drawRuneConfirm(Rect win) {
         const RuneRecord& out = slot->rune;
         line(runeText(language, "룬을 바꿔 끼울까요?", "确定更换符文吗？"), y + 202, runeGold, 20);
         line(runeText(language, "빼는 룬: ", "卸下: ") + runeName(out), y + 238, runeGradeColour(out.grade), 16);
-        const int32_t c = removalCostOf(s, out.grade);
+        const int32_t c = runeRemovalCost(s, out.grade);
         if (c > 0) {
             std::string text = runeText(language, "빼는 값 ", "卸下费用 ") + formatDn(c, language == 1);
             if (items.money < c) {
@@ -242,7 +238,7 @@ void Game::drawRuneWindow(Rect win) {
         std::string actionText;
         if (const RuneSlot* slot = selectedSlot(s)) {
             if (slot->hasRune) {
-                const int32_t c = removalCostOf(s, slot->rune.grade);
+                const int32_t c = runeRemovalCost(s, slot->rune.grade);
                 actionText = runeText(language, "빼기", "卸下");
                 if (c > 0)
                     actionText += " (" + formatDn(c, language == 1) + ")";
@@ -355,8 +351,7 @@ void Game::drawRuneWindow(Rect win) {
             windowButton(action, runeText(language, "취소", "取消"), true, true);
         } else if (const RuneRecord* rune = bagRune(s, s.selection)) {
             drawRuneSubOptions(detail, *rune);
-            const int32_t essence =
-                rune->grade >= 1 && rune->grade <= 6 ? s.essenceByGrade[static_cast<size_t>(rune->grade - 1)] : 0;
+            const int32_t essence = runeEssenceOf(s, rune->grade);
             windowButton(action, runePrintf(runeText(language, "분해 (정수 %d)", "分解 (精华 %d)"), essence), true, !busy);
         } else if (s.lastResult.kind == 7 && now - s.lastResult.time < runeResultSeconds) {
             text(runePrintf(runeText(language, "분해 완료: 정수 %d개", "分解完成: 精华 %d"), s.lastResult.amount), x + 44,

@@ -21,10 +21,6 @@ bool runeBagIndexIn(const RuneState& s, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < s.bag.size();
 }
 
-int32_t runeRemovalCost(const RuneState& s, int32_t grade) {
-    return grade >= 1 && grade <= 6 ? s.removalCost[static_cast<size_t>(grade - 1)] : -1;
-}
-
 }  // namespace
 
 // Selections from 100 up read as ring slots: a bag index there can be used but not held as the selection.

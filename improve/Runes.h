@@ -80,6 +80,10 @@ uint32_t runeFingerprint(const RuneRecord& rune);
 int32_t runeTypeOfKind(int32_t kind);
 // Whether the server wants fingerprints in requests: its removal cost table is known.
 bool runeFingerprintsWanted(const RuneState& s);
+// DN to take a rune of that grade out of a ring slot: -1 when unknown (also outside grades 1..6).
+int32_t runeRemovalCost(const RuneState& s, int32_t grade);
+// Essence a rune of that grade decomposes into: 0 outside grades 1..6.
+int32_t runeEssenceOf(const RuneState& s, int32_t grade);
 // The blessing gem's item id: the server's, or 983.
 int32_t runeBlessingItem(const RuneState& s);
 // Sub-command, argument bytes, then the fingerprints of the listed bag indices when wanted (0 outside the bag).

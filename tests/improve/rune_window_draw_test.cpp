@@ -5,7 +5,9 @@
 #include "tests/ui/kit_fixture.h"
 #include "ui/TapBox.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace kovrane::test {
 namespace {
@@ -168,6 +170,89 @@ TEST_F(RuneWindowDraw, TheDialogDimsTheWindowAndAShortMoneyConfirmIsPassive) {
     okBox = std::find_if(boxes().begin(), boxes().end(), [&](const TapBox& b) { return b.rect == ok; });
     ASSERT_NE(okBox, boxes().end());
     EXPECT_EQ(okBox->flags & Passive, 0);
+}
+
+// A button's press box: absent, passive (drawn but refusing) or active.
+enum class RuneBoxState { none, passive, active };
+
+TEST_F(RuneWindowDraw, ButtonsShowAndTakePressesByState) {
+    struct ButtonCase {
+        const char* what;
+        std::function<void(RuneState&, Game&)> setUp;
+        RuneBoxState action, identify;
+    };
+    const std::vector<ButtonCase> cases = {
+        {"nothing selected: no action", [](RuneState&, Game&) {}, RuneBoxState::none, RuneBoxState::passive},
+        {"a bag rune selected", [](RuneState& s, Game&) { s.selection = 0; }, RuneBoxState::active,
+         RuneBoxState::passive},
+        {"unidentified runes", [](RuneState& s, Game&) { s.unidentifiedCount = 1; }, RuneBoxState::none,
+         RuneBoxState::active},
+        {"busy",
+         [](RuneState& s, Game& g) {
+             s.unidentifiedCount = 1;
+             s.selection = 0;
+             s.pendingSub = 4;
+             s.pendingSince = g.now - 2.9f;
+         },
+         RuneBoxState::passive, RuneBoxState::passive},
+        {"a request older than 3 s no longer holds",
+         [](RuneState& s, Game& g) {
+             s.unidentifiedCount = 1;
+             s.pendingSub = 4;
+             s.pendingSince = g.now - 3.0f;
+         },
+         RuneBoxState::none, RuneBoxState::active},
+        {"an empty open slot selected: no action",
+         [](RuneState& s, Game&) {
+             RuneSlot open;
+             open.state = 2;
+             s.slots = {open};
+             s.selection = 100;
+         },
+         RuneBoxState::none, RuneBoxState::passive},
+        {"a slot to open", [](RuneState& s, Game&) {
+             RuneSlot closed;
+             closed.state = 1;
+             s.slots = {closed};
+             s.selection = 100;
+         },
+         RuneBoxState::active, RuneBoxState::passive},
+        {"synthesis with two picks",
+         [](RuneState& s, Game&) {
+             s.tab = 1;
+             s.picks = {0, 1};
+         },
+         RuneBoxState::passive, RuneBoxState::passive},
+        {"synthesis with three picks",
+         [](RuneState& s, Game&) {
+             s.tab = 1;
+             s.picks = {0, 1, 2};
+         },
+         RuneBoxState::active, RuneBoxState::passive},
+        {"hero choice: identify refuses",
+         [](RuneState& s, Game&) {
+             s.tab = 2;
+             s.heroChoice = 0;
+             s.unidentifiedCount = 5;
+         },
+         RuneBoxState::active, RuneBoxState::passive},
+    };
+    auto stateOf = [&](Rect r) {
+        auto it = std::find_if(boxes().begin(), boxes().end(), [&](const TapBox& b) { return b.rect == r; });
+        if (it == boxes().end()) return RuneBoxState::none;
+        return (it->flags & Passive) ? RuneBoxState::passive : RuneBoxState::active;
+    };
+    for (const ButtonCase& c : cases) {
+        RuneState& s = runes();
+        s = RuneState{};
+        s.loaded = s.enabled = true;
+        s.bag = {runeDrawRune(1, 2), runeDrawRune(1, 2), runeDrawRune(1, 2)};
+        c.setUp(s, *game);
+        boxes().clear();
+        game->drawRuneWindow(runeDrawWin);
+        EXPECT_EQ(stateOf(runeActionRect(runeDrawWin)), c.action) << c.what;
+        EXPECT_EQ(stateOf(runeIdentifyRect(runeDrawWin)), c.identify) << c.what;
+    }
 }
 
 TEST_F(RuneWindowDraw, TheHeroChoiceDrawsNoConfirmation) {
