@@ -6,12 +6,12 @@
 #include "world/DrawList.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace kovrane {
 
-struct RuneRecord;
 
 // ---- Rune window (relative to its rectangle) ----
 inline constexpr int32_t runeGridCells = 24;
