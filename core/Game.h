@@ -444,6 +444,9 @@ public:
     void drawLoginBackdrop(int32_t width, int32_t height);
     void drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float scale, const int32_t* partValues,
                            bool noForce);
+    // The part layers of a look's standing figure at the clock's frame (the E-BODY overlay aside).
+    void avatarPartLayers(uint32_t appearance, float scale, const int32_t* partValues, bool noForce,
+                          std::vector<DrawItem>& out);
     void loadFace(const std::array<int32_t, 6>& looks, Rect rect);
     void drawFace(const std::array<int32_t, 6>& looks, Rect rect);
     // Character entry, creation and deletion (net/Characters.cpp)
@@ -995,9 +998,6 @@ public:
     bool onStatusClick(uint64_t packed);
     bool onEquipViewClick(uint64_t packed);
     void closeEquipView();
-    // Ring slot i's rectangle for a ring whose rectangle starts at origin; false past slot 5. The rune detail text.
-    bool runeSlotRect(int32_t i, Point origin, Rect& out) const;
-    void drawRuneSubOptions(Rect detail, const RuneRecord& rune);
     // The player menu's least form (social/PlayerMenu.cpp)
     void drawPlayerMenu();
     bool onPlayerMenuClick(Point p);
@@ -1155,6 +1155,21 @@ public:
     void toggleRuneSelection(int32_t index);
     void onRuneBagTap(int32_t index);
     void equipRune(int32_t bagIndex, int32_t slot);
+    void onRuneConfirmClick(Point p, Rect rect);
+    void onRuneAction();  // the rune window's action button
+    // Rune window drawing (improve/RuneWindow.cpp)
+    void drawRuneConfirm(Rect rect);
+    void drawRuneCell(Rect rect, const RuneRecord* rune, bool selected, bool dimmed);
+    void drawRuneIcon(Rect rect, const RuneRecord& rune, bool dimmed);
+    void drawRuneSubOptions(Rect rect, const RuneRecord& rune);
+    bool runeResultShowing() const;
+    bool runeOffersShowing() const;
+    // Resonance ring (improve/RuneRing.cpp, improve/RingGlow.cpp)
+    bool runeSlotRect(int32_t i, Point origin, Rect& out) const;
+    void onRingSlotTap(int32_t i);
+    void drawAdditivePicture(const std::string& name, float x, float y, float w, float h, uint32_t tint,
+                             uint8_t alpha);
+    void drawRingGlows(const std::vector<RingGlow>& glows, const RingFigure& figure);
 
     // Upgrade board state, picks and requests (improve/UpgradeBoard.cpp); clicks (improve/BoardClicks.cpp)
     const ItemRecord* usableBagPick(int32_t cell) const;  // a bag cell 0-599 that is not empty

@@ -4,6 +4,7 @@
 #include "improve/EntityGear.h"
 #include "improve/ImproveWindows.h"
 #include "improve/RevealConfig.h"
+#include "improve/RuneLayout.h"
 #include "improve/Runes.h"
 #include "items/ItemTypes.h"
 
@@ -36,9 +37,9 @@ struct ImproveState {
     int32_t accessoryLastCell = -1;
 
     int32_t runeSlotPick = -1;  // the ring's highlighted slot
-    // The ring's lit values (0 empty, else slot type + 1), rewritten by every ring draw, and the other player's
-    // figure for one draw of that player's ring.
+    // Frame products of the ring drawing: per slot 0 empty, else the slot type + 1.
     std::array<int32_t, 6> ringLit{};
+    // Set by another player's equipment view for one ring draw: that player's look and parts.
     bool ringForeign = false;
     int32_t ringForeignLook = 0;
     std::array<int32_t, 4> ringForeignParts{-1, -1, -1, -1};

@@ -65,6 +65,14 @@ int32_t runeTypeOfKind(int32_t kind) {
 
 bool runeFingerprintsWanted(const RuneState& s) { return s.removalCost[0] >= 0; }
 
+int32_t runeRemovalCost(const RuneState& s, int32_t grade) {
+    return grade >= 1 && grade <= 6 ? s.removalCost[static_cast<size_t>(grade - 1)] : -1;
+}
+
+int32_t runeEssenceOf(const RuneState& s, int32_t grade) {
+    return grade >= 1 && grade <= 6 ? s.essenceByGrade[static_cast<size_t>(grade - 1)] : 0;
+}
+
 int32_t runeBlessingItem(const RuneState& s) { return s.blessingItem > 0 ? s.blessingItem : defaultBlessingItem; }
 
 std::optional<std::vector<uint8_t>> runeRequestPayload(const std::vector<int32_t>& bytes,
@@ -82,6 +90,31 @@ std::optional<std::vector<uint8_t>> runeRequestPayload(const std::vector<int32_t
         for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(fp >> (8 * i)));
     }
     return p;
+}
+
+uint32_t runeGradeColour(int32_t grade) {
+    static constexpr uint8_t rgb[7][3] = {{150, 150, 150}, {230, 230, 230}, {94, 220, 106}, {79, 163, 255},
+                                          {178, 107, 255}, {255, 154, 46},  {255, 64, 64}};
+    const auto& c = rgb[std::clamp(grade, 1, 6)];
+    return 0xFF000000u | static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[0];
+}
+
+uint32_t runeTypeColour(int32_t type) {
+    static constexpr uint32_t colours[3] = {0xFF3C46E6u, 0xFFF08246u, 0xFF64C846u};  // (230,70,60) (70,130,240) (70,200,100)
+    return colours[std::clamp(type, 0, 2)];
+}
+
+const char* runeTypeKey(int32_t type) {
+    static const char* keys[3] = {"atk", "def", "sup"};
+    return type >= 0 && type <= 2 ? keys[type] : "";
+}
+
+std::string runeTypeName(int32_t type, int32_t language) {
+    return type >= 0 && type <= 2 ? runeTypeNames[language == 1 ? 1 : 0][type] : "";
+}
+
+std::string runeGradeName(int32_t grade, int32_t language) {
+    return runeGradeNames[language == 1 ? 1 : 0][std::clamp(grade, 0, 6)];
 }
 
 std::string formatDn(int64_t amount, bool chinese) {

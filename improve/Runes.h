@@ -85,6 +85,10 @@ uint32_t runeFingerprint(const RuneRecord& rune);
 int32_t runeTypeOfKind(int32_t kind);
 // Whether the server wants fingerprints in requests: its removal cost table is known.
 bool runeFingerprintsWanted(const RuneState& s);
+// DN to take a rune of that grade out of a ring slot: -1 when unknown (also outside grades 1..6).
+int32_t runeRemovalCost(const RuneState& s, int32_t grade);
+// Essence a rune of that grade decomposes into: 0 outside grades 1..6.
+int32_t runeEssenceOf(const RuneState& s, int32_t grade);
 // The blessing gem's item id: the server's, or 983.
 int32_t runeBlessingItem(const RuneState& s);
 // Sub-command, argument bytes, then the fingerprints of the listed bag indices when wanted (0 outside the bag).
@@ -92,6 +96,14 @@ int32_t runeBlessingItem(const RuneState& s);
 std::optional<std::vector<uint8_t>> runeRequestPayload(const std::vector<int32_t>& bytes,
                                                        const std::vector<int32_t>& fingerprintOf,
                                                        const std::vector<RuneRecord>& bag, bool withFingerprints);
+
+// Packed RGBA colours (red lowest): grade 1..6 (clamped), type 0..2 fill.
+uint32_t runeGradeColour(int32_t grade);
+uint32_t runeTypeColour(int32_t type);
+// "atk", "def", "sup"; empty outside 0..2.
+const char* runeTypeKey(int32_t type);
+std::string runeTypeName(int32_t type, int32_t language);
+std::string runeGradeName(int32_t grade, int32_t language);
 
 std::string formatDn(int64_t amount, bool chinese);
 std::string runeNameText(const RuneRecord& rune, int32_t language);

@@ -181,6 +181,10 @@ bool Game::hitRect(const std::string& id, Rect& out) const {
         out = inventoryButtonRect(n);
         return open;
     }
+    if (numbered("rune:", 0, 5)) {
+        runeSlotRect(n, Point{33, 4}, out);
+        return plate && items.eBodyEnabled && items.inventoryPage == 2;
+    }
     std::string name = id;
     if (name.compare(0, 9, "guardwin:") == 0) name = "stonewin:" + name.substr(9);
     const bool stone = name.compare(0, 9, "stonewin:") == 0, acc = name.compare(0, 7, "accwin:") == 0;

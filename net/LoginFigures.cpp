@@ -73,6 +73,16 @@ void Game::drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float sc
         }
         return;
     }
+    std::vector<DrawItem> parts;
+    avatarPartLayers(appearance, scale, partValues, noForce, parts);
+    for (const DrawItem& it : parts) {
+        const SDL_Rect src{it.src[0], it.src[1], it.src[2], it.src[3]};
+        drawPicture(renderer, it.texture, &src, SDL_FRect{x - scale * it.pivotX, y - scale * it.pivotY, scale * it.w, scale * it.h}, 0);
+    }
+}
+
+void Game::avatarPartLayers(uint32_t appearance, float scale, const int32_t* partValues, bool noForce,
+                            std::vector<DrawItem>& out) {
     int32_t folder = 0;
     std::vector<std::string> keys = playerPartKeys(appearance, folder);
     if (partValues) {
@@ -84,10 +94,8 @@ void Game::drawAvatarPreview(uint32_t appearance, int32_t x, int32_t y, float sc
     for (const std::string& key : keys) {
         HeldFrame& held = net.previewHeldFrames[std::to_string(appearance) + "/" + key];
         DrawItem it;
-        if (!looks.partFrameTexture(assets, folder, key, "idle", 0, frame, it, scale > 2, &held) || !it.texture)
-            continue;
-        const SDL_Rect src{it.src[0], it.src[1], it.src[2], it.src[3]};
-        drawPicture(renderer, it.texture, &src, SDL_FRect{x - scale * it.pivotX, y - scale * it.pivotY, scale * it.w, scale * it.h}, 0);
+        if (world.looks.partFrameTexture(assets, folder, key, "idle", 0, frame, it, scale > 2, &held) && it.texture)
+            out.push_back(it);
     }
 }
 

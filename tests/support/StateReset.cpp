@@ -17,6 +17,7 @@
 #include "hud/HudLayout.h"
 #include "hud/HudSolverMath.h"
 #include "hud/ItemTiles.h"
+#include "improve/RingGlow.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
 #include "world/Looks.h"
@@ -119,6 +120,8 @@ class StateReset : public ::testing::EmptyTestEventListener {
         ScreenMetrics::scopeHead = nullptr;
         pcLayout = s.pc;
         pressNesting = 0;
+        forgetRuneTextures();  // the ring's textures belonged to an earlier test's renderer
+        ringGlowTargetOff = false;
         hud::resetLayoutState();
         hud::resetSolvers();
         hud::resetTileClasses();
