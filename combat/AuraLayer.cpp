@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/FrameRecord.h"
 #include "core/Game.h"
+#include "ui/Scopes.h"
 #include "core/Log.h"
 
 #include <SDL.h>
@@ -274,17 +275,7 @@ void Game::renderAuraSheets() {
     if (jobs == 0 || c.auraState != 1 || !c.auraSheetA || !c.auraSheetB || !renderer) return;
     const uint64_t started = clock::counter();
 
-    SDL_Texture* savedTarget = SDL_GetRenderTarget(renderer);
-    float scaleX = 1, scaleY = 1;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_Rect viewport, clip;
-    SDL_RenderGetViewport(renderer, &viewport);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer);
-    SDL_RenderGetClipRect(renderer, &clip);
-    SDL_BlendMode drawBlend;
-    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
-    uint8_t cr, cg, cb, ca;
-    SDL_GetRenderDrawColor(renderer, &cr, &cg, &cb, &ca);
+    RenderStateKeep kept(renderer);
 
     const float s = c.auraScale;
     const AuraSheetSize z = auraSheetSize(static_cast<int32_t>(c.auraSlots.size()), s);
@@ -355,12 +346,7 @@ void Game::renderAuraSheets() {
 
     SDL_SetTextureBlendMode(c.auraSheetA, SDL_BLENDMODE_NONE);
     SDL_SetTextureBlendMode(c.auraSheetB, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer, savedTarget);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, drawBlend);
-    SDL_SetRenderDrawColor(renderer, cr, cg, cb, ca);
+    kept.restore();
 
     const float ms = static_cast<float>(static_cast<double>(clock::counter() - started) * 1000.0 /
                                         static_cast<double>(std::max<uint64_t>(clock::frequency(), 1)));

@@ -36,7 +36,7 @@ struct ImproveState {
     std::array<int32_t, 4> accessoryItems{-1, -1, -1, -1};
     int32_t accessoryLastCell = -1;
 
-    int32_t runeSlotPick = -1;  // the ring's highlighted slot
+    int32_t ringSelected = -1;  // the ring's highlighted slot
     // Frame products of the ring drawing: per slot 0 empty, else the slot type + 1.
     std::array<int32_t, 6> ringLit{};
     // Set by another player's equipment view for one ring draw: that player's look and parts.

@@ -3,6 +3,7 @@
 #include "assets/Draw.h"
 #include "core/FrameRecord.h"
 #include "core/Game.h"
+#include "ui/Scopes.h"
 #include "improve/ImproveTicks.h"
 #include "world/DrawList.h"
 
@@ -171,17 +172,7 @@ void Game::drawRingGlows(const std::vector<RingGlow>& glows, const RingFigure& f
         return;
     }
 
-    SDL_Texture* savedTarget = SDL_GetRenderTarget(renderer);
-    float scaleX = 1, scaleY = 1;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_Rect viewport, clip;
-    SDL_RenderGetViewport(renderer, &viewport);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer);
-    SDL_RenderGetClipRect(renderer, &clip);
-    SDL_BlendMode drawBlend;
-    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
-    uint8_t cr, cg, cb, ca;
-    SDL_GetRenderDrawColor(renderer, &cr, &cg, &cb, &ca);
+    RenderStateKeep kept(renderer);
 
     SDL_SetRenderTarget(renderer, target);
     SDL_RenderSetScale(renderer, 1, 1);
@@ -207,12 +198,7 @@ void Game::drawRingGlows(const std::vector<RingGlow>& glows, const RingFigure& f
         }
     }
 
-    SDL_SetRenderTarget(renderer, savedTarget);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, drawBlend);
-    SDL_SetRenderDrawColor(renderer, cr, cg, cb, ca);
+    kept.restore();
 
     const bool targetAdds = SDL_SetTextureBlendMode(target, add) == 0;
     for (size_t k = 0; k < glows.size(); ++k) {

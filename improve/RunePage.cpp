@@ -59,7 +59,7 @@ void Game::tickRunePage() {
     } else if (s.watching) {
         s.watching = false;
         clearRuneWindowPicks(s);
-        improve.runeSlotPick = -1;
+        improve.ringSelected = -1;
     }
 }
 

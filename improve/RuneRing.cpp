@@ -88,7 +88,7 @@ void Game::drawRuneRing(Rect ring) {
         const bool filled = withData && static_cast<size_t>(i) < s.slots.size() && s.slots[static_cast<size_t>(i)].hasRune;
         improve.ringLit[static_cast<size_t>(i)] = filled ? std::clamp(s.slots[static_cast<size_t>(i)].type, 0, 2) + 1 : 0;
     }
-    if (withData) improve.runeSlotPick = s.selection >= runeRingSelectionBase ? s.selection - runeRingSelectionBase : -1;
+    if (withData) improve.ringSelected = s.selection >= runeRingSelectionBase ? s.selection - runeRingSelectionBase : -1;
     const bool anyLit = std::any_of(improve.ringLit.begin(), improve.ringLit.end(), [](int32_t v) { return v != 0; });
     const bool still = motionOff(ui.uiPresent, options.lessMotion, options.saver);
 
@@ -217,7 +217,7 @@ void Game::drawRuneRing(Rect ring) {
         } else {
             assets.drawText(ringSlotLabel(i, language), R.x + R.w / 2, R.y + R.h / 2 - 9, ringDimText, 13, true, true);
         }
-        if (improve.runeSlotPick == i) {
+        if (improve.ringSelected == i) {
             kovrane::drawFrame(renderer, Rect{R.x + 3, R.y + 3, R.w - 6, R.h - 6}, packTextColor(255, 190, 40, 220), 2);
         }
     }
@@ -277,7 +277,7 @@ bool Game::onRuneSlotClick(uint64_t packed, Rect origin) {
         if (runesEnabled()) {
             onRingSlotTap(i);
         } else {
-            improve.runeSlotPick = improve.runeSlotPick == i ? -1 : i;
+            improve.ringSelected = improve.ringSelected == i ? -1 : i;
             if (improve.ringLit[static_cast<size_t>(i)] == 0)
                 notify(runeText(language, "룬 기능은 준비 중이에요", "符文功能准备中"), ringNoticeSeconds);
         }

@@ -141,10 +141,10 @@ RuneState viewedRuneState(const EquipView& v, const RuneState& own) {
 
 ViewedRingScope::ViewedRingScope(Game& game, const EquipView& v)
     : g(game), savedRunes(std::move(game.improve.runes)), savedLit(game.improve.ringLit),
-      savedSelected(game.improve.runeSlotPick) {
+      savedSelected(game.improve.ringSelected) {
     g.improve.runes = viewedRuneState(v, savedRunes);
     g.improve.ringLit.fill(0);
-    g.improve.runeSlotPick = -1;
+    g.improve.ringSelected = -1;
     g.improve.ringForeign = true;
     g.improve.ringForeignLook = v.lookId;
     g.improve.ringForeignParts = viewParts(v);
@@ -154,7 +154,7 @@ ViewedRingScope::~ViewedRingScope() {
     g.improve.ringForeign = false;
     g.improve.runes = std::move(savedRunes);
     g.improve.ringLit = savedLit;
-    g.improve.runeSlotPick = savedSelected;
+    g.improve.ringSelected = savedSelected;
 }
 
 ViewedClassScope::ViewedClassScope(Game& game, int32_t classIndex) : g(game), saved(game.items.charClass) {

@@ -177,7 +177,7 @@ void plainInventoryClick(Game& g, uint64_t packed, Point p) {
     if (g.items.eBodyEnabled && inY(p.y, 560, 611)) {
         const int32_t tab = inX(p.x, 71, 175) ? 0 : inX(p.x, 179, 326) ? 1 : inX(p.x, 330, 434) ? 2 : -1;
         if (tab >= 0) {
-            if (tab != 2) g.improve.runeSlotPick = -1;
+            if (tab != 2) g.improve.ringSelected = -1;
             g.items.inventoryPage = tab;
             return;
         }

@@ -241,4 +241,25 @@ int32_t safeLeftEdge() { return ScreenMetrics::safeLeft; }
 int32_t safeRightEdge() { return ScreenMetrics::width - ScreenMetrics::safeRight; }
 int32_t topInset() { return static_cast<int32_t>(std::ceil(8 / ScreenMetrics::uiScale - 0.001f)); }
 
+RenderStateKeep::RenderStateKeep(SDL_Renderer* r) : renderer(r) {
+    target = SDL_GetRenderTarget(r);
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    SDL_RenderGetViewport(r, &viewport);
+    clipped = SDL_RenderIsClipEnabled(r);
+    SDL_RenderGetClipRect(r, &clip);
+    SDL_GetRenderDrawBlendMode(r, &blend);
+    SDL_GetRenderDrawColor(r, &colour[0], &colour[1], &colour[2], &colour[3]);
+}
+
+void RenderStateKeep::restore() {
+    if (restored) return;
+    restored = true;
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, blend);
+    SDL_SetRenderDrawColor(renderer, colour[0], colour[1], colour[2], colour[3]);
+}
+
 }  // namespace kovrane

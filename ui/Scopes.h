@@ -5,6 +5,8 @@
 #include "ui/Metrics.h"
 #include "ui/Rect.h"
 
+#include <SDL.h>
+
 #include <cstdint>
 
 namespace kovrane {
@@ -43,6 +45,23 @@ struct UiRenderScope {
     ~UiRenderScope();
     UiRenderScope(const UiRenderScope&) = delete;
     UiRenderScope& operator=(const UiRenderScope&) = delete;
+};
+
+// Everything a drawing into an off-screen target changes: the target, scale, viewport, clip, draw blend mode and
+// colour. restore() puts them back early; the end of the scope does it otherwise.
+struct RenderStateKeep {
+    SDL_Renderer* renderer;
+    SDL_Texture* target = nullptr;
+    float scaleX = 1, scaleY = 1;
+    SDL_Rect viewport{}, clip{};
+    bool clipped = false, restored = false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    uint8_t colour[4] = {};
+    explicit RenderStateKeep(SDL_Renderer* r);
+    ~RenderStateKeep() { restore(); }
+    void restore();
+    RenderStateKeep(const RenderStateKeep&) = delete;
+    RenderStateKeep& operator=(const RenderStateKeep&) = delete;
 };
 
 // One widget's tap box and its press, release and refusal animation.

@@ -104,7 +104,7 @@ TEST_F(RunePageTest, LeavingClearsTheWindowAndClosingFallsBackToPageZero) {
     g->improve.runes.selection = 3;
     g->improve.runes.picks = {1};
     g->improve.runes.confirmMode = 2;
-    g->improve.runeSlotPick = 4;
+    g->improve.ringSelected = 4;
     g->items.inventoryWindow.open = false;
     tickAt(50.1f);
     EXPECT_EQ(g->items.inventoryPage, 0);
@@ -112,7 +112,7 @@ TEST_F(RunePageTest, LeavingClearsTheWindowAndClosingFallsBackToPageZero) {
     EXPECT_EQ(g->improve.runes.selection, -1);
     EXPECT_TRUE(g->improve.runes.picks.empty());
     EXPECT_EQ(g->improve.runes.confirmMode, 0);
-    EXPECT_EQ(g->improve.runeSlotPick, -1);
+    EXPECT_EQ(g->improve.ringSelected, -1);
 }
 
 TEST_F(RunePageTest, AStaleRequestIsForgottenAfterThreeSeconds) {

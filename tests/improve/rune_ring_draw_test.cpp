@@ -73,15 +73,15 @@ TEST_F(RuneRingDraw, LitValuesFollowTheSlotsOnlyWithRuneData) {
     runes().selection = 104;
     draw();
     EXPECT_EQ(game->improve.ringLit, (std::array<int32_t, 6>{1, 0, 3, 2, 0, 0}));
-    EXPECT_EQ(game->improve.runeSlotPick, 4);
+    EXPECT_EQ(game->improve.ringSelected, 4);
     runes().selection = 3;
     draw();
-    EXPECT_EQ(game->improve.runeSlotPick, -1) << "a bag selection highlights no slot";
+    EXPECT_EQ(game->improve.ringSelected, -1) << "a bag selection highlights no slot";
     runes().loaded = false;
-    game->improve.runeSlotPick = 2;
+    game->improve.ringSelected = 2;
     draw();
     EXPECT_EQ(game->improve.ringLit, (std::array<int32_t, 6>{})) << "no data: nothing lit";
-    EXPECT_EQ(game->improve.runeSlotPick, 2) << "the highlight stays";
+    EXPECT_EQ(game->improve.ringSelected, 2) << "the highlight stays";
 }
 
 TEST_F(RuneRingDraw, TheRingPictureIsDimmerWhileNothingIsLit) {

@@ -380,11 +380,11 @@ TEST_F(RingSlotTapTest, AWrongTypeKeepsTheSelectionAndAClosedSlotIsExplained) {
 TEST_F(RingSlotTapTest, WithoutRuneDataATapMovesTheHighlightAndTellsWhy) {
     runes().loaded = false;
     EXPECT_TRUE(tapSlot(4));
-    EXPECT_EQ(g->improve.runeSlotPick, 4);
+    EXPECT_EQ(g->improve.ringSelected, 4);
     EXPECT_EQ(g->noticeText, "룬 기능은 준비 중이에요");
     g->language = 1;
     EXPECT_TRUE(tapSlot(4));
-    EXPECT_EQ(g->improve.runeSlotPick, -1);
+    EXPECT_EQ(g->improve.ringSelected, -1);
     EXPECT_EQ(g->noticeText, "符文功能准备中");
     EXPECT_EQ(link.sent.size(), 0u);
 }

@@ -209,7 +209,7 @@ TEST(EquipViewRing, TheOwnRuneAndRingStateComeBackWholeAlsoAfterAThrow) {
     auto g = worldGame();
     g->improve.runes = evOwnRunes();
     g->improve.ringLit = {1, 2, 3, 0, 1, 2};
-    g->improve.runeSlotPick = 4;
+    g->improve.ringSelected = 4;
     const RuneState ownRunes = g->improve.runes;
     const std::array<int32_t, 6> ownLit = g->improve.ringLit;
     EquipView v = evViewed();
@@ -219,18 +219,18 @@ TEST(EquipViewRing, TheOwnRuneAndRingStateComeBackWholeAlsoAfterAThrow) {
         ViewedRingScope scope(*g, v);
         EXPECT_EQ(g->improve.runes, viewedRuneState(v, ownRunes));
         EXPECT_EQ(g->improve.ringLit, (std::array<int32_t, 6>{}));
-        EXPECT_EQ(g->improve.runeSlotPick, -1);
+        EXPECT_EQ(g->improve.ringSelected, -1);
         EXPECT_TRUE(g->improve.ringForeign);
         EXPECT_EQ(g->improve.ringForeignLook, 77);
         EXPECT_EQ(g->improve.ringForeignParts, (std::array<int32_t, 4>{71, -1, -1, -1}));
         // What the ring draw writes is thrown away with the borrowed state.
         g->improve.ringLit = {3, 3, 3, 3, 3, 3};
-        g->improve.runeSlotPick = 2;
+        g->improve.ringSelected = 2;
         g->improve.runes.slots.clear();
     }
     EXPECT_EQ(g->improve.runes, ownRunes);
     EXPECT_EQ(g->improve.ringLit, ownLit);
-    EXPECT_EQ(g->improve.runeSlotPick, 4);
+    EXPECT_EQ(g->improve.ringSelected, 4);
     EXPECT_FALSE(g->improve.ringForeign);
 
     try {
@@ -241,7 +241,7 @@ TEST(EquipViewRing, TheOwnRuneAndRingStateComeBackWholeAlsoAfterAThrow) {
     }
     EXPECT_EQ(g->improve.runes, ownRunes);
     EXPECT_EQ(g->improve.ringLit, ownLit);
-    EXPECT_EQ(g->improve.runeSlotPick, 4);
+    EXPECT_EQ(g->improve.ringSelected, 4);
     EXPECT_FALSE(g->improve.ringForeign);
 
     g->items.charClass = 1;
@@ -394,7 +394,7 @@ TEST_F(EquipViewWindow, PageTwoDrawsTheRuneDetailBesideTheWindowAndPutsTheOwnRin
     g->items.eBodyEnabled = true;
     g->improve.runes = evOwnRunes();
     g->improve.ringLit = {1, 2, 3, 0, 1, 2};
-    g->improve.runeSlotPick = 5;
+    g->improve.ringSelected = 5;
     g->items.charClass = 0;
     const RuneState ownRunes = g->improve.runes;
     view().page = 2;
@@ -408,7 +408,7 @@ TEST_F(EquipViewWindow, PageTwoDrawsTheRuneDetailBesideTheWindowAndPutsTheOwnRin
     EXPECT_GT(lit(detail), detail.w * detail.h / 2) << "the detail panel";
     EXPECT_EQ(g->improve.runes, ownRunes);
     EXPECT_EQ(g->improve.ringLit, (std::array<int32_t, 6>{1, 2, 3, 0, 1, 2}));
-    EXPECT_EQ(g->improve.runeSlotPick, 5);
+    EXPECT_EQ(g->improve.ringSelected, 5);
     EXPECT_FALSE(g->improve.ringForeign);
     EXPECT_EQ(g->items.charClass, 0);
     // A slot without a rune shows no panel.

@@ -146,10 +146,10 @@ TEST_F(InventoryWindow, WithoutEBodyThereAreNoTabsAndThePlateShowsPageZero) {
     EXPECT_TRUE(boxAt(eBodySlotRect(4))) << "page 1's guardian slot";
     EXPECT_FALSE(boxAt(equipSlotRect(4)));
     // A tab click picks the page; pages 0 and 1 drop the rune ring's pick from any page.
-    g->improve.runeSlotPick = 3;
+    g->improve.ringSelected = 3;
     click(100, 580);
     EXPECT_EQ(g->items.inventoryPage, 0);
-    EXPECT_EQ(g->improve.runeSlotPick, -1);
+    EXPECT_EQ(g->improve.ringSelected, -1);
     g->items.eBodyEnabled = false;
     click(200, 580);
     EXPECT_EQ(g->items.inventoryPage, 0) << "no tabs without E-BODY";
