@@ -1,5 +1,5 @@
 #pragma once
-// A hidden window with the software renderer under the dummy video driver, for
+// A hidden window with the software renderer under the dummy video driver (or OpenGL when asked), for
 // benchmarks that draw. Fonts come from the system only.
 
 #include "content/Module.h"
@@ -16,12 +16,20 @@ namespace kovrane::bench {
 struct HeadlessScreen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::string name;  // the renderer's
+    // KOVRANE_BENCH_RENDERER=opengl (under an X server, e.g. xvfb-run) takes the OpenGL renderer instead.
     HeadlessScreen(int w, int h) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        const char* wanted = std::getenv("KOVRANE_BENCH_RENDERER");
+        const bool gl = wanted && std::string(wanted) == "opengl";
+        if (!gl) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         if (!TTF_WasInit()) TTF_Init();
-        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0));
+        if (gl) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        renderer = SDL_CreateRenderer(window, -1, gl ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE
+                                                     : SDL_RENDERER_SOFTWARE);
+        SDL_RendererInfo info{};
+        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) name = info.name;
         phone::module().assetsFolder = "/nonexistent";  // the system fonts only
     }
     ~HeadlessScreen() {

@@ -111,6 +111,7 @@ void BM_GachaRevealFrame(benchmark::State& state) {
     state.counters["plain_max_ms"] = plainMax;
     state.counters["plain_p99_ms"] = plainP99;
     state.counters["p99_ratio"] = plainP99 > 0 ? revealP99 / plainP99 : 0.0;
+    state.SetLabel(sdl.name);
     state.counters["show_frames"] = static_cast<double>(showFrames) / static_cast<double>(state.iterations());
     game.destroyFrameTarget();
     game.assets.dropTextTextures();

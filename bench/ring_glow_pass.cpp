@@ -4,6 +4,7 @@
 // the target path pays the row and still draws circles); KOVRANE_BENCH_RENDERER=opengl under xvfb-run measures
 // the masked path. "ratio" is target pass / circle pass; "masked" is 1 when the mask mode held.
 
+#include "bench/HeadlessScreen.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "improve/ImproveTicks.h"
@@ -21,31 +22,8 @@ namespace {
 
 using namespace kovrane;
 
-struct RingBenchScreen {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::string name;
-    RingBenchScreen() {
-        const char* wanted = std::getenv("KOVRANE_BENCH_RENDERER");
-        const bool gl = wanted && std::string(wanted) == "opengl";
-        if (!gl) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        window = SDL_CreateWindow("bench", 0, 0, 480, 640, SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0));
-        if (gl) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        renderer = SDL_CreateRenderer(window, -1, gl ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE
-                                                     : SDL_RENDERER_SOFTWARE);
-        SDL_RendererInfo info{};
-        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) name = info.name;
-    }
-    ~RingBenchScreen() {
-        destroyRuneTextures();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
-};
-
 void BM_RingGlowPass(benchmark::State& state) {
-    static RingBenchScreen screen;
+    static bench::HeadlessScreen screen(480, 640);
     if (!screen.renderer) {
         state.SkipWithError("no renderer");
         return;
@@ -111,6 +89,7 @@ void BM_RingGlowPass(benchmark::State& state) {
     state.counters["masked"] = masked ? 1 : 0;
     state.SetLabel(screen.name);
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    destroyRuneTextures();
 }
 BENCHMARK(BM_RingGlowPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
