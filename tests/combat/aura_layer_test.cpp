@@ -235,30 +235,14 @@ uint8_t sheetAlpha(SDL_Renderer* r, SDL_Texture* sheet, int x, int y, uint32_t* 
 }
 
 TEST(AuraSheetsGl, MasksOnlyWhenLayersChangeAndSheetsAfterAReset) {
-    if (!std::getenv("KOVRANE_GL_CHILD")) {
-        if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
-        char self[4096] = {};
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        ASSERT_GT(n, 0);
-        ProgramRun run =
-            runProgram({"/usr/bin/xvfb-run", "-a", self, "--gtest_filter=AuraSheetsGl.MasksOnlyWhenLayersChangeAndSheetsAfterAReset"},
-                       {{"KOVRANE_GL_CHILD", "1"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"}}, "", 120);
-        if (run.output.find("GL_SKIP") != std::string::npos) GTEST_SKIP() << "no OpenGL renderer under Xvfb: " << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    if (!inGlChild()) {
+        std::string why;
+        if (!runInGlChild(why)) GTEST_SKIP() << why;
         return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0)
-        window = SDL_CreateWindow("gl", 0, 0, 320, 240, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    SDL_RendererInfo info{};
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl") {
-        std::printf("GL_SKIP %s\n", SDL_GetError());
-        GTEST_SKIP();
-    }
+    SDL_Renderer* renderer = openGlRenderer(window);
+    if (!renderer) GTEST_SKIP();
     {
         FakeContent content{false};
         const std::string saved = phone::module().contentFolder;

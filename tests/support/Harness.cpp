@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -217,6 +218,45 @@ std::vector<std::string> PrefsFolder::names() const {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+bool inGlChild() { return std::getenv("KOVRANE_GL_CHILD") != nullptr; }
+
+bool runInGlChild(std::string& skipReason) {
+    if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
+        skipReason = "no xvfb-run";
+        return false;
+    }
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    EXPECT_GT(n, 0);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    ProgramRun run = runProgram({"/usr/bin/xvfb-run", "-a", self, filter},
+                                {{"KOVRANE_GL_CHILD", "1"}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"}},
+                                "", 120);
+    if (run.output.find("GL_SKIP") != std::string::npos) {
+        skipReason = "no OpenGL renderer under Xvfb: " + run.output;
+        return false;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    return true;
+}
+
+SDL_Renderer* openGlRenderer(SDL_Window*& window) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        window = SDL_CreateWindow("gl", 0, 0, 320, 240, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl") {
+        std::printf("GL_SKIP %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return renderer;
 }
 
 }  // namespace kovrane::test

@@ -85,6 +85,15 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                       const std::string& workDir, int timeoutSeconds = 60);
 
+// OpenGL tests run themselves again under xvfb-run with the OpenGL renderer. In the first run (no
+// KOVRANE_GL_CHILD), runInGlChild runs the current test so and checks it passed; it returns false with
+// the reason when there is no xvfb-run or no OpenGL under it, for the caller to skip.
+bool inGlChild();
+bool runInGlChild(std::string& skipReason);
+// In the child: a hidden OpenGL window and renderer with render targets; null (and "GL_SKIP" printed for
+// the parent) when there is none.
+SDL_Renderer* openGlRenderer(SDL_Window*& window);
+
 // A test server program run as a child process: its standard output is read
 // line by line until `lastLine` accepts a line (or the output ends); SIGTERM
 // and a wait on destruction.
