@@ -52,4 +52,29 @@ inline void startWorldScreen(Game& game, const HeadlessScreen& sdl, const std::s
     game.ui.kit.load(game.assets, sdl.renderer);
 }
 
+// The content and asset folders pointed at a generated world for one benchmark run, put back after it.
+struct ContentFolders {
+    std::string savedContent, savedAssets;
+    explicit ContentFolders(const std::string& folder)
+        : savedContent(phone::module().contentFolder), savedAssets(phone::module().assetsFolder) {
+        phone::module().contentFolder = folder;
+        phone::module().assetsFolder = folder;
+    }
+    ~ContentFolders() {
+        phone::module().contentFolder = savedContent;
+        phone::module().assetsFolder = savedAssets;
+    }
+    ContentFolders(const ContentFolders&) = delete;
+    ContentFolders& operator=(const ContentFolders&) = delete;
+};
+
+// Lets go of the screen startWorldScreen gave the game; the screen outlives the game.
+inline void stopWorldScreen(Game& game) {
+    game.ui.windowDrawHook = nullptr;
+    game.destroyFrameTarget();
+    game.assets.dropTextTextures();
+    game.window = nullptr;
+    game.renderer = nullptr;
+}
+
 }  // namespace kovrane::bench

@@ -26,9 +26,7 @@ void BM_EnhanceBoardFrame(benchmark::State& state) {
         state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
         return;
     }
-    const std::string savedContent = phone::module().contentFolder, savedAssets = phone::module().assetsFolder;
-    phone::module().contentFolder = content;
-    phone::module().assetsFolder = content;
+    bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);
     for (int32_t id = 0; id < 24; ++id) {
@@ -81,13 +79,7 @@ void BM_EnhanceBoardFrame(benchmark::State& state) {
     state.counters["ms_board"] = 1000.0 * static_cast<double>(boardTicks) / perSecond / n;
     state.counters["ms_plain"] = 1000.0 * static_cast<double>(plainTicks) / perSecond / n;
     state.counters["ratio"] = plainTicks ? static_cast<double>(boardTicks) / static_cast<double>(plainTicks) : 0.0;
-    game.ui.windowDrawHook = nullptr;
-    game.destroyFrameTarget();
-    game.assets.dropTextTextures();
-    game.window = nullptr;
-    game.renderer = nullptr;
-    phone::module().contentFolder = savedContent;
-    phone::module().assetsFolder = savedAssets;
+    bench::stopWorldScreen(game);
 }
 BENCHMARK(BM_EnhanceBoardFrame)->Unit(benchmark::kMillisecond);
 

@@ -31,9 +31,7 @@ void BM_GachaRevealFrame(benchmark::State& state) {
         state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
         return;
     }
-    const std::string savedContent = phone::module().contentFolder, savedAssets = phone::module().assetsFolder;
-    phone::module().contentFolder = content;
-    phone::module().assetsFolder = content;
+    bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);
     GachaState& g = game.improve.gacha;
@@ -101,6 +99,7 @@ void BM_GachaRevealFrame(benchmark::State& state) {
         }
         game.now = start + 20;
     }
+    bench::stopWorldScreen(game);
     if (revealMs.empty()) return;
     double revealMax = 0, plainMax = 0;
     for (double v : revealMs) revealMax = std::max(revealMax, v);
@@ -113,12 +112,6 @@ void BM_GachaRevealFrame(benchmark::State& state) {
     state.counters["p99_ratio"] = plainP99 > 0 ? revealP99 / plainP99 : 0.0;
     state.SetLabel(sdl.name);
     state.counters["show_frames"] = static_cast<double>(showFrames) / static_cast<double>(state.iterations());
-    game.destroyFrameTarget();
-    game.assets.dropTextTextures();
-    game.window = nullptr;
-    game.renderer = nullptr;
-    phone::module().contentFolder = savedContent;
-    phone::module().assetsFolder = savedAssets;
 }
 BENCHMARK(BM_GachaRevealFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -36,9 +36,7 @@ void BM_ItemPopupFrame(benchmark::State& state) {
         return;
     }
     const int32_t language = static_cast<int32_t>(state.range(0));
-    const std::string savedContent = phone::module().contentFolder, savedAssets = phone::module().assetsFolder;
-    phone::module().contentFolder = content;
-    phone::module().assetsFolder = content;
+    bench::ContentFolders folders(content);
     Game game;
     game.language = language;
     game.assets.textLanguage = language;
@@ -124,13 +122,7 @@ void BM_ItemPopupFrame(benchmark::State& state) {
     state.counters["ms_without_popup"] = 1000.0 * static_cast<double>(withoutTicks) / perSecond / n;
     state.counters["ratio"] = withoutTicks ? static_cast<double>(withTicks) / static_cast<double>(withoutTicks) : 0.0;
     state.counters["text_textures_per_frame"] = static_cast<double>(made) / (2.0 * n);
-    game.ui.windowDrawHook = nullptr;
-    game.destroyFrameTarget();
-    game.assets.dropTextTextures();
-    game.window = nullptr;
-    game.renderer = nullptr;
-    phone::module().contentFolder = savedContent;
-    phone::module().assetsFolder = savedAssets;
+    bench::stopWorldScreen(game);
 }
 BENCHMARK(BM_ItemPopupFrame)->Arg(0)->Arg(1)->ArgNames({"chinese"})->Unit(benchmark::kMillisecond);
 
