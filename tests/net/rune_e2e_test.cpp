@@ -203,7 +203,9 @@ TEST_F(RunePlay, TheRunePageAsksForTheDataAndABoxOpensFromTheBag) {
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 9 && bagCount(1479) == 0; }));
     EXPECT_EQ(r.bag.size(), 7u);
     expectAgreement("rare box");
-    ASSERT_TRUE(settle([&] { return fake->waitFor("event rune data", 2, 0).size() == 2; }))
+    // Game time moves 16 ms a frame and the page asks at most once a second, so a slow build needs many frames:
+    // the wait is long in wall time.
+    ASSERT_TRUE(worldFramesUntil([&] { return fake->waitFor("event rune data", 2, 0).size() == 2; }, 60000))
         << "the bag changed: the page asked again";
 }
 
