@@ -68,7 +68,14 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
         EXPECT_TRUE(platform::fileExists(world.file("content") + "/items/pic" + std::to_string(pic) + ".png")) << pic;
     EXPECT_EQ(g.data.findItem(910)->name, "가죽 갑옷");
     size_t useSeen = 0, eventSeen = fake->waitFor("event ", 0).size();
-    auto events = [&] { return since("event ", eventSeen); };
+    // The server's periodic vitals line may fall after an action's line: only the action lines count here.
+    auto events = [&] {
+        std::vector<std::string> out;
+        for (std::string& line : since("event ", eventSeen))
+            if (line.rfind("event vitals ", 0) != 0) out.push_back(std::move(line));
+        if (out.empty()) out.emplace_back();
+        return out;
+    };
     auto uses = [&](const std::string& prefix) { return since(prefix, useSeen); };
 
     // Ctrl+E opens the inventory.
