@@ -3,6 +3,7 @@
 // benchmarks that draw. Fonts come from the system only.
 
 #include "content/Module.h"
+#include "core/Clock.h"
 #include "core/Game.h"
 
 #include <SDL.h>
@@ -75,6 +76,15 @@ inline void stopWorldScreen(Game& game) {
     game.assets.dropTextTextures();
     game.window = nullptr;
     game.renderer = nullptr;
+}
+
+// One whole frame (picture pump, render, flush) on the screen, in clock ticks.
+inline uint64_t frameTicks(Game& game, const HeadlessScreen& sdl) {
+    const uint64_t start = clock::counter();
+    game.assets.pump(3.0);
+    game.render();
+    SDL_RenderFlush(sdl.renderer);
+    return clock::counter() - start;
 }
 
 }  // namespace kovrane::bench

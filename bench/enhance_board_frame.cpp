@@ -66,11 +66,7 @@ void BM_EnhanceBoardFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             choose(k == 0);
-            const uint64_t start = clock::counter();
-            game.assets.pump(3.0);
-            game.render();
-            SDL_RenderFlush(sdl.renderer);
-            (k == 0 ? boardTicks : plainTicks) += clock::counter() - start;
+            (k == 0 ? boardTicks : plainTicks) += bench::frameTicks(game, sdl);
         }
         ++frames;
     }

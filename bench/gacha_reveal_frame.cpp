@@ -74,11 +74,7 @@ void BM_GachaRevealFrame(benchmark::State& state) {
     const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     auto timedFrame = [&](bool reveal) {
         if (!reveal) std::swap(held, g.revealCards);
-        const uint64_t start = clock::counter();
-        game.assets.pump(3.0);
-        game.render();
-        SDL_RenderFlush(sdl.renderer);
-        const double ms = static_cast<double>(clock::counter() - start) / perMs;
+        const double ms = static_cast<double>(bench::frameTicks(game, sdl)) / perMs;
         if (!reveal) std::swap(held, g.revealCards);
         return ms;
     };

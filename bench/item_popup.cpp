@@ -106,11 +106,7 @@ void BM_ItemPopupFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             choose(k == 0);
-            const uint64_t start = clock::counter();
-            game.assets.pump(3.0);
-            game.render();
-            SDL_RenderFlush(sdl.renderer);
-            (popup ? withTicks : withoutTicks) += clock::counter() - start;
+            (popup ? withTicks : withoutTicks) += bench::frameTicks(game, sdl);
         }
         ++frames;
     }

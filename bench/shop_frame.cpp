@@ -71,11 +71,7 @@ void BM_ShopFrame(benchmark::State& state) {
         for (int k = 0; k < 2; ++k) {
             tab(k == 0 ? 1 : 0);
             timedTab = game.items.shopTab;
-            const uint64_t start = clock::counter();
-            game.assets.pump(3.0);
-            game.render();
-            SDL_RenderFlush(sdl.renderer);
-            (k == 0 ? classTicks : allTicks) += clock::counter() - start;
+            (k == 0 ? classTicks : allTicks) += bench::frameTicks(game, sdl);
         }
         ++frames;
     }
