@@ -90,7 +90,7 @@ bool backPendingRequest(Game& g) {
     }
     if (g.social.invitationKind == 1 || g.social.invitationKind == 2) {
         bool party = g.social.invitationKind == 1;
-        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.social.invitationFrom);
+        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.social.inviterId);
         g.social.invitationKind = 0;
         return true;
     }
@@ -175,14 +175,14 @@ bool backEquipView(Game& g) {
 
 bool backSocial(Game& g) {
     SocialState& s = g.social;
-    if (s.guildMarkPicker != 0) return (s.guildMarkPicker = 0) == 0;
-    if (s.guildFormOpen) {
-        s.guildFormOpen = false;
+    if (s.markPickerMode != 0) return (s.markPickerMode = 0) == 0;
+    if (s.guildCreateOpen) {
+        s.guildCreateOpen = 0;
         s.guildEntryMode = 0;
         return true;
     }
     if (s.playerMenuTarget != 0) return (s.playerMenuTarget = 0) == 0;
-    if (s.partyMemberMenu != -1) return (s.partyMemberMenu = -1) == -1;
+    if (s.memberMenuIndex != -1) return (s.memberMenuIndex = -1) == -1;
     if (s.guildWindowOpen) {
         s.guildWindowOpen = false;
         s.guildView = 0;
@@ -260,7 +260,7 @@ void Game::closeAllWindows() {
     items.bagToolKind = 0;
     items.identifyBar = items.stoneBar = false;
     trade.fortress.windowState = 0;
-    social.guildFormOpen = false;
+    social.guildCreateOpen = 0;
 }
 
 }  // namespace kovrane
