@@ -23,9 +23,25 @@ struct GuildTag {
     int32_t mark = 0;        // 0 = none
 };
 
-// One member of the own party (Game::party), entity id first; the party list message fills it when it is built.
+// One member of the own party (Game::party), in the party list message's order of fields.
 struct PartyMember {
     uint32_t id = 0;
+    std::string name;
+    int32_t level = 0;
+    int32_t extra = 0;  // kept, never shown
+    uint32_t hp = 0;
+    uint32_t maxHp = 0;
+    uint32_t mapId = 0;
+    bool leader = false;
+};
+
+// One member of the own guild (Game::guildMembers).
+struct GuildMember {
+    std::string name;
+    int32_t rank = 0;  // 0 member, 1 vice leader, 2 leader
+    int32_t level = 0;
+    int32_t extra = 0;  // kept, never shown
+    bool online = false;
 };
 
 struct SocialState {
@@ -53,6 +69,23 @@ struct SocialState {
     std::map<int32_t, GuildTag> guildTags;
     uint32_t guildId = 0;  // the own guild; 0 = none
     std::vector<PartyMember> party;  // empty when not in a party
+    // The pending invitation (kind 0: none) and the own guild, from the party and guild messages.
+    std::string inviterName;
+    std::string invitationGuild;
+    float invitationSeconds = 0;
+    std::string guildName;
+    int32_t guildRank = 0;
+    std::string guildLeader;
+    std::string guildViceLeader;
+    std::string guildNotice;
+    int32_t guildCapacity = 50;
+    std::vector<GuildMember> guildMembers;
+    int32_t guildMark = 0;
+    int32_t guildCreateLevel = 0;
+    uint32_t guildCreateCost = 0;
+    int32_t guildCreateGrade = 0;
+    int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
+    int32_t guildSelected = -1;   // the guild window's chosen member row
     int32_t partySelectedId = 0;     // the member last chosen in the party panel: an ally target of psionics
 };
 

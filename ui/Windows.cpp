@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "ui/WindowTable.h"
+#include "social/PartyGuild.h"
 
 #include <SDL.h>
 
@@ -88,9 +89,8 @@ bool backPendingRequest(Game& g) {
         g.trade.deal.requestFrom = 0;
         return true;
     }
-    if (g.social.invitationKind == 1 || g.social.invitationKind == 2) {
-        bool party = g.social.invitationKind == 1;
-        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.social.inviterId);
+    if (g.social.invitationKind != 0) {  // any kind but 1 is a guild invitation
+        g.send(invitationAnswer(g.social.invitationKind, g.social.inviterId, false));
         g.social.invitationKind = 0;
         return true;
     }
