@@ -106,10 +106,10 @@ bool Game::warZoneEnemy(int32_t id) const {
     auto other = control.pkStates.find(id);
     if (own == control.pkStates.end() || !own->second.inWarZone) return false;
     if (other == control.pkStates.end() || !other->second.inWarZone) return false;
-    if (social.ownGuildId == 0) return false;
+    if (social.guildId == 0) return false;
     auto tag = social.guildTags.find(id);
-    return tag != social.guildTags.end() && tag->second.guildId > 0 && tag->second.guildId != social.ownGuildId &&
-           !tag->second.flag;
+    return tag != social.guildTags.end() && tag->second.guildId != 0 && tag->second.guildId != social.guildId &&
+           !tag->second.highlight;
 }
 
 bool Game::selfInWarZone() const {

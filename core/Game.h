@@ -1259,7 +1259,7 @@ public:
     void openInvite();
     // Least stand-ins (social/SocialStandIns.cpp)
     void openPlayerMenu(int32_t id);
-    bool answerInvitation(Point unitsPoint);
+    bool answerInvitation(Point unitsPoint);  // social/PartyGuild.cpp
 
     // Chat services of the HUD chat (least stand-ins: social/ChatStandIns.cpp)
     void sendChatLine(const std::string& line);
@@ -1274,7 +1274,10 @@ public:
     void onSupportMessages(PacketReader& r);
     void onBoardList(PacketReader& r);
     void onGuildHouse(PacketReader& r);
+    // Party and guild messages 90-96 (social/PartyGuild.cpp)
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
+    std::string partyEventText(uint16_t code, const std::string& name, uint32_t number) const;
+    std::string forbiddenWordText(const std::string& word) const;
 
     // Guild labels and marks over the world (temporary bodies in social/SocialStandIns.cpp)
     void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);

@@ -71,7 +71,7 @@ bool Game::tapChatTabs(Point p) {
         if (p.x < left || p.x >= left + tw) continue;
         hud.lastChatTabTap = now;
         hud.chatTab = hud::chatTabFilter(i);
-        social.chatChannel = hud::chatTabChannel(i, !social.party.empty(), social.ownGuildId != 0);
+        social.chatChannel = hud::chatTabChannel(i, !social.party.empty(), social.guildId != 0);
         return true;
     }
     return false;

@@ -112,9 +112,9 @@ void Game::drawNearbyPlayers() {
             if (!(at.x >= 0 && at.x <= width && at.y >= 0 && at.y <= height)) continue;
             const auto tag = social.guildTags.find(id);
             const bool tagged = tag != social.guildTags.end();
-            if (tagged && tag->second.flag) continue;
+            if (tagged && tag->second.highlight) continue;
             float key = std::hypot(e.drawnX - ownX, e.drawnY - ownY);
-            if (social.ownGuildId != 0 && tagged && tag->second.guildId == social.ownGuildId) key += 10000;
+            if (social.guildId != 0 && tagged && tag->second.guildId == social.guildId) key += 10000;
             candidates.push_back({key, id});
         }
     }

@@ -123,7 +123,7 @@ void Game::onEquipView(PacketReader& r) {
         EquipView fresh = readEquipViewRecord(r);
         if (fresh.playerId != v.requestedId || screen != 3 || isDead()) return;
         social.playerMenuTarget = 0;
-        social.partyMemberMenu = -1;
+        social.memberMenuIndex = -1;
         if (anyWindowOpen() && !v.open) return;
         fresh.featureOn = v.featureOn;
         fresh.visibleToOthers = v.visibleToOthers;

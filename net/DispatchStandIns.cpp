@@ -20,7 +20,6 @@ void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}
 void Game::onBoardList(PacketReader&) {}
 void Game::onGuildHouse(PacketReader&) {}
-void Game::onPartyGuildEvent(uint8_t, PacketReader&) {}
 
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}

@@ -16,16 +16,32 @@ namespace kovrane {
 
 // A character's guild label (Game::guildTags), from the guild tags message.
 struct GuildTag {
-    int32_t guildId = 0;
+    uint32_t guildId = 0;  // 0: no guild
     std::string guildName;
-    int32_t grade = 0;
-    uint8_t flag = 0;  // the name is drawn green
-    int32_t mark = 0;
+    int32_t rank = 0;        // 2 = leader
+    bool highlight = false;  // the name is drawn green (never the own character)
+    int32_t mark = 0;        // 0 = none
 };
 
-// One member of the own party (Game::party), entity id first; the party list message fills it when it is built.
+// One member of the own party (Game::party), in the party list message's order of fields.
 struct PartyMember {
     uint32_t id = 0;
+    std::string name;
+    int32_t level = 0;
+    int32_t extra = 0;  // kept, never shown
+    uint32_t hp = 0;
+    uint32_t maxHp = 0;
+    uint32_t mapId = 0;
+    bool leader = false;
+};
+
+// One member of the own guild (Game::guildMembers).
+struct GuildMember {
+    std::string name;
+    int32_t rank = 0;  // 0 member, 1 vice leader, 2 leader
+    int32_t level = 0;
+    int32_t extra = 0;  // kept, never shown
+    bool online = false;
 };
 
 struct SocialState {
@@ -35,12 +51,12 @@ struct SocialState {
     int32_t chatChannel = 0;  // of the next typed line: 0 normal, 1 party, 2 guild, 3 shout
     bool chatLogOpen = false;
     int32_t invitationKind = 0;  // 1 party, 2 guild
-    uint32_t invitationFrom = 0;
+    uint32_t inviterId = 0;
     bool guildWindowOpen = false;
-    bool guildFormOpen = false;
-    int32_t guildMarkPicker = 0;
+    uint32_t guildCreateOpen = 0;  // non-zero: the guild creation dialog is shown
+    int32_t markPickerMode = 0;
     uint32_t playerMenuTarget = 0;
-    int32_t partyMemberMenu = -1;
+    int32_t memberMenuIndex = -1;
     int32_t guildEntryMode = 0;
     int32_t guildView = 0;
     TextField guildNameField;
@@ -51,8 +67,25 @@ struct SocialState {
     std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;
-    int32_t ownGuildId = 0;
+    uint32_t guildId = 0;  // the own guild; 0 = none
     std::vector<PartyMember> party;  // empty when not in a party
+    // The pending invitation (kind 0: none) and the own guild, from the party and guild messages.
+    std::string inviterName;
+    std::string invitationGuild;
+    float invitationSeconds = 0;
+    std::string guildName;
+    int32_t guildRank = 0;
+    std::string guildLeader;
+    std::string guildViceLeader;
+    std::string guildNotice;
+    int32_t guildCapacity = 50;
+    std::vector<GuildMember> guildMembers;
+    int32_t guildMark = 0;
+    int32_t guildCreateLevel = 0;
+    uint32_t guildCreateCost = 0;
+    int32_t guildCreateGrade = 0;
+    int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
+    int32_t guildSelected = -1;   // the guild window's chosen member row
     int32_t partySelectedId = 0;     // the member last chosen in the party panel: an ally target of psionics
 };
 

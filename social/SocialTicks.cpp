@@ -2,9 +2,8 @@
 
 namespace kovrane {
 
-// Guild, board, invitation and support come with the social subsystem; until then
+// Board, friend invitation and support come with the social subsystem; until then
 // nothing ticks and no text entry takes an event.
-void Game::tickSocial(float) {}
 void Game::tickInvite() {}
 void Game::tickSupport() {}
 bool Game::onGuildTextEvent(const SDL_Event&) { return false; }

@@ -6,7 +6,7 @@
 namespace kovrane {
 
 bool Game::socialPanelOpen() const {
-    return social.guildWindowOpen || social.guildFormOpen || social.guildMarkPicker != 0 || social.playerMenuTarget != 0 || social.partyMemberMenu != -1;
+    return social.guildWindowOpen || social.guildCreateOpen || social.markPickerMode != 0 || social.playerMenuTarget != 0 || social.memberMenuIndex != -1;
 }
 // Called every frame; it decides itself whether to draw.
 void Game::drawGuildWindow() {

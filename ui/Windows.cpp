@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "ui/WindowTable.h"
+#include "social/PartyGuild.h"
 
 #include <SDL.h>
 
@@ -88,9 +89,8 @@ bool backPendingRequest(Game& g) {
         g.trade.deal.requestFrom = 0;
         return true;
     }
-    if (g.social.invitationKind == 1 || g.social.invitationKind == 2) {
-        bool party = g.social.invitationKind == 1;
-        sendU8U32(g, party ? msg::PartyRequest : msg::GuildRequest, party ? 3 : 4, g.social.invitationFrom);
+    if (g.social.invitationKind != 0) {  // any kind but 1 is a guild invitation
+        g.send(invitationAnswer(g.social.invitationKind, g.social.inviterId, false));
         g.social.invitationKind = 0;
         return true;
     }
@@ -175,14 +175,14 @@ bool backEquipView(Game& g) {
 
 bool backSocial(Game& g) {
     SocialState& s = g.social;
-    if (s.guildMarkPicker != 0) return (s.guildMarkPicker = 0) == 0;
-    if (s.guildFormOpen) {
-        s.guildFormOpen = false;
+    if (s.markPickerMode != 0) return (s.markPickerMode = 0) == 0;
+    if (s.guildCreateOpen) {
+        s.guildCreateOpen = 0;
         s.guildEntryMode = 0;
         return true;
     }
     if (s.playerMenuTarget != 0) return (s.playerMenuTarget = 0) == 0;
-    if (s.partyMemberMenu != -1) return (s.partyMemberMenu = -1) == -1;
+    if (s.memberMenuIndex != -1) return (s.memberMenuIndex = -1) == -1;
     if (s.guildWindowOpen) {
         s.guildWindowOpen = false;
         s.guildView = 0;
@@ -260,7 +260,7 @@ void Game::closeAllWindows() {
     items.bagToolKind = 0;
     items.identifyBar = items.stoneBar = false;
     trade.fortress.windowState = 0;
-    social.guildFormOpen = false;
+    social.guildCreateOpen = 0;
 }
 
 }  // namespace kovrane

@@ -45,8 +45,8 @@ TEST_F(PkRules, Attackability) {
     struct Case {
         const char* what;
         bool pkMode, ownWar, otherWar;
-        int32_t ownGuild, otherGuild;
-        uint8_t greenFlag;
+        uint32_t ownGuild, otherGuild;
+        bool greenFlag;
         uint32_t otherHp;
         bool attackable;
     } cases[] = {
@@ -67,7 +67,7 @@ TEST_F(PkRules, Attackability) {
         g->control.pkMode = c.pkMode;
         if (c.ownWar) g->control.pkStates[own].inWarZone = 1;
         if (c.otherWar) g->control.pkStates[other].inWarZone = 1;
-        g->social.ownGuildId = c.ownGuild;
+        g->social.guildId = c.ownGuild;
         g->social.guildTags[other] = GuildTag{c.otherGuild, "", 0, c.greenFlag, 0};
         g->entities[other].hp = c.otherHp;
         EXPECT_EQ(g->canAttackPlayer(other), c.attackable) << c.what;

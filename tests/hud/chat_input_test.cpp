@@ -138,7 +138,7 @@ TEST_F(ChatHud, PartyAndGuildTabsTypeThereOnlyWithAPartyOrGuild) {
     EXPECT_EQ(game->social.chatChannel, 1);
     ASSERT_TRUE(game->tapChatTabs(guildTab));
     EXPECT_EQ(game->social.chatChannel, 0);
-    game->social.ownGuildId = 12;
+    game->social.guildId = 12;
     ASSERT_TRUE(game->tapChatTabs(guildTab));
     EXPECT_EQ(game->social.chatChannel, 2);
 }

@@ -212,9 +212,9 @@ TEST_F(NearbyList, WhoIsListedAndInWhatOrder) {
     put(25, 1.5f, 0).hp = 0;            // dead: not attackable
     Entity& npc = put(26, 0.7f, 0);
     npc.kind = KindNpc;
-    game->social.ownGuildId = 7;
+    game->social.guildId = 7;
     game->social.guildTags[22].guildId = 7;
-    game->social.guildTags[23].flag = 1;
+    game->social.guildTags[23].highlight = true;
     game->social.guildTags[20].guildId = 8;
     draw();
     EXPECT_EQ(rowIds(), (std::vector<int32_t>{21, 20, 22}));

@@ -43,10 +43,10 @@ std::set<std::string> openThings(const Game& g) {
     add(g.trade.sharedStorage.open, "shared storage");
     add(g.items.equipView.selected >= 0, "equip view pick");
     add(g.items.equipView.open, "equip view");
-    add(g.social.guildMarkPicker != 0, "mark picker");
-    add(g.social.guildFormOpen, "guild form");
+    add(g.social.markPickerMode != 0, "mark picker");
+    add(g.social.guildCreateOpen != 0, "guild form");
     add(g.social.playerMenuTarget != 0, "player menu");
-    add(g.social.partyMemberMenu != -1, "party menu");
+    add(g.social.memberMenuIndex != -1, "party menu");
     add(g.social.guildWindowOpen, "guild window");
     add(g.combat.learnListShown, "learn list");
     add(g.combat.psiWindowOpen, "own psionics");
@@ -71,7 +71,7 @@ void openEverything(Game& g) {
     g.social.guildEntryMode = 2;
     g.trade.deal.requestFrom = 77;
     g.social.invitationKind = 1;
-    g.social.invitationFrom = 0x01020304;
+    g.social.inviterId = 0x01020304;
     g.hud.moreMenuOpen = g.hud.buffOverflowOpen = g.items.bagToolSelecting = true;
     g.travel.rankingsState.open = 1;
     g.travel.daily.window = 1;
@@ -90,10 +90,10 @@ void openEverything(Game& g) {
     g.trade.sharedStorage.pickedCell = 3;
     g.items.equipView.open = true;
     g.items.equipView.selected = 2;
-    g.social.guildMarkPicker = 1;
-    g.social.guildFormOpen = true;
+    g.social.markPickerMode = 1;
+    g.social.guildCreateOpen = 1;
     g.social.playerMenuTarget = 9;
-    g.social.partyMemberMenu = 2;
+    g.social.memberMenuIndex = 2;
     g.social.guildWindowOpen = true;
     g.social.guildView = 3;
     g.combat.learnListShown = g.combat.psiWindowOpen = true;
@@ -201,7 +201,7 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
         {"guild invitation refused",
          [](Game& g) {
              g.social.invitationKind = 2;
-             g.social.invitationFrom = 0x0A0B0C0D;
+             g.social.inviterId = 0x0A0B0C0D;
              g.items.inventoryWindow.open = true;
          },
          [](const Game& g) { return g.social.invitationKind == 0 && g.items.inventoryWindow.open; },
@@ -335,7 +335,7 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
         {"menu", [](Game& g) { g.travel.menuWindow.open = true; }},
         {"psionics", [](Game& g) { g.combat.learnListShown = true; }},
         {"status", [](Game& g) { g.items.classicStatusWindow.open = true; }},
-        {"guild", [](Game& g) { g.social.partyMemberMenu = 0; }},
+        {"guild", [](Game& g) { g.social.memberMenuIndex = 0; }},
         {"fortress", [](Game& g) { g.trade.fortress.windowState = 1; }},
         {"saved places", [](Game& g) { g.travel.savedPlacesOpen = true; }},
         {"trade family", [](Game& g) { g.trade.mail.open = true; }},
@@ -377,7 +377,7 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     EXPECT_EQ(g->items.bagToolKind, 0);
     EXPECT_FALSE(g->items.identifyBar || g->items.stoneBar);
     EXPECT_EQ(g->trade.fortress.windowState, 0);
-    EXPECT_FALSE(g->social.guildFormOpen);
+    EXPECT_EQ(g->social.guildCreateOpen, 0u);
     // Not touched: the inventory, status, map, menu, guide, help, trade, mail and gacha.
     EXPECT_TRUE(g->items.inventoryWindow.open && g->items.classicStatusWindow.open && g->travel.mapWindow.open && g->travel.menuWindow.open);
     EXPECT_TRUE(g->travel.questWindow.open && g->travel.helpWindow.open && g->trade.mail.open && g->improve.gacha.open);
