@@ -429,5 +429,11 @@ TEST_F(ChatChannelButton, StepsWhileTheChatIsInUseOnly) {
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 0, 3}));
 }
 
+TEST_F(ChatChannelButton, OpenInputPassesTheButtonsTapOn) {
+    g->social.chatInputActive = true;
+    EXPECT_TRUE(g->tapChatInput(button()));
+    EXPECT_EQ(g->social.chatChannel, 3);
+}
+
 }  // namespace
 }  // namespace kovrane::test
