@@ -45,7 +45,7 @@ bool tapChatArea(Game& g, Point p) {
     }
     const bool inside = hud::currentChatRect().contains(p.x, p.y);
     if (inside) g.hud.lastChatTabTap = g.now;
-    if (g.tapChatTabs(p)) return true;
+    if (g.tapChatTabs(p) || g.cycleChatChannel(p)) return true;
     if (hud::chatFoldRect().contains(p.x, p.y)) {
         hud::chatFolded = !hud::chatFolded;
         // The pc layout's strip keeps its controls a while after; a touch layout's box goes at once.

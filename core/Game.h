@@ -192,7 +192,7 @@ public:
     float noticeSeconds = 0;
     bool noticeCentred = false, noticeWorldOnly = false;
 
-    // --- Game-event notices (core/NoticeEvents.cpp); the chat list is the least the chat needs ---
+    // --- Game-event notices (core/NoticeEvents.cpp); the chat history (social/ChatHistory.cpp) ---
     std::string lastNoticeText;
     float lastNoticeTime = -100;
     void addChatLine(const std::string& sender, const std::string& text, int32_t kind, const std::string& sourceText);
@@ -1261,11 +1261,14 @@ public:
     void openPlayerMenu(int32_t id);
     bool answerInvitation(Point unitsPoint);  // social/PartyGuild.cpp
 
-    // Chat services of the HUD chat (least stand-ins: social/ChatStandIns.cpp)
+    // Chat history rows and colours (social/ChatHistory.cpp); typed lines and the channel button
+    // (social/Chat.cpp); points in UI units
     void sendChatLine(const std::string& line);
     const std::vector<std::string>& chatLineRows(const ChatLine& line, int32_t width, int32_t size);
     uint32_t chatLineColor(const ChatLine& line) const;
     void drawChatButton();
+    bool cycleChatChannel(Point unitsPoint);
+    bool onSavedPlaceCommand(const std::string& line);  // least stand-in (travel/TravelWindows.cpp): takes none
 
     // Social
     void onChat(PacketReader& r);

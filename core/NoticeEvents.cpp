@@ -35,27 +35,6 @@ bool recentresOverWindow(const Game& g, uint32_t code) {
 
 }  // namespace
 
-// --- Chat lines of notices ---
-
-void Game::addChatLine(const std::string& sender, const std::string& text, int32_t kind,
-                       const std::string& sourceText) {
-    ChatLine line;
-    line.sender = sender;
-    line.text = text;
-    line.kind = kind;
-    line.time = now;
-    line.sourceText = sourceText;
-    social.chatLog.push_back(std::move(line));
-    while (social.chatLog.size() > 300) social.chatLog.pop_front();
-}
-
-void Game::addChatNotice(const std::string& text, int32_t kind) {
-    if (text == lastNoticeText && now - lastNoticeTime < 0.5f) return;
-    lastNoticeText = text;
-    lastNoticeTime = now;
-    addChatLine("", (language == 1 ? "[提示] " : "[알림] ") + text, kind, "");
-}
-
 // --- The on-screen notice ---
 
 void Game::notify(const std::string& text, float seconds) {

@@ -18,7 +18,11 @@ struct ChatLine {
     int32_t kind = 0;  // 0 player, 1 system, 2 brief (kept out of the HUD chat after 5 s)
     float time = 0;    // Game::now when added
     int32_t channel = 0;
-    std::string sourceText;
+    std::string sourceText;  // the author's words of a translated line, else empty
+    uint8_t showSource = 0;  // the chat log shows the source text instead of the translation
+    uint8_t reported = 0;    // the translation has been reported
+    // Names the line across frames: an address in the history can be freed and reused by the cap.
+    uint64_t serial = 0;
     // Display rows of the last Game::chatLineRows request and its keys (a cache of the drawers).
     mutable std::vector<std::string> rows;
     mutable int32_t rowsWidthKey = 0;

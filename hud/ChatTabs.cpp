@@ -132,7 +132,7 @@ bool Game::tapChatInput(Point p) {
         return true;
     }
     if (p.y < hud::chatInputBand) return true;
-    if (tapChatTabs(p)) return true;
+    if (tapChatTabs(p) || cycleChatChannel(p)) return true;
     return hud::currentChatRect().contains(p.x, p.y);
 }
 

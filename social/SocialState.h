@@ -45,7 +45,9 @@ struct GuildMember {
 };
 
 struct SocialState {
-    std::deque<ChatLine> chatLog;  // the least the chat needs
+    std::deque<ChatLine> chatLog;  // oldest first, at most 300 lines
+    uint64_t nextChatSerial = 1;   // of the next line added
+    int32_t chatLogScroll = 0;     // the chat log's offset from its newest row; 0 follows new lines
     TextField chatInput;
     bool chatInputActive = false;
     int32_t chatChannel = 0;  // of the next typed line: 0 normal, 1 party, 2 guild, 3 shout

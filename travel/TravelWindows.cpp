@@ -77,4 +77,7 @@ Rect settingsRowRect(int32_t row) {
     return Rect{g + 588, 68 + 30 * row, 367, 30};
 }
 
+// The saved-place chat commands come with the saved places; until then every line is chat.
+bool Game::onSavedPlaceCommand(const std::string&) { return false; }
+
 }  // namespace kovrane
