@@ -1,6 +1,7 @@
 // The guild window drawn headless at three view widths: its buttons' tap boxes by rank, the member
 // rows and the online dots, and the empty window's text.
 
+#include "social/GuildCreate.h"
 #include "social/GuildRules.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/support/DrawnGame.h"
@@ -79,6 +80,19 @@ TEST_F(GuildDrawTest, OnlineDotsAndASecondPage) {
     EXPECT_EQ(sdl.pixel(477, 131 + 76 + 5) & 0xFFFFFF, 0x5A6068u);
     EXPECT_EQ(sdl.pixel(472, 131 + 38 + 5) & 0xFFFFFF, 0x5ADC6Eu);  // first column of the dot
     EXPECT_NE(sdl.pixel(471, 131 + 38 + 5) & 0xFFFFFF, 0x5ADC6Eu);
+}
+
+TEST_F(GuildDrawTest, TheCreationDialogTakesThePlaceOfThePickerAndLiesOverTheWindow) {
+    HeadlessSdl sdl{960, 640};
+    g->social.guildFormOpen = true;
+    g->social.guildRank = 0;
+    g->social.guildMarkPicker = 2;  // changing the mark without leadership: stale, closed by the drawer
+    drawAt(sdl, 960);
+    EXPECT_EQ(g->social.guildMarkPicker, 0);
+    EXPECT_TRUE(boxAt(guildCreateOkRect(960)));
+    EXPECT_TRUE(boxAt(guildCreateCancelRect(960)));
+    EXPECT_FALSE(boxAt(guildCreateMarkRect(960)));  // no mark table: no mark cell
+    EXPECT_EQ(guildCreateOkRect(960), (Rect{300, 448, 170, 56}));
 }
 
 }  // namespace
