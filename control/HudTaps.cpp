@@ -264,7 +264,7 @@ bool Game::tapMenuButtons(bool any) {
         case 3: closeBank(); items.classicStatusWindow.open = !items.classicStatusWindow.open; break;
         case 4:
             if (social.guildWindowOpen) social.guildWindowOpen = false;
-            else { closeBank(); social.guildWindowOpen = true; }
+            else { closeBank(); openGuildWindow(); }
             break;
         case 5: toggleGachaWindow(); break;
         case 6: hud.moreMenuOpen = true; break;

@@ -346,7 +346,7 @@ bool Game::handleShortcutKey(const SDL_Event& event) {
                 social.guildWindowOpen = false;
             } else {
                 closeBank();
-                social.guildWindowOpen = true;
+                openGuildWindow();
             }
             break;
         case SDLK_p:

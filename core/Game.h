@@ -1257,6 +1257,18 @@ public:
     void closeGuildHouse();
     void requestSupport();
     void openInvite();
+    // The guild window, its text entry and the creation dialog (social/GuildWindow.cpp, social/GuildCreate.cpp)
+    void openGuildWindow();
+    void sendTextRequest(uint8_t opcode, uint8_t sub, const std::string& text);
+    void sendGuildRequest(const std::vector<uint8_t>& payload);
+    void drawGuildPage();
+    bool onGuildPageClick(Point p);
+    void drawGuildCreate();
+    bool onGuildCreateClick(Point p);
+    void openMarkPicker(int32_t mode);
+    bool onMarkPickerClick(uint64_t packed);
+    void startGuildEntry();
+    void stopGuildEntry();
     // Least stand-ins (social/SocialStandIns.cpp)
     void openPlayerMenu(int32_t id);
     bool answerInvitation(Point unitsPoint);  // social/PartyGuild.cpp

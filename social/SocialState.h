@@ -3,6 +3,7 @@
 
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
+#include "social/GuildMember.h"
 #include "social/SocialWindows.h"
 #include "ui/TextField.h"
 
@@ -61,7 +62,24 @@ struct SocialState {
     int32_t memberMenuIndex = -1;
     int32_t guildEntryMode = 0;
     int32_t guildView = 0;
-    TextField guildNameField;
+    TextField guildNameField;  // the guild text entry: the new guild's name (mode 1) or the notice (mode 2)
+    // The guild window (social/GuildWindow.cpp)
+    int32_t guildSelected = -1;  // index into guildMembers
+    int32_t guildPage = 0;       // of the member list
+    int32_t guildConfirm = 0;    // waits for a second tap: 1 leave, 2 dissolve, 3 remove the selected member
+    // The own guild as the guild data message gives it; guildMark 0 is none
+    int32_t guildRank = 0;
+    int32_t guildCapacity = 50;
+    std::string guildName, guildLeader, guildViceLeader, guildNotice;
+    std::vector<GuildMember> guildMembers;
+    int32_t guildMark = 0;
+    // The creation offer and the mark chosen for it; the mark picker
+    int32_t guildCreateLevel = 0;
+    uint32_t guildCreateCost = 0;
+    int32_t guildCreateGrade = 0;
+    int32_t guildCreateMark = 0;
+    int32_t markPickerPage = 0;
+    int32_t markPickerChoice = 0;
     InviteState invite;
     SupportState supportChat;
     BoardState board;

@@ -6,7 +6,6 @@ namespace kovrane {
 // nothing ticks and no text entry takes an event.
 void Game::tickInvite() {}
 void Game::tickSupport() {}
-bool Game::onGuildTextEvent(const SDL_Event&) { return false; }
 bool Game::onBoardTextEvent(const SDL_Event&) { return false; }
 bool Game::onInviteTextEvent(const SDL_Event&) { return false; }
 bool Game::onSupportTextEvent(const SDL_Event&) { return false; }

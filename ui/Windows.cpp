@@ -186,6 +186,7 @@ bool backSocial(Game& g) {
     if (s.guildWindowOpen) {
         s.guildWindowOpen = false;
         s.guildView = 0;
+        s.guildConfirm = 0;
         s.guildEntryMode = 0;
         return true;
     }

@@ -1,0 +1,208 @@
+#include "social/GuildCreate.h"
+#include "social/GuildRules.h"
+
+#include "assets/Text.h"
+#include "core/Game.h"
+#include "items/StatusWindow.h"
+#include "ui/Fill.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
+#include "ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+// Drawing of the guild window's page and of the guild creation dialog.
+namespace kovrane {
+namespace {
+
+constexpr uint32_t guildOrange = packTextColor(255, 170, 70);
+constexpr uint32_t guildRed = packTextColor(255, 120, 110);
+constexpr uint32_t guildOnline = packTextColor(90, 220, 110);
+constexpr uint32_t guildOffline = packTextColor(90, 96, 104);
+
+const char* pickText(int32_t language, const char* korean, const char* chinese) {
+    return language == 1 ? chinese : korean;
+}
+
+}  // namespace
+
+void Game::drawGuildPage() {
+    SocialState& s = social;
+    const int32_t w = ScreenMetrics::width;
+    const int32_t L = guildLeft(w);
+    const int32_t lang = language;
+    drawModalWindow(guildWindowRect(w), pickText(lang, "길드", "军团"), 80);
+
+    if (s.ownGuildId == 0) {
+        assets.drawText(pickText(lang, "아직 길드에 들어 있지 않아요", "你还没有加入军团"), L + 568, 243, textWhite, 22, true,
+                        true);
+        if (s.guildCreateLevel != 0) {
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          pickText(lang, "길드 만들기: 레벨 %d · %s DN · 시민등급 %s", "建立军团：%d 级 · %s DN · 市民等级 %s"),
+                          s.guildCreateLevel, groupDigits(s.guildCreateCost).c_str(),
+                          citizenGradeName(s.guildCreateGrade, lang).c_str());
+            assets.drawText(line, L + 568, 303, textGold, 17, true, true);
+        }
+        return;
+    }
+
+    // Header: the name, after the mark when one can be drawn; the leader's mark button.
+    const bool markButton = s.guildRank == 2 && guildMarkIds(*this);
+    int32_t markWidth = 0, markHeight = 0;
+    int32_t m = 0;
+    if (s.guildMark != 0 && guildMarkIds(*this)) {
+        guildMarkSize(2, markWidth, markHeight);
+        if (markWidth > 0) {
+            drawGuildMark(s.guildMark, L + 200, 117 + (35 - markHeight) / 2, 2);
+            m = markWidth + 8;
+        }
+    }
+    const int32_t b = markButton ? 116 : 0;
+    drawTextShrunk(s.guildName, L + 200 + m, 117, 330 - b - m - 6, 26, guildOrange, 16);
+    if (markButton) button(guildMarkButtonRect(w), pickText(lang, "마크 변경", "更换标志"), false);
+
+    // Facts.
+    const int32_t online = static_cast<int32_t>(
+        std::count_if(s.guildMembers.begin(), s.guildMembers.end(), [](const GuildMember& g) { return g.online; }));
+    char count[128];
+    std::snprintf(count, sizeof count, "%d / %d  (%s %d)", static_cast<int32_t>(s.guildMembers.size()), s.guildCapacity,
+                  pickText(lang, "접속", "在线"), online);
+    const struct {
+        const char* label;
+        std::string value;
+        uint32_t colour;
+    } facts[4] = {
+        {pickText(lang, "길드장", "团长"), s.guildLeader, textGold},
+        {pickText(lang, "부길드장", "副团长"), s.guildViceLeader.empty() ? "-" : s.guildViceLeader, textPaleBlue},
+        {pickText(lang, "인원", "人数"), count, textWhite},
+        {pickText(lang, "내 직위", "我的职位"), guildRankName(s.guildRank, lang), textWhite},
+    };
+    for (int32_t k = 0; k < 4; ++k) {
+        drawTextShrunk(facts[k].label, L + 200, 163 + 31 * k, 96, 17, textGrey, 12);
+        drawTextShrunk(facts[k].value, L + 304, 163 + 31 * k, 226, 17, facts[k].colour, 12);
+    }
+
+    // The notice, or its editor.
+    assets.drawText(pickText(lang, "길드 공지", "军团公告"), L + 194, 309, textPaleBlue, 16, false, true);
+    if (s.guildEntryMode != 2) {
+        const Rect box = guildNoticeRect(w);
+        if (hasWinPanel()) drawSectionPanel(box, false);
+        else fillRectBlended(renderer, box, packTextColor(0, 0, 0, 160));
+        const bool empty = s.guildNotice.empty();
+        const std::string text = empty ? pickText(lang, "(공지가 없어요)", "（暂无公告）") : s.guildNotice;
+        // A notice shows as its writer typed it.
+        const bool savedTraditional = traditional;
+        if (!empty) traditional = false;
+        int32_t y = 345;
+        for (const std::string& line : wrapText(assets, text, 306, 16)) {
+            if (y >= 480) break;
+            assets.drawText(line, L + 206, y, empty ? textGrey : textWhite, 16, false, true);
+            y += 23;
+        }
+        traditional = savedTraditional;
+    } else {
+        drawTextField(s.guildNameField, guildNoticeEntryRect(w), 17, pickText(lang, "공지", "公告"));
+    }
+
+    // Bottom buttons by rank.
+    const bool noticeButton = guildShowsNoticeButton(s.guildRank);
+    if (noticeButton)
+        button(guildBottomButtonRect(w, 0),
+               s.guildEntryMode == 2 ? pickText(lang, "공지 저장", "保存公告") : pickText(lang, "공지 수정", "修改公告"),
+               s.guildEntryMode == 2);
+    const Rect leave = guildBottomButtonRect(w, noticeButton ? 1 : 0);
+    if (s.guildRank == 2)
+        button(leave, s.guildConfirm == 2 ? pickText(lang, "정말 해산?", "确定解散?") : pickText(lang, "길드 해산", "解散军团"),
+               s.guildConfirm == 2);
+    else
+        button(leave, s.guildConfirm == 1 ? pickText(lang, "정말 탈퇴?", "确定退出?") : pickText(lang, "길드 탈퇴", "退出军团"),
+               s.guildConfirm == 1);
+
+    // Members.
+    const bool kit = hasWinPanel();
+    if (!kit) fillRectBlended(renderer, {L + 548, 119, 396, 342}, packTextColor(0, 0, 0, 120));
+    const int32_t members = static_cast<int32_t>(s.guildMembers.size());
+    const int32_t pages = guildPages(s.guildMembers.size());
+    s.guildPage = std::clamp(s.guildPage, 0, pages - 1);
+    const int32_t inset = kit ? 18 : 32;
+    for (int32_t i = 0; i < guildRowsPerPage; ++i) {
+        const int32_t k = s.guildPage * guildRowsPerPage + i;
+        if (k >= members) break;
+        const GuildMember& member = s.guildMembers[static_cast<size_t>(k)];
+        const Rect row = guildMemberRowRect(w, i);
+        PressScope press(*this, row);
+        if (kit) {
+            drawListRow(row, s.guildSelected == k);
+        } else {
+            if (s.guildSelected == k) fillRectBlended(renderer, row, packTextColor(255, 190, 40, 60));
+            fillRectBlended(renderer, {L + 560, 131 + 38 * i, 10, 10}, member.online ? guildOnline : guildOffline);
+        }
+        drawTextShrunk(member.name, L + 548 + inset, 127 + 38 * i, 202 - inset, 17, member.online ? textWhite : textGrey,
+                       12);
+        if (member.rank == 1 || member.rank == 2)
+            drawTextShrunk(guildRankName(member.rank, lang), L + 758, 128 + 38 * i, 106, 15,
+                           member.rank == 2 ? textGold : textPaleBlue, 11);
+        const std::string level = "Lv " + std::to_string(member.level);
+        assets.drawText(level, L + 944 - inset - assets.measureText(level, 15), 128 + 38 * i, textPaleBlue, 15, false,
+                        true);
+    }
+    if (pages > 1) {
+        button(guildPrevPageRect(w), pickText(lang, "이전", "上页"), false);
+        button(guildNextPageRect(w), pickText(lang, "다음", "下页"), false);
+        assets.drawText(std::to_string(s.guildPage + 1) + " / " + std::to_string(pages), L + 746, 473, textGrey, 15, true,
+                        true);
+    }
+
+    // Actions on the selected member.
+    if (s.guildSelected >= 0 && s.guildSelected < members) {
+        const GuildMember& member = s.guildMembers[static_cast<size_t>(s.guildSelected)];
+        const auto actions = guildMemberActions(s.guildRank, ownName, !s.guildViceLeader.empty(), member);
+        for (size_t place = 0; place < actions.size(); ++place) {
+            const Rect r = guildActionRect(w, static_cast<int32_t>(place));
+            switch (actions[place]) {
+            case GuildAction::remove:
+                button(r, s.guildConfirm == 3 ? pickText(lang, "정말 추방?", "确定踢出?") : pickText(lang, "추방", "踢出"),
+                       s.guildConfirm == 3);
+                break;
+            case GuildAction::appoint: button(r, pickText(lang, "부길드장 임명", "任命副团长"), false); break;
+            case GuildAction::revoke: button(r, pickText(lang, "부길드장 해제", "取消副团长"), false); break;
+            }
+        }
+    }
+}
+
+void Game::drawGuildCreate() {
+    SocialState& s = social;
+    const int32_t w = ScreenMetrics::width;
+    const int32_t L = guildLeft(w);
+    const int32_t lang = language;
+    drawBackdrop(120);
+    blockTaps({0, 0, w, ScreenMetrics::height});
+    const Rect box = guildCreateRect(w);
+    panel(box);
+    titleBar(box, pickText(lang, "길드 만들기", "建立军团"));
+    assets.drawText(pickText(lang, "길드 이름", "军团名称"), L + 388, 184, textPaleBlue, 18, false, true);
+    drawTextField(s.guildNameField, guildCreateNameRect(w), 22, "");
+    if (guildMarkIds(*this)) {
+        assets.drawText(pickText(lang, "길드 마크", "军团标志"), L + 388, 320, textPaleBlue, 18, false, true);
+        const Rect cell = guildCreateMarkRect(w);
+        PressScope press(*this, cell);
+        drawMobilePicture("item_slot", cell);
+        int32_t mw = 0, mh = 0;
+        if (s.guildCreateMark != 0) guildMarkSize(3, mw, mh);
+        if (mw > 0) drawGuildMark(s.guildCreateMark, cell.x + (96 - mw) / 2, 288 + (88 - mh) / 2, 3);
+        else drawTextFit(pickText(lang, "없음", "无"), cell, 16, textGrey, 1, 12);
+    }
+    char cost[256];
+    std::snprintf(cost, sizeof cost, pickText(lang, "비용 %s DN  (지금 %s DN)", "费用 %s DN（现有 %s DN）"),
+                  groupDigits(s.guildCreateCost).c_str(),
+                  groupDigits(items.money).c_str());
+    assets.drawText(cost, L + 568, 398, items.money >= s.guildCreateCost ? textGold : guildRed, 17, true, true);
+    button(guildCreateOkRect(w), pickText(lang, "만들기", "建立"), !s.guildNameField.text.empty());
+    button(guildCreateCancelRect(w), pickText(lang, "취소", "取消"), false);
+}
+
+}  // namespace kovrane
