@@ -3,6 +3,7 @@
 
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
+#include "social/GuildMarks.h"
 #include "social/SocialWindows.h"
 #include "ui/TextField.h"
 
@@ -52,6 +53,7 @@ struct SocialState {
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;
     int32_t ownGuildId = 0;
+    GuildMarkSheet guildMarks;
     std::vector<PartyMember> party;  // empty when not in a party
     int32_t partySelectedId = 0;     // the member last chosen in the party panel: an ally target of psionics
 };
