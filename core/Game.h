@@ -1294,11 +1294,13 @@ public:
     std::string partyEventText(uint16_t code, const std::string& name, uint32_t number) const;
     std::string forbiddenWordText(const std::string& word) const;
 
-    // Guild labels and marks over the world (temporary bodies in social/SocialStandIns.cpp)
+    // Guild marks and the guild row over characters (social/GuildMarks.cpp)
+    bool loadGuildMarks();  // true when the mark table is loaded; tries again at most every 0.5 s
+    bool guildMarkReady(int32_t mark);
+    void guildMarkSize(int32_t zoom, float& width, float& height);  // logical units at that whole-pixel zoom
+    bool drawGuildMark(int32_t mark, float x, float y, int32_t zoom);
     void appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& colour);
     int32_t guildMarkOf(int32_t id);
-    void guildMarkSize(int32_t pixelSize, int32_t& width, int32_t& height);
-    void drawGuildMark(int32_t mark, int32_t x, int32_t y, int32_t pixelSize);
 
     // Social (social/)
     void tickSocial(float dt);

@@ -92,7 +92,7 @@ void Game::sendChatLine(const std::string& line) {
 bool Game::cycleChatChannel(Point p) {
     if (!chatInUse() || !hitTapTarget(p, hud::chatButtonRect(), true)) return false;
     hud.lastChatTabTap = now;
-    social.chatChannel = nextChatChannel(social.chatChannel, !social.party.empty(), social.ownGuildId != 0);
+    social.chatChannel = nextChatChannel(social.chatChannel, !social.party.empty(), social.guildId != 0);
     return true;
 }
 

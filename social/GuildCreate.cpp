@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "social/GuildRules.h"
+#include "social/MarkPicker.h"
 #include "ui/Metrics.h"
 #include "ui/WindowManager.h"
 
@@ -11,8 +12,9 @@
 // The guild creation dialog's taps and the mark picker's state and taps.
 namespace kovrane {
 
-// The mark table is loaded by the guild marks code; without it there is nothing to pick.
-const std::vector<int32_t>* guildMarkIds(Game&) { return nullptr; }
+const std::vector<int32_t>* guildMarkIds(Game& g) {
+    return g.loadGuildMarks() ? &g.social.guildMarks.ids : nullptr;
+}
 
 Rect guildCreateRect(int32_t w) { return {guildLeft(w) + 358, 112, 420, 416}; }
 Rect guildCreateNameRect(int32_t w) { return {guildLeft(w) + 388, 220, 360, 54}; }
@@ -20,34 +22,23 @@ Rect guildCreateMarkRect(int32_t w) { return {guildLeft(w) + 652, 288, 96, 88}; 
 Rect guildCreateOkRect(int32_t w) { return {guildLeft(w) + 388, 448, 170, 56}; }
 Rect guildCreateCancelRect(int32_t w) { return {guildLeft(w) + 578, 448, 170, 56}; }
 
-int32_t markPickerPages(size_t ids) { return static_cast<int32_t>((ids + markPickerCells) / markPickerCells); }
-Rect markPickerCellRect(int32_t w, int32_t c) { return {guildLeft(w) + 200 + 92 * (c % 8), 119 + 92 * (c / 8), 92, 92}; }
-Rect markPickerCloseRect(int32_t w) { return {guildLeft(w) + 828, 57, 118, 50}; }
-Rect markPickerCancelRect(int32_t w) { return {guildLeft(w) + 764, 523, 170, 54}; }
-Rect markPickerPrevRect(int32_t w) { return {guildLeft(w) + 202, 523, 50, 54}; }
-Rect markPickerNextRect(int32_t w) { return {guildLeft(w) + 316, 523, 50, 54}; }
-Rect markPickerChooseRect(int32_t w) { return {guildLeft(w) + 582, 523, 170, 54}; }
 
 MarkPickerStart markPickerStart(const std::vector<int32_t>& ids, int32_t current) {
     const auto it = std::find(ids.begin(), ids.end(), current);
     if (it == ids.end()) return {};
     const int32_t place = 1 + static_cast<int32_t>(it - ids.begin());
-    return {current, place / markPickerCells};
+    return {current, place / markPickerPerPage};
 }
 
 MarkPickerTap markPickerTap(int32_t w, Point p, int32_t page, const std::vector<int32_t>& ids) {
     using T = MarkPickerTap;
-    if (markPickerCloseRect(w).contains(p.x, p.y) || markPickerCancelRect(w).contains(p.x, p.y)) return {T::close};
-    if (markPickerPrevRect(w).contains(p.x, p.y)) return {T::page, std::max(page - 1, 0)};
-    if (markPickerNextRect(w).contains(p.x, p.y))
-        return {T::page, std::min(page + 1, std::max(markPickerPages(ids.size()) - 1, 0))};
-    for (int32_t c = 0; c < markPickerCells; ++c) {
-        if (!markPickerCellRect(w, c).contains(p.x, p.y)) continue;
-        const int64_t place = static_cast<int64_t>(page) * markPickerCells + c;
-        if (place < 0 || place > static_cast<int64_t>(ids.size())) return {};
-        return {T::pick, place == 0 ? 0 : ids[static_cast<size_t>(place - 1)]};
-    }
-    if (markPickerChooseRect(w).contains(p.x, p.y)) return {T::choose};
+    const MarkPickerLayout l = markPickerLayout(w, ids, page);
+    if (l.close.contains(p.x, p.y) || l.cancel.contains(p.x, p.y)) return {T::close};
+    if (l.leftTap.contains(p.x, p.y)) return {T::page, std::max(l.page - 1, 0)};
+    if (l.rightTap.contains(p.x, p.y)) return {T::page, std::min(l.page + 1, l.pages - 1)};
+    for (const MarkPickerCell& cell : l.cells)
+        if (cell.tap.contains(p.x, p.y)) return {T::pick, cell.mark};
+    if (l.choose.contains(p.x, p.y)) return {T::choose};
     return {};
 }
 
@@ -55,7 +46,7 @@ void Game::openMarkPicker(int32_t mode) {
     const std::vector<int32_t>* ids = guildMarkIds(*this);
     if (!ids) return;
     const MarkPickerStart start = markPickerStart(*ids, mode == 1 ? social.guildCreateMark : social.guildMark);
-    social.guildMarkPicker = mode;
+    social.markPickerMode = mode;
     social.markPickerChoice = start.choice;
     social.markPickerPage = start.page;
 }
@@ -64,24 +55,24 @@ bool Game::onMarkPickerClick(uint64_t packed) {
     SocialState& s = social;
     const std::vector<int32_t>* ids = guildMarkIds(*this);
     if (!ids) {
-        s.guildMarkPicker = 0;  // the table went away under it
+        s.markPickerMode = 0;  // the table went away under it
         return true;
     }
     const MarkPickerTap tap = markPickerTap(ScreenMetrics::width, unpackClick(packed), s.markPickerPage, *ids);
     switch (tap.kind) {
     case MarkPickerTap::nothing: break;
-    case MarkPickerTap::close: s.guildMarkPicker = 0; break;
+    case MarkPickerTap::close: s.markPickerMode = 0; break;
     case MarkPickerTap::page: s.markPickerPage = tap.value; break;
     case MarkPickerTap::pick: s.markPickerChoice = tap.value; break;
     case MarkPickerTap::choose:
-        if (s.guildMarkPicker == 1) {
+        if (s.markPickerMode == 1) {
             s.guildCreateMark = s.markPickerChoice;
-            s.guildMarkPicker = 0;
+            s.markPickerMode = 0;
         } else if (s.markPickerChoice != s.guildMark) {
             // Stays open until the server reports the mark changed.
             sendGuildRequest(guildMarkPayload(static_cast<uint16_t>(s.markPickerChoice)));
         } else {
-            s.guildMarkPicker = 0;
+            s.markPickerMode = 0;
         }
         break;
     }
@@ -102,7 +93,7 @@ bool Game::onGuildCreateClick(Point p) {
         sendTextRequest(msg::GuildRequest, 1, s.guildNameField.text);
         s.guildNameField.focused = false;
     } else if (guildCreateCancelRect(w).contains(p.x, p.y)) {
-        s.guildFormOpen = false;
+        s.guildCreateOpen = 0;
         s.guildEntryMode = 0;
         s.guildCreateMark = 0;
         stopGuildEntry();

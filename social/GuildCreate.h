@@ -21,16 +21,6 @@ Rect guildCreateMarkRect(int32_t viewWidth);
 Rect guildCreateOkRect(int32_t viewWidth);
 Rect guildCreateCancelRect(int32_t viewWidth);
 
-inline constexpr int32_t markPickerCells = 32;  // 8 columns by 4 rows a page
-// Place 0 is "no mark"; place k >= 1 is ids[k - 1].
-int32_t markPickerPages(size_t ids);
-Rect markPickerCellRect(int32_t viewWidth, int32_t cell);
-Rect markPickerCloseRect(int32_t viewWidth);
-Rect markPickerCancelRect(int32_t viewWidth);
-Rect markPickerPrevRect(int32_t viewWidth);
-Rect markPickerNextRect(int32_t viewWidth);
-Rect markPickerChooseRect(int32_t viewWidth);
-
 struct MarkPickerStart {
     int32_t choice = 0;
     int32_t page = 0;
@@ -42,6 +32,7 @@ struct MarkPickerTap {
     enum Kind { nothing, close, page, pick, choose } kind = nothing;
     int32_t value = 0;  // the new page, or the picked mark number
 };
+// Read against the picker layout the drawer uses (social/MarkPicker.h).
 MarkPickerTap markPickerTap(int32_t viewWidth, Point p, int32_t page, const std::vector<int32_t>& ids);
 
 }  // namespace kovrane

@@ -1,5 +1,6 @@
 #include "social/GuildCreate.h"
 #include "social/GuildRules.h"
+#include "ui/ValueWidgets.h"
 
 #include "assets/Text.h"
 #include "core/Game.h"
@@ -35,14 +36,14 @@ void Game::drawGuildPage() {
     const int32_t lang = language;
     drawModalWindow(guildWindowRect(w), pickText(lang, "길드", "军团"), 80);
 
-    if (s.ownGuildId == 0) {
+    if (s.guildId == 0) {
         assets.drawText(pickText(lang, "아직 길드에 들어 있지 않아요", "你还没有加入军团"), L + 568, 243, textWhite, 22, true,
                         true);
         if (s.guildCreateLevel != 0) {
             char line[256];
             std::snprintf(line, sizeof line,
                           pickText(lang, "길드 만들기: 레벨 %d · %s DN · 시민등급 %s", "建立军团：%d 级 · %s DN · 市民等级 %s"),
-                          s.guildCreateLevel, groupDigits(s.guildCreateCost).c_str(),
+                          s.guildCreateLevel, formatNumber(s.guildCreateCost).c_str(),
                           citizenGradeName(s.guildCreateGrade, lang).c_str());
             assets.drawText(line, L + 568, 303, textGold, 17, true, true);
         }
@@ -51,14 +52,12 @@ void Game::drawGuildPage() {
 
     // Header: the name, after the mark when one can be drawn; the leader's mark button.
     const bool markButton = s.guildRank == 2 && guildMarkIds(*this);
-    int32_t markWidth = 0, markHeight = 0;
     int32_t m = 0;
-    if (s.guildMark != 0 && guildMarkIds(*this)) {
+    if (guildMarkReady(s.guildMark)) {
+        float markWidth = 0, markHeight = 0;
         guildMarkSize(2, markWidth, markHeight);
-        if (markWidth > 0) {
-            drawGuildMark(s.guildMark, L + 200, 117 + (35 - markHeight) / 2, 2);
-            m = markWidth + 8;
-        }
+        drawGuildMark(s.guildMark, static_cast<float>(L + 200), 117 + (35 - markHeight) / 2, 2);
+        m = static_cast<int32_t>(std::ceil(markWidth)) + 8;
     }
     const int32_t b = markButton ? 116 : 0;
     drawTextShrunk(s.guildName, L + 200 + m, 117, 330 - b - m - 6, 26, guildOrange, 16);
@@ -191,15 +190,15 @@ void Game::drawGuildCreate() {
         const Rect cell = guildCreateMarkRect(w);
         PressScope press(*this, cell);
         drawMobilePicture("item_slot", cell);
-        int32_t mw = 0, mh = 0;
-        if (s.guildCreateMark != 0) guildMarkSize(3, mw, mh);
-        if (mw > 0) drawGuildMark(s.guildCreateMark, cell.x + (96 - mw) / 2, 288 + (88 - mh) / 2, 3);
-        else drawTextFit(pickText(lang, "없음", "无"), cell, 16, textGrey, 1, 12);
+        float mw = 0, mh = 0;
+        guildMarkSize(3, mw, mh);
+        if (!drawGuildMark(s.guildCreateMark, cell.x + (96 - mw) / 2, 288 + (88 - mh) / 2, 3))
+            drawTextFit(pickText(lang, "없음", "无"), cell, 16, textGrey, 1, 12);
     }
     char cost[256];
     std::snprintf(cost, sizeof cost, pickText(lang, "비용 %s DN  (지금 %s DN)", "费用 %s DN（现有 %s DN）"),
-                  groupDigits(s.guildCreateCost).c_str(),
-                  groupDigits(items.money).c_str());
+                  formatNumber(s.guildCreateCost).c_str(),
+                  formatNumber(items.money).c_str());
     assets.drawText(cost, L + 568, 398, items.money >= s.guildCreateCost ? textGold : guildRed, 17, true, true);
     button(guildCreateOkRect(w), pickText(lang, "만들기", "建立"), !s.guildNameField.text.empty());
     button(guildCreateCancelRect(w), pickText(lang, "취소", "取消"), false);

@@ -50,7 +50,6 @@ std::vector<GuildAction> guildMemberActions(int32_t ownRank, const std::string& 
 int32_t guildEntryLimit(int32_t mode) { return mode == 1 ? 30 : 120; }
 
 // The same grouping as every other amount; wide enough for the purse as well as a cost.
-std::string groupDigits(int64_t n) { return formatNumber(n); }
 
 std::vector<uint8_t> textRequestPayload(uint8_t sub, std::string_view text) {
     std::vector<uint8_t> p{sub};

@@ -46,9 +46,6 @@ std::vector<GuildAction> guildMemberActions(int32_t ownRank, const std::string& 
 // Bytes the text entry holds: mode 1 the new guild's name, 2 the notice.
 int32_t guildEntryLimit(int32_t mode);
 
-// Decimal with a comma before every group of three digits, never right after the minus sign.
-std::string groupDigits(int64_t n);
-
 // GuildRequest payloads (sub-command first).
 std::vector<uint8_t> textRequestPayload(uint8_t sub, std::string_view text);
 std::vector<uint8_t> guildBarePayload(uint8_t sub);

@@ -20,7 +20,7 @@ void Game::openGuildWindow() {
     social.guildPage = 0;
     social.guildConfirm = 0;
     social.playerMenuTarget = 0;
-    social.partyMemberMenu = -1;
+    social.memberMenuIndex = -1;
     sendGuildRequest(guildBarePayload(11));  // fresh guild data
 }
 
@@ -51,7 +51,7 @@ bool Game::onGuildPageClick(Point p) {
         s.guildConfirm = 0;
         return true;
     }
-    if (s.ownGuildId == 0) return true;
+    if (s.guildId == 0) return true;
     const int32_t confirm = s.guildConfirm;
     s.guildConfirm = 0;  // any tap ends a waiting question unless it is its second tap
     const int32_t members = static_cast<int32_t>(s.guildMembers.size());

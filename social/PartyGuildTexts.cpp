@@ -102,7 +102,6 @@ bool forbiddenSpecialSymbol(uint32_t cp) {
 
 }  // namespace
 
-std::string groupDigits(int32_t n) { return formatNumber(n); }
 
 std::string forbiddenWordText(int32_t language, const std::string& word) {
     bool spacesOnly = !word.empty();
@@ -126,7 +125,7 @@ std::string partyEventText(int32_t language, uint16_t code, const std::string& n
     for (const PartyEventRow& e : partyEventRows) {
         if (e.code != code) continue;
         std::string s = name;
-        if (code == 31) s = groupDigits(signedNumber);
+        if (code == 31) s = formatNumber(signedNumber);
         if (code == 32) s = citizenGradeName(signedNumber, language);
         if (code == 41) s = forbiddenWordText(language, name);
         // Only code 7 has both, the name first; the text fits the 256-byte buffer the event texts were made for.

@@ -10,7 +10,5 @@ namespace kovrane {
 std::string partyEventText(int32_t language, uint16_t code, const std::string& name, uint32_t number);
 // How event 41 names the word the server refused in a guild name.
 std::string forbiddenWordText(int32_t language, const std::string& word);
-// 1234567 -> "1,234,567"; no comma directly after a leading minus sign.
-std::string groupDigits(int32_t n);
 
 }  // namespace kovrane

@@ -3,6 +3,7 @@
 
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
+#include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/SocialWindows.h"
 #include "ui/TextField.h"
@@ -27,22 +28,13 @@ struct GuildTag {
 // One member of the own party (Game::party), in the party list message's order of fields.
 struct PartyMember {
     uint32_t id = 0;
-    std::string name;
+    std::string name{};
     int32_t level = 0;
     int32_t extra = 0;  // kept, never shown
     uint32_t hp = 0;
     uint32_t maxHp = 0;
     uint32_t mapId = 0;
     bool leader = false;
-};
-
-// One member of the own guild (Game::guildMembers).
-struct GuildMember {
-    std::string name;
-    int32_t rank = 0;  // 0 member, 1 vice leader, 2 leader
-    int32_t level = 0;
-    int32_t extra = 0;  // kept, never shown
-    bool online = false;
 };
 
 struct SocialState {
@@ -77,7 +69,7 @@ struct SocialState {
     int32_t guildCreateLevel = 0;
     uint32_t guildCreateCost = 0;
     int32_t guildCreateGrade = 0;
-    int32_t guildCreateMark = 0;
+    int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
     int32_t markPickerPage = 0;
     int32_t markPickerChoice = 0;
     InviteState invite;
@@ -88,24 +80,12 @@ struct SocialState {
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;
     uint32_t guildId = 0;  // the own guild; 0 = none
+    GuildMarkSheet guildMarks;
     std::vector<PartyMember> party;  // empty when not in a party
     // The pending invitation (kind 0: none) and the own guild, from the party and guild messages.
     std::string inviterName;
     std::string invitationGuild;
     float invitationSeconds = 0;
-    std::string guildName;
-    int32_t guildRank = 0;
-    std::string guildLeader;
-    std::string guildViceLeader;
-    std::string guildNotice;
-    int32_t guildCapacity = 50;
-    std::vector<GuildMember> guildMembers;
-    int32_t guildMark = 0;
-    int32_t guildCreateLevel = 0;
-    uint32_t guildCreateCost = 0;
-    int32_t guildCreateGrade = 0;
-    int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
-    int32_t guildSelected = -1;   // the guild window's chosen member row
     int32_t partySelectedId = 0;     // the member last chosen in the party panel: an ally target of psionics
 };
 

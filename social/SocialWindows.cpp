@@ -12,12 +12,12 @@ bool Game::socialPanelOpen() const {
 void Game::drawGuildWindow() {
     reportWindowDraw("guild");
     // A picker whose host is gone closes.
-    const int32_t mode = social.guildMarkPicker;
-    if (mode != 0 && !((mode == 1 && social.guildFormOpen) ||
-                       (mode == 2 && social.guildWindowOpen && social.ownGuildId != 0 && social.guildRank == 2)))
-        social.guildMarkPicker = 0;
-    if (social.guildWindowOpen && social.guildMarkPicker == 0) drawGuildPage();
-    if (social.guildFormOpen && social.guildMarkPicker == 0) drawGuildCreate();
+    const int32_t mode = social.markPickerMode;
+    if (mode != 0 && !((mode == 1 && social.guildCreateOpen) ||
+                       (mode == 2 && social.guildWindowOpen && social.guildId != 0 && social.guildRank == 2)))
+        social.markPickerMode = 0;
+    if (social.guildWindowOpen && social.markPickerMode == 0) drawGuildPage();
+    if (social.guildCreateOpen && social.markPickerMode == 0) drawGuildCreate();
     drawPlayerMenu();
 }
 void Game::drawChatLog() { reportWindowDraw("chatLog"); }
@@ -25,8 +25,8 @@ void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
 bool Game::onSocialClick(uint64_t packed) {
-    if (social.guildMarkPicker != 0) return reportWindowClick("guild", onMarkPickerClick(packed));
-    if (social.guildFormOpen) return reportWindowClick("guild", onGuildCreateClick(unpackClick(packed)));
+    if (social.markPickerMode != 0) return reportWindowClick("guild", onMarkPickerClick(packed));
+    if (social.guildCreateOpen) return reportWindowClick("guild", onGuildCreateClick(unpackClick(packed)));
     if (social.playerMenuTarget != 0) return reportWindowClick("guild", onPlayerMenuClick(unpackClick(packed)));
     return reportWindowClick("guild", onGuildPageClick(unpackClick(packed)));
 }

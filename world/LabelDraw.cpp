@@ -122,10 +122,12 @@ void Game::drawNameLabels() {
         const int32_t rowsHeight = 17 * static_cast<int32_t>(L.rows.size()) + (L.pkBar >= 0 ? 10 : 0);
         const int32_t asc = assets.fontAscent(L.size);
         const int32_t width = cachedTextWidth(L.text, L.size);
-        int32_t markW = 0, markH = 0;
+        int32_t markW = 0;
+        float markH = 0;
         if (L.mark != 0) {
-            guildMarkSize(L.size, markW, markH);
-            markW += 3;
+            float w = 0;
+            guildMarkSize(1, w, markH);
+            markW = static_cast<int32_t>(std::ceil(w)) + 3;
         }
         int32_t boxW = width + markW;
         for (const LabelRow& row : L.rows) boxW = std::max(boxW, cachedTextWidth(row.text, 13));
@@ -147,7 +149,8 @@ void Game::drawNameLabels() {
         const int32_t nameX = L.x + markW / 2;
         assets.drawText(L.text, nameX, top + rowsHeight, L.colour, L.size, true, true);
         if (L.mark != 0)
-            drawGuildMark(L.mark, nameX - markW - width / 2, 2 + (asc - markH) / 2 + top + rowsHeight, L.size);
+            drawGuildMark(L.mark, static_cast<float>(nameX - markW - width / 2),
+                          2 + (static_cast<float>(asc) - markH) / 2 + static_cast<float>(top + rowsHeight), 1);
         if (L.lock)
             if (Picture* lock = assets.textureNotUrgent("ui_new/mobile/lock_closed.png"); lock && lock->texture) {
                 const int32_t w = (L.size * 100 + 600) / 128, h = L.size + 6;

@@ -420,7 +420,7 @@ TEST_F(ChatChannelButton, StepsWhileTheChatIsInUseOnly) {
     EXPECT_FALSE(g->cycleChatChannel({r.x - 30, r.y + r.h / 2})) << "beside the button";
     EXPECT_EQ(g->social.chatChannel, 3);
     g->social.party.push_back(PartyMember{9});
-    g->social.ownGuildId = 4;
+    g->social.guildId = 4;
     std::vector<int32_t> seen;
     for (int32_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(g->cycleChatChannel(button()));

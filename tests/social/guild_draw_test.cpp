@@ -18,7 +18,7 @@ struct GuildDrawTest : WindowFixture {
         WindowFixture::SetUp();
         g->ownName = "Boss";
         SocialState& s = g->social;
-        s.ownGuildId = 7;
+        s.guildId = 7;
         s.guildRank = 2;
         s.guildName = "Wolves";
         s.guildLeader = "Boss";
@@ -84,11 +84,11 @@ TEST_F(GuildDrawTest, OnlineDotsAndASecondPage) {
 
 TEST_F(GuildDrawTest, TheCreationDialogTakesThePlaceOfThePickerAndLiesOverTheWindow) {
     HeadlessSdl sdl{960, 640};
-    g->social.guildFormOpen = true;
+    g->social.guildCreateOpen = 1;
     g->social.guildRank = 0;
-    g->social.guildMarkPicker = 2;  // changing the mark without leadership: stale, closed by the drawer
+    g->social.markPickerMode = 2;  // changing the mark without leadership: stale, closed by the drawer
     drawAt(sdl, 960);
-    EXPECT_EQ(g->social.guildMarkPicker, 0);
+    EXPECT_EQ(g->social.markPickerMode, 0);
     EXPECT_TRUE(boxAt(guildCreateOkRect(960)));
     EXPECT_TRUE(boxAt(guildCreateCancelRect(960)));
     EXPECT_FALSE(boxAt(guildCreateMarkRect(960)));  // no mark table: no mark cell

@@ -82,16 +82,6 @@ TEST(GuildRanks, ActionsOnTheSelectedMember) {
     }
 }
 
-TEST(GuildDigits, GroupsOfThreeNeverAfterTheSign) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"},           {999, "999"},           {1000, "1,000"},
-        {-5, "-5"},         {-100, "-100"},         {-1000, "-1,000"},
-        {1234567, "1,234,567"}, {2147483647, "2,147,483,647"}, {INT32_MIN, "-2,147,483,648"},
-        {3000000000, "3,000,000,000"},  // a cost past the signed range
-    };
-    for (const auto& [n, want] : cases) EXPECT_EQ(groupDigits(n), want) << n;
-}
-
 TEST(GuildPayloads, ByteForByte) {
     EXPECT_EQ(textRequestPayload(6, "Kim"), (std::vector<uint8_t>{6, 3, 0, 'K', 'i', 'm'}));
     EXPECT_EQ(textRequestPayload(10, ""), (std::vector<uint8_t>{10, 0, 0}));

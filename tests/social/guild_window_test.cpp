@@ -23,7 +23,7 @@ struct GuildWindowTest : WindowFixture {
         WindowFixture::SetUp();
         g->ownName = "Boss";
         SocialState& s = g->social;
-        s.ownGuildId = 7;
+        s.guildId = 7;
         s.guildRank = 2;
         s.guildLeader = "Boss";
         s.guildNotice = "Meet at dawn";
@@ -225,7 +225,7 @@ TEST_F(GuildWindowTest, BackKeyClosesTheWindowWithItsQuestion) {
 }
 
 TEST_F(GuildWindowTest, WithoutAGuildEveryTapIsSwallowed) {
-    g->social.ownGuildId = 0;
+    g->social.guildId = 0;
     EXPECT_TRUE(click(guildBottomButtonRect(w(), 0).x + 5, 530));
     EXPECT_TRUE(click(5, 5));
     EXPECT_TRUE(link.sent.empty());

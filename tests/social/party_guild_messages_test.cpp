@@ -113,16 +113,6 @@ TEST(PartyGuildTexts, ForbiddenWordNaming) {
     }
 }
 
-TEST(PartyGuildTexts, GroupDigits) {
-    struct Case {
-        int32_t n;
-        const char* text;
-    } cases[] = {{0, "0"},         {-5, "-5"},           {999, "999"},
-                 {1000, "1,000"},  {-100, "-100"},       {-1000, "-1,000"},
-                 {1234567, "1,234,567"}, {INT_MAX, "2,147,483,647"}, {INT_MIN, "-2,147,483,648"}};
-    for (const Case& c : cases) EXPECT_EQ(groupDigits(c.n), c.text) << c.n;
-}
-
 // The event text is cut at 255 bytes, and never inside a character.
 TEST(PartyGuildTexts, LongEventTextCutOnACharacterBoundary) {
     // " 未连接" is 10 bytes after the name.

@@ -2,11 +2,14 @@
 // Debian's font packages under the names the client asks for, and pictures.
 //
 //   kovrane_contentgen <storage folder>
-//   kovrane_contentgen <storage folder> [--art-archives] [--gacha-kit-partial] [--reveal-variant]
+//   kovrane_contentgen <storage folder> [--art-archives] [--gacha-kit-partial] [--reveal-variant] [--marks <variant>]
 //     --art-archives        also _art/{plain,stored,deflated}/
 //     --gacha-kit-partial   the gacha's kit without some of its pieces (the card back, the legend and myth frames ...)
 //     --reveal-variant      the second fx/gacha_reveal.json
+//     --marks <variant>     another guild mark table or sheet: cell-4x64, cell-3, cell-fraction, ids-empty,
+//                           ids-repeat, ids-zero, sheet-short (default: valid)
 
+#include "Marks.h"
 #include "platform/Files.h"
 
 #include <SDL.h>
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     }
     std::string root = argv[1];
     bool artArchives = false, partialGachaKit = false, revealVariant = false;
+    std::string marks = "valid";
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--art-archives")
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
             partialGachaKit = true;
         else if (a == "--reveal-variant")
             revealVariant = true;
+        else if (a == "--marks" && i + 1 < argc && contentgen::isGuildMarkVariant(argv[i + 1]))
+            marks = argv[++i];
         else {
             std::fprintf(stderr, "unknown switch %s\n", a.c_str());
             return 2;
@@ -138,6 +144,7 @@ int main(int argc, char** argv) {
     if (writeUpgradeContent(root) != 0) return 1;
     if (writeImproveContent(root, revealVariant) != 0) return 1;
     if (writePresentSettings(root) != 0) return 1;
+    if (contentgen::writeGuildMarkContent(root, marks) != 0) return 1;
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
     if (writeStartContent(root) != 0) return 1;
