@@ -189,7 +189,7 @@ void Game::drawGuildCreate() {
         assets.drawText(pickText(lang, "길드 마크", "军团标志"), L + 388, 320, textPaleBlue, 18, false, true);
         const Rect cell = guildCreateMarkRect(w);
         PressScope press(*this, cell);
-        drawMobilePicture("item_slot", cell);
+        if (!(hasWinPanel() && drawSkinPiece("hud_potion_slot", cell))) drawMobilePicture("item_slot", cell);
         float mw = 0, mh = 0;
         guildMarkSize(3, mw, mh);
         if (!drawGuildMark(s.guildCreateMark, cell.x + (96 - mw) / 2, 288 + (88 - mh) / 2, 3))
