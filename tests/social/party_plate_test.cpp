@@ -381,6 +381,13 @@ TEST_F(PartyPlateTaps, ARowOpensMovesAndClosesTheMemberMenu) {
     EXPECT_EQ(g->social.memberMenuIndex, -1);
 }
 
+TEST_F(PartyPlateTaps, TheHudTapHandlerHandsRowTapsToThePlate) {
+    EXPECT_TRUE(g->tapHud(rowCentre(1)));
+    EXPECT_EQ(g->social.memberMenuIndex, 2);
+    EXPECT_TRUE(g->tapHud(rowCentre(1)));
+    EXPECT_EQ(g->social.memberMenuIndex, -1);
+}
+
 TEST_F(PartyPlateTaps, TheTargetFollowsOnlyAMemberInView) {
     ASSERT_TRUE(g->onPartyPlateClick(rowCentre(1)));  // Bo, out of view
     EXPECT_EQ(g->social.memberMenuIndex, 2);
