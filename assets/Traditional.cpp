@@ -7,11 +7,12 @@
 
 namespace kovrane {
 
-const std::array<PhrasePair, 20> traditionalPhrases = {{
+const std::array<PhrasePair, 21> traditionalPhrases = {{
     {"游戏", "遊戲"}, {"以后", "以後"}, {"之后", "之後"}, {"然后", "然後"}, {"后面", "後面"},
     {"最后", "最後"}, {"后退", "後退"}, {"前后", "前後"}, {"背后", "背後"}, {"随后", "隨後"},
     {"后来", "後來"}, {"落后", "落後"}, {"后方", "後方"}, {"头发", "頭髮"}, {"里面", "裡面"},
     {"这里", "這裡"}, {"那里", "那裡"}, {"哪里", "哪裡"}, {"里头", "裡頭"}, {"饼干", "餅乾"},
+    {"军团", "軍團"},
 }};
 
 size_t Fnv1a64::operator()(const std::string& s) const {

@@ -351,6 +351,7 @@ bool Game::pointerInRect(Rect rect) const {
 bool Game::pointOnHud(Point p) const {
     const auto on = [&](Rect r) { return r.contains(p.x, p.y); };
     if (on(hud::chatStripRect()) || on(hud::chatButtonRect()) || on(hud::chatSideRect())) return false;
+    if (partyPlateHit(p)) return false;
     for (const TapBox& box : ui.lastTapBoxes) {
         const Point q = box.inUnits ? p : Point{static_cast<int32_t>(p.x * ScreenMetrics::uiScale),
                                                 static_cast<int32_t>(p.y * ScreenMetrics::uiScale)};

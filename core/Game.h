@@ -723,12 +723,14 @@ public:
     void makeCursors();
     void drawKeyHints();
     // Services of the HUD and items these call (hud/AttackButton.cpp, hud/BuffChipDraw.cpp, hud/Minimap.cpp,
-    // hud/QuickSlots.cpp; the revive, daily, party plate and bank ones in control/InputStandIns.cpp)
+    // hud/QuickSlots.cpp; the party plate's in social/PartyPlate.cpp; the revive, daily and bank ones in
+    // control/InputStandIns.cpp)
     bool tapRevive(Point unitsPoint);
     bool tapAttackPsiPicker(Point unitsPoint);
     bool tapUsedUpNotice(Point unitsPoint);
     bool tapDailyButton(Point unitsPoint);
     bool onPartyPlateClick(Point unitsPoint);
+    bool partyPlateHit(Point unitsPoint) const;  // on the channel button or a plate row, chat in use or not
     bool tapMinimap(Point unitsPoint);
     void useQuickSlot(int32_t slot);
     void closeBank();
@@ -867,7 +869,7 @@ public:
     void drawBadgeDot(Rect button);
     // Services the frame calls of windows the client does not have yet (hud/HudServiceStandIns.cpp)
     void drawDailyButton();
-    void drawHudParty();
+    void drawHudParty();  // social/PartyPlate.cpp
     void drawMailButton();
     void drawFortressWarHud();
     void drawRevive();

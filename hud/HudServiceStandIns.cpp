@@ -1,12 +1,11 @@
 #include "core/Game.h"
 
 // Least stand-ins of the later subsystems' HUD services the frame and the UI pass call: the daily
-// button and badge and the quest badge (travel), the party plate (social), the mail button and the
+// button and badge and the quest badge (travel), the mail button and the
 // fortress war panel (trade), the death window (travel). Each draws nothing until its subsystem lands.
 namespace kovrane {
 
 void Game::drawDailyButton() {}
-void Game::drawHudParty() {}
 void Game::drawMailButton() {}
 void Game::drawFortressWarHud() {}
 void Game::drawRevive() {}

@@ -73,6 +73,8 @@ TEST(TraditionalPiece, PhrasesThenCharacters) {
         {"干", "干"},
         {"这里那里", "這裡那裡"},
         {"里", "里"},
+        {"[军团]", "[軍團]"},  // the guild tag of every Chinese social text
+        {"团", "团"},
         {"我们的国家", "我們的國家"},
         {"abc 123", "abc 123"},
         {"한국어", "한국어"},
