@@ -296,6 +296,9 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     EXPECT_EQ(mira.guildName, "달빛");
     EXPECT_EQ(mira.mark, 0) << "the tag came without its mark";
     EXPECT_FALSE(fake->waitFor("event guild tag 1002 302 mark none", 1).empty());
+    ASSERT_TRUE(settle([&] { return g.guildMarkOf(1001) == 5; })) << "Rowan's mark is drawable over him";
+    presentationFrames();
+    saveShot("social_tags_world.png");
 
     g.openGuildWindow();
     EXPECT_EQ(requests("41 0b", 1), std::vector<std::string>{"request 41 0b"});
