@@ -1,5 +1,6 @@
 // The chat of the fake world: a few lines at the entry (a player's, a system line and an
-// announcement for the ticker), and every ChatRequest said back by the own character.
+// announcement for the ticker), and every ChatRequest said back by the own character on its channel (a whisper
+// comes back on channel 5 with the receiver's name, see Social.cpp).
 
 #include "FakeGame.h"
 
@@ -10,19 +11,7 @@
 namespace fakegame {
 namespace {
 
-using kovrane::packetPutString;
-using kovrane::packetPutU32;
-
 constexpr uint32_t chatFriendId = 1001;  // the other player of the world scenario
-
-std::vector<uint8_t> chatNotice(uint32_t sender, const std::string& name, const std::string& text, uint8_t channel) {
-    std::vector<uint8_t> p;
-    packetPutU32(p, sender);
-    packetPutString(p, name);
-    packetPutString(p, text);
-    p.push_back(channel);
-    return p;
-}
 
 }  // namespace
 
@@ -38,13 +27,19 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     kovrane::PacketReader r(payload.data(), payload.size());
     const std::string text = r.readString();
     const uint8_t channel = r.remaining() > 0 ? r.readU8() : 0;
+    const std::string receiver = channel == 4 && r.remaining() > 0 ? r.readString() : "";
     if (text.empty()) return true;  // a setting, not a line
+    if (channel == 17) {  // a translation report: kept by the server, never said back
+        logLine("event chat report " + std::to_string(text.size()));
+        return true;
+    }
     if (text == "/bank") return openBankFromChat(peer, s, out);
     if (answerShopWord(peer, s, text, out)) return true;
     if (answerUpgradeChat(peer, s, text, out)) return true;
     if (answerGachaChat(peer, s, text, out) || answerRuneChat(peer, s, text, out) || answerGearChat(peer, s, text, out))
         return true;
-    peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, "나", text, channel), out);
+    if (answerSocialChat(peer, s, text, channel, receiver, out)) return true;
+    peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, s.world.entities.at(ownId).name, text, channel), out);
     logLine("event chat " + std::to_string(channel) + " " + std::to_string(text.size()));
     return true;
 }

@@ -155,21 +155,24 @@ bool answerEquipViewRequest(Peer& peer, Session& s, uint8_t opcode, const std::v
     return true;
 }
 
+void showHiddenPlayer(FakeWorld& w) {
+    if (w.hiddenPlayerShown) return;
+    FakeEntity mira;
+    mira.id = hiddenPlayerId;
+    mira.kind = 0;
+    mira.look = 17764369;
+    mira.x = mira.homeX = 28;
+    mira.y = mira.homeY = 25;
+    mira.hp = mira.maxHp = 80;
+    mira.name = "Mira";
+    w.entities[hiddenPlayerId] = mira;
+    w.hiddenPlayerShown = true;
+}
+
 bool answerGearChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     if (text == "/gear") {
-        if (!w.hiddenPlayerShown) {
-            FakeEntity mira;
-            mira.id = hiddenPlayerId;
-            mira.kind = 0;
-            mira.look = 17764369;
-            mira.x = mira.homeX = 28;
-            mira.y = mira.homeY = 25;
-            mira.hp = mira.maxHp = 80;
-            mira.name = "Mira";
-            w.entities[hiddenPlayerId] = mira;
-            w.hiddenPlayerShown = true;
-        }
+        showHiddenPlayer(w);
         sendEntityGear(peer, viewedPlayerId, 0x03, rowanLook, rowanScale, out);
         sendEntityGear(peer, hiddenPlayerId, 0x00, -1, 100, out);
         sendEntityGear(peer, ownId, 0x02, ownTransformLook(w), 100, out);

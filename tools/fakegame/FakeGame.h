@@ -179,6 +179,36 @@ struct FakeRunes {
     uint32_t essence = 40;
 };
 
+// Party and guild (Social.cpp): the own party, the own guild, the pending invitation and the creation offer.
+struct FakePartyMember {
+    uint32_t id = 0;
+    std::string name;
+    int16_t level = 0;
+    uint32_t hp = 0, maxHp = 0, mapId = 1;
+    bool leader = false;
+};
+struct FakeGuildMember {
+    std::string name;
+    uint8_t rank = 0;  // 0 member, 1 vice leader, 2 leader
+    int16_t level = 0;
+    bool online = false;
+};
+struct FakeSocial {
+    std::vector<FakePartyMember> party;  // empty: no party
+    uint32_t guildId = 0;                // 0: no guild
+    std::string guildName, notice;
+    std::vector<FakeGuildMember> guildMembers;
+    uint16_t mark = 0;
+    bool frostDissolved = false;  // Rowan's guild was dissolved by the own character
+    uint32_t nextGuildId = 310;
+    uint8_t invitationKind = 0;  // pending invitation to the own character: 0 none, 1 party, 2 guild
+    uint32_t inviterId = 0;
+    bool createOffered = false;
+    int8_t createGrade = 0;  // citizen grade a new guild needs
+    bool markChanged = false;
+    uint32_t markChangedTick = 0;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -225,6 +255,7 @@ struct FakeWorld {
     uint32_t lastViewTick = 0;
     bool hiddenPlayerShown = false;
     bool eBodyShown = false;  // "/runes": the inventory also carries the E-BODY parts, so the rune page opens
+    FakeSocial social;        // party and guild (Social.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -360,6 +391,19 @@ bool answerGearChat(Peer& peer, Session& session, const std::string& text, std::
 void sendEntityGear(Peer& peer, uint32_t id, uint8_t flags, int32_t look, uint8_t scale, std::vector<uint8_t>& out);
 // The player of the world scenario whose equipment can be viewed, and the one who hides it.
 inline constexpr uint32_t viewedPlayerId = 1001, hiddenPlayerId = 1002;
+// Mira, the player who hides her equipment, comes into view (once).
+void showHiddenPlayer(FakeWorld& world);
+// ChatNotice 59: a line on a channel; a source text makes it a translated line (form 1).
+std::vector<uint8_t> chatNotice(uint32_t sender, const std::string& name, const std::string& text, uint8_t channel,
+                                const std::string& source = "");
+// Party and guild (Social.cpp): the chat words "/party", "/invite [guild]", "/guild", "/noguild [strict|off]",
+// "/chatall", "/tags", and the server's own answers to lines on the party or guild channel without one and to
+// whispers (receiver: the whisper's); false for a line said back as it is. PartyRequest and GuildRequest answered
+// (false for other opcodes).
+bool answerSocialChat(Peer& peer, Session& session, const std::string& text, uint8_t channel,
+                      const std::string& receiver, std::vector<uint8_t>& out);
+bool answerSocialRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -168,6 +168,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&
                 !answerPsionicRequest(peer, session, o, opcode, payload, out) &&
                 !answerChatRequest(peer, session, opcode, payload, out) &&
+                !answerSocialRequest(peer, session, opcode, payload, out) &&
                 !answerBankRequest(peer, session, opcode, payload, out) &&
                 !answerShopRequest(peer, session, opcode, payload, out) &&
                 !answerUpgradeRequest(peer, session, opcode, payload, out) &&

@@ -102,6 +102,13 @@
 // (Rowan with a transformation look), "/identify" IdentifyWindowNotice, "/refine" and "/refine result"
 // RefineResultNotice. Logged as "event equipview ...", "event gear ID look L scale S", "event identify|refine ...".
 //
+// Chat, party and guild (Social.cpp): typed lines come back on their channel (a whisper on channel 5 with the
+// receiver's name); "/chatall" sends a line on every channel, "/party" a party of three, "/invite [guild]" Rowan's
+// invitation, "/guild" the own guild 서리 군단, "/noguild [strict|off]" the creation offer, "/tags" the tags of the
+// players in view. PartyRequest and GuildRequest are answered with the lists, data, tags and event codes a real
+// server sends; founding a guild takes its cost from the money. Logged as "event party list ...", "event guild
+// data|tag|created|offer ...", "event invitation ...", "event social event CODE ...".
+//
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
