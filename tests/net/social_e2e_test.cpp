@@ -156,7 +156,7 @@ TEST_F(SocialPlay, ChatOnEveryChannelAndTypedLines) {
     g.sendChatLine("외쳐요");
     EXPECT_EQ(requests("11 0900", 1), std::vector<std::string>{"request 11 0900ec99b8ecb390ec9a9403"});
     ASSERT_TRUE(settle([&] { return lineWithText("외쳐요") != nullptr; }));
-    EXPECT_EQ(lineWithText("외쳐요")->sender, "[외침] 나");
+    EXPECT_EQ(lineWithText("외쳐요")->sender, "[외침] 하늘");
     EXPECT_EQ(lineWithText("외쳐요")->channel, 3);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SocialPlay, PartyListAndAnInvitationAccepted) {
     const std::vector<PartyMember> p = g.social.party;
     EXPECT_EQ(p[0].id, 1000u);
     EXPECT_TRUE(p[0].leader);
-    EXPECT_EQ(p[0].name, "나");
+    EXPECT_EQ(p[0].name, "하늘");
     EXPECT_EQ(p[0].level, 12);
     EXPECT_EQ(p[0].maxHp, 120u);
     EXPECT_EQ(p[1].id, 1001u);
@@ -182,12 +182,12 @@ TEST_F(SocialPlay, PartyListAndAnInvitationAccepted) {
     EXPECT_EQ(p[2].mapId, 2u);
     EXPECT_EQ(p[2].hp, 140u);
     EXPECT_EQ(p[2].maxHp, 160u);
-    EXPECT_FALSE(fake->waitFor("event party list 나* Rowan Sora", 1).empty());
+    EXPECT_FALSE(fake->waitFor("event party list 하늘* Rowan Sora", 1).empty());
 
     g.sendChatLine("/party 모두 모여요");
     EXPECT_EQ(requests("40 ", 1), std::vector<std::string>{"request 40 071000ebaaa8eb919020ebaaa8ec97acec9a94"});
     ASSERT_TRUE(settle([&] { return lineWithText("모두 모여요") != nullptr; }));
-    EXPECT_EQ(lineWithText("모두 모여요")->sender, "[버디] 나");
+    EXPECT_EQ(lineWithText("모두 모여요")->sender, "[버디] 하늘");
     EXPECT_EQ(lineWithText("모두 모여요")->channel, 1);
 
     g.sendChatLine("/invite");
@@ -204,7 +204,7 @@ TEST_F(SocialPlay, PartyListAndAnInvitationAccepted) {
     EXPECT_TRUE(g.social.party[0].leader);
     EXPECT_EQ(g.social.party[1].id, 1000u);
     EXPECT_FALSE(g.social.party[1].leader);
-    ASSERT_TRUE(settle([&] { return chatHolds("나님이 버디에 들어왔어요"); }));
+    ASSERT_TRUE(settle([&] { return chatHolds("하늘님이 버디에 들어왔어요"); }));
 }
 
 // "/noguild" offers the creation dialog. A name with a forbidden word is refused (event 41); a good name with a
@@ -245,7 +245,7 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     EXPECT_EQ(g.social.guildCreateOpen, 0u);
     EXPECT_EQ(g.social.guildName, "새벽");
     EXPECT_EQ(g.social.guildRank, 2);
-    EXPECT_EQ(g.social.guildLeader, "나");
+    EXPECT_EQ(g.social.guildLeader, "하늘");
     ASSERT_EQ(g.social.guildMembers.size(), 1u);
     ASSERT_TRUE(g.social.guildTags.count(1000));
     EXPECT_EQ(g.social.guildTags.at(1000).mark, 7);
@@ -274,7 +274,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     ASSERT_TRUE(settle([&] { return g.social.guildId == 301 && g.social.guildMembers.size() == 6; }));
     EXPECT_EQ(g.social.guildName, "서리 군단");
     EXPECT_EQ(g.social.guildRank, 2);
-    EXPECT_EQ(g.social.guildLeader, "나");
+    EXPECT_EQ(g.social.guildLeader, "하늘");
     EXPECT_EQ(g.social.guildViceLeader, "Rowan");
     EXPECT_EQ(g.social.guildCapacity, 50);
     EXPECT_EQ(g.social.guildMark, 5);
@@ -364,7 +364,7 @@ TEST_F(SocialPlay, ServerAnswersPartyAndGuildRequests) {
     sendRaw(40, {4});  // leave: the own party is none
     ASSERT_TRUE(settle([&] { return g.social.party.empty(); }));
     EXPECT_EQ(g.social.chatChannel, 0) << "the party channel goes with the party";
-    EXPECT_TRUE(told("나님이 버디를 나갔어요"));
+    EXPECT_TRUE(told("하늘님이 버디를 나갔어요"));
 
     g.sendChatLine("/guild");
     ASSERT_TRUE(settle([&] { return g.social.guildId == 301; }));

@@ -43,7 +43,8 @@ TEST_F(WorldLink, TheEntryBringsSnapshotsAndTheWorldAroundTheOwnCharacter) {
     EXPECT_EQ(countKind(KindItem), 2u);
     EXPECT_EQ(g.entities.at(2002).variant, 1) << "the wolf's colour from the look's top bits";
     EXPECT_EQ(g.entities.at(2002).lookId, 2u);
-    EXPECT_EQ(g.entities.at(1000).name, "나");
+    EXPECT_EQ(g.entities.at(1000).name, g.ownName) << "the own character is the one entered";
+    EXPECT_EQ(g.ownName, "하늘");
     EXPECT_GT(g.serverTick, 0u);
     const float clockThen = g.streamClockMs;
     const int32_t tagThen = g.monsterHpTag;

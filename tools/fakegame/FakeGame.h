@@ -270,7 +270,9 @@ void answerRequest(Peer& peer, Session& session, const Options& options, uint8_t
                    const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // The world scenario: the entry's messages, the answers to world requests (false when
 // the opcode is none of its own) and one 100 ms step with its snapshot.
-void enterWorld(Peer& peer, Session& session, const Options& options, std::vector<uint8_t>& out);
+// The own character takes the entered name ("나" when there is none).
+void enterWorld(Peer& peer, Session& session, const Options& options, const std::string& name,
+                std::vector<uint8_t>& out);
 bool answerWorldRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                         const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 void worldStep(Peer& peer, Session& session, std::vector<uint8_t>& out);

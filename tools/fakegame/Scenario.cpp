@@ -142,7 +142,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             std::string name = r.readString();
             logLine(std::string("event enter ") + (hasName(session.characters, name) ? "known" : "unknown"));
             if (o.world) {
-                enterWorld(peer, session, o, out);
+                enterWorld(peer, session, o, name, out);
                 enterSupplies(peer, session, out);
                 enterPsionics(peer, session, out);
                 enterChat(peer, session, out);

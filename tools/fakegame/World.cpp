@@ -135,11 +135,11 @@ void answerStep(Peer& peer, Session& s, const Options& o, bool run, int x1, int 
 
 }  // namespace
 
-void enterWorld(Peer& peer, Session& s, const Options& o, std::vector<uint8_t>& out) {
+void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& name, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     w = FakeWorld{};
     w.entered = true;
-    w.entities[ownId] = entity(ownId, 0, 17764367, 30, 24, 120, "나");
+    w.entities[ownId] = entity(ownId, 0, 17764367, 30, 24, 120, name.empty() ? "나" : name);
     FakeEntity other = entity(otherPlayerId, 0, 17764368, 26, 26, 90, "Rowan");
     w.entities[otherPlayerId] = other;
     // Slimes and a wolf in its second colour (variant bits 28..30).
