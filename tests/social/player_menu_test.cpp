@@ -8,6 +8,9 @@
 #include "tests/support/DrawnGame.h"
 #include "tests/ui/window_support.h"
 #include "ui/Scopes.h"
+#include "Marks.h"
+
+#include <fstream>
 
 namespace kovrane::test {
 namespace {
@@ -218,6 +221,41 @@ TEST_F(PlayerMenuGame, AGuildRowMakesTheMenuHigherAndDropsTheGuildInvite) {
         for (int32_t x = menu.x + 20; x < menu.x + menu.w - 20 && !orange; ++x)
             orange = (sdl.pixel(x, y) & 0xFFFFFF) == 0xFFAA46u;
     EXPECT_TRUE(orange);
+}
+
+TEST_F(PlayerMenuGame, TheGuildsMarkStandsLeftOfItsName) {
+    std::ofstream(content.prepare(guildMarkTableFile)) << R"({"cell": [16, 12], "cols": 10, "rows": 1, "ids": [1, 2, 3]})";
+    ASSERT_TRUE(content.png(guildMarkSheetFile, 160, 12,
+                            [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
+    HeadlessSdl sdl{1136, 640};
+    const uint32_t markBody = contentgen::guildMarkCellColour(2, 0) & 0xFFFFFF;  // mark 3
+    g->openPlayerMenu(9);
+    placeAt(300, 20);
+    for (int32_t mark : {0, 3}) {
+        g->social.guildTags[9] = GuildTag{8, "Wolves", 0, false, mark};
+        drawPanel(sdl);
+        const Rect menu = g->social.playerMenuRect;
+        int32_t orangeLeft = 100000, markLeft = 100000, markRight = -1;
+        for (int32_t y = menu.y + 34; y < menu.y + 60; ++y)
+            for (int32_t x = menu.x; x < menu.x + menu.w; ++x) {
+                const uint32_t p = sdl.pixel(x, y) & 0xFFFFFF;
+                if (p == 0xFFAA46u) orangeLeft = std::min(orangeLeft, x);
+                if (p == markBody) {
+                    markLeft = std::min(markLeft, x);
+                    markRight = std::max(markRight, x);
+                }
+            }
+        ASSERT_LT(orangeLeft, 100000) << mark;
+        if (mark == 0) {
+            EXPECT_EQ(markRight, -1) << "no mark, no picture";
+            continue;
+        }
+        EXPECT_EQ(markRight - markLeft + 1, 16) << "zoom 1: one pixel a sheet pixel";
+        EXPECT_LT(markRight, orangeLeft) << "the mark stands left of the name";
+        // f = 16 + 3: the name is centred 9 right of the middle and the mark starts f left of the name.
+        const int32_t textW = g->assets.measureText("[Wolves]", 14);
+        EXPECT_EQ(markLeft, menu.x + menu.w / 2 + 9 - 19 - textW / 2);
+    }
 }
 
 TEST_F(PlayerMenuGame, EntriesSendTheirRequestsAndCloseTheMenu) {
