@@ -14,34 +14,34 @@
 namespace kovrane::test {
 namespace {
 
-PartyMember memberRow(const std::string& name, bool leader) {
+PartyMember memberMenuPartyRow(const std::string& name, bool leader) {
     PartyMember m;
     m.name = name;
     m.leader = leader;
     return m;
 }
 
-std::vector<int32_t> memberActions(const std::vector<MenuEntry>& entries) {
+std::vector<int32_t> memberMenuActions(const std::vector<MenuEntry>& entries) {
     std::vector<int32_t> out;
     for (const MenuEntry& e : entries) out.push_back(e.action);
     return out;
 }
 
-Rect partyRowPixels(int32_t row) {
+Rect memberMenuRowPixels(int32_t row) {
     UiScaleScope units;
     return unitsToPixels(hud::partyRowRect(row));
 }
 
 TEST(MemberMenuEntries, TheLeaderRemovesAndHandsOverEveryoneLeavesAndCloses) {
-    EXPECT_EQ(memberActions(memberMenuEntries(true)), (std::vector<int32_t>{5, 6, 4, 0}));
-    EXPECT_EQ(memberActions(memberMenuEntries(false)), (std::vector<int32_t>{4, 0}));
+    EXPECT_EQ(memberMenuActions(memberMenuEntries(true)), (std::vector<int32_t>{5, 6, 4, 0}));
+    EXPECT_EQ(memberMenuActions(memberMenuEntries(false)), (std::vector<int32_t>{4, 0}));
     const std::vector<MenuEntry> e = memberMenuEntries(true);
     EXPECT_STREQ(e[0].label(0), "버디에서 추방");
     EXPECT_STREQ(e[1].label(1), "移交队长");
     EXPECT_STREQ(e[2].label(0), "버디 나가기");
     EXPECT_STREQ(e[3].label(1), "关闭");
 
-    const std::vector<PartyMember> party{memberRow("Ann", false), memberRow("Me", true), memberRow("Bo", false)};
+    const std::vector<PartyMember> party{memberMenuPartyRow("Ann", false), memberMenuPartyRow("Me", true), memberMenuPartyRow("Bo", false)};
     EXPECT_TRUE(ownLeadsParty(party, "Me"));
     EXPECT_FALSE(ownLeadsParty(party, "Ann"));
     EXPECT_FALSE(ownLeadsParty(party, "Nobody"));
@@ -59,7 +59,7 @@ TEST(MemberMenuPlace, BesideItsRowAndNeverBelowTheLimit) {
     for (float scale : {1.0f, 1.5f}) {
         ScreenMetrics::uiScale = scale;
         for (int32_t row = 0; row < 12; ++row) {
-            const Rect r = partyRowPixels(row);
+            const Rect r = memberMenuRowPixels(row);
             const Rect leader = memberMenuRect(row, 4), other = memberMenuRect(row, 2);
             EXPECT_EQ(leader.x, r.x + r.w + 8) << scale << " row " << row;
             EXPECT_EQ(leader.w, 220);
@@ -78,7 +78,7 @@ struct MemberMenuGame : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         g->ownName = "Me";
-        g->social.party = {memberRow("Me", true), memberRow("Ann", false), memberRow("Bo", false)};
+        g->social.party = {memberMenuPartyRow("Me", true), memberMenuPartyRow("Ann", false), memberMenuPartyRow("Bo", false)};
     }
     void drawPanel(HeadlessSdl& sdl) {
         test::drawWindowsOn(*g, sdl.renderer);
@@ -104,7 +104,7 @@ TEST_F(MemberMenuGame, DrawnBesideTheRowAtEveryWidth) {
         g->social.memberMenuIndex = 2;  // Bo: the second row of the plate
         drawPanel(sdl);
         const Rect menu = menuOf(2);
-        EXPECT_EQ(menu.x, partyRowPixels(1).x + partyRowPixels(1).w + 8);
+        EXPECT_EQ(menu.x, memberMenuRowPixels(1).x + memberMenuRowPixels(1).w + 8);
         for (int32_t j = 0; j < 4; ++j) EXPECT_TRUE(boxAt(memberMenuEntryRect(menu, j))) << j;
         EXPECT_FALSE(boxAt(memberMenuEntryRect(menu, 4)));
 
@@ -142,7 +142,7 @@ TEST_F(MemberMenuGame, PlateRowsKeepTheirTapsAndOtherTapsClose) {
     HeadlessSdl sdl{1136, 640};
     g->social.memberMenuIndex = 1;
     // The other member's row goes to the party plate, which moves or closes the menu itself: not closed here.
-    g->onSocialClick(packClick(partyRowPixels(1).x + 5, partyRowPixels(1).y + 5));
+    g->onSocialClick(packClick(memberMenuRowPixels(1).x + 5, memberMenuRowPixels(1).y + 5));
     EXPECT_GE(g->social.memberMenuIndex, 0);
 
     // The panel's margin between the buttons is no entry: the menu closes.

@@ -15,13 +15,13 @@
 namespace kovrane::test {
 namespace {
 
-std::vector<int32_t> menuActions(const std::vector<MenuEntry>& entries) {
+std::vector<int32_t> playerMenuActions(const std::vector<MenuEntry>& entries) {
     std::vector<int32_t> out;
     for (const MenuEntry& e : entries) out.push_back(e.action);
     return out;
 }
 
-PartyMember menuPartyRow(uint32_t id, const std::string& name, bool leader) {
+PartyMember playerMenuPartyRow(uint32_t id, const std::string& name, bool leader) {
     PartyMember m;
     m.id = id;
     m.name = name;
@@ -40,9 +40,9 @@ TEST(PlayerMenuEntries, FollowThePartyTheGuildAndTheEquipmentView) {
         bool equip;
         std::vector<int32_t> actions;
     };
-    const std::vector<PartyMember> led{menuPartyRow(1, "Me", true), menuPartyRow(5, "Ann", false)};
-    const std::vector<PartyMember> follower{menuPartyRow(1, "Me", false), menuPartyRow(5, "Ann", true)};
-    const std::vector<PartyMember> withTarget{menuPartyRow(1, "Me", true), menuPartyRow(9, "Kim", false)};
+    const std::vector<PartyMember> led{playerMenuPartyRow(1, "Me", true), playerMenuPartyRow(5, "Ann", false)};
+    const std::vector<PartyMember> follower{playerMenuPartyRow(1, "Me", false), playerMenuPartyRow(5, "Ann", true)};
+    const std::vector<PartyMember> withTarget{playerMenuPartyRow(1, "Me", true), playerMenuPartyRow(9, "Kim", false)};
     const Case cases[] = {
         {"alone, no guild", {}, 0, 0, false, 0, false, {1, 3}},
         {"the equipment view last", {}, 0, 0, false, 0, true, {1, 3, 7}},
@@ -61,7 +61,7 @@ TEST(PlayerMenuEntries, FollowThePartyTheGuildAndTheEquipmentView) {
         s.guildId = c.guildId;
         s.guildRank = c.rank;
         if (c.tagged) s.guildTags[9].guildId = c.targetGuild;
-        EXPECT_EQ(menuActions(playerMenuEntries(s, "Me", 9, c.equip)), c.actions) << c.what;
+        EXPECT_EQ(playerMenuActions(playerMenuEntries(s, "Me", 9, c.equip)), c.actions) << c.what;
     }
     SocialState s;
     s.guildId = 7;
