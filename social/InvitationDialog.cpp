@@ -2,12 +2,12 @@
 #include "social/PartyGuild.h"
 
 #include "core/Game.h"
+#include "items/ItemTexts.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
 
 #include <cmath>
-#include <cstdio>
 
 // The look of a waiting party or guild invitation. Its taps reach answerInvitation from the world tap in
 // UI units, so the dialog is drawn in UI units too: at any UI scale its buttons lie where they are tested.
@@ -35,21 +35,19 @@ void Game::drawInvitationDialog() {
     panel(box);
     titleBar(box, party ? inviteText(lang, "버디 초대", "组队邀请") : inviteText(lang, "길드 초대", "军团邀请"));
 
-    char line[512];
-    if (party)
-        std::snprintf(line, sizeof line, inviteText(lang, "%s님이 버디에 초대했어요", "%s 邀请你加入队伍"),
-                      s.inviterName.c_str());
-    else
-        std::snprintf(line, sizeof line, inviteText(lang, "%s님이 길드 [%s]에 초대했어요", "%s 邀请你加入军团 [%s]"),
-                      s.inviterName.c_str(), s.invitationGuild.c_str());
+    // Names arrive with any length: a long line is cut on a character boundary, never inside one.
+    const std::string line =
+        party ? formatCut(512, inviteText(lang, "%s님이 버디에 초대했어요", "%s 邀请你加入队伍"), s.inviterName.c_str())
+              : formatCut(512, inviteText(lang, "%s님이 길드 [%s]에 초대했어요", "%s 邀请你加入军团 [%s]"),
+                          s.inviterName.c_str(), s.invitationGuild.c_str());
     int32_t y = 248;
     if (hasWinPanel()) {
         const Rect title = windowTitleRect(box, 80);
         y = title.y + title.h + 14;
     }
     assets.drawText(line, L + 568, y, textWhite, 18, true, true);
-    std::snprintf(line, sizeof line, inviteText(lang, "%d초", "%d 秒"), invitationSecondsShown(s.invitationSeconds));
-    assets.drawText(line, L + 568, y + 32, textGrey, 15, true, true);
+    assets.drawText(formatCut(64, inviteText(lang, "%d초", "%d 秒"), invitationSecondsShown(s.invitationSeconds)),
+                    L + 568, y + 32, textGrey, 15, true, true);
     button(invitationButtonRect(width, 0), inviteText(lang, "수락", "接受"), true);
     button(invitationButtonRect(width, 1), inviteText(lang, "거절", "拒绝"), false);
 }

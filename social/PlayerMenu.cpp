@@ -10,10 +10,10 @@
 #include "ui/Widgets.h"
 #include "hud/HudCluster.h"
 #include "hud/HudPieceRects.h"
+#include "items/ItemTexts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 // The player menu beside another player's character: its entries, its place, its drawing and its taps.
 namespace kovrane {
@@ -117,8 +117,9 @@ void Game::drawPlayerMenu() {
     const GuildTag* tag = tagOf(s, s.playerMenuTarget);
     const bool guild = tagHasGuild(tag);
 
-    char title[256];
-    std::snprintf(title, sizeof title, "%s  Lv %d", e.name.c_str(), static_cast<int32_t>(static_cast<int16_t>(e.extra)));
+    // A long name is cut on a character boundary, never inside one.
+    const std::string title =
+        formatCut(256, "%s  Lv %d", e.name.c_str(), static_cast<int32_t>(static_cast<int16_t>(e.extra)));
     PlayerMenuPlace place;
     const ScreenPoint at = worldToScreen(e.drawnX, e.drawnY);
     place.sx = static_cast<int32_t>(std::lround(at.x));
