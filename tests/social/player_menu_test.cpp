@@ -10,6 +10,7 @@
 #include "ui/Scopes.h"
 #include "Marks.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace kovrane::test {
@@ -116,6 +117,10 @@ struct PlayerMenuGame : WindowFixture {
 
     void SetUp() override {
         WindowFixture::SetUp();
+        prepare();
+    }
+    // Kim, another player, and the own character; the equipment view allowed.
+    void prepare() {
         ScreenMetrics::safeLeft = 48;
         g->ownId = 1;
         g->ownName = "Me";
@@ -171,6 +176,9 @@ TEST_F(PlayerMenuGame, DrawnLeftOfACharacterAtTheRightEdgeAtEveryWidth) {
     for (int32_t width : {960, 1136, 1600}) {
         SCOPED_TRACE(width);
         HeadlessSdl sdl{width, 640};
+        g = worldGame();  // a game per renderer: its text textures belong to it
+        link.install(*g);
+        prepare();
         ScreenMetrics::width = width;
         g->openPlayerMenu(9);
         placeAt(static_cast<float>(width - 100), 20);
@@ -191,6 +199,16 @@ TEST_F(PlayerMenuGame, DrawnLeftOfACharacterAtTheRightEdgeAtEveryWidth) {
         bool blocked = false;
         for (const TapBox& b : g->ui.tapBoxes) blocked = blocked || (b.blocker && b.rect == menu);
         EXPECT_TRUE(blocked);
+        // The gold title "Kim  Lv 35" on its first line.
+        bool gold = false;
+        for (int32_t y = menu.y + 14; y < menu.y + 40 && !gold; ++y)
+            for (int32_t x = menu.x + 40; x < menu.x + menu.w - 40 && !gold; ++x)
+                gold = (sdl.pixel(x, y) & 0xFFFFFF) == 0xFFBE28u;
+        EXPECT_TRUE(gold);
+        const std::filesystem::path shot =
+            std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts" / ("player-menu-" + std::to_string(width) + ".png");
+        std::filesystem::create_directories(shot.parent_path());
+        EXPECT_TRUE(sdl.savePng(shot.string()));
 
         // In the middle of the view it stands on the character's right.
         placeAt(static_cast<float>(width / 2), 400);
