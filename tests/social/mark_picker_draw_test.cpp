@@ -10,6 +10,7 @@
 #include "Marks.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace kovrane::test {
@@ -120,6 +121,10 @@ TEST_F(MarkPickerDrawGame, NoMarkIsGoldWhileChosenAndGreyOtherwise) {
         drawPanel(sdl);
         const Rect none = markPickerLayout(1136, s.guildMarks.ids, 0).cells[0].cell;
         EXPECT_TRUE(colourIn(sdl, none, pickerDrawGold)) << language;
+        const std::filesystem::path shot = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts" /
+                                           ("mark-picker-" + std::to_string(language) + ".png");
+        std::filesystem::create_directories(shot.parent_path());
+        EXPECT_TRUE(sdl.savePng(shot.string()));
         EXPECT_FALSE(colourIn(sdl, none, pickerDrawGrey)) << language;
 
         s.markPickerChoice = 3;
