@@ -5,6 +5,7 @@
 #include "social/MarkPicker.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/support/DrawnGame.h"
+#include "tests/ui/kit_fixture.h"
 #include "tests/ui/window_support.h"
 #include "ui/TapBox.h"
 #include "Marks.h"
@@ -132,6 +133,57 @@ TEST_F(MarkPickerDrawGame, NoMarkIsGoldWhileChosenAndGreyOtherwise) {
         EXPECT_FALSE(colourIn(sdl, none, pickerDrawGold)) << language;
         EXPECT_TRUE(colourIn(sdl, none, pickerDrawGrey)) << language;
     }
+}
+
+}  // namespace
+}  // namespace kovrane::test
+
+namespace kovrane::test {
+namespace {
+
+// With the kit's window frame the cells draw the kit's slot pieces: the selection piece, or the potion slot
+// tinted when the kit has no selection piece.
+struct PickerKitDrawTest : KitFixture {
+    PickerKitDrawTest() : KitFixture(1136, 640) {}
+
+    void prepareGuild(bool selectionPiece) {
+        kitPiece("win_panel", kGreen);
+        kitPiece("hud_potion_slot", kWhite);
+        if (selectionPiece) kitPiece("win_slot_sel", kBlue);
+        loadKit();
+        std::ofstream(content.prepare(guildMarkTableFile)) << R"({"cell": [16, 12], "cols": 10, "rows": 1, "ids": [1, 2, 3]})";
+        ASSERT_TRUE(content.png(guildMarkSheetFile, 160, 12,
+                                [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
+        game->screen = 3;
+        game->ui.appearFactor = 1;
+        ScreenMetrics::width = 1136;
+        ScreenMetrics::height = 640;
+        SocialState& s = game->social;
+        s.guildId = 7;
+        s.guildRank = 2;
+        s.guildWindowOpen = true;
+        s.guildMark = 3;
+        game->openMarkPicker(2);
+        ASSERT_EQ(s.markPickerChoice, 3);
+        clear();
+        game->drawGuildWindow();
+    }
+};
+
+TEST_F(PickerKitDrawTest, TheSelectedCellDrawsTheSelectionPiece) {
+    prepareGuild(true);
+    ASSERT_TRUE(game->hasWinPanel());
+    const MarkPickerLayout l = markPickerLayout(1136, game->social.guildMarks.ids, 0);
+    EXPECT_EQ(px(l.cells[3].cell.x + 3, l.cells[3].cell.y + 3), kBlue) << "mark 3 is chosen";
+    EXPECT_EQ(px(l.cells[1].cell.x + 3, l.cells[1].cell.y + 3), kWhite);
+    EXPECT_EQ(px(l.cells[0].cell.x + 3, l.cells[0].cell.y + 3), kWhite);
+}
+
+TEST_F(PickerKitDrawTest, WithoutASelectionPieceTheSlotIsTinted) {
+    prepareGuild(false);
+    const MarkPickerLayout l = markPickerLayout(1136, game->social.guildMarks.ids, 0);
+    EXPECT_EQ(px(l.cells[3].cell.x + 3, l.cells[3].cell.y + 3), argb(255, 210, 120));
+    EXPECT_EQ(px(l.cells[2].cell.x + 3, l.cells[2].cell.y + 3), kWhite);
 }
 
 }  // namespace
