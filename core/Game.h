@@ -42,6 +42,7 @@ namespace kovrane {
 struct PacketReader;
 struct BuffChip;
 struct ShopPick;
+struct MenuEntry;
 
 class Game {
 public:
@@ -1000,9 +1001,6 @@ public:
     bool onStatusClick(uint64_t packed);
     bool onEquipViewClick(uint64_t packed);
     void closeEquipView();
-    // The player menu's least form (social/PlayerMenu.cpp)
-    void drawPlayerMenu();
-    bool onPlayerMenuClick(Point p);
     Rect equipPanelRect(int32_t page) const;
     Rect statusWindowRect() const;
     // status window: the stamina bar it shares with the HUD (items/StatusWindow.cpp)
@@ -1271,9 +1269,19 @@ public:
     bool onMarkPickerClick(uint64_t packed);
     void startGuildEntry();
     void stopGuildEntry();
-    // Least stand-ins (social/SocialStandIns.cpp)
-    void openPlayerMenu(int32_t id);
     bool answerInvitation(Point unitsPoint);  // social/PartyGuild.cpp
+    // The player menu, the party member menu and the invitation dialog (social/PlayerMenu.cpp,
+    // social/MemberMenu.cpp, social/InvitationDialog.cpp); the mark picker (social/MarkPickerDraw.cpp)
+    void openPlayerMenu(int32_t id);
+    std::vector<MenuEntry> playerMenuEntries(uint32_t target, bool equipAllowed) const;
+    void drawPlayerMenu();
+    bool onPlayerMenuClick(Point p);
+    void drawMemberMenu();
+    bool onMemberMenuClick(Point p);
+    bool combatButtonHit(Point p);
+    void drawInvitationDialog();
+    void drawGuildMarkPicker();
+    void onPlayerMenuChoice(int32_t target, int32_t action);  // stand-in until person-to-person trade
 
     // Chat history rows and colours (social/ChatHistory.cpp); typed lines and the channel button
     // (social/Chat.cpp); points in UI units

@@ -246,6 +246,8 @@ void Game::tickSocial(float dt) {
     }
     if (social.playerMenuTarget != 0 && !entities.count(static_cast<int32_t>(social.playerMenuTarget)))
         social.playerMenuTarget = 0;
+    // Keeps the mark table and its sheet asked for while in the world, so marks are ready when shown.
+    if (screen == 3 && loadGuildMarks() && !social.guildMarks.ids.empty()) guildMarkReady(social.guildMarks.ids.front());
 }
 
 }  // namespace kovrane

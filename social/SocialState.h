@@ -6,8 +6,10 @@
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/SocialWindows.h"
+#include "ui/Rect.h"
 #include "ui/TextField.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -51,6 +53,10 @@ struct SocialState {
     uint32_t guildCreateOpen = 0;  // non-zero: the guild creation dialog is shown
     int32_t markPickerMode = 0;
     uint32_t playerMenuTarget = 0;
+    // Last frame's player menu and entry rects (at most four): the taps test them, a held entry keeps them.
+    Rect playerMenuRect{};
+    std::array<Rect, 4> playerMenuButtons{};
+    int32_t playerMenuButtonCount = 0;
     int32_t memberMenuIndex = -1;
     int32_t guildEntryMode = 0;
     int32_t guildView = 0;
