@@ -53,12 +53,6 @@ struct SocialPlay : test::LocalWorldFixture {
         const Rect px = unitsToPixels(r);
         g.onWorldTap({px.x + px.w / 2, px.y + px.h / 2});
     }
-    // A tap on the social panel's handler in UI units, as the window table hands it over.
-    void tapSocial(Rect r) {
-        worldFrame();
-        UiScaleScope units;
-        g.onSocialClick(packClick(r.x + r.w / 2, r.y + r.h / 2));
-    }
     // Frames until a window's opening presentation has surely ended (0.016 s of game time each).
     void presentationFrames() {
         for (int i = 0; i < 90; ++i) worldFrame();
@@ -95,9 +89,9 @@ struct SocialPlay : test::LocalWorldFixture {
         for (const MarkPickerCell& c : l.cells)
             if (c.mark == mark) cell = &c;
         ASSERT_NE(cell, nullptr) << "mark " << mark << " on the picker's first page";
-        tapSocial(cell->cell);
+        tapUnits(cell->cell);
         ASSERT_EQ(g.social.markPickerChoice, mark);
-        tapSocial(l.choose);
+        tapUnits(l.choose);
     }
 };
 
@@ -221,7 +215,7 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     EXPECT_EQ(g.social.guildId, 0u);
     const int32_t w = unitsWidth();
 
-    tapSocial(guildCreateNameRect(w));
+    tapUnits(guildCreateNameRect(w));
     ASSERT_EQ(g.social.guildEntryMode, 1);
     typeText("GM길드");
     key(SDLK_RETURN);
@@ -229,15 +223,15 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     ASSERT_TRUE(settle([&] { return chatHolds("길드 이름에 쓸 수 없는 말이 들어 있어요: \"GM\""); }));
     EXPECT_NE(g.social.guildCreateOpen, 0u) << "a refusal leaves the dialog open";
 
-    tapSocial(guildCreateNameRect(w));
+    tapUnits(guildCreateNameRect(w));
     clearEntry();
     typeText("새벽");
-    tapSocial(guildCreateMarkRect(w));
+    tapUnits(guildCreateMarkRect(w));
     ASSERT_EQ(g.social.markPickerMode, 1);
     ASSERT_NO_FATAL_FAILURE(chooseMark(7));
     EXPECT_EQ(g.social.guildCreateMark, 7);
     EXPECT_EQ(g.social.markPickerMode, 0);
-    tapSocial(guildCreateOkRect(w));
+    tapUnits(guildCreateOkRect(w));
     EXPECT_EQ(nthRequest("41 01", 1), "request 41 010600ec8388ebb2bd");
     ASSERT_TRUE(settle([&] { return g.social.guildId != 0 && g.social.guildMark == 7; }));
     EXPECT_FALSE(fake->waitFor("event guild created 새벽 money 2000", 1).empty());
@@ -256,7 +250,7 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     g.sendChatLine("/noguild strict");
     ASSERT_TRUE(settle([&] { return g.social.guildCreateOpen != 0 && g.social.guildCreateGrade == 3; }));
     EXPECT_EQ(g.social.guildId, 0u);
-    tapSocial(guildCreateNameRect(w));
+    tapUnits(guildCreateNameRect(w));
     typeText("하늘빛");
     key(SDLK_RETURN);
     EXPECT_EQ(nthRequest("41 01", 2), "request 41 010900ed9598eb8a98ebb99b");
@@ -311,7 +305,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     EXPECT_EQ(headerPixels(contentgen::guildMarkCellColour(0, 1)), 0);
 
     // The notice: the button starts the entry with the old text, Enter saves it, event 36 ends the entry.
-    tapSocial(guildBottomButtonRect(w, 0));
+    tapUnits(guildBottomButtonRect(w, 0));
     ASSERT_EQ(g.social.guildEntryMode, 2);
     EXPECT_EQ(g.social.guildNameField.text, g.social.guildNotice);
     clearEntry();
@@ -324,7 +318,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     EXPECT_TRUE(chatHolds("길드 공지를 바꿨어요"));
 
     // The mark: the picker in mode 2 stays open until event 42, which also brings the new tags.
-    tapSocial(guildMarkButtonRect(w));
+    tapUnits(guildMarkButtonRect(w));
     ASSERT_EQ(g.social.markPickerMode, 2);
     ASSERT_NO_FATAL_FAILURE(chooseMark(9));
     EXPECT_EQ(requests("41 0c", 1), std::vector<std::string>{"request 41 0c0900"});

@@ -141,9 +141,11 @@ TEST_F(MemberMenuGame, EntriesSendTheirPartyRequests) {
 TEST_F(MemberMenuGame, PlateRowsKeepTheirTapsAndOtherTapsClose) {
     HeadlessSdl sdl{1136, 640};
     g->social.memberMenuIndex = 1;
-    // The other member's row goes to the party plate, which moves or closes the menu itself: not closed here.
-    g->onSocialClick(packClick(memberMenuRowPixels(1).x + 5, memberMenuRowPixels(1).y + 5));
-    EXPECT_GE(g->social.memberMenuIndex, 0);
+    // The other member's row goes to the party plate, which moves the menu to that member.
+    EXPECT_TRUE(tapAt(memberMenuRowPixels(1)));
+    EXPECT_EQ(g->social.memberMenuIndex, 2);
+    EXPECT_TRUE(tapAt(memberMenuRowPixels(1)));  // the same row again closes it
+    EXPECT_EQ(g->social.memberMenuIndex, -1);
 
     // The panel's margin between the buttons is no entry: the menu closes.
     g->social.memberMenuIndex = 1;

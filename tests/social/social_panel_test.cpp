@@ -4,6 +4,7 @@
 #include "social/GuildCreate.h"
 #include "social/GuildRules.h"
 #include "social/MarkPicker.h"
+#include "social/PartyGuild.h"
 #include "social/PlayerMenu.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/support/DrawnGame.h"
