@@ -53,9 +53,8 @@ bool Game::onMemberMenuClick(Point p) {
     const Rect menu = memberMenuRect(memberMenuRow(s.party, ownName, s.memberMenuIndex), n);
     const bool inList = s.memberMenuIndex < static_cast<int32_t>(s.party.size());
     const std::string name = inList ? s.party[static_cast<size_t>(s.memberMenuIndex)].name : std::string();
-    const Point u = pixelsToUnits(p);  // the menu is drawn in UI units
     for (int32_t j = 0; j < n; ++j) {
-        if (!memberMenuEntryRect(menu, j).contains(u.x, u.y)) continue;
+        if (!memberMenuEntryRect(menu, j).contains(p.x, p.y)) continue;
         const int32_t action = entries[static_cast<size_t>(j)].action;
         if (action == 4)
             send(makePacket(msg::PartyRequest, partyLeavePayload()));
@@ -67,6 +66,7 @@ bool Game::onMemberMenuClick(Point p) {
     {
         // The plate's rows and the channel button keep their own taps: another row moves the menu.
         UiScaleScope units;
+        const Point u = pixelsToUnits(p);
         bool plate = hitTapTarget(u, hud::chatButtonRect(), true);
         const int32_t rows = static_cast<int32_t>(otherPartyMembers(s.party, ownName).size());
         for (int32_t r = 0; r < rows && !plate; ++r) plate = hitTapTarget(u, hud::partyRowRect(r), false);

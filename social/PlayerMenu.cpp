@@ -174,13 +174,12 @@ void Game::drawPlayerMenu() {
 
 bool Game::onPlayerMenuClick(Point p) {
     SocialState& s = social;
-    const Point u = pixelsToUnits(p);  // the menu is drawn in UI units
     const uint32_t target = s.playerMenuTarget;
     if (target == 0) return false;
     const std::vector<MenuEntry> entries = playerMenuEntries(target, equipViewAllowed());
     const int32_t k = std::min({s.playerMenuButtonCount, static_cast<int32_t>(entries.size()), playerMenuMaxEntries});
     for (int32_t i = 0; i < k; ++i) {
-        if (!s.playerMenuButtons[static_cast<size_t>(i)].contains(u.x, u.y)) continue;
+        if (!s.playerMenuButtons[static_cast<size_t>(i)].contains(p.x, p.y)) continue;
         switch (entries[static_cast<size_t>(i)].action) {
         case 1: send(makePacket(msg::PartyRequest, partyInvitePayload(target))); break;
         case 2: sendGuildRequest(guildInvitePayload(target)); break;
@@ -191,7 +190,7 @@ bool Game::onPlayerMenuClick(Point p) {
         s.playerMenuTarget = 0;
         return true;
     }
-    if (s.playerMenuRect.contains(u.x, u.y)) return true;
+    if (s.playerMenuRect.contains(p.x, p.y)) return true;
     s.playerMenuTarget = 0;
     if (ownCharacterHit(p)) {
         dropInvalidTarget();

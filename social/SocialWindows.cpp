@@ -1,5 +1,4 @@
 #include "core/Game.h"
-#include "ui/Scopes.h"
 #include "ui/WindowManager.h"
 
 // Least stand-ins of the social windows (guild family, chat log, invitation, support):
@@ -33,19 +32,12 @@ void Game::drawChatLog() { reportWindowDraw("chatLog"); }
 void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
-// Taps come in window pixels; the panel is drawn in UI units. The menus take pixels: a closing tap may go
-// on to the world or the HUD.
 bool Game::onSocialClick(uint64_t packed) {
-    const Point pixels = unpackClick(packed);
-    if (social.playerMenuTarget != 0 && social.markPickerMode == 0 && !social.guildCreateOpen)
-        return reportWindowClick("guild", onPlayerMenuClick(pixels));
-    if (social.memberMenuIndex >= 0 && social.markPickerMode == 0 && !social.guildCreateOpen)
-        return reportWindowClick("guild", onMemberMenuClick(pixels));
-    UiScaleScope units;
-    const Point u = pixelsToUnits(pixels);
-    if (social.markPickerMode != 0) return reportWindowClick("guild", onMarkPickerClick(packClick(u.x, u.y)));
-    if (social.guildCreateOpen) return reportWindowClick("guild", onGuildCreateClick(u));
-    return reportWindowClick("guild", onGuildPageClick(u));
+    if (social.markPickerMode != 0) return reportWindowClick("guild", onMarkPickerClick(packed));
+    if (social.guildCreateOpen) return reportWindowClick("guild", onGuildCreateClick(unpackClick(packed)));
+    if (social.playerMenuTarget != 0) return reportWindowClick("guild", onPlayerMenuClick(unpackClick(packed)));
+    if (social.memberMenuIndex >= 0) return reportWindowClick("guild", onMemberMenuClick(unpackClick(packed)));
+    return reportWindowClick("guild", onGuildPageClick(unpackClick(packed)));
 }
 bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }

@@ -53,6 +53,11 @@ struct SocialPlay : test::LocalWorldFixture {
         const Rect px = unitsToPixels(r);
         g.onWorldTap({px.x + px.w / 2, px.y + px.h / 2});
     }
+    // A tap on the centre of a rect in view coordinates (the windows' own), after a frame that drew it.
+    void tapView(Rect r) {
+        worldFrame();
+        g.onWorldTap({r.x + r.w / 2, r.y + r.h / 2});
+    }
     // Frames until a window's opening presentation has surely ended (0.016 s of game time each).
     void presentationFrames() {
         for (int i = 0; i < 90; ++i) worldFrame();
@@ -84,14 +89,14 @@ struct SocialPlay : test::LocalWorldFixture {
     }
     // Picks a mark in the open picker and chooses it.
     void chooseMark(int32_t mark) {
-        const MarkPickerLayout l = markPickerLayout(unitsWidth(), g.social.guildMarks.ids, g.social.markPickerPage);
+        const MarkPickerLayout l = markPickerLayout(ScreenMetrics::width, g.social.guildMarks.ids, g.social.markPickerPage);
         const MarkPickerCell* cell = nullptr;
         for (const MarkPickerCell& c : l.cells)
             if (c.mark == mark) cell = &c;
         ASSERT_NE(cell, nullptr) << "mark " << mark << " on the picker's first page";
-        tapUnits(cell->cell);
+        tapView(cell->cell);
         ASSERT_EQ(g.social.markPickerChoice, mark);
-        tapUnits(l.choose);
+        tapView(l.choose);
     }
 };
 
@@ -213,9 +218,10 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     EXPECT_EQ(g.social.guildCreateLevel, 10);
     EXPECT_EQ(g.social.guildCreateGrade, 0);
     EXPECT_EQ(g.social.guildId, 0u);
-    const int32_t w = unitsWidth();
+    const int32_t w = ScreenMetrics::width;  // the guild windows lie in view coordinates
+    ASSERT_GT(ScreenMetrics::uiScale, 1.01f) << "a UI size apart from the view tells the two apart";
 
-    tapUnits(guildCreateNameRect(w));
+    tapView(guildCreateNameRect(w));
     ASSERT_EQ(g.social.guildEntryMode, 1);
     typeText("GM길드");
     key(SDLK_RETURN);
@@ -223,15 +229,15 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     ASSERT_TRUE(settle([&] { return chatHolds("길드 이름에 쓸 수 없는 말이 들어 있어요: \"GM\""); }));
     EXPECT_NE(g.social.guildCreateOpen, 0u) << "a refusal leaves the dialog open";
 
-    tapUnits(guildCreateNameRect(w));
+    tapView(guildCreateNameRect(w));
     clearEntry();
     typeText("새벽");
-    tapUnits(guildCreateMarkRect(w));
+    tapView(guildCreateMarkRect(w));
     ASSERT_EQ(g.social.markPickerMode, 1);
     ASSERT_NO_FATAL_FAILURE(chooseMark(7));
     EXPECT_EQ(g.social.guildCreateMark, 7);
     EXPECT_EQ(g.social.markPickerMode, 0);
-    tapUnits(guildCreateOkRect(w));
+    tapView(guildCreateOkRect(w));
     EXPECT_EQ(nthRequest("41 01", 1), "request 41 010600ec8388ebb2bd");
     ASSERT_TRUE(settle([&] { return g.social.guildId != 0 && g.social.guildMark == 7; }));
     EXPECT_FALSE(fake->waitFor("event guild created 새벽 money 2000", 1).empty());
@@ -250,7 +256,7 @@ TEST_F(SocialPlay, FoundingAGuildWithAMark) {
     g.sendChatLine("/noguild strict");
     ASSERT_TRUE(settle([&] { return g.social.guildCreateOpen != 0 && g.social.guildCreateGrade == 3; }));
     EXPECT_EQ(g.social.guildId, 0u);
-    tapUnits(guildCreateNameRect(w));
+    tapView(guildCreateNameRect(w));
     typeText("하늘빛");
     key(SDLK_RETURN);
     EXPECT_EQ(nthRequest("41 01", 2), "request 41 010900ed9598eb8a98ebb99b");
@@ -296,7 +302,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
 
     g.openGuildWindow();
     EXPECT_EQ(requests("41 0b", 1), std::vector<std::string>{"request 41 0b"});
-    const int32_t w = unitsWidth();
+    const int32_t w = ScreenMetrics::width;  // the guild windows lie in view coordinates
     ASSERT_TRUE(settle([&] { return g.guildMarkReady(5); }));
     presentationFrames();
     saveShot("social_guild_window.png");
@@ -305,7 +311,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     EXPECT_EQ(headerPixels(contentgen::guildMarkCellColour(0, 1)), 0);
 
     // The notice: the button starts the entry with the old text, Enter saves it, event 36 ends the entry.
-    tapUnits(guildBottomButtonRect(w, 0));
+    tapView(guildBottomButtonRect(w, 0));
     ASSERT_EQ(g.social.guildEntryMode, 2);
     EXPECT_EQ(g.social.guildNameField.text, g.social.guildNotice);
     clearEntry();
@@ -318,7 +324,7 @@ TEST_F(SocialPlay, GuildWindowTagsNoticeAndMark) {
     EXPECT_TRUE(chatHolds("길드 공지를 바꿨어요"));
 
     // The mark: the picker in mode 2 stays open until event 42, which also brings the new tags.
-    tapUnits(guildMarkButtonRect(w));
+    tapView(guildMarkButtonRect(w));
     ASSERT_EQ(g.social.markPickerMode, 2);
     ASSERT_NO_FATAL_FAILURE(chooseMark(9));
     EXPECT_EQ(requests("41 0c", 1), std::vector<std::string>{"request 41 0c0900"});
