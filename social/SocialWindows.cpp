@@ -20,7 +20,6 @@ void Game::drawGuildWindow() {
     if (social.guildCreateOpen && social.markPickerMode == 0) drawGuildCreate();
     drawPlayerMenu();
 }
-void Game::drawChatLog() { reportWindowDraw("chatLog"); }
 void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
@@ -30,7 +29,6 @@ bool Game::onSocialClick(uint64_t packed) {
     if (social.playerMenuTarget != 0) return reportWindowClick("guild", onPlayerMenuClick(unpackClick(packed)));
     return reportWindowClick("guild", onGuildPageClick(unpackClick(packed)));
 }
-bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 
