@@ -54,6 +54,9 @@ bool tapChatArea(Game& g, Point p) {
     }
     if (hud::chatHistoryRect().contains(p.x, p.y)) {
         g.social.chatLogOpen = true;
+        g.social.chatLogTab = g.hud.chatTab;  // the log opens on the HUD chat's tab, at the newest line
+        g.social.chatLogScroll = 0;
+        g.hud.lastChatTabTap = g.now;
         return true;
     }
     if (hud::chatTextRect().contains(p.x, p.y)) {

@@ -1244,11 +1244,12 @@ public:
     // Social windows (social/SocialWindows.cpp)
     bool socialPanelOpen() const;
     void drawGuildWindow();
-    void drawChatLog();
+    void drawChatLog();  // social/ChatLog.cpp
     void drawInvite();
     void drawSupportWindow();
     bool onSocialClick(uint64_t packed);
-    bool onChatLogClick(uint64_t packed);
+    bool onChatLogClick(uint64_t packed);  // social/ChatLog.cpp, with drawChatLog
+    void reportTranslation(ChatLine& line);
     bool onInviteClick(uint64_t packed);
     bool onSupportClick(uint64_t packed);
     void closeSupportWindow();

@@ -3,6 +3,7 @@
 
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
+#include "social/ChatLogTap.h"
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/SocialWindows.h"
@@ -43,6 +44,8 @@ struct SocialState {
     std::deque<ChatLine> chatLog;  // oldest first, at most 300 lines
     uint64_t nextChatSerial = 1;   // of the next line added
     int32_t chatLogScroll = 0;     // the chat log's offset from its newest row; 0 follows new lines
+    int32_t chatLogTab = 0;        // the chat log's tab: the HUD chat's line filter numbers, 0..5
+    std::vector<ChatLogTap> chatLogTaps;  // the chat log's line boxes of the last frame
     TextField chatInput;
     bool chatInputActive = false;
     int32_t chatChannel = 0;  // of the next typed line: 0 normal, 1 party, 2 guild, 3 shout

@@ -28,7 +28,6 @@ void Game::drawGuildWindow() {
     drawMemberMenu();
     drawInvitationDialog();
 }
-void Game::drawChatLog() { reportWindowDraw("chatLog"); }
 void Game::drawInvite() { reportWindowDraw("invite"); }
 void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
@@ -39,7 +38,6 @@ bool Game::onSocialClick(uint64_t packed) {
     if (social.memberMenuIndex >= 0) return reportWindowClick("guild", onMemberMenuClick(unpackClick(packed)));
     return reportWindowClick("guild", onGuildPageClick(unpackClick(packed)));
 }
-bool Game::onChatLogClick(uint64_t) { return reportWindowClick("chatLog"); }
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 

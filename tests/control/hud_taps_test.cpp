@@ -145,8 +145,14 @@ TEST_F(HudTaps, TheFoldButtonOnTheChatAndTheSideButtonBesideItFoldAndUnfoldIt) {
 TEST_F(HudTaps, TheChatHistoryTabOpensTheChatLog) {
     hud::chatFolded = false;
     ASSERT_TRUE(g->chatInUse());
+    g->hud.chatTab = 5;
+    g->social.chatLogTab = 2;
+    g->social.chatLogScroll = 300;
     EXPECT_TRUE(g->tapHud(centre(hud::chatHistoryRect())));
     EXPECT_TRUE(g->social.chatLogOpen);
+    EXPECT_EQ(g->social.chatLogTab, 5) << "on the HUD chat's tab";
+    EXPECT_EQ(g->social.chatLogScroll, 0);
+    EXPECT_EQ(g->hud.lastChatTabTap, g->now);
 }
 
 // Where a chat tap lands: beside every control inside the chat's area, on the first chat tab, on the fold
