@@ -1,7 +1,7 @@
 #include "core/Game.h"
 #include "ui/WindowManager.h"
 
-// Least stand-ins of the social windows (guild family, chat log, invitation, support):
+// The social panel's drawer and tap handler; least stand-ins of the friend invitation and support windows:
 // the place they will be built.
 namespace kovrane {
 
