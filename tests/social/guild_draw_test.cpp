@@ -27,15 +27,7 @@ struct GuildDrawTest : WindowFixture {
     }
     void drawAt(HeadlessSdl& sdl, int32_t width) {
         ScreenMetrics::width = width;
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        UiScaleScope units;
-        g->drawGuildWindow();
-    }
-    bool boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return true;
-        return false;
+        drawPanel(sdl);
     }
 };
 

@@ -31,16 +31,6 @@ struct InvitationDialogGame : WindowFixture {
         s.inviterName = "Ann";
         s.invitationSeconds = 29.2f;
     }
-    void drawPanel(HeadlessSdl& sdl) {
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        g->drawGuildWindow();
-    }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
 };
 
 TEST_F(InvitationDialogGame, ButtonsLieWhereTheAnswersAreTestedAtEveryWidth) {

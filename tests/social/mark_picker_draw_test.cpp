@@ -38,16 +38,6 @@ struct MarkPickerDrawGame : WindowFixture {
             return x % 16 == 0 && y % 12 == 0 ? 0xFFFFFFFFu : contentgen::guildMarkCellColour(x / 16, y / 12);
         }));
     }
-    void drawPanel(HeadlessSdl& sdl) {
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        g->drawGuildWindow();
-    }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
     // A pixel within 8 of the colour in every channel: glyph edges are blended.
     bool colourIn(HeadlessSdl& sdl, Rect r, uint32_t rgb) const {
         for (int32_t y = r.y; y < r.y + r.h; ++y)

@@ -80,20 +80,10 @@ struct MemberMenuGame : WindowFixture {
         g->ownName = "Me";
         g->social.party = {memberMenuPartyRow("Me", true), memberMenuPartyRow("Ann", false), memberMenuPartyRow("Bo", false)};
     }
-    void drawPanel(HeadlessSdl& sdl) {
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        g->drawGuildWindow();
-    }
     Rect menuOf(int32_t index) const {
         return memberMenuRect(memberMenuRow(g->social.party, "Me", index), ownLeadsParty(g->social.party, "Me") ? 4 : 2);
     }
     bool tapAt(Rect r) { return g->onSocialClick(packClick(r.x + r.w / 2, r.y + r.h / 2)); }
-    bool boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return true;
-        return false;
-    }
 };
 
 TEST_F(MemberMenuGame, DrawnBesideTheRowAtEveryWidth) {

@@ -142,16 +142,6 @@ struct PlayerMenuGame : WindowFixture {
         g->entities[9].drawnX = (d * dx - b * dy) / det;
         g->entities[9].drawnY = (-c * dx + a * dy) / det;
     }
-    void drawPanel(HeadlessSdl& sdl) {
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        g->drawGuildWindow();  // in view pixels, as the window pass draws it
-    }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
     bool tap(Rect r) { return g->onSocialClick(packClick(r.x + r.w / 2, r.y + r.h / 2)); }
 };
 

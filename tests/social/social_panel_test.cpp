@@ -44,16 +44,6 @@ struct SocialPanelGame : WindowFixture {
             return contentgen::guildMarkCellColour(x / 16, y / 12);
         }));
     }
-    void drawPanel(HeadlessSdl& sdl) {
-        test::drawWindowsOn(*g, sdl.renderer);
-        test::startWindowFrame(*g, sdl.renderer);
-        g->drawGuildWindow();
-    }
-    bool boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return true;
-        return false;
-    }
 };
 
 TEST_F(SocialPanelGame, OpenWhileTheWindowTheDialogOrAMenuIs) {

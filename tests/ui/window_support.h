@@ -2,6 +2,8 @@
 // Shared by the window manager, click router and inventory click tests: a world game
 // on a 1136-wide view with a scripted link, and framed requests to compare with.
 
+#include "tests/support/DrawnGame.h"
+#include "tests/support/Harness.h"
 #include "tests/ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,18 @@ struct WindowFixture : ::testing::Test {
         link.install(*g);
     }
     bool click(int32_t x, int32_t y) { return g->onWindowClick(packClick(x, y)); }
+    // One frame of the social panel in view coordinates, as the window pass draws it.
+    void drawPanel(HeadlessSdl& sdl) {
+        drawWindowsOn(*g, sdl.renderer);
+        startWindowFrame(*g, sdl.renderer);
+        g->drawGuildWindow();
+    }
+    // The tap box (not a blocker) with exactly that rect, or none.
+    const TapBox* boxAt(Rect r) const {
+        for (const TapBox& b : g->ui.tapBoxes)
+            if (!b.blocker && b.rect == r) return &b;
+        return nullptr;
+    }
     std::vector<Packet> sentSince(size_t n) const { return {link.sent.begin() + static_cast<long>(n), link.sent.end()}; }
 };
 
