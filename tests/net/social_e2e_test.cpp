@@ -1,6 +1,8 @@
 #include "LocalWorldFixture.h"
 
 #include "Marks.h"
+#include "hud/HudChatRects.h"
+#include "social/ChatLogTap.h"
 #include "social/GuildCreate.h"
 #include "social/GuildRules.h"
 #include "social/MarkPicker.h"
@@ -131,6 +133,31 @@ TEST_F(SocialPlay, ChatOnEveryChannelAndTypedLines) {
         EXPECT_EQ(l->sourceText, e.source) << e.text;
     }
     EXPECT_TRUE(g.social.chatBubbles.count("소라")) << "a party line's bubble goes under the Korean name";
+
+    // While the chat is in use (a tab tapped a moment ago) the HUD chat's history button opens the log on the
+    // box's tab, and its rows name the lines that came.
+    g.hud.lastChatTabTap = g.now;
+    Rect history;
+    {
+        UiScaleScope units;
+        history = hud::chatHistoryRect();
+    }
+    tapUnits(history);
+    ASSERT_TRUE(g.social.chatLogOpen);
+    EXPECT_EQ(g.social.chatLogTab, g.hud.chatTab);
+    presentationFrames();
+    // Only a translated line has a row to tap: Rowan's greeting, which then shows its source.
+    ASSERT_EQ(g.social.chatLogTaps.size(), 1u);
+    ChatLine* greeting = nullptr;
+    for (ChatLine& l : g.social.chatLog)
+        if (l.text == "안녕하세요! 오늘 같이 사냥해요") greeting = &l;
+    ASSERT_NE(greeting, nullptr);
+    const ChatLogTap row = g.social.chatLogTaps[0];
+    EXPECT_EQ(row.serial, greeting->serial);
+    tapView({row.x, row.y, row.width, row.height});
+    EXPECT_EQ(greeting->showSource, 1) << "a tap on the translated row shows its source";
+    g.handleEvent(test::keyDown(SDLK_ESCAPE));
+    EXPECT_FALSE(g.social.chatLogOpen) << "the back key closes the log";
 
     // A whisper goes out as [text, 4, receiver] and comes back on channel 5.
     g.sendChatLine("@Rowan 안녕 반가워");
