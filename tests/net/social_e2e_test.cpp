@@ -186,6 +186,28 @@ TEST_F(SocialPlay, ChatOnEveryChannelAndTypedLines) {
     EXPECT_EQ(lineWithText("외쳐요")->channel, 3);
 }
 
+// While the chat is in use (a tab tapped a moment ago), a mouse click on the chat box's history button, press and
+// release as the window gives them, opens the log.
+TEST_F(SocialPlay, TheChatLogOpensByMouse) {
+    ASSERT_NO_FATAL_FAILURE(enter());
+    g.sendChatLine("/chatall");
+    ASSERT_TRUE(settle([&] { return lineWithText("요새 전쟁 신청이 시작됐어요") != nullptr; }));
+    g.hud.lastChatTabTap = g.now;
+    Rect view;
+    {
+        UiScaleScope units;
+        view = unitsToPixels(hud::chatHistoryRect());
+    }
+    const int x = g.viewOffsetX + static_cast<int>(static_cast<float>(view.x + view.w / 2) * g.uiScale);
+    const int y = g.viewOffsetY + static_cast<int>(static_cast<float>(view.y + view.h / 2) * g.uiScale);
+    worldFrame();
+    g.handleEvent(test::mouseButton(true, x, y));
+    worldFrame();
+    g.handleEvent(test::mouseButton(false, x, y));
+    worldFrame();
+    EXPECT_TRUE(g.social.chatLogOpen);
+}
+
 // "/party": three members, one on another map; party chat then reaches the party channel. "/invite": Rowan's
 // invitation, accepted by a tap on the dialog's accept button: the answer byte for byte, and Rowan's party.
 TEST_F(SocialPlay, PartyListAndAnInvitationAccepted) {
