@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,12 @@ inline std::string generatedContent(const std::string& name) {
     (void)name;
     return std::string();
 #endif
+}
+
+// False, with the run marked skipped, when the generated content is missing (the generator not built in).
+inline bool contentReady(benchmark::State& state, const std::string& content) {
+    if (content.empty()) state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
+    return !content.empty();
 }
 
 // Starts a test server of tools/ (beside this program's folder) with args and reads the port it says it listens

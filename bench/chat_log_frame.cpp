@@ -57,10 +57,7 @@ void fillChatLog(Game& game) {
 void BM_ChatLogFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
     static const std::string content = bench::generatedContent("kovrane-bench-chat-log");
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);

@@ -22,10 +22,7 @@ constexpr int32_t stoneCell = 599;
 void BM_EnhanceBoardFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
     static const std::string content = bench::generatedContent("kovrane-bench-enhance-board");
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);

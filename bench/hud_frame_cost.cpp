@@ -58,10 +58,7 @@ void fillHud(Game& g) {
 void hudFrameCost(benchmark::State& state, bool full) {
     static bench::HeadlessScreen sdl(1138, 640);
     const std::string content = hudBenchContent();
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     Game g;
     g.window = sdl.window;
     g.renderer = sdl.renderer;

@@ -64,10 +64,7 @@ void drawBag(Game& g) {
 void BM_InventoryFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
     const std::string content = generatedContent();
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     Game game;
     const std::string savedFolder = phone::module().contentFolder;
     phone::module().contentFolder = content;

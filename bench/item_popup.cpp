@@ -31,10 +31,7 @@ constexpr int32_t popupCell = 14;  // in view on the first page
 void BM_ItemPopupFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
     const std::string content = popupBenchContent();
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     const int32_t language = static_cast<int32_t>(state.range(0));
     bench::ContentFolders folders(content);
     Game game;

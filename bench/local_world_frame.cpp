@@ -122,10 +122,7 @@ void BM_LocalWorldFrame(benchmark::State& state) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string content = bench::generatedContent("kovrane-bench-localworld");
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     const std::filesystem::path work = std::filesystem::temp_directory_path() / "kovrane-bench-localworld-run";
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work / "prefs");

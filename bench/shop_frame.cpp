@@ -25,10 +25,7 @@ std::string shopBenchContent() {
 void BM_ShopFrame(benchmark::State& state) {
     static bench::HeadlessScreen sdl(1136, 640);
     const std::string content = shopBenchContent();
-    if (content.empty()) {
-        state.SkipWithError("the content generator is not built (KOVRANE_BUILD_TOOLS=OFF)");
-        return;
-    }
+    if (!bench::contentReady(state, content)) return;
     const std::string savedContent = phone::module().contentFolder;
     phone::module().contentFolder = content;
     Game game;
