@@ -1238,6 +1238,10 @@ public:
     bool onExchangeKey(const SDL_Event& event);
     bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
+    // Result texts of the exchange, the legion storage, trade, shared storage and mail (trade/TradeTexts.cpp)
+    std::string exchangeResultText(uint16_t code, uint32_t a, uint32_t b, uint32_t c, const std::string& s) const;
+    std::string tradeResultText(uint16_t code, const std::string& name, int32_t value) const;
+
     // ======== Social (social/) ========
     SocialState social;
 

@@ -35,6 +35,7 @@ struct MailState {
 struct ExchangeState {
     uint8_t open = 0;
     TextField search;
+    int32_t listingDuration = 0;  // seconds a listing stays on sale; the expiry text names it
 };
 
 struct LegionStorageState {
