@@ -1238,6 +1238,14 @@ public:
     bool onExchangeKey(const SDL_Event& event);
     bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
 
+    // Exchange: state and requests (trade/Exchange.cpp)
+    void toggleExchange();
+    void requestExchangeState();
+    void sendExchangeListing(uint8_t opcode, int32_t bagCell, int32_t itemId, int32_t amount, uint32_t totalPrice);
+    void sendExchangeBuy(uint8_t opcode, int64_t listingId, int32_t itemId, uint32_t price, bool partial,
+                         int32_t quantity);
+    void applyExchangeResult(uint16_t code, uint32_t a, uint32_t b, uint32_t c, const std::string& s);
+
     // Result texts of the exchange, the legion storage, trade, shared storage and mail (trade/TradeTexts.cpp)
     std::string exchangeResultText(uint16_t code, uint32_t a, uint32_t b, uint32_t c, const std::string& s) const;
     std::string tradeResultText(uint16_t code, const std::string& name, int32_t value) const;

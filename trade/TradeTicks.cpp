@@ -6,7 +6,6 @@ namespace kovrane {
 // nothing ticks and no text entry takes an event.
 void Game::tickTradeRequest(float) {}
 void Game::tickFortress(float) {}
-void Game::refreshExchange() {}
 bool Game::onMailTextInput(const SDL_Event&) { return false; }
 bool Game::onExchangeKey(const SDL_Event&) { return false; }
 

@@ -22,10 +22,6 @@ bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 
 // The exchange has no inner pages yet: the back step always goes on past it.
 bool Game::exchangeBack() { return false; }
-void Game::closeExchange(int32_t) {
-    trade.exchange.open = 0;
-    trade.legionStorage.open = 0;
-}
 
 bool Game::storageMoveReady() const { return items.storageMoveTicks == 0 || clock::ticks() - items.storageMoveTicks >= 1500; }
 

@@ -2,6 +2,7 @@
 // State of the trade family, the exchange, the legion storage and the fortress
 // window as far as the window manager and the back step use it.
 
+#include "trade/ExchangeState.h"
 #include "trade/StorageSize.h"
 #include "ui/ItemGrid.h"
 #include "ui/TextField.h"
@@ -30,12 +31,6 @@ struct SharedStorageState {
 struct MailState {
     bool open = false;
     TextField fields[2];  // receiver and text
-};
-
-struct ExchangeState {
-    uint8_t open = 0;
-    TextField search;
-    int32_t listingDuration = 0;  // seconds a listing stays on sale; the expiry text names it
 };
 
 struct LegionStorageState {
