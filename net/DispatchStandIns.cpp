@@ -11,7 +11,6 @@ namespace kovrane {
 void Game::onFortressMessage(PacketReader&) {}
 void Game::onMailList(PacketReader&) {}
 void Game::onExchangeMessage(PacketReader&) {}
-void Game::onLegionStorage(PacketReader&) {}
 void Game::onTradeMessage(uint8_t, PacketReader&) {}
 
 // Social

@@ -27,6 +27,4 @@ void Game::closeExchange(int32_t) {
     trade.legionStorage.open = 0;
 }
 
-bool Game::storageMoveReady() const { return items.storageMoveTicks == 0 || clock::ticks() - items.storageMoveTicks >= 1500; }
-
 }  // namespace kovrane
