@@ -1221,7 +1221,14 @@ public:
     bool onFortressClick(uint64_t packed);
     bool exchangeBack();
     void closeExchange(int32_t tellServer);
+
+    // Legion storage (trade/LegionStorage.cpp)
     bool storageMoveReady() const;
+    void sendLegionPut(uint8_t opcode, int32_t bagCell, int32_t count);
+    void sendLegionTake(uint8_t opcode, int32_t storageCell, int32_t count);
+    void sendLegionMove(uint8_t opcode, bool bagCell, int32_t cell, int32_t count);
+    bool legionDoubleTapMove(bool bagCell, int32_t index);
+    void confirmLegionMoney();
 
     // Trade and economy
     void onFortressMessage(PacketReader& r);

@@ -154,8 +154,7 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
     }
 
     if (!noticeText.empty() && recentresOverWindow(*this, code)) setNoticeText(noticeText, 2.5f);
-    if ((code == 5 || code == 42) && trade.legionStorage.open && !noticeText.empty())
-        trade.legionStorageMessage = TradeState::LegionStorageMessage{noticeText, now};
+    if ((code == 5 || code == 42) && !noticeText.empty()) setLegionStatus(trade.legionStorage, noticeText, now);
 }
 
 }  // namespace kovrane

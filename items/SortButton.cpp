@@ -50,7 +50,7 @@ void Game::sendSortRequest(int32_t window) {
             break;
         case 3:
             send(makePacket(msg::LegionStorageRequest, std::vector<uint8_t>{5}));
-            trade.legionStorage.pickedCell = -1;
+            trade.legionStorage.selection = -1;
             break;
         default:
             items.sortSentAt[0] = 0;

@@ -149,7 +149,9 @@ void Game::closeExchange(int32_t tellServer) {
     if (trade.legionStorage.open) {
         if (tellServer) send(makePacket(msg::LegionStorageRequest, std::vector<uint8_t>{0}));
         trade.legionStorage.open = false;
-        trade.legionStorage.pickedCell = -1;
+        trade.legionStorage.selection = -1;
+        trade.legionStorage.dnDialog = 0;
+        trade.legionStorage.dnText.clear();
     }
 }
 

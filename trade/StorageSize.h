@@ -1,5 +1,5 @@
 #pragma once
-// The size record that wide storage messages end with.
+// The size record that wide storage messages end with: the legion storage, the shared storage and the bank.
 
 #include <cstdint>
 
@@ -11,14 +11,14 @@ struct PacketReader;
 inline constexpr int32_t storageCellLimit = 1200;
 
 struct StorageSize {
-    int32_t open = 48;    // open cells
-    int32_t limit = 48;   // at most 1200
-    int64_t money = -1;   // -1: not sent
-    bool flag = false;
+    int32_t openCells = 48;
+    int32_t cellLimit = 48;    // at most 1200
+    int64_t expandPrice = -1;  // the next six cells; -1: none offered
+    bool expandable = false;
 };
 
-// Reads the optional 13-byte tail: open cells (at least defaultOpen), limit (at least the open cells), both at
-// most 1200, price and flag. Without all 13 bytes: defaultOpen open cells, limit defaultOpen, price -1, no flag.
-void readStorageSize(StorageSize& size, PacketReader& reader, int32_t defaultOpen);
+// Reads the optional 13-byte tail: open cells (at least defaultCells), limit (at least the open cells), both at
+// most 1200, price and flag. Without all 13 bytes: defaultCells open cells, limit defaultCells, price -1, no flag.
+void readStorageSize(StorageSize& size, PacketReader& reader, int32_t defaultCells);
 
 }  // namespace kovrane

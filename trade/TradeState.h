@@ -3,6 +3,7 @@
 // fortress with its taxes.
 
 #include "items/ItemTypes.h"
+#include "trade/LegionStorage.h"
 #include "trade/TradeWindows.h"
 
 #include <string>
@@ -14,11 +15,7 @@ struct TradeState {
     SharedStorageState sharedStorage;
     MailState mail;
     ExchangeState exchange;
-    LegionStorageState legionStorage;
-    struct LegionStorageMessage {
-        std::string text;
-        float time = -100;
-    } legionStorageMessage;
+    LegionStorage legionStorage;
     FortressState fortress;
     FortressTax localFortressTax;
 };

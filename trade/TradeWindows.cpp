@@ -23,6 +23,4 @@ bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 // The exchange has no inner pages yet: the back step always goes on past it.
 bool Game::exchangeBack() { return false; }
 
-bool Game::storageMoveReady() const { return items.storageMoveTicks == 0 || clock::ticks() - items.storageMoveTicks >= 1500; }
-
 }  // namespace kovrane

@@ -33,14 +33,6 @@ struct MailState {
     TextField fields[2];  // receiver and text
 };
 
-struct LegionStorageState {
-    uint8_t open = 0;
-    int64_t funds = 0;  // the legion's DN, which pays its storage expansion
-    int32_t pickedCell = -1;
-    ItemGrid grid;
-    StorageSize size;
-};
-
 // One fortress of the server's list: the shop's tax line names it.
 struct Fortress {
     int32_t id = 0;

@@ -23,11 +23,11 @@ float gridMaxScroll(const ItemGrid& grid) {
            static_cast<float>(std::max(grid.rowHeight, 1));
 }
 
-bool storageExpandable(const StorageSize& size) { return size.money >= 0 && size.open < size.limit; }
+bool storageExpandable(const StorageSize& size) { return size.expandPrice >= 0 && size.openCells < size.cellLimit; }
 
 void storageGridCells(const StorageSize& size, int32_t minimum, int32_t& capacity, int32_t& shown) {
     // A storage shows at least its minimum even before its size is known.
-    capacity = std::clamp(size.open, std::min(minimum, gridCellLimit), gridCellLimit);
+    capacity = std::clamp(size.openCells, std::min(minimum, gridCellLimit), gridCellLimit);
     shown = std::min(capacity + (storageExpandable(size) ? 6 : 0), gridCellLimit);
 }
 
@@ -288,7 +288,7 @@ bool Game::pressItemGrid(Point p) {
     const bool moving = gridMoving(*grid);
     holdGrid(*grid, p.y, clock::ticks());
     ui.gridPressPicks = GridPicks{items.selectedBagCell, items.bankSelection,      trade.sharedStorage.pickedCell,
-                               trade.legionStorage.pickedCell, trade.deal.pickedCell, items.quantity,
+                               trade.legionStorage.selection, trade.deal.pickedCell, items.quantity,
                                ui.doubleTapIndex,    items.expandPanelKind,    items.bagExpansionOpen,
                                items.dropArmed,         improve.targetUseArmed};
     ui.activeGrid = grid;
@@ -306,7 +306,7 @@ void Game::dragItemGrid(Point p) {
     items.selectedBagCell = s.selectedBagCell;
     items.bankSelection = s.bankSelection;
     trade.sharedStorage.pickedCell = s.sharedPicked;
-    trade.legionStorage.pickedCell = s.legionPicked;
+    trade.legionStorage.selection = s.legionPicked;
     trade.deal.pickedCell = s.tradePicked;
     items.quantity = s.quantity;
     items.expandPanelKind = s.expandPanelKind;
@@ -371,12 +371,12 @@ void Game::drawExpandPanel(Rect P) {
     blockTaps(P);
     panel(Rect{P.x + 34, P.y + 178, P.w - 68, 212});
     if (items.expandSentAt != 0 && !expandRequestPending()) items.expandSentAt = 0;
-    const bool allowed = size->flag && funds >= size->money && items.expandSentAt == 0;
+    const bool allowed = size->expandable && funds >= size->expandPrice && items.expandSentAt == 0;
 
     const int32_t cx = P.x + 34 + (P.w - 68) / 2;
     char line[160];
     std::snprintf(line, sizeof line, chinese ? "扩展 6 格 · %s DN" : "칸 6개 확장 · %s DN",
-                  formatNumber(size->money).c_str());
+                  formatNumber(size->expandPrice).c_str());
     const int32_t titleSize = fitText(line, 21, P.w - 108);
     assets.drawText(line, cx, P.y + 208, packTextColor(255, 190, 40), titleSize, true, true);
     const char* fundsFormat = legion ? (chinese ? "军团资金 %s DN" : "군단 자금 %s DN")
@@ -384,9 +384,9 @@ void Game::drawExpandPanel(Rect P) {
     std::snprintf(line, sizeof line, fundsFormat, formatNumber(funds).c_str());
     assets.drawText(line, cx, P.y + 246, packTextColor(178, 188, 202), 14, true, true);
     const char* refusal = nullptr;
-    if (!size->flag)
+    if (!size->expandable)
         refusal = chinese ? "仅团长 · 副团长可扩展" : "군단장 · 부군단장만 가능";
-    else if (funds < size->money)
+    else if (funds < size->expandPrice)
         refusal = legion ? (chinese ? "军团资金不足" : "군단 자금 부족") : (chinese ? "DN不足" : "DN 부족");
     if (refusal) assets.drawText(refusal, cx, P.y + 270, packTextColor(255, 120, 110), 15, true, true);
 
@@ -410,7 +410,7 @@ bool Game::clickGridExpand(uint64_t packed, Rect P) {
     }
     const StorageSize* size = nullptr;
     int64_t funds = 0;
-    if (!expandPanelStorage(size, funds) || !size->flag || funds < size->money) return true;
+    if (!expandPanelStorage(size, funds) || !size->expandable || funds < size->expandPrice) return true;
     if (expandRequestPending()) return true;
     std::vector<uint8_t> payload;
     putU8(payload, static_cast<uint8_t>(items.expandPanelKind));

@@ -120,8 +120,8 @@ TEST_F(NoticeFixture, LegionStorageTakesFullBagNotices) {
     g->trade.legionStorage.open = 1;
     g->now = 4.0f;
     g->showEventMessage(42, 0);
-    EXPECT_EQ(g->trade.legionStorageMessage.text, "너무 무거워서 더 들 수 없어요");
-    EXPECT_FLOAT_EQ(g->trade.legionStorageMessage.time, 4.0f);
+    EXPECT_EQ(g->trade.legionStorage.statusText, "너무 무거워서 더 들 수 없어요");
+    EXPECT_FLOAT_EQ(g->trade.legionStorage.statusAt, 4.0f);
 }
 
 TEST_F(NoticeFixture, WorldOnlyNoticesWaitForNoWindow) {

@@ -492,10 +492,10 @@ TEST_F(BagToolsTest, TheStorageSortSendsEachWindowsRequestOnceInThreeSeconds) {
     event(219, 2u << 24);
     EXPECT_FALSE(g->sortPending(2)) << "the server said it finished";
     clock.advanceMs(3000);
-    g->trade.legionStorage.pickedCell = 9;
+    g->trade.legionStorage.selection = 9;
     g->sendSortRequest(3);
     EXPECT_EQ(link.sent.back(), frameOf(msg::LegionStorageRequest, {5}));
-    EXPECT_EQ(g->trade.legionStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.legionStorage.selection, -1);
 
     clock.advanceMs(3000);
     const size_t before = link.sent.size();

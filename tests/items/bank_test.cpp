@@ -119,10 +119,10 @@ TEST_F(BankMessages, TheWideStateTailComesBeforeTheSizeTail) {
     EXPECT_EQ(g->items.warehouse[3].state2, 9);
     EXPECT_EQ(g->items.warehouse[1199].state, 3) << "cell 1199 is the last";
     EXPECT_EQ(g->items.warehouse[1199].itemId, -1);
-    EXPECT_EQ(g->items.bankSize.open, 96) << "the size is read after the state bytes";
-    EXPECT_EQ(g->items.bankSize.limit, 1200);
-    EXPECT_EQ(g->items.bankSize.money, 7);
-    EXPECT_TRUE(g->items.bankSize.flag);
+    EXPECT_EQ(g->items.bankSize.openCells, 96) << "the size is read after the state bytes";
+    EXPECT_EQ(g->items.bankSize.cellLimit, 1200);
+    EXPECT_EQ(g->items.bankSize.expandPrice, 7);
+    EXPECT_TRUE(g->items.bankSize.expandable);
 }
 
 TEST_F(BankMessages, StateBytesOnTheNarrowLinkAndNoSizeTail) {
@@ -133,10 +133,10 @@ TEST_F(BankMessages, StateBytesOnTheNarrowLinkAndNoSizeTail) {
     apply(false, m);
     EXPECT_EQ(g->items.warehouse[200].state, 1);
     EXPECT_EQ(g->items.warehouse[5].state2, 7);
-    EXPECT_EQ(g->items.bankSize.open, 48);
-    EXPECT_EQ(g->items.bankSize.limit, 48);
-    EXPECT_EQ(g->items.bankSize.money, -1);
-    EXPECT_FALSE(g->items.bankSize.flag);
+    EXPECT_EQ(g->items.bankSize.openCells, 48);
+    EXPECT_EQ(g->items.bankSize.cellLimit, 48);
+    EXPECT_EQ(g->items.bankSize.expandPrice, -1);
+    EXPECT_FALSE(g->items.bankSize.expandable);
 }
 
 TEST_F(BankMessages, ShortTailsStopQuietly) {
@@ -149,7 +149,7 @@ TEST_F(BankMessages, ShortTailsStopQuietly) {
         apply(true, m);
         EXPECT_EQ(g->items.warehouse[4].itemId, 44);
         EXPECT_EQ(g->items.warehouse[4].state, variant == 0 ? 0 : 1) << variant;
-        EXPECT_EQ(g->items.bankSize.open, 48) << variant;
+        EXPECT_EQ(g->items.bankSize.openCells, 48) << variant;
     }
 }
 
@@ -177,9 +177,9 @@ TEST(BankStorageSize, OpenCellsAndLimitAreRaisedAndCapped) {
         PacketReader r(m.w.bytes.data() + 1, m.w.bytes.size() - 1);
         StorageSize s;
         readStorageSize(s, r, 48);
-        EXPECT_EQ(s.open, c.wantOpen) << c.open << "/" << c.limit;
-        EXPECT_EQ(s.limit, c.wantLimit) << c.open << "/" << c.limit;
-        EXPECT_EQ(s.money, -1);
+        EXPECT_EQ(s.openCells, c.wantOpen) << c.open << "/" << c.limit;
+        EXPECT_EQ(s.cellLimit, c.wantLimit) << c.open << "/" << c.limit;
+        EXPECT_EQ(s.expandPrice, -1);
     }
     // 12 bytes: nothing is read, the defaults of the caller stand.
     BankWire m(true);
@@ -187,9 +187,9 @@ TEST(BankStorageSize, OpenCellsAndLimitAreRaisedAndCapped) {
     PacketReader r(m.w.bytes.data() + 1, m.w.bytes.size() - 1);
     StorageSize s{96, 96, 5, true};
     readStorageSize(s, r, 150);
-    EXPECT_EQ(s.open, 150);
-    EXPECT_EQ(s.limit, 150);
-    EXPECT_EQ(s.money, -1);
+    EXPECT_EQ(s.openCells, 150);
+    EXPECT_EQ(s.cellLimit, 150);
+    EXPECT_EQ(s.expandPrice, -1);
     EXPECT_EQ(r.remaining(), 12u);
 }
 

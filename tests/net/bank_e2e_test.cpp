@@ -71,8 +71,8 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
     EXPECT_EQ(g.items.warehouse[1].itemId, 911);
     EXPECT_EQ(g.items.warehouse[1].count, 40);
     EXPECT_EQ(g.items.warehouse[7].itemId, 905);
-    EXPECT_EQ(g.items.bankSize.open, 48) << "the wide size tail, read after the state bytes";
-    EXPECT_EQ(g.items.bankSize.money, -1);
+    EXPECT_EQ(g.items.bankSize.openCells, 48) << "the wide size tail, read after the state bytes";
+    EXPECT_EQ(g.items.bankSize.expandPrice, -1);
     worldFrame();
     const int32_t x0 = rightColumnX();
 

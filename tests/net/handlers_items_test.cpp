@@ -146,10 +146,10 @@ TEST(Bank, ContentsSizeAndPanels) {
         EXPECT_TRUE(g->items.warehouse[7].isEmpty());
         EXPECT_EQ(g->items.warehouse[3].itemId, 44);
         EXPECT_EQ(g->items.warehouse[200].itemId, wide ? -1 : 45);
-        EXPECT_EQ(g->items.bankSize.open, wide ? 96 : 48);
-        EXPECT_EQ(g->items.bankSize.limit, wide ? 1200 : 48);
-        EXPECT_EQ(g->items.bankSize.money, wide ? 7 : -1);
-        EXPECT_EQ(g->items.bankSize.flag, wide);
+        EXPECT_EQ(g->items.bankSize.openCells, wide ? 96 : 48);
+        EXPECT_EQ(g->items.bankSize.cellLimit, wide ? 1200 : 48);
+        EXPECT_EQ(g->items.bankSize.expandPrice, wide ? 7 : -1);
+        EXPECT_EQ(g->items.bankSize.expandable, wide);
         EXPECT_FALSE(g->items.inventoryWindow.open);
         EXPECT_FALSE(g->items.shopWindow.open);
         EXPECT_FALSE(g->travel.npcTalkWindow.open);
@@ -173,7 +173,7 @@ TEST(Bank, ClosingClosesTheBankExpansionPanelOnly) {
         EXPECT_FALSE(g->items.bankWindow.open);
         EXPECT_EQ(g->items.expandPanelKind, kind == 1 ? 0 : 2);
         EXPECT_EQ(g->items.expandSentAt, 0u) << "a new expansion may be asked at once";
-        EXPECT_EQ(g->items.bankSize.open, 48);
+        EXPECT_EQ(g->items.bankSize.openCells, 48);
     }
 }
 

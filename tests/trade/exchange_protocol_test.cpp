@@ -507,7 +507,7 @@ TEST_F(ExchangeSeam, ResultsWithTheWindowClosedSendNothing) {
 TEST_F(ExchangeSeam, CloseTellsTheServerAboutBothWindows) {
     openWithPage({1});
     g->trade.legionStorage.open = true;
-    g->trade.legionStorage.pickedCell = 3;
+    g->trade.legionStorage.selection = 3;
     const size_t before = link.sent.size();
     g->closeExchange(1);
     ASSERT_EQ(link.sent.size(), before + 2);
@@ -515,7 +515,7 @@ TEST_F(ExchangeSeam, CloseTellsTheServerAboutBothWindows) {
     EXPECT_EQ(ExBytes(link.sent[before + 1].begin() + 2, link.sent[before + 1].end()),
               (ExBytes{msg::LegionStorageRequest, 0}));
     EXPECT_FALSE(g->trade.legionStorage.open);
-    EXPECT_EQ(g->trade.legionStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.legionStorage.selection, -1);
 
     // A server event closes all without a word.
     openWithPage({1});

@@ -21,10 +21,10 @@ namespace {
 
 StorageSize storage(int32_t open, int32_t limit, int64_t price, bool mayExpand) {
     StorageSize s;
-    s.open = open;
-    s.limit = limit;
-    s.money = price;
-    s.flag = mayExpand;
+    s.openCells = open;
+    s.cellLimit = limit;
+    s.expandPrice = price;
+    s.expandable = mayExpand;
     return s;
 }
 
@@ -253,8 +253,8 @@ TEST(ItemGridLayoutRules, MinimumCapacitiesAndTheExpansionRow) {
     for (const Case& c : cases) {
         int32_t capacity = 0, shown = 0;
         storageGridCells(c.size, c.minimum, capacity, shown);
-        EXPECT_EQ(capacity, c.capacity) << c.size.open << " min " << c.minimum;
-        EXPECT_EQ(shown, c.shown) << c.size.open << " price " << c.size.money;
+        EXPECT_EQ(capacity, c.capacity) << c.size.openCells << " min " << c.minimum;
+        EXPECT_EQ(shown, c.shown) << c.size.openCells << " price " << c.size.expandPrice;
     }
 }
 
@@ -819,7 +819,7 @@ TEST_F(GridDrawing, ExpansionPanelDimsBlocksAndOffersItsButtons) {
     for (const Case& c : cases) {
         boxes().clear();
         game->items.money = c.money;
-        game->items.bankSize.flag = c.mayExpand;
+        game->items.bankSize.expandable = c.mayExpand;
         game->items.expandSentAt = c.sentAgo ? clock.ticks() - c.sentAgo : 0;
         game->drawExpandPanel(kPanel);
         ASSERT_NE(boxAt(expand), nullptr);

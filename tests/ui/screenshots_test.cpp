@@ -135,10 +135,10 @@ TEST_F(Screenshots, ScrolledGridOfCells) {
     // The bank's layout: 8 visible rows of 6 cells, 52 wide, 58 and 54 apart, scrolled a row and a half.
     const Rect first{300, 150, 52, 52}, second{300, 204, 52, 52}, last{300 + 58 * 5, 150 + 54 * 7, 52, 52};
     StorageSize size;
-    size.open = 60;
-    size.limit = 1200;
-    size.money = 3000;
-    size.flag = true;
+    size.openCells = 60;
+    size.cellLimit = 1200;
+    size.expandPrice = 3000;
+    size.expandable = true;
     game->items.slotFlash = ItemsState::SlotFlash{1, 12, clock.ticks()};
     clock.advanceMs(300);
     ItemGrid& grid = game->items.bankGrid;
