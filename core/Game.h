@@ -1232,6 +1232,8 @@ public:
 
     // Trade (trade/)
     void tickTradeRequest(float dt);
+    // The text of a TradeNotice result in the current language; empty when the code has none.
+    std::string tradeResultText(uint16_t code, const std::string& name, int32_t value) const;
     void tickFortress(float dt);
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
@@ -1282,7 +1284,7 @@ public:
     bool combatButtonHit(Point p);
     void drawInvitationDialog();
     void drawGuildMarkPicker();
-    void onPlayerMenuChoice(int32_t target, int32_t action);  // stand-in until person-to-person trade
+    void onPlayerMenuChoice(int32_t target, int32_t action);  // trade/Deal.cpp
 
     // Chat history rows and colours (social/ChatHistory.cpp); typed lines and the channel button
     // (social/Chat.cpp); points in UI units

@@ -12,7 +12,6 @@ void Game::onFortressMessage(PacketReader&) {}
 void Game::onMailList(PacketReader&) {}
 void Game::onExchangeMessage(PacketReader&) {}
 void Game::onLegionStorage(PacketReader&) {}
-void Game::onTradeMessage(uint8_t, PacketReader&) {}
 
 // Social
 void Game::onInvite(PacketReader&) {}

@@ -84,9 +84,9 @@ bool backTextEntry(Game& g) {
 }
 
 bool backPendingRequest(Game& g) {
-    if (g.trade.deal.requestFrom != 0) {
-        sendU8U32(g, msg::TradeRequest, 3, g.trade.deal.requestFrom);
-        g.trade.deal.requestFrom = 0;
+    if (g.trade.deal.requesterId != 0) {
+        sendU8U32(g, msg::TradeRequest, 3, static_cast<uint32_t>(g.trade.deal.requesterId));
+        g.trade.deal.requesterId = 0;
         return true;
     }
     if (g.social.invitationKind != 0) {  // any kind but 1 is a guild invitation
