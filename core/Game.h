@@ -1301,7 +1301,7 @@ public:
     bool combatButtonHit(Point p);
     void drawInvitationDialog();
     void drawGuildMarkPicker();
-    void onPlayerMenuChoice(int32_t target, int32_t action);  // stand-in until person-to-person trade
+    void onPlayerMenuChoice(int32_t target, int32_t action);  // trade/Deal.cpp
 
     // Chat history rows and colours (social/ChatHistory.cpp); typed lines and the channel button
     // (social/Chat.cpp); points in UI units

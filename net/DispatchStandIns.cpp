@@ -10,7 +10,6 @@ namespace kovrane {
 // Trade and economy
 void Game::onFortressMessage(PacketReader&) {}
 void Game::onMailList(PacketReader&) {}
-void Game::onTradeMessage(uint8_t, PacketReader&) {}
 
 // Social
 void Game::onInvite(PacketReader&) {}

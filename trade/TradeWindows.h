@@ -2,6 +2,7 @@
 // State of the trade family, the exchange, the legion storage and the fortress
 // window as far as the window manager and the back step use it.
 
+#include "net/Records.h"
 #include "trade/ExchangeState.h"
 #include "trade/StorageSize.h"
 #include "ui/ItemGrid.h"
@@ -13,9 +14,27 @@
 
 namespace kovrane {
 
+// One own offer: the bag cell it was put from, so the bag shows what is left there.
+struct TradeOffer {
+    int32_t bagCell = 0;
+    ItemRecord item;
+};
+
 struct DealState {
-    uint32_t requestFrom = 0;   // sender of an incoming trade request; 0 none
+    int32_t requesterId = 0;  // player whose trade request waits in the popup; 0 none
+    std::string requesterName;
+    float requestSeconds = 0;  // left before the waiting request is declined by itself
     bool windowOpen = false;
+    std::string partnerName;
+    bool myConfirmed = false;
+    bool partnerConfirmed = false;
+    int32_t myDn = 0;
+    int32_t partnerDn = 0;
+    std::vector<TradeOffer> myOffers;      // in the server's order
+    std::vector<ItemRecord> partnerOffers;  // in the server's order
+    int32_t selectedBagCell = -1;
+    int32_t selectedTradeCell = -1;  // 0..17 own offer, 100 + index a partner's, -1 none
+    int32_t dnAmount = 0;            // DN being composed in the amount row
     uint32_t giveDnBefore = 0;  // the field before the give-DN player id
     uint32_t giveDnPlayer = 0;  // the give-DN dialog's player; 0 closed
     int32_t pickedCell = -1;

@@ -2,6 +2,7 @@
 #include "net/Messages.h"
 #include "ui/WindowTable.h"
 #include "social/PartyGuild.h"
+#include "trade/Deal.h"
 
 #include <SDL.h>
 
@@ -30,13 +31,6 @@ void unfocus(TextField& field) {
     field.focused = false;
     field.composition.clear();
     SDL_StopTextInput();
-}
-
-void sendU8U32(Game& g, uint8_t opcode, uint8_t a, uint32_t b) {
-    std::vector<uint8_t> p;
-    putU8(p, a);
-    putU32(p, b);
-    g.send(makePacket(opcode, p));
 }
 
 bool backOutsideWorld(Game& g) {
@@ -84,9 +78,9 @@ bool backTextEntry(Game& g) {
 }
 
 bool backPendingRequest(Game& g) {
-    if (g.trade.deal.requestFrom != 0) {
-        sendU8U32(g, msg::TradeRequest, 3, g.trade.deal.requestFrom);
-        g.trade.deal.requestFrom = 0;
+    if (g.trade.deal.requesterId != 0) {
+        g.send(dealRequestPacket(3, g.trade.deal.requesterId));
+        g.trade.deal.requesterId = 0;
         return true;
     }
     if (g.social.invitationKind != 0) {  // any kind but 1 is a guild invitation

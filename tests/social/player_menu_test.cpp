@@ -277,7 +277,7 @@ TEST_F(PlayerMenuGame, EntriesSendTheirRequestsAndCloseTheMenu) {
     };
     const Case cases[] = {
         {0, {frameOf(40, {1, 9, 0, 0, 0})}},   // party invite
-        {1, {}},                               // trade: waits for person-to-person trade
+        {1, {frameOf(42, {1, 9, 0, 0, 0})}},   // trade request
         {2, {frameOf(41, {2, 9, 0, 0, 0})}},   // guild invite
         {3, {frameOf(233, {1, 9, 0, 0, 0})}},  // the equipment view, as before
     };

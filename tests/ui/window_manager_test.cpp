@@ -19,7 +19,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.social.chatInputActive, "chat input");
     add(g.trade.mail.fields[0].focused, "mail field");
     add(g.social.guildNameField.focused, "guild name field");
-    add(g.trade.deal.requestFrom != 0, "trade request");
+    add(g.trade.deal.requesterId != 0, "trade request");
     add(g.social.invitationKind != 0, "invitation");
     add(g.hud.moreMenuOpen, "more menu");
     add(g.hud.buffOverflowOpen, "used-up list");
@@ -69,7 +69,7 @@ void openEverything(Game& g) {
     g.trade.mail.fields[0].focused = true;
     g.social.guildNameField.focused = true;
     g.social.guildEntryMode = 2;
-    g.trade.deal.requestFrom = 77;
+    g.trade.deal.requesterId = 77;
     g.social.invitationKind = 1;
     g.social.inviterId = 0x01020304;
     g.hud.moreMenuOpen = g.hud.buffOverflowOpen = g.items.bagToolSelecting = true;
