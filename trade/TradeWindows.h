@@ -2,6 +2,7 @@
 // State of the trade family, the exchange, the legion storage and the fortress
 // window as far as the window manager and the back step use it.
 
+#include "trade/FortressState.h"
 #include "trade/StorageSize.h"
 #include "ui/ItemGrid.h"
 #include "ui/TextField.h"
@@ -43,17 +44,6 @@ struct LegionStorageState {
     int32_t pickedCell = -1;
     ItemGrid grid;
     StorageSize size;
-};
-
-// One fortress of the server's list: the shop's tax line names it.
-struct Fortress {
-    int32_t id = 0;
-    std::string name, nameZh;
-};
-
-struct FortressState {
-    int32_t windowState = 0;  // 0 closed
-    std::vector<Fortress> list;  // in the server's order; the fortress messages that fill it come later
 };
 
 }  // namespace kovrane
