@@ -1232,6 +1232,7 @@ public:
                                        const std::string& s2);
     void onFortressAnnouncementMessage(PacketReader& r);
     std::string fillFortressNames(const std::string& text) const;
+    void drawFortressBanner();  // the first queued war banner; the war panel draws it first
 
     // Trade and economy
     void onMailList(PacketReader& r);

@@ -2,6 +2,8 @@
 #include "net/PacketReader.h"
 #include "trade/FortressState.h"
 #include "trade/TradeTextsStandIn.h"
+#include "hud/HudBanner.h"
+#include "ui/Present.h"
 
 #include <algorithm>
 
@@ -131,6 +133,18 @@ const FortressBanner* advanceFortressBanners(std::vector<FortressBanner>& banner
         return nullptr;
     }
     return &first;
+}
+
+void Game::drawFortressBanner() {
+    const FortressBanner* banner = advanceFortressBanners(trade.fortress.banners, now);
+    if (!banner) return;
+    const float alpha = fortressBannerAlpha(now - banner->startedAt);
+    const int32_t w = assets.measureText(banner->text, 18) + 44;
+    const Rect rect{hud::bannerCenterX() - w / 2, hud::bannerBottom() + 32, w, 32};
+    UiFadeScope fade(*this, rect);
+    panel(rect);
+    const uint32_t colour = 255u | 205u << 8 | 60u << 16 | static_cast<uint32_t>(alpha * 255) << 24;
+    assets.drawText(banner->text, hud::bannerCenterX(), hud::bannerBottom() + 37, colour, 18, true, true);
 }
 
 std::string Game::onFortressAnnouncement(int32_t kind, int32_t fortressId, int32_t a, int32_t b, const std::string& s1,
