@@ -1212,7 +1212,6 @@ public:
 
     // Trade family, exchange, legion storage, fortress (trade/TradeWindows.cpp)
     bool tradeWindowOpen() const;
-    bool fortressWindowOpen() const;
     void drawTradeWindows();
     void drawExchangeWindow();
     void drawFortressWindow();
@@ -1230,8 +1229,19 @@ public:
     bool legionDoubleTapMove(bool bagCell, int32_t index);
     void confirmLegionMoney();
 
-    // Trade and economy
+    // Fortress state and messages (trade/FortressMessages.cpp), war announcements and dialogue
+    // names (trade/FortressAnnouncements.cpp)
     void onFortressMessage(PacketReader& r);
+    const Fortress* findFortress(int32_t id) const;
+    bool fortressWindowOpen() const;
+    void sendFortressRequest();  // the window's close step: request 0, page 0
+    std::string onFortressAnnouncement(int32_t kind, int32_t fortressId, int32_t a, int32_t b, const std::string& s1,
+                                       const std::string& s2);
+    void onFortressAnnouncementMessage(PacketReader& r);
+    std::string fillFortressNames(const std::string& text) const;
+    void drawFortressBanner();  // the first queued war banner; the war panel draws it first
+
+    // Trade and economy
     void onMailList(PacketReader& r);
     void onExchangeMessage(PacketReader& r);
     void onLegionStorage(PacketReader& r);

@@ -7,7 +7,7 @@ namespace kovrane {
 
 void Game::drawDailyButton() {}
 void Game::drawMailButton() {}
-void Game::drawFortressWarHud() {}
+void Game::drawFortressWarHud() { drawFortressBanner(); }  // the war panel comes later
 void Game::drawRevive() {}
 bool Game::dailyBadge() const { return false; }
 bool Game::questGoalReached() const { return false; }

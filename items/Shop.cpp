@@ -316,7 +316,7 @@ void Game::drawShop() {
     const FortressTax& tax = trade.localFortressTax;
     if (goodsTab && tax.rate > 0) {
         std::string fortressName;
-        for (const Fortress& f : trade.fortress.list) {
+        for (const Fortress& f : trade.fortress.fortresses) {
             if (f.id != tax.fortress) continue;
             fortressName = language == 1 ? f.nameZh : f.name;
             break;

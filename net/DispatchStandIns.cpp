@@ -8,7 +8,6 @@
 namespace kovrane {
 
 // Trade and economy
-void Game::onFortressMessage(PacketReader&) {}
 void Game::onMailList(PacketReader&) {}
 
 // Social

@@ -70,10 +70,10 @@ void Game::onNpcTalkNotice(PacketReader& r) {
             travel.talkExtras.push_back(x);
         }
     }
-    travel.talkNames.clear();
+    trade.fortress.dialogueNames.clear();
     if (r.remaining() >= 1) {
         uint8_t n = r.readU8();
-        for (uint8_t i = 0; i < n && r.remaining() >= 2; ++i) travel.talkNames.push_back(r.readString());
+        for (uint8_t i = 0; i < n && r.remaining() >= 2; ++i) trade.fortress.dialogueNames.push_back(r.readString());
     }
     travel.talkNpcName.clear();
     if (auto it = entities.find(static_cast<int32_t>(travel.talkNpcId)); it != entities.end()) {

@@ -9,7 +9,6 @@ bool Game::tradeWindowOpen() const {
     return trade.deal.windowOpen || trade.deal.giveDnPlayer != 0 || trade.sharedStorage.open || trade.mail.open || social.board.open ||
            social.guildHouseOpen;
 }
-bool Game::fortressWindowOpen() const { return trade.fortress.windowState != 0; }
 
 // The three drawers are called every frame and decide themselves whether to draw.
 void Game::drawTradeWindows() { reportWindowDraw("trade"); }

@@ -4,6 +4,7 @@
 
 #include "net/Records.h"
 #include "trade/ExchangeState.h"
+#include "trade/FortressState.h"
 #include "trade/StorageSize.h"
 #include "ui/ItemGrid.h"
 #include "ui/TextField.h"
@@ -50,17 +51,6 @@ struct SharedStorageState {
 struct MailState {
     bool open = false;
     TextField fields[2];  // receiver and text
-};
-
-// One fortress of the server's list: the shop's tax line names it.
-struct Fortress {
-    int32_t id = 0;
-    std::string name, nameZh;
-};
-
-struct FortressState {
-    int32_t windowState = 0;  // 0 closed
-    std::vector<Fortress> list;  // in the server's order; the fortress messages that fill it come later
 };
 
 }  // namespace kovrane

@@ -37,7 +37,6 @@ struct TravelState {
     std::string talkNpcName;
     std::vector<TalkMenuEntry> talkMenu;
     std::vector<TalkExtra> talkExtras;
-    std::vector<std::string> talkNames;
     float talkFadeStart = -1;
     NpcCloseAt npcCloseAt;
     Rect npcTalkTextRect{70, 90, 400, 250};

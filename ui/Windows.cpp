@@ -121,8 +121,7 @@ bool backGacha(Game& g) {
 }
 
 bool backFortress(Game& g) {
-    g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{0}));
-    g.trade.fortress.windowState = 0;
+    g.sendFortressRequest();
     return true;
 }
 
@@ -254,7 +253,7 @@ void Game::closeAllWindows() {
     if (trade.exchange.open || trade.legionStorage.open) closeExchange(0);
     items.bagToolKind = 0;
     items.identifyBar = items.stoneBar = false;
-    trade.fortress.windowState = 0;
+    trade.fortress.page = 0;
     social.guildCreateOpen = 0;
 }
 

@@ -507,11 +507,18 @@ TEST_F(ShopWindowDraw, TheTaxLineShowsOnGoodsTabsOnly) {
     frame();
     EXPECT_EQ(tinted(line, 190, 230, 255), 0) << "no rate, no line";
     g->trade.localFortressTax = FortressTax{5, 3, "서리"};
-    g->trade.fortress.list = {Fortress{2, "남문", "南门"}, Fortress{3, "북풍", "北风"}};
+    auto fortress = [](int32_t id, const char* name, const char* nameZh) {
+        Fortress f;
+        f.id = id;
+        f.name = name;
+        f.nameZh = nameZh;
+        return f;
+    };
+    g->trade.fortress.fortresses = {fortress(2, "남문", "南门"), fortress(3, "북풍", "北风")};
     frame();
     const int korean = tinted(line, 190, 230, 255);
     EXPECT_GT(korean, 0);
-    g->trade.fortress.list.clear();
+    g->trade.fortress.fortresses.clear();
     frame();
     EXPECT_LT(tinted(line, 190, 230, 255), korean) << "an unknown fortress shortens the line to the rate";
     g->items.shopTab = 5;

@@ -241,7 +241,7 @@ TEST(NpcTalk, NameByLanguageMenuAndTails) {
         ASSERT_EQ(g->travel.talkMenu.size(), 1u);
         EXPECT_EQ(g->travel.talkMenu[0].link, 99u);
         EXPECT_EQ(g->travel.talkExtras.size(), 2u);
-        EXPECT_TRUE(g->travel.talkNames.empty());
+        EXPECT_TRUE(g->trade.fortress.dialogueNames.empty());
         EXPECT_TRUE(g->travel.npcTalkWindow.open);
         EXPECT_FALSE(g->items.shopWindow.open);
         EXPECT_FLOAT_EQ(g->travel.talkFadeStart, -1);
@@ -249,7 +249,7 @@ TEST(NpcTalk, NameByLanguageMenuAndTails) {
     auto g = worldGame();
     g->onPacket(MessageWriter(60).u32(8).u16(1).u8(0).u8(0).u8(2).str("x").str("yz").bytes);
     EXPECT_EQ(g->travel.talkNpcName, "") << "not in view";
-    EXPECT_EQ(g->travel.talkNames, (std::vector<std::string>{"x", "yz"}));
+    EXPECT_EQ(g->trade.fortress.dialogueNames, (std::vector<std::string>{"x", "yz"}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::set<std::string> openThings(const Game& g) {
     add(!g.improve.gacha.revealCards.empty(), "gacha results");
     add(g.improve.gacha.probabilityOpen, "gacha page");
     add(g.improve.gacha.open, "gacha");
-    add(g.trade.fortress.windowState != 0, "fortress");
+    add(g.trade.fortress.page != 0, "fortress");
     add(g.trade.exchange.open, "exchange");
     add(g.trade.deal.giveDnPlayer != 0, "give-DN");
     add(g.social.guildHouseOpen, "guild house");
@@ -82,7 +82,7 @@ void openEverything(Game& g) {
     g.improve.gacha.open = 1;
     g.improve.gacha.revealCards = {RevealCard{5}};
     g.improve.gacha.probabilityOpen = true;
-    g.trade.fortress.windowState = 2;
+    g.trade.fortress.page = 2;
     g.trade.exchange.open = 1;
     g.trade.deal.giveDnPlayer = 5;
     g.trade.deal.giveDnBefore = 6;
@@ -286,7 +286,7 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
 
 TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown) {
     link.connected = false;
-    g->trade.fortress.windowState = 1;
+    g->trade.fortress.page = 1;
     g->onBackKey();
     EXPECT_FALSE(g->fortressWindowOpen()) << "the window closes locally all the same";
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(46, {0})}));
@@ -336,7 +336,7 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
         {"psionics", [](Game& g) { g.combat.learnListShown = true; }},
         {"status", [](Game& g) { g.items.classicStatusWindow.open = true; }},
         {"guild", [](Game& g) { g.social.memberMenuIndex = 0; }},
-        {"fortress", [](Game& g) { g.trade.fortress.windowState = 1; }},
+        {"fortress", [](Game& g) { g.trade.fortress.page = 1; }},
         {"saved places", [](Game& g) { g.travel.savedPlacesOpen = true; }},
         {"trade family", [](Game& g) { g.trade.mail.open = true; }},
         {"exchange", [](Game& g) { g.trade.exchange.open = 1; }},
@@ -376,7 +376,7 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     EXPECT_FALSE(g->trade.exchange.open);
     EXPECT_EQ(g->items.bagToolKind, 0);
     EXPECT_FALSE(g->items.identifyBar || g->items.stoneBar);
-    EXPECT_EQ(g->trade.fortress.windowState, 0);
+    EXPECT_EQ(g->trade.fortress.page, 0);
     EXPECT_EQ(g->social.guildCreateOpen, 0u);
     // Not touched: the inventory, status, map, menu, guide, help, trade, mail and gacha.
     EXPECT_TRUE(g->items.inventoryWindow.open && g->items.classicStatusWindow.open && g->travel.mapWindow.open && g->travel.menuWindow.open);

@@ -30,7 +30,7 @@ const std::map<int32_t, Opener>& openers() {
         {windowid::autoHunt, {[](Game& g) { g.control.autoHuntPanelOpen = true; }, "autoHunt"}},
         {windowid::savedPlaces, {[](Game& g) { g.travel.savedPlacesOpen = true; }, "savedPlaces"}},
         {windowid::gacha, {[](Game& g) { g.improve.gacha.open = 1; }, "gacha"}},
-        {windowid::fortress, {[](Game& g) { g.trade.fortress.windowState = 1; }, "fortress"}},
+        {windowid::fortress, {[](Game& g) { g.trade.fortress.page = 1; }, "fortress"}},
         {windowid::exchange, {[](Game& g) { g.trade.exchange.open = 1; }, "exchange"}},
         {windowid::trade, {[](Game& g) { g.trade.mail.open = true; }, "trade"}},
         {windowid::equipView, {[](Game& g) { g.items.equipView.open = true; }, "equipView"}},
