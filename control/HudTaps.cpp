@@ -253,6 +253,7 @@ bool Game::tapMenuButtons(bool any) {
             travel.mapWindow.open = !travel.mapWindow.open;
             if (travel.mapWindow.open) items.inventoryWindow.open = travel.menuWindow.open = false;
             break;
+        case 11: toggleExchange(); break;
         case 12: closeBank(); travel.helpWindow.open = !travel.helpWindow.open; break;
         case 0: closeBank(); travel.questWindow.open = !travel.questWindow.open; break;
         case 1: closeBank(); combat.psiWindowOpen = !isPsionicWindowOpen(); combat.learnListShown = false; break;
@@ -271,7 +272,7 @@ bool Game::tapMenuButtons(bool any) {
             break;
         case 5: toggleGachaWindow(); break;
         case 6: hud.moreMenuOpen = true; break;
-        default: break;  // exchange and rankings come with their windows
+        default: break;  // rankings come with their window
         }
     }
     return true;

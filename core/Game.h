@@ -1221,6 +1221,11 @@ public:
     bool exchangeBack();
     void closeExchange(int32_t tellServer);
 
+    // Pieces the trade windows share (trade/TradeWidgets.cpp)
+    std::pair<std::string, uint32_t> itemLabel(int32_t itemId, const ItemRecord& record) const;
+    std::string fortressName(int32_t id) const;  // in the current language; empty for an unknown id
+    void pressableItemSlot(Rect rect, const ItemRecord& record, bool selected);
+
     // Legion storage (trade/LegionStorage.cpp)
     bool storageMoveReady() const;
     void sendLegionPut(uint8_t opcode, int32_t bagCell, int32_t count);
