@@ -1221,6 +1221,18 @@ public:
     bool exchangeBack();
     void closeExchange(int32_t tellServer);
 
+    // The exchange window's frame dispatches to these (clicks in the window's logical units):
+    // the sell tab, the settlement box and the listing dialog (trade/ExchangeSell.cpp) ...
+    void drawExchangeSellTab();
+    void drawExchangeSettlementTab();
+    void drawListingDialog();  // while Exchange::listingCell >= 0; drawn over everything
+    void onExchangeSellTabClick(Point p);
+    void onExchangeSettlementClick(Point p);
+    void onListingDialogClick(Point p);
+    // ... and, before the exchange, the legion storage window (trade/LegionStorageWindow.cpp).
+    void drawLegionStorageWindow();
+    void onLegionStorageClick(Point p);
+
     // Pieces the trade windows share (trade/TradeWidgets.cpp)
     std::pair<std::string, uint32_t> itemLabel(int32_t itemId, const ItemRecord& record) const;
     std::string fortressName(int32_t id) const;  // in the current language; empty for an unknown id
