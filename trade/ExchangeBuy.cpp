@@ -39,6 +39,11 @@ Rect exchangePageBackRect(const ExchangeBuyLayout& l) { return Rect{l.frame.R - 
 Rect exchangePageForwardRect(const ExchangeBuyLayout& l) { return Rect{l.frame.R - 92, 106, 64, 52}; }
 Rect exchangeInfoBoxRect(const ExchangeBuyLayout& l) { return Rect{l.frame.L + 570, 110, l.frame.R - l.frame.L - 892, 44}; }
 
+bool exchangeInfoBoxShown(const ExchangeBuyLayout& l, const ExchangeState& ex, int32_t level) {
+    const bool levelTooLow = ex.requiredLevel > 0 && level < ex.requiredLevel;
+    return exchangeInfoBoxRect(l).w >= 150 && (ex.dailyLimit > 0 || levelTooLow);
+}
+
 Rect exchangeRowRect(const ExchangeBuyLayout& l, int32_t row) {
     return Rect{l.frame.L + 202 + (row % 2) * (l.B + 12), 232 + 76 * (row / 2), l.B, 70};
 }
@@ -203,7 +208,7 @@ void Game::drawExchangeBuyTab() {
     // Today's allowance and the level the exchange asks for.
     const Rect box = exchangeInfoBoxRect(l);
     const bool levelTooLow = ex.requiredLevel > 0 && items.level < ex.requiredLevel;
-    if (box.w >= 150 && (ex.dailyLimit > 0 || levelTooLow)) {
+    if (exchangeInfoBoxShown(l, ex, items.level)) {
         const std::string levelText = levelTooLow ? exchangeResultText(30, static_cast<uint32_t>(ex.requiredLevel), 0, 0, "") : "";
         const int32_t levelPart = levelTooLow ? std::min(assets.measureText(levelText, 12) + 8, box.w / 2) : 0;
         const int32_t half = box.h / 2;

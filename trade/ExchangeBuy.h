@@ -29,6 +29,8 @@ Rect exchangeSearchButtonRect(const ExchangeBuyLayout& l);
 Rect exchangePageBackRect(const ExchangeBuyLayout& l);
 Rect exchangePageForwardRect(const ExchangeBuyLayout& l);
 Rect exchangeInfoBoxRect(const ExchangeBuyLayout& l);  // shown only when at least 150 wide
+// The box shows today's purchase limit or the level the exchange asks for, where it has the room.
+bool exchangeInfoBoxShown(const ExchangeBuyLayout& l, const ExchangeState& ex, int32_t level);
 Rect exchangeRowRect(const ExchangeBuyLayout& l, int32_t row);  // 0..9, two columns
 
 std::string exchangeCategoryLabel(int32_t category, bool chinese);

@@ -115,6 +115,21 @@ TEST(ExchangeBuyLayout, WidthsFollowTheSafeAreaWithinTheirBounds) {
     EXPECT_EQ(exchangeInfoBoxRect(l).w, 148);
 }
 
+TEST(ExchangeBuyLayout, TheInformationBoxNeedsRoomAndSomethingToSay) {
+    ExchangeState ex;
+    ex.dailyLimit = 50000;
+    const ExchangeBuyLayout wide = exchangeBuyLayout(exchangeFrame(48, 48 + 1042, 1138));  // a box 150 wide
+    const ExchangeBuyLayout narrow = exchangeBuyLayout(exchangeFrame(48, 48 + 1041, 1137));
+    EXPECT_EQ(exchangeInfoBoxRect(wide).w, 150);
+    EXPECT_TRUE(exchangeInfoBoxShown(wide, ex, 10));
+    EXPECT_FALSE(exchangeInfoBoxShown(narrow, ex, 10));
+    ex.dailyLimit = 0;
+    EXPECT_FALSE(exchangeInfoBoxShown(wide, ex, 10)) << "no limit and no level asked";
+    ex.requiredLevel = 40;
+    EXPECT_TRUE(exchangeInfoBoxShown(wide, ex, 39));
+    EXPECT_FALSE(exchangeInfoBoxShown(wide, ex, 40));
+}
+
 TEST(ExchangeBuyLabels, FiltersCycleThroughTheirTables) {
     EXPECT_EQ(exchangeLevelFilterLabel(0, true), "全部等级");
     EXPECT_EQ(exchangeLevelFilterLabel(0, false), "레벨 전체");
@@ -652,6 +667,31 @@ TEST_F(ExchangeWindowLooks, TheCurrentTabAndCategoryAreGold) {
     EXPECT_EQ(px(f.L + 28 + 4, 110), kWhite);
     EXPECT_EQ(px(f.L + 28 + 178 + 4, 110), goldTint);
     EXPECT_FALSE(boxWith(exchangeCategoryRect(l, 0))) << "the buy tab's controls are gone";
+}
+
+// What is drawn is what is hit: the controls' tap boxes lie on the rects the clicks test, at three widths.
+TEST_F(ExchangeWindowLooks, TheBuyTabsBoxesAreTheRectsItsClicksTest) {
+    ExchangeState& ex = game->trade.exchange;
+    for (int32_t i = 0; i < 12; ++i) ex.marketRows.push_back(exwinListing(1, 100 + i));
+    ex.totalResults = 40;
+    ex.subPage = 0;
+    for (const int32_t width : {960, 1136, 1600}) {
+        ScreenMetrics::width = width;
+        draw();
+        const ExchangeFrame f = exchangeFrame();
+        EXPECT_EQ(f.R, width - 48);
+        const ExchangeBuyLayout l = exchangeBuyLayout(f);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(boxWith(exchangeTabRect(f, i))) << width << " tab " << i;
+            EXPECT_TRUE(boxWith(exchangeFilterRect(l, i))) << width << " filter " << i;
+        }
+        for (int32_t j = 0; j < exchangeCategories; ++j) EXPECT_TRUE(boxWith(exchangeCategoryRect(l, j))) << width;
+        EXPECT_TRUE(boxWith(exchangeSearchButtonRect(l))) << width;
+        EXPECT_TRUE(boxWith(exchangePageBackRect(l))) << width;
+        EXPECT_TRUE(boxWith(exchangePageForwardRect(l))) << width;
+        for (int32_t a = 0; a < exchangeRowsShown; ++a) EXPECT_TRUE(boxWith(exchangeRowRect(l, a))) << width << " row " << a;
+        EXPECT_TRUE(boxWith(exchangeCloseRect(f))) << width;
+    }
 }
 
 TEST_F(ExchangeWindowLooks, TheLegionStorageIsDrawnInsteadOfTheExchange) {
