@@ -357,6 +357,20 @@ TEST_F(ExchangeWindowTest, AnOpenWindowTakesAClickOnEmptySpaceAndAClosedOneNothi
     EXPECT_TRUE(link.sent.empty());
 }
 
+TEST_F(ExchangeWindowTest, TheListingDialogTakesClicksAloneAfterTheSearchFieldLetsGo) {
+    ex().search.focused = true;
+    ex().listingCell = 3;
+    ex().selectedRow = 1;
+    EXPECT_TRUE(at(exchangeTabRect(l.frame, 1)));
+    EXPECT_TRUE(at(exchangeCloseRect(l.frame)));
+    EXPECT_TRUE(at(purchaseCancelRect(ScreenMetrics::width)));
+    EXPECT_FALSE(ex().search.focused);
+    EXPECT_EQ(ex().tab, 0);
+    EXPECT_TRUE(ex().open);
+    EXPECT_EQ(ex().selectedRow, 1) << "the confirmation under it gets nothing";
+    EXPECT_TRUE(exchangeSent().empty());
+}
+
 TEST_F(ExchangeWindowTest, TheCloseButtonClosesAndTellsTheServer) {
     EXPECT_TRUE(g->onExchangeClick(packClick(1016 + 55, 16 + 55)));
     EXPECT_FALSE(ex().open);
