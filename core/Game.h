@@ -1220,6 +1220,13 @@ public:
     bool onFortressClick(uint64_t packed);
     bool exchangeBack();
     void closeExchange(int32_t tellServer);
+    // The exchange window's frame and dispatch are trade/ExchangeWindow.cpp (drawExchangeWindow,
+    // onExchangeClick, exchangeBack); the buy tab and its purchase confirmation trade/ExchangeBuy.cpp.
+    void drawExchangeBuyTab();
+    void drawPurchaseDialog();  // while Exchange::selectedRow is a market row; drawn over everything
+    void onExchangeBuyTabClick(Point p);
+    void onPurchaseDialogClick(Point p);
+    void showMarketPage(int32_t page);  // a client page of 10 rows
 
     // The exchange window's frame dispatches to these (clicks in the window's logical units):
     // the sell tab, the settlement box and the listing dialog (trade/ExchangeSell.cpp) ...

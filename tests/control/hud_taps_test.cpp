@@ -374,6 +374,16 @@ TEST_F(HudTaps, TheMoreButtonOpensTheMoreMenuAndTheNextTapClosesItActingOnAQuick
     EXPECT_EQ(g->control.intent.code, IntentNone);
 }
 
+TEST_F(HudTaps, TheMoreMenusExchangeEntryAsksForTheExchangeState) {
+    ASSERT_EQ(g->screen, 3);
+    tap(centre(hud::menuButtonRect(6)));
+    ASSERT_TRUE(g->hud.moreMenuOpen);
+    link.sent.clear();
+    tap(centre(hud::quickMenuButtonRect(1)));
+    EXPECT_EQ(sentWith(msg::ExchangeRequest), std::vector<Packet>{makePacket(msg::ExchangeRequest, std::vector<uint8_t>{1})});
+    EXPECT_FALSE(g->trade.exchange.open) << "the window opens when the state arrives";
+}
+
 TEST_F(HudTaps, StickStartsWithinOnePointFourRadii) {
     const Rect stick = hud::stickRect();
     const Point c = centre(stick);

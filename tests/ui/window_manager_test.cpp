@@ -138,7 +138,7 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         {"gacha page", {}},
         {"gacha", {}},
         {"fortress", {frameOf(46, {0})}},
-        // The exchange's own back step (none yet) passes: the trade family is next.
+        {"exchange", {frameOf(49, {0})}},
         {"give-DN", {}},
         {"guild house", {}},
         {"board", {}},
@@ -182,8 +182,8 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankSession);
     EXPECT_EQ(g->items.selectedBagCell, -1);
-    // Only the exchange is left, and its back step did not handle it: the quit prompt comes up.
-    EXPECT_EQ(openThings(*g), (std::set<std::string>{"exchange"}));
+    // Nothing is left: the quit prompt comes up.
+    EXPECT_EQ(openThings(*g), (std::set<std::string>{}));
     g->onBackKey();
     EXPECT_TRUE(g->net.quitPromptOpen);
     g->onBackKey();
