@@ -314,6 +314,17 @@ TEST_F(ExchangeSellClicks, AWholePriceAtTheCapAndATotalPastItAfterTheAmountGrows
     EXPECT_EQ(link.sent.size(), 1u) << "nor an empty price";
 }
 
+TEST_F(ExchangeSellClicks, ASingleItemHasNoStepperAndNoModes) {
+    g->items.bag[2] = ItemRecord{501, 1};
+    sellTap(sellBagCellRect(l, 2));
+    dialogKeys("40");
+    dialogTap(listingStepRect(1136, 3));
+    dialogTap(listingUnitModeRect(1136));
+    EXPECT_EQ(ex().listingAmount, 1);
+    EXPECT_FALSE(ex().unitPriceMode);
+    EXPECT_EQ(ex().priceText, "40");
+}
+
 TEST_F(ExchangeSellClicks, TheDialogClosesByCancelCloseOrALostItemAndSwallowsOtherTaps) {
     g->items.bag[3] = ItemRecord{501, 20};
     sellTap(sellBagCellRect(l, 3));
@@ -475,6 +486,38 @@ TEST_F(ExchangeSellDrawing, TheTotalTurnsRedPastTheCapAndTheProceedsAreGreen) {
     ex().listingCell = -1;
     draw([&] { g->drawListingDialog(); });
     EXPECT_EQ(inkIn(kExsellGreen, 0, 0, 1136, 640), 0) << "no dialog while closed";
+}
+
+TEST_F(ExchangeSellDrawing, AWholeStackPriceShowsItsUnitPriceOnlyWhenItDividesEvenly) {
+    constexpr uint32_t white = argb(255, 255, 255), grey = argb(178, 188, 202);
+    g->items.bag[8] = ItemRecord{41, 5};
+    sellTap(sellBagCellRect(l, 8));
+    ex().unitPriceMode = false;
+    ex().unitPriceAllowed = true;
+    ex().listingAmount = 3;
+    ex().priceText = "1200";
+    draw([&] { g->drawListingDialog(); });
+    EXPECT_GT(inkIn(white, 568 - 200, 414, 602, 436), 5) << "400 DN";
+    EXPECT_EQ(inkIn(grey, 568 - 200, 414, 602, 436), 0);
+    ex().priceText = "1000";
+    draw([&] { g->drawListingDialog(); });
+    EXPECT_EQ(inkIn(white, 568 - 200, 414, 602, 436), 0);
+    EXPECT_GT(inkIn(grey, 568 - 200, 414, 602, 436), 5) << "the whole-stack text instead";
+    ex().unitPriceAllowed = false;
+    draw([&] { g->drawListingDialog(); });
+    EXPECT_EQ(inkIn(white, 568 - 200, 414, 602, 436) + inkIn(grey, 568 - 200, 414, 602, 436), 0);
+}
+
+TEST_F(ExchangeSellDrawing, TheTaxRowShowsOnlyWhereTradingIsAllowed) {
+    // Under the bag: the first row at 210 + 73 * 3 + 63 + 26 = 518, its value ending at Xb + Wb - 16.
+    const int32_t right = l.Xb + l.Wb - 16;
+    draw([&] { g->drawExchangeSellTab(); });
+    EXPECT_GT(inkIn(kExsellGold, right - 60, 517, right, 540), 5) << "5%";
+    EXPECT_EQ(inkIn(kExsellGold, right, 517, right + 16, 540), 0);
+    ex().inTown = false;
+    draw([&] { g->drawExchangeSellTab(); });
+    EXPECT_EQ(inkIn(kExsellGold, right - 60, 517, right, 540), 0);
+    EXPECT_GT(inkIn(argb(255, 255, 255), right - 200, 517, right, 540), 5) << "the listing time moves up";
 }
 
 TEST_F(ExchangeSellDrawing, OwnListingPricesEndFourteenLeftOfTheirButton) {
