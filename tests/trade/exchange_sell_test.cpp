@@ -542,6 +542,26 @@ TEST_F(ExchangeSellDrawing, BagCellsTakeTapsOnlyInATown) {
     EXPECT_EQ(boxAt(sellBagCellRect(l, 0)), nullptr);
 }
 
+TEST_F(ExchangeSellDrawing, TheDrawnBagAndButtonsFollowTheSafeAreaAtEveryWidth) {
+    ownListings(1);
+    settlementRows(1);
+    for (int32_t width : {960, 1136, 1600}) {
+        SCOPED_TRACE(width);
+        ScreenMetrics::width = width;
+        g->assets.dropTextTextures();  // they belong to the renderer about to go
+        sdl = std::make_unique<HeadlessSdl>(width, 640);
+        drawWindowsOn(*g, sdl->renderer);
+        const SellLayout at = sellLayout(0, width - 48);
+        draw([&] { g->drawExchangeSellTab(); });
+        EXPECT_NE(boxAt(sellBagCellRect(at, 0)), nullptr);
+        EXPECT_NE(boxAt(sellBagCellRect(at, 23)), nullptr);
+        EXPECT_NE(boxAt(withdrawButtonRect(at, 0)), nullptr);
+        draw([&] { g->drawExchangeSettlementTab(); });
+        EXPECT_NE(boxAt(collectAllRect(at)), nullptr);
+        EXPECT_NE(boxAt(collectButtonRect(at, 0)), nullptr);
+    }
+}
+
 TEST_F(ExchangeSellDrawing, SettlementKindsInTheirColoursAndTheHeaderSumsEveryPage) {
     settlementRows(7);
     ex().settlement[0].kind = 1;
