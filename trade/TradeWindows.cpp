@@ -13,11 +13,9 @@ bool Game::tradeWindowOpen() const {
 // The three drawers are called every frame and decide themselves whether to draw.
 void Game::drawTradeWindows() { reportWindowDraw("trade"); }
 void Game::drawExchangeWindow() { reportWindowDraw("exchange"); }
-void Game::drawFortressWindow() { reportWindowDraw("fortress"); }
 
 bool Game::onTradeWindowsClick(uint64_t) { return reportWindowClick("trade"); }
 bool Game::onExchangeClick(uint64_t) { return reportWindowClick("exchange"); }
-bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 
 // The exchange has no inner pages yet: the back step always goes on past it.
 bool Game::exchangeBack() { return false; }
