@@ -8,6 +8,8 @@
 #include "trade/FortressWarPanel.h"
 #include "trade/TradeWidgets.h"
 
+#include <filesystem>
+
 namespace kovrane::test {
 namespace {
 
@@ -221,6 +223,31 @@ TEST_F(FortressWarPanelDraw, NothingOutsideTheWorldOrWithoutAWar) {
     game->trade.fortress.fortresses[1].warActive = false;
     draw();
     EXPECT_EQ(px(core.x + 150, core.y + 6), kBlack);
+}
+
+// A war banner over the panel, kept as "fortress_war_banner.png" in the build tree's artefacts folder.
+TEST_F(FortressWarPanelDraw, ABannerOverThePanelScreenshot) {
+    const auto bannerPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 960; ++x) {
+                const uint32_t p = px(x, y);
+                n += (p >> 16 & 0xFF) > 240 && (p >> 8 & 0xFF) > 190 && (p >> 8 & 0xFF) < 220 && (p & 0xFF) > 40 &&
+                     (p & 0xFF) < 80;
+            }
+        return n;
+    };
+    game->trade.fortress.banners.push_back(FortressBanner{"WAR BEGINS", 1, -1});
+    game->now = 20;
+    draw();  // the banner's first frame, at alpha 0
+    game->now = 23;
+    draw();
+    EXPECT_GT(bannerPixels(), 20);
+    const Rect core = coreBar(panelAt(0));
+    EXPECT_EQ(px(core.x + 10, core.y + 6), expFill) << "the panel under the banner";
+    const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(sdl.savePng((folder / "fortress_war_banner.png").string()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -400,6 +401,37 @@ TEST_F(FortressWindowGame, DrawnApplicationPageShowsTheOwnerLineInGold) {
     f().page = 0;
     frame();
     EXPECT_EQ(goldPixels(), 0);
+}
+
+// The tax page with everything the server can send, kept as "fortress_tax_page.png" in the build
+// tree's artefacts folder; the legion lines show only when their values were sent.
+TEST_F(FortressWindowGame, TaxPageScreenshotWithTheLegionLinesOnlyWhenSent) {
+    const auto count = [&](int32_t top, auto colourTest) {
+        int n = 0;
+        for (int y = top; y < top + 26; ++y)
+            for (int x = l.tax.x + 20; x < l.tax.x + l.tax.w - 20; ++x) n += colourTest(sdl.pixel(x, y));
+        return n;
+    };
+    const auto gold = [](uint32_t p) {
+        return (p >> 16 & 0xFF) > 230 && (p >> 8 & 0xFF) > 165 && (p >> 8 & 0xFF) < 215 && (p & 0xFF) < 80;
+    };
+    const auto paleBlue = [](uint32_t p) {
+        return (p >> 16 & 0xFF) > 170 && (p >> 16 & 0xFF) < 210 && (p >> 8 & 0xFF) > 215 && (p & 0xFF) > 240;
+    };
+    // Shop 3 of at most 10, exchange 6, funds 1,000,000, 25,000 DN pending for 45 minutes.
+    page({4, 9, 0, 5, 0, 6, 0, 0x40, 0x42, 0x0F, 0, 3, 0, 10, 0, 0xA8, 0x61, 0, 0, 45, 0});
+    ASSERT_EQ(f().pendingTax, 25000);
+    frame();
+    EXPECT_GT(count(372, gold), 30) << "the funds line";
+    EXPECT_GT(count(402, paleBlue), 30) << "the pending tax line";
+    const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(sdl.savePng((folder / "fortress_tax_page.png").string()));
+
+    page({4, 9, 0, 5, 0, 6, 0});
+    frame();
+    EXPECT_EQ(count(372, gold), 0);
+    EXPECT_EQ(count(402, paleBlue), 0);
 }
 
 }  // namespace
