@@ -83,7 +83,7 @@ TEST(FortressWarPanelTexts, TitleSideAndOwnerInBothLanguages) {
         f.attackers.assign(c.attackers, "Team");
         const FortressWarSide side = fortressWarSide(f, c.language);
         EXPECT_EQ(side.text, c.text) << c.side << "/" << c.attackers;
-        if (c.text[0] != '\0') EXPECT_EQ(side.colour, c.colour) << c.text;
+        EXPECT_EQ(side.colour, c.colour) << c.side << "/" << c.attackers;
     }
 
     f.ownerLegionId = 0;
