@@ -872,7 +872,6 @@ public:
     void drawDailyButton();
     void drawHudParty();  // social/PartyPlate.cpp
     void drawMailButton();
-    void drawFortressWarHud();
     void drawRevive();
     bool dailyBadge() const;
     bool questGoalReached() const;
@@ -1214,7 +1213,7 @@ public:
     bool tradeWindowOpen() const;
     void drawTradeWindows();
     void drawExchangeWindow();
-    void drawFortressWindow();
+    void drawFortressWindow();  // with onFortressClick: trade/FortressWindow.cpp
     bool onTradeWindowsClick(uint64_t packed);
     bool onExchangeClick(uint64_t packed);
     bool onFortressClick(uint64_t packed);
@@ -1264,6 +1263,7 @@ public:
     void onFortressAnnouncementMessage(PacketReader& r);
     std::string fillFortressNames(const std::string& text) const;
     void drawFortressBanner();  // the first queued war banner; the war panel draws it first
+    void drawFortressWarHud();  // the banner, then the war panel (trade/FortressWarPanel.cpp)
 
     // Trade and economy
     void onMailList(PacketReader& r);

@@ -2,7 +2,7 @@
 #include "core/Game.h"
 
 // Least stand-ins of the trade family (trade, shared storage, mailbox, posts board, guild
-// house), the exchange, the legion storage and the fortress: the place they will be built.
+// house): the place they will be built.
 namespace kovrane {
 
 bool Game::tradeWindowOpen() const {
@@ -10,11 +10,9 @@ bool Game::tradeWindowOpen() const {
            social.guildHouseOpen;
 }
 
-// The two drawers are called every frame and decide themselves whether to draw.
+// Called every frame; decides itself whether to draw.
 void Game::drawTradeWindows() { reportWindowDraw("trade"); }
-void Game::drawFortressWindow() { reportWindowDraw("fortress"); }
 
 bool Game::onTradeWindowsClick(uint64_t) { return reportWindowClick("trade"); }
-bool Game::onFortressClick(uint64_t) { return reportWindowClick("fortress"); }
 
 }  // namespace kovrane

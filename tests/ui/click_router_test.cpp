@@ -31,7 +31,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         {"autoHunt", [](Game& g, bool on) { g.control.autoHuntPanelOpen = on; }},
         {"savedPlaces", [](Game& g, bool on) { g.travel.savedPlacesOpen = on; }},
         {"gacha", [](Game& g, bool on) { g.improve.gacha.open = on; }},
-        {"fortress", [](Game& g, bool on) { g.trade.fortress.page = on; }},
+        {"fortress", [](Game& g, bool on) { g.trade.fortress.page = on ? 4 : 0; }},  // the tax page takes every click
         {"exchange", [](Game& g, bool on) { g.trade.legionStorage.open = on; }},
         {"trade", [](Game& g, bool on) { g.trade.sharedStorage.open = on; }},
         {"equipView", [](Game& g, bool on) { g.items.equipView.open = on; }},
