@@ -98,10 +98,10 @@ bool Game::legionDoubleTapMove(bool bagCell, int32_t index) {
     const int32_t cells = bagCell ? bagCells : legionStorageCells;
     if (index < 0 || index >= cells) return false;
     const ItemRecord& item = bagCell ? items.bag[static_cast<size_t>(index)] : s.cells[static_cast<size_t>(index)];
-    if (item.isEmpty() || (!bagCell && s.rank != legionLeaderRank)) return false;
+    if (item.isEmpty() || (!bagCell && !legionMayTakeOut(s.rank))) return false;
     const bool ready = storageMoveReady();
     if (ready) {
-        sendLegionMove(msg::LegionStorageRequest, bagCell, index, std::min(item.count, legionMoveMost));
+        sendLegionMove(msg::LegionStorageRequest, bagCell, index, legionMoveMaximum(item.count));
         const uint32_t now = clock::ticks();
         items.storageMoveTicks = now != 0 ? now : 1;  // 0 means no move
     }

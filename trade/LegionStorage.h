@@ -22,6 +22,11 @@ inline constexpr float legionStatusSeconds = 4.0f;   // the status line's life
 inline constexpr int32_t legionMoveMost = 999;       // one move takes at most this much of a stack
 inline constexpr int32_t legionLeaderRank = 2;
 
+// Every member puts items and DN in; only the leader takes them out.
+inline bool legionMayTakeOut(int32_t rank) { return rank == legionLeaderRank; }
+// The most of a stack one move takes.
+inline int32_t legionMoveMaximum(int32_t count) { return count < legionMoveMost ? count : legionMoveMost; }
+
 namespace legionsub {
 inline constexpr uint8_t close = 0, put = 1, take = 2, deposit = 3, withdraw = 4, sort = 5;
 }
