@@ -6,6 +6,7 @@
 #include "trade/ExchangeProtocol.h"
 #include "ui/Scopes.h"
 
+#include <ctime>
 #include <optional>
 
 // The exchange, the legion storage, trade notices and the fortress war end to end against the fake game server: the
@@ -266,6 +267,82 @@ TEST_F(TradeWorld, LegionStorageTradeRequestAndTheWar) {
     g.sendChatLine("/war end");
     ASSERT_TRUE(settle([&] { return chatHolds("요새 세금 12,500 DN이 군단 창고에 들어왔어요"); }));
     EXPECT_TRUE(settle([&] { return ls.funds == 163700 && !forts[0].warActive; }));
+}
+
+// The fortress window's pages as the server opens them, and its requests answered as the owning guild's leader: the
+// rates change the exchange's tax, an application for another fortress is refused, and a war date within the week
+// is set in the list.
+TEST_F(TradeWorld, FortressPagesRatesApplicationAndWarDate) {
+    ASSERT_NO_FATAL_FAILURE(enter());
+    g.sendChatLine("/guild");
+    ASSERT_EQ(fake->waitFor("event guild data 301", 1, 10000).size(), 1u);
+
+    g.sendChatLine("/fortress tax");
+    ASSERT_TRUE(settle([&] { return g.trade.fortress.page == 4; }));
+    const FortressState& f = g.trade.fortress;
+    EXPECT_EQ(f.fortressId, 1);
+    EXPECT_EQ(f.taxPermille, 10);
+    EXPECT_EQ(f.exchangeRate, 5);
+    EXPECT_EQ(f.legionFunds, 150000);
+    EXPECT_EQ(f.shopRate, 5);
+    EXPECT_EQ(f.shopRateMax, 10);
+    EXPECT_EQ(f.pendingTax, 12500);
+    EXPECT_EQ(f.pendingTaxMinutes, 90);
+
+    // Shop rate 7 and exchange rate 8: both announced, and the exchange's tax follows.
+    g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{5, 1, 0, 7, 0, 8, 0}));
+    const std::string leader = "[서리 군단] 길드 " + g.ownName + " 길드장이 ";
+    ASSERT_TRUE(settle([&] { return chatHolds(leader + "거래소 세율을 8%로 바꿨어요"); }));
+    EXPECT_TRUE(chatHolds(leader + "상점 세율을 7%로 바꿨어요"));
+    g.toggleExchange();
+    ASSERT_TRUE(settle([&] { return g.trade.exchange.open; }));
+    EXPECT_EQ(g.trade.exchange.taxRate, 8);
+    // An exchange rate above 10 is refused naming the highest.
+    g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{5, 1, 0, 7, 0, 11, 0}));
+    ASSERT_TRUE(settle([&] { return chatHolds("거래소 세율은 1~10% 사이예요"); }));
+
+    // 서리 군단 holds a fortress, so it may not apply to attack 달빛 요새.
+    g.sendChatLine("/fortress");
+    ASSERT_TRUE(settle([&] { return g.trade.fortress.page == 3 && g.trade.fortress.ownerLegion == "달빛"; }));
+    EXPECT_EQ(f.fortressId, 2);
+    g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{1, 2, 0}));
+    ASSERT_TRUE(settle([&] { return chatHolds("포트리스를 가진 길드는 신청할 수 없어요"); }));
+
+    // The war date page starts from today; three days on at 21:00 is set, nine days on is too far.
+    g.sendChatLine("/fortress date");
+    ASSERT_TRUE(settle([&] { return g.trade.fortress.page == 5; }));
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    EXPECT_EQ(f.baseYear, today.tm_year + 1900);
+    EXPECT_EQ(f.baseMonth, today.tm_mon + 1);
+    EXPECT_EQ(f.baseDay, today.tm_mday);
+    auto daysOn = [&](int days) {
+        std::tm d = today;
+        d.tm_mday += days;
+        d.tm_hour = 12;
+        d.tm_isdst = -1;
+        std::mktime(&d);
+        return d;
+    };
+    auto dateRequest = [](const std::tm& d) {
+        const int year = d.tm_year + 1900;
+        return makePacket(msg::FortressRequest,
+                          std::vector<uint8_t>{3, 1, 0, static_cast<uint8_t>(year & 0xFF), static_cast<uint8_t>(year >> 8),
+                                               static_cast<uint8_t>(d.tm_mon + 1), static_cast<uint8_t>(d.tm_mday), 21});
+    };
+    const std::tm inThree = daysOn(3);
+    g.send(dateRequest(inThree));
+    ASSERT_TRUE(settle([&] {
+        return chatHolds("포트리스전 날짜를 " + std::to_string(inThree.tm_year + 1900) + "년 " +
+                         std::to_string(inThree.tm_mon + 1) + "월 " + std::to_string(inThree.tm_mday) + "일 21시로 정했어요");
+    }));
+    ASSERT_TRUE(settle([&] {
+        return f.fortresses[0].warMonth == inThree.tm_mon + 1 && f.fortresses[0].warDay == inThree.tm_mday;
+    }));
+    EXPECT_EQ(f.fortresses[0].warHour, 21);
+    g.send(dateRequest(daysOn(9)));
+    ASSERT_TRUE(settle([&] { return chatHolds("포트리스전은 최대 7일까지 미룰 수 있어요"); }));
 }
 
 }  // namespace
