@@ -297,6 +297,12 @@ TEST_F(TradeWorld, FortressPagesRatesApplicationAndWarDate) {
     g.toggleExchange();
     ASSERT_TRUE(settle([&] { return g.trade.exchange.open; }));
     EXPECT_EQ(g.trade.exchange.taxRate, 8);
+    // The blacksmith's shop stands in the same place: its goods now carry 7 %.
+    g.sendChatLine("/shop");
+    ASSERT_TRUE(settle([&] { return g.items.shopPrices.count(920) != 0; }));
+    EXPECT_EQ(g.items.shopPrices.at(920), 321u) << "300 DN and the 7 % tax";
+    EXPECT_EQ(g.trade.localFortressTax.rate, 7);
+    EXPECT_EQ(g.trade.localFortressTax.fortress, 1);
     // An exchange rate above 10 is refused naming the highest.
     g.send(makePacket(msg::FortressRequest, std::vector<uint8_t>{5, 1, 0, 7, 0, 11, 0}));
     ASSERT_TRUE(settle([&] { return chatHolds("거래소 세율은 1~10% 사이예요"); }));

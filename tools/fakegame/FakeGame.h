@@ -465,6 +465,15 @@ uint8_t ownGuildRank(const FakeWorld& w);
 // the first free one below `open`; -1 when there is none).
 int bagCellsOpen(const FakeWorld& w);
 int landingCell(const std::map<int, std::pair<int32_t, int32_t>>& cells, int32_t id, int open);
+// The shop's tax at the start map: the shop rate of the fortress that holds it and the legion that holds that; a
+// purchase's tax is kept for the fortress until the war's end pays it into the legion storage.
+struct ShopTax {
+    uint32_t percent = 5;
+    int16_t fortressId = 0;
+    std::string legion;
+};
+ShopTax shopTax(const FakeWorld& w);
+void collectShopTax(FakeWorld& w, uint64_t tax);
 // The exchange, the legion storage, trade notices and the fortresses (Trade.cpp): the market and the fortress list
 // at the entry; the words "/notown", "/nopages", "/sold", "/expired", "/legion [leader|member]", "/traderq [withdraw]",
 // "/fortress [tax|date]" and "/war [end]" (false for other lines); ExchangeRequest, LegionStorageRequest,

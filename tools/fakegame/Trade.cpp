@@ -1032,6 +1032,20 @@ void endWar(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+ShopTax shopTax(const FakeWorld& w) {
+    ShopTax tax;
+    if (w.trade.fortresses.empty()) return tax;
+    const FakeFortress& f = w.trade.fortresses.front();
+    tax.percent = static_cast<uint32_t>(f.shopRate);
+    tax.fortressId = f.id;
+    tax.legion = f.owner;
+    return tax;
+}
+
+void collectShopTax(FakeWorld& w, uint64_t tax) {
+    if (!w.trade.fortresses.empty()) w.trade.fortresses.front().pendingTax += static_cast<int64_t>(tax);
+}
+
 void enterTrade(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     makeFortresses(w);
