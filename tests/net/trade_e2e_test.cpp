@@ -6,6 +6,7 @@
 #include "trade/ExchangeProtocol.h"
 #include "ui/Scopes.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -135,11 +136,29 @@ TEST_F(TradeWorld, TheQuickMenuOpensTheExchangeAndABuyMovesMoneyAndItem) {
     ASSERT_TRUE(settle([&] { return logCount("request 49 02") == 3 && !g.trade.exchange.requestPending; }));
     for (const ExchangeListing& r : ex.marketRows) EXPECT_NE(r.id, row.id);
 
-    // Buying it again is refused as sold, and nothing moves.
+    // Two potions of the cheapest stack bought at its unit price: the purse pays for two, the listing keeps the rest.
+    const ExchangeListing stack = ex.marketRows[0];
+    ASSERT_GE(stack.item.count, 3);
+    ASSERT_EQ(stack.price % stack.item.count, 0) << "stacks are priced by the unit";
+    const int32_t unit = stack.price / stack.item.count;
+    const int64_t moneyBefore = g.items.money;
+    const int32_t stackBefore = bagCount(stack.item.itemId);
+    const size_t pages = logCount("request 49 02");
+    g.sendExchangeBuy(msg::ExchangeRequest, stack.id, stack.item.itemId, static_cast<uint32_t>(unit), true, 2);
+    ASSERT_TRUE(settle([&] { return g.items.money == moneyBefore - 2 * unit; }));
+    ASSERT_TRUE(settle([&] { return bagCount(stack.item.itemId) == stackBefore + 2; }));
+    ASSERT_TRUE(settle([&] { return logCount("request 49 02") == pages + 1 && !g.trade.exchange.requestPending; }));
+    const auto left = std::find_if(ex.marketRows.begin(), ex.marketRows.end(),
+                                   [&](const ExchangeListing& r) { return r.id == stack.id; });
+    ASSERT_NE(left, ex.marketRows.end());
+    EXPECT_EQ(left->item.count, stack.item.count - 2);
+    EXPECT_EQ(left->price, stack.price - 2 * unit);
+
+    // Buying the whole listing again is refused as sold, and nothing moves.
     g.sendExchangeBuy(msg::ExchangeRequest, row.id, row.item.itemId, static_cast<uint32_t>(row.price), false, 0);
     EXPECT_EQ(lastEvent("exchange result 9 "), "event exchange result 9 0 0 0");
     EXPECT_TRUE(settle([&] { return chatHolds("이미 팔렸거나 내려간 물건이에요."); }));
-    EXPECT_EQ(g.items.money, 5000 - row.price);
+    EXPECT_EQ(g.items.money, moneyBefore - 2 * unit);
 }
 
 TEST_F(TradeWorld, AListingIsSoldIntoTheSettlementBoxAndCollected) {
@@ -200,6 +219,21 @@ TEST_F(TradeWorld, AListingIsSoldIntoTheSettlementBoxAndCollected) {
     EXPECT_EQ(logCount("event exchange page unanswered 1"), 4u);
     g.sendChatLine("/nopages");
     EXPECT_EQ(fake->waitFor("event exchange pages", 2).back(), "event exchange pages answered");
+
+    // A withdrawn listing waits in the settlement box with its item; collecting everything brings it back to the bag.
+    g.sendExchangeListing(msg::ExchangeRequest, 3, 904, 2, 300);
+    ASSERT_TRUE(settle([&] { return g.trade.exchange.ownListings.size() == 1 && g.items.bag[3].count == 4; }));
+    g.send(exchangeIdRequest(4, g.trade.exchange.ownListings[0].id));
+    ASSERT_TRUE(settle([&] { return g.trade.exchange.settlement.size() == 1 && g.trade.exchange.ownListings.empty(); }));
+    EXPECT_EQ(g.trade.exchange.settlement[0].kind, 3);
+    EXPECT_TRUE(g.trade.exchange.settlement[0].hasItem);
+    EXPECT_EQ(g.trade.exchange.settlement[0].item.itemId, 904);
+    EXPECT_EQ(g.trade.exchange.settlement[0].item.count, 2);
+    EXPECT_EQ(g.trade.exchange.listingCount, 0);
+    g.send(exchangeRequest(7));
+    ASSERT_TRUE(settle([&] { return g.items.bag[3].count == 6 && g.trade.exchange.settlement.empty(); }));
+    EXPECT_EQ(g.items.money, 5950);
+    EXPECT_TRUE(settle([&] { return chatHolds("정산함에서 0 DN, 물건 1개를 찾았어요."); }));
 
     // Outside a town the state says so and a listing is refused with code 1; the bag keeps its items.
     g.sendChatLine("/notown");
