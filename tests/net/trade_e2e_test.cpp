@@ -385,5 +385,39 @@ TEST_F(TradeWorld, FortressPagesRatesApplicationAndWarDate) {
     ASSERT_TRUE(settle([&] { return chatHolds("포트리스전은 최대 7일까지 미룰 수 있어요"); }));
 }
 
+// On the wide protocol the legion storage brings its size tail and takes 16-bit cell numbers; its "+" cells are
+// bought from the funds.
+TEST_F(TradeWorld, TheWideLegionStorageGrowsFromItsFunds) {
+    fake.emplace(std::vector<std::string>{"--inventory", "wide"});
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_TRUE(settle([&] { return g.net.link.wideProtocol && g.items.bag[6].itemId == 911; }));
+    const int32_t stones = g.items.bag[6].count;
+    ASSERT_EQ(stones, 7);
+
+    g.sendChatLine("/legion");
+    ASSERT_TRUE(settle([&] { return g.trade.legionStorage.open; }));
+    const LegionStorage& ls = g.trade.legionStorage;
+    EXPECT_EQ(ls.rank, 2);
+    EXPECT_EQ(ls.size.openCells, 54);
+    EXPECT_EQ(ls.size.cellLimit, 120);
+    EXPECT_EQ(ls.size.expandPrice, 30000);
+    EXPECT_TRUE(ls.size.expandable);
+
+    g.sendLegionPut(msg::LegionStorageRequest, 6, stones);
+    EXPECT_EQ(requests("37 01", 1).back(), "request 37 0106000700");
+    ASSERT_TRUE(settle([&] { return ls.cells[9].count == 99 + stones && g.items.bag[6].isEmpty(); }));
+
+    g.send(makePacket(msg::BagExpandRequest, std::vector<uint8_t>{3}));
+    ASSERT_TRUE(settle([&] { return ls.size.openCells == 60; }));
+    EXPECT_EQ(ls.funds, 120000);
+    EXPECT_EQ(ls.size.expandPrice, 40000);
+    EXPECT_EQ(lastEvent("legion expand"), "event legion expand 60 funds 120000");
+
+    // The leader takes the stones back out.
+    g.sendLegionTake(msg::LegionStorageRequest, 9, 10);
+    EXPECT_EQ(requests("37 02", 1).back(), "request 37 0209000a00");
+    ASSERT_TRUE(settle([&] { return ls.cells[9].count == 89 + stones && bagCount(911) == 10; }));
+}
+
 }  // namespace
 }  // namespace kovrane
