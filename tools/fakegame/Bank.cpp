@@ -60,9 +60,10 @@ void sendBankContents(Peer& peer, const FakeWorld& w, bool open, std::vector<uin
     peer.seal(msg::BankContentsNotice, p, out);
 }
 
+}  // namespace
+
 int bagCellsOpen(const FakeWorld& w) { return 6 * std::clamp(w.bagRows, 4, 100); }
 
-// The cell that takes an item: one holding the same item id, else the first free one; -1 when full.
 int landingCell(const std::map<int, std::pair<int32_t, int32_t>>& cells, int32_t id, int open) {
     for (const auto& [cell, item] : cells)
         if (item.first == id && cell < open) return cell;
@@ -70,6 +71,8 @@ int landingCell(const std::map<int, std::pair<int32_t, int32_t>>& cells, int32_t
         if (!cells.count(c)) return c;
     return -1;
 }
+
+namespace {
 
 // Moves up to `count` of the stack in `from` into `to`; the count moved, 0 when nothing could move.
 int32_t moveStack(std::map<int, std::pair<int32_t, int32_t>>& from, int cell, int32_t count,

@@ -209,6 +209,58 @@ struct FakeSocial {
     uint32_t markChangedTick = 0;
 };
 
+// The exchange, the legion storage, trade notices and the fortresses (Trade.cpp).
+struct FakeListing {
+    int64_t id = 0;
+    std::string seller;  // the own character's name for its own listings
+    int32_t itemId = 0, count = 0;
+    uint32_t price = 0;        // the whole listing's price, DN
+    int32_t secondsLeft = 0;   // when it was listed
+    uint32_t listedTick = 0;
+    uint8_t taxRate = 0;
+    int16_t fortressId = 0;
+    bool own = false;
+};
+struct FakeSettlement {
+    int64_t id = 0;
+    uint8_t kind = 0;  // 1 sold, 2 expired, 3 withdrawn
+    uint32_t amount = 0, price = 0, tax = 0;
+    std::string buyer;
+    int64_t time = 0;  // seconds since 1970
+    int32_t itemId = -1, count = 0;  // -1: no item waits
+};
+struct FakeFortress {
+    int16_t id = 0;
+    std::string name, nameZh;
+    uint32_t ownerId = 0;
+    std::string owner;
+    bool warActive = false;
+    uint32_t warStartTick = 0;
+    uint8_t warMonth = 0, warDay = 0, warHour = 21;
+    std::vector<std::string> attackers;
+    uint32_t gateHp = 0, gateHpMax = 0;
+    int16_t taxPermille = 10, exchangeRate = 5, shopRate = 5;
+    int64_t pendingTax = 0;  // tax collected since the last payout to the owner's legion storage
+};
+struct FakeTrade {
+    bool exchangeOpen = false;
+    bool inTown = true;  // "/notown" flips it
+    bool pagesSilent = false;  // "/nopages" flips it: list requests go unanswered
+    std::vector<FakeListing> market;  // everybody's listings, the own ones included
+    int64_t nextListingId = 0;
+    std::vector<FakeSettlement> settlement;
+    int64_t nextSettlementId = 0;
+    uint32_t dailyLeft = 0;
+    bool legionOpen = false;
+    uint8_t legionRank = 2;
+    uint32_t legionFunds = 0;
+    std::map<int, std::pair<int32_t, int32_t>> legionCells;
+    int legionOpenCells = 48;
+    int64_t legionExpandPrice = 0;
+    std::vector<FakeFortress> fortresses;
+    uint32_t tradeRequester = 0;  // the player whose trade request waits; 0 none
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -256,6 +308,7 @@ struct FakeWorld {
     bool hiddenPlayerShown = false;
     bool eBodyShown = false;  // "/runes": the inventory also carries the E-BODY parts, so the rune page opens
     FakeSocial social;        // party and guild (Social.cpp)
+    FakeTrade trade;          // exchange, legion storage, trade notices, fortresses (Trade.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -406,6 +459,29 @@ bool answerSocialChat(Peer& peer, Session& session, const std::string& text, uin
                       const std::string& receiver, std::vector<uint8_t>& out);
 bool answerSocialRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out);
+// The own character's rank in its guild: 2 leader, 1 vice leader, 0 member or no guild.
+uint8_t ownGuildRank(const FakeWorld& w);
+// Bag cells the own character has open, and the cell of `cells` that takes an item (one holding the same id, else
+// the first free one below `open`; -1 when there is none).
+int bagCellsOpen(const FakeWorld& w);
+int landingCell(const std::map<int, std::pair<int32_t, int32_t>>& cells, int32_t id, int open);
+// The shop's tax at the start map: the shop rate of the fortress that holds it and the legion that holds that; a
+// purchase's tax is kept for the fortress until the war's end pays it into the legion storage.
+struct ShopTax {
+    uint32_t percent = 5;
+    int16_t fortressId = 0;
+    std::string legion;
+};
+ShopTax shopTax(const FakeWorld& w);
+void collectShopTax(FakeWorld& w, uint64_t tax);
+// The exchange, the legion storage, trade notices and the fortresses (Trade.cpp): the market and the fortress list
+// at the entry; the words "/notown", "/nopages", "/sold", "/expired", "/legion [leader|member]", "/traderq [withdraw]",
+// "/fortress [tax|date]" and "/war [end]" (false for other lines); ExchangeRequest, LegionStorageRequest,
+// TradeRequest, FortressRequest and the legion storage's BagExpandRequest answered (false for other opcodes).
+void enterTrade(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerTradeChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerTradeRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

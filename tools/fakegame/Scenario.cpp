@@ -151,6 +151,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterBagTools(peer, session, o, out);  // bag tools
                 enterStatus(peer, session, out);  // status window
                 enterEquipView(peer, session, out);
+                enterTrade(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -163,6 +164,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         default:
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
+            if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses
             if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
                 !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&

@@ -1,8 +1,9 @@
 // The shop of the fake world: the chat line "/shop" (or "/shop sell", "/shop repair") is answered as the
 // blacksmith's shop entry would be, with the goods' item table, the sell prices of the bag, the repair costs of
-// the worn sword and ShopListNotice with prices that include a 5 % fortress tax. Purchases cost the listed price,
-// sales bring half the goods' base price (5 DN for anything else), repairs cost what the list said; each answer
-// sends the bag and the status, so the money shown always adds up.
+// the worn sword and ShopListNotice with prices that include the fortress tax (5 % until 빛의 요새's leader changes
+// it; the tax is kept for the fortress). Purchases cost the listed price, sales bring half the goods' base price
+// (5 DN for anything else), repairs cost what the list said; each answer sends the bag and the status, so the
+// money shown always adds up.
 
 #include "FakeGame.h"
 
@@ -21,9 +22,6 @@ using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
 constexpr uint32_t shopNpc = 3001;  // the blacksmith of the world scenario
-constexpr uint32_t taxPercent = 5;
-constexpr int16_t taxFortress = 1;
-constexpr const char* taxLegion = "서리 군단";
 constexpr uint32_t plainSalePrice = 5;
 constexpr int swordSlot = 4;
 constexpr uint32_t swordRepairCost = 120;
@@ -60,7 +58,8 @@ const Goods* goodsOf(int32_t id) {
     return nullptr;
 }
 
-uint32_t listPrice(const Goods& g) { return g.price * (100 + taxPercent) / 100; }
+// The price with the tax of the fortress that holds the shop's place.
+uint32_t listPrice(const FakeWorld& w, const Goods& g) { return g.price * (100 + shopTax(w).percent) / 100; }
 uint32_t salePrice(int32_t id) {
     const Goods* g = goodsOf(id);
     return g ? g->price / 2 : plainSalePrice;
@@ -115,7 +114,8 @@ void sendRepairCosts(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) 
     peer.seal(msg::RepairCostsNotice, p, out);
 }
 
-void sendShopList(Peer& peer, uint8_t shopKind, std::vector<uint8_t>& out) {
+void sendShopList(Peer& peer, const FakeWorld& w, uint8_t shopKind, std::vector<uint8_t>& out) {
+    const ShopTax tax = shopTax(w);
     std::vector<uint8_t> p;
     packetPutU32(p, shopNpc);
     p.push_back(2);  // the weapon merchant's title
@@ -123,10 +123,10 @@ void sendShopList(Peer& peer, uint8_t shopKind, std::vector<uint8_t>& out) {
     for (const Goods& g : kGoods) packetPutU32(p, static_cast<uint32_t>(g.id));
     p.push_back(shopKind);
     packetPutU16(p, static_cast<uint16_t>(std::size(kGoods)));
-    for (const Goods& g : kGoods) packetPutU32(p, listPrice(g));
-    p.push_back(static_cast<uint8_t>(taxPercent));
-    packetPutU16(p, static_cast<uint16_t>(taxFortress));
-    packetPutString(p, taxLegion);
+    for (const Goods& g : kGoods) packetPutU32(p, listPrice(w, g));
+    p.push_back(static_cast<uint8_t>(tax.percent));
+    packetPutU16(p, static_cast<uint16_t>(tax.fortressId));
+    packetPutString(p, tax.legion);
     peer.seal(msg::ShopListNotice, p, out);
 }
 
@@ -154,7 +154,7 @@ void buy(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t
         logLine("event buy refused " + std::to_string(id));
         return;
     }
-    const uint64_t cost = static_cast<uint64_t>(listPrice(*g)) * static_cast<uint64_t>(count);
+    const uint64_t cost = static_cast<uint64_t>(listPrice(w, *g)) * static_cast<uint64_t>(count);
     if (cost > w.money) {
         peer.seal(msg::EventNotice, eventNotice(7, static_cast<uint32_t>(cost)), out);
         logLine("event buy short " + std::to_string(id));
@@ -165,6 +165,7 @@ void buy(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t
         return;
     }
     w.money -= static_cast<uint32_t>(cost);
+    collectShopTax(w, cost - static_cast<uint64_t>(g->price) * static_cast<uint64_t>(count));
     logLine("event buy " + std::to_string(id) + " " + std::to_string(count) + " money " + std::to_string(w.money));
     sendInventory(peer, w, out);
     sendSellPrices(peer, w, out);
@@ -231,7 +232,7 @@ bool answerShopWord(Peer& peer, Session& s, const std::string& text, std::vector
     sendGoodsTable(peer, out);
     sendSellPrices(peer, w, out);
     sendRepairCosts(peer, w, out);
-    sendShopList(peer, kind, out);
+    sendShopList(peer, w, kind, out);
     w.shopOpen = true;
     logLine("event shop open " + std::to_string(kind) + " money " + std::to_string(w.money));
     return true;

@@ -591,6 +591,8 @@ bool answerSocialChat(Peer& peer, Session& session, const std::string& text, uin
     return false;
 }
 
+uint8_t ownGuildRank(const FakeWorld& w) { return ownRank(w); }
+
 bool answerSocialRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out) {
     if ((opcode != msg::PartyRequest && opcode != msg::GuildRequest) || !session.world.entered) return false;

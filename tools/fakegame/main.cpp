@@ -109,6 +109,15 @@
 // server sends; founding a guild takes its cost from the money. Logged as "event party list ...", "event guild
 // data|tag|created|offer ...", "event invitation ...", "event social event CODE ...".
 //
+// Exchange, legion storage, trade notices and fortresses (Trade.cpp): the fortress list at the entry;
+// ExchangeRequest answered with the state, own listings and settlement box (1), market pages of 52 generated
+// listings (2), listing, withdrawing, buying and collecting with the DN and items moved; "/notown", "/sold" and
+// "/expired" change the place and the own listings, "/nopages" leaves list requests unanswered. "/legion
+// [leader|member]" opens the legion storage and LegionStorageRequest moves items and DN (refusals as TradeNotice
+// codes 70, 71, 73, 26); "/traderq [withdraw]" is Rowan's trade request and TradeRequest is answered with result
+// codes; "/fortress [tax|date]" opens a window page, FortressRequest applies and sets rates and dates with
+// announcements, "/war [end]" starts and ends 빛의 요새's war. Logged as "event exchange|legion|trade|fortress ...".
+//
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
