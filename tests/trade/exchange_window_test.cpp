@@ -359,6 +359,7 @@ TEST_F(ExchangeWindowTest, AnOpenWindowTakesAClickOnEmptySpaceAndAClosedOneNothi
 
 TEST_F(ExchangeWindowTest, TheListingDialogTakesClicksAloneAfterTheSearchFieldLetsGo) {
     ex().search.focused = true;
+    g->items.bag[3] = ItemRecord{501, 20};  // the dialog closes itself over an empty cell
     ex().listingCell = 3;
     ex().selectedRow = 1;
     EXPECT_TRUE(at(exchangeTabRect(l.frame, 1)));
@@ -368,6 +369,7 @@ TEST_F(ExchangeWindowTest, TheListingDialogTakesClicksAloneAfterTheSearchFieldLe
     EXPECT_EQ(ex().tab, 0);
     EXPECT_TRUE(ex().open);
     EXPECT_EQ(ex().selectedRow, 1) << "the confirmation under it gets nothing";
+    EXPECT_EQ(ex().listingCell, 3);
     EXPECT_TRUE(exchangeSent().empty());
 }
 

@@ -175,8 +175,8 @@ TEST(FortressPages, CutPageMessagesKeepThePageUnchanged) {
         ScriptedLink link;
         auto g = fortressGame(link);
         g->travel.npcTalkWindow.open = true;
-        std::vector<uint8_t> m{msg::FortressNotice};
-        m.insert(m.end(), c.payload.begin(), c.payload.end());
+        std::vector<uint8_t> m = c.payload;
+        m.insert(m.begin(), msg::FortressNotice);
         g->onPacket(m);
         EXPECT_EQ(g->trade.fortress.page, 0) << c.what;
         EXPECT_EQ(g->trade.fortress.fortressId, c.expectId) << c.what;
