@@ -2,8 +2,8 @@
 // show, the next rows visited and clipped) against the bank window over the same items, interleaved frame by frame
 // in one process on the software renderer at 1136 x 640 with the generated kit. The bank is the anchor: the same
 // toolkit, the same two scrolling grids of slots, a money line and a picked item. "ratio" is legion over bank.
-// "ms_world_frame" is a whole world frame with no window open, so the window's share of a frame can be read as
-// ms_legion / (ms_world_frame + ms_legion).
+// "ms_world_frame" is a whole world frame with no window open; the same whole frame with the storage open over it,
+// interleaved, gives "fps_with_storage" against "fps_without_storage" and the window's "storage_frame_share".
 
 #include "bench/BenchSetup.h"
 #include "bench/HeadlessScreen.h"
@@ -112,16 +112,19 @@ void BM_LegionStorageFrame(benchmark::State& state) {
         windowTicks(game, sdl.renderer, legion);
         windowTicks(game, sdl.renderer, bank);
     }
-    uint64_t legionTotal = 0, bankTotal = 0, worldTotal = 0;
+    uint64_t legionTotal = 0, bankTotal = 0, worldTotal = 0, withTotal = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         legionTotal += windowTicks(game, sdl.renderer, legion);
         bankTotal += windowTicks(game, sdl.renderer, bank);
-        s.open = false;
         game.items.bankWindow.open = false;
+        s.open = false;
         worldTotal += bench::frameTicks(game, sdl);
+        s.open = true;  // the same whole frame with the storage open over it
+        withTotal += bench::frameTicks(game, sdl);
         ++frames;
     }
+    s.open = false;
     const double perSecond = static_cast<double>(clock::frequency());
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     const double legionMs = 1000.0 * static_cast<double>(legionTotal) / perSecond / n;
@@ -131,6 +134,11 @@ void BM_LegionStorageFrame(benchmark::State& state) {
     state.counters["ratio"] = bankTotal ? static_cast<double>(legionTotal) / static_cast<double>(bankTotal) : 0.0;
     state.counters["ms_world_frame"] = worldMs;
     state.counters["legion_share"] = legionMs + worldMs > 0 ? legionMs / (legionMs + worldMs) : 0.0;
+    const double withMs = 1000.0 * static_cast<double>(withTotal) / perSecond / n;
+    state.counters["fps_without_storage"] = worldMs > 0 ? 1000.0 / worldMs : 0.0;
+    state.counters["fps_with_storage"] = withMs > 0 ? 1000.0 / withMs : 0.0;
+    // The window's share of the whole frame it is drawn in.
+    state.counters["storage_frame_share"] = withMs > 0 ? (withMs - worldMs) / withMs : 0.0;
     bench::stopWorldScreen(game);
 }
 BENCHMARK(BM_LegionStorageFrame)->Unit(benchmark::kMillisecond);

@@ -213,7 +213,10 @@ TEST_F(TradeWorld, AListingIsSoldIntoTheSettlementBoxAndCollected) {
     g.trade.exchange.requestPage = 1;
     g.trade.exchange.retries = 0;
     g.refreshExchange();
-    ASSERT_TRUE(settle([&] { return g.trade.exchange.retries == 3 && !g.trade.exchange.requestPending; }));
+    // Counted in game time (16 ms a frame), not wall time: a slow build takes as many frames.
+    const auto givenUp = [&] { return g.trade.exchange.retries == 3 && !g.trade.exchange.requestPending; };
+    for (int i = 0; i < 500 && !givenUp(); ++i) worldFrame();
+    ASSERT_TRUE(givenUp());
     for (int i = 0; i < 120; ++i) worldFrame();  // two more seconds of game time
     EXPECT_EQ(logCount("request 49 02"), answered + 4);
     EXPECT_EQ(logCount("event exchange page unanswered 1"), 4u);
