@@ -82,7 +82,10 @@ TEST_F(TradeWorld, TheQuickMenuOpensTheExchangeAndABuyMovesMoneyAndItem) {
     fingerTap([] { return hud::menuButtonRect(6); }, 7);
     ASSERT_TRUE(g.hud.moreMenuOpen);
     fingerTap([] { return hud::quickMenuButtonRect(1); }, 8);
-    EXPECT_EQ(requests("49 ", 1), std::vector<std::string>{"request 49 01"}) << "the state request, nothing before it";
+    // The state request first; a slow frame may already have answered it with the first list request.
+    const std::vector<std::string> first = requests("49 ", 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "request 49 01") << "the state request, nothing before it";
     ASSERT_TRUE(settle([&] { return g.trade.exchange.open && !g.trade.exchange.marketRows.empty(); }));
     EXPECT_FALSE(g.hud.moreMenuOpen);
     // The first page: every category, no search text, levels 0-500, every class, newest first, page 0.
