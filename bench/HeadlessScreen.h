@@ -7,9 +7,11 @@
 #include "core/Game.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace kovrane::bench {
@@ -40,6 +42,19 @@ struct HeadlessScreen {
     HeadlessScreen(const HeadlessScreen&) = delete;
     HeadlessScreen& operator=(const HeadlessScreen&) = delete;
 };
+
+// 24 item pictures of their own (items/pic100.png .. pic123.png) in the content folder, so the cells of a
+// window are not all one texture.
+inline void writeItemPictures(const std::string& content) {
+    const std::filesystem::path items = std::filesystem::path(content) / "items";
+    std::filesystem::create_directories(items);
+    for (int i = 0; i < 24; ++i) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40 + 8 * i, 200 - 6 * i, 90 + 5 * i, 255));
+        IMG_SavePNG(s, (items / ("pic" + std::to_string(100 + i) + ".png")).c_str());
+        SDL_FreeSurface(s);
+    }
+}
 
 // The game on the world screen of this window, at its size, with the pictures and kit of content and
 // the world's entry gate already open.

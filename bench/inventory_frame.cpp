@@ -28,15 +28,7 @@ using namespace kovrane;
 std::string generatedContent() {
     static std::string folder = [] {
         std::string dir = bench::generatedContent("kovrane-bench-inventory");
-        if (dir.empty()) return dir;
-        // 24 item pictures of their own, so the cells are not all one texture.
-        std::filesystem::create_directories(std::filesystem::path(dir) / "items");
-        for (int i = 0; i < 24; ++i) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40 + 8 * i, 200 - 6 * i, 90 + 5 * i, 255));
-            IMG_SavePNG(s, (std::filesystem::path(dir) / "items" / ("pic" + std::to_string(100 + i) + ".png")).c_str());
-            SDL_FreeSurface(s);
-        }
+        if (!dir.empty()) bench::writeItemPictures(dir);
         return dir;
     }();
     return folder;
