@@ -141,20 +141,6 @@ Rect purchaseStepRect(int32_t W, int32_t button) {
     return Rect{W / 2 + offsets[std::clamp(button, 0, 3)], 504, 58, 58};
 }
 
-bool exchangeSearchAppend(std::string& text, const std::string& added) {
-    if (text.size() + added.size() > exchangeSearchBytes) return false;
-    text += added;
-    return true;
-}
-
-void exchangeSearchBackspace(std::string& text) {
-    while (!text.empty()) {
-        const auto last = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((last & 0xC0) != 0x80) break;  // the lead byte ends the character
-    }
-}
-
 void resetExchangeSearch(ExchangeState& ex) {
     ex.subPage = 0;
     ex.pendingPage = -1;
@@ -423,15 +409,18 @@ bool Game::onExchangeKey(const SDL_Event& event) {
     switch (event.type) {
     case SDL_TEXTEDITING: field.composition = event.edit.text; return true;
     case SDL_TEXTINPUT: {
-        field.composition.clear();
         const std::string text = event.text.text;
-        if (text.find_first_of("\r\n") != std::string::npos) submit();
-        else exchangeSearchAppend(field.text, text);
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            field.composition.clear();
+            submit();
+        } else {
+            field.handleEvent(event);  // whole or nothing within the byte limit
+        }
         return true;
     }
     case SDL_KEYDOWN:
         switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE: exchangeSearchBackspace(field.text); break;
+        case SDLK_BACKSPACE: field.handleEvent(event); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: submit(); break;
         case SDLK_ESCAPE: endExchangeSearchInput(field); break;

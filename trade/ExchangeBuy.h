@@ -20,7 +20,6 @@ ExchangeBuyLayout exchangeBuyLayout(const ExchangeFrame& frame);
 
 inline constexpr int32_t exchangeCategories = 7;
 inline constexpr int32_t exchangeRowsShown = 10;   // rows of a client page
-inline constexpr size_t exchangeSearchBytes = 30;  // UTF-8 bytes of the search text
 
 Rect exchangeCategoryRect(const ExchangeBuyLayout& l, int32_t category);
 Rect exchangeSearchFieldRect(const ExchangeBuyLayout& l);
@@ -68,9 +67,6 @@ Rect purchaseBuyRect(int32_t W);
 Rect purchaseCancelRect(int32_t W);
 Rect purchaseStepRect(int32_t W, int32_t button);  // the "-10", "-1", "+1", "+10" buttons
 
-// Search text edits: an addition is taken whole or not at all; Backspace removes one UTF-8 character.
-bool exchangeSearchAppend(std::string& text, const std::string& added);
-void exchangeSearchBackspace(std::string& text);
 
 // Every search change asks again from the first page.
 void resetExchangeSearch(ExchangeState& ex);

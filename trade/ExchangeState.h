@@ -5,6 +5,7 @@
 #include "net/Records.h"
 #include "ui/TextField.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 namespace kovrane {
 
 // One market row or own listing.
+inline constexpr size_t exchangeSearchBytes = 30;  // UTF-8 bytes of the search text
+
 struct ExchangeListing {
     int64_t id = 0;
     std::string seller;
@@ -82,7 +85,11 @@ struct ExchangeState {
     std::string priceText;
     bool unitPriceMode = false;
 
-    TextField search;  // the buy tab's search text
+    TextField search = [] {  // the buy tab's search text, at most 30 UTF-8 bytes
+        TextField f;
+        f.byteLimit = static_cast<int>(exchangeSearchBytes);
+        return f;
+    }();
 };
 
 }  // namespace kovrane

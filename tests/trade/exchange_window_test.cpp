@@ -9,6 +9,7 @@
 #include "tests/ui/window_support.h"
 #include "ui/Widgets.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace kovrane::test {
@@ -261,19 +262,34 @@ TEST(PurchaseFigures, TheDialogOpensWithWhatTheMoneyAndAllowancePayFor) {
 // --- The search text ---
 
 TEST(ExchangeSearchText, AnAdditionIsTakenWholeOrRefusedAndBackspaceTakesACharacter) {
-    std::string text(29, 'a');
-    EXPECT_FALSE(exchangeSearchAppend(text, "검"));
+    TextField field = ExchangeState{}.search;
+    field.focused = true;
+    const auto type = [&](const char* piece) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", piece);
+        field.handleEvent(e);
+    };
+    const auto backspace = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        field.handleEvent(e);
+    };
+    std::string& text = field.text;
+    text.assign(29, 'a');
+    type("검");
     EXPECT_EQ(text.size(), 29u);
     text.resize(27);
-    EXPECT_TRUE(exchangeSearchAppend(text, "검"));
+    type("검");
     EXPECT_EQ(text.size(), 30u);
-    exchangeSearchBackspace(text);
+    backspace();
     EXPECT_EQ(text, std::string(27, 'a'));
-    exchangeSearchBackspace(text);
+    backspace();
     EXPECT_EQ(text.size(), 26u);
-    std::string empty;
-    exchangeSearchBackspace(empty);
-    EXPECT_TRUE(empty.empty());
+    text.clear();
+    backspace();
+    EXPECT_TRUE(text.empty());
 }
 
 // --- The window: dispatch, back key, taps and keys ---
