@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -206,8 +207,30 @@ TEST_F(HttpCase, AStatusThatWrapsRoundIsNoStatus) {
     });
 }
 
+// The reader's end of a connection the test serves: the client runs in this
+// process, so its socket is one of ours. -1 when not found.
+int readerEndOf(int served) {
+    sockaddr_in mine {}, peer {};
+    socklen_t n = sizeof mine;
+    if (::getsockname(served, reinterpret_cast<sockaddr*>(&mine), &n) != 0) return -1;
+    n = sizeof peer;
+    if (::getpeername(served, reinterpret_cast<sockaddr*>(&peer), &n) != 0) return -1;
+    for (int fd = 0; fd < 4096; ++fd) {
+        if (fd == served) continue;
+        sockaddr_in a {}, b {};
+        socklen_t an = sizeof a, bn = sizeof b;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &an) != 0 || a.sin_family != AF_INET) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&b), &bn) != 0) continue;
+        if (a.sin_port == peer.sin_port && b.sin_port == mine.sin_port) return fd;
+    }
+    return -1;
+}
+
 // Sends its answer in pieces and moves the driven clock on by stepMs with each:
-// a line as slow as the test likes, without the test waiting for it.
+// a line as slow as the test likes, without the test waiting for it. Before
+// each step it waits (in real time) until the reader has taken all but two
+// pieces, so a busy machine cannot leave the reader seconds of driven time
+// behind the line.
 struct SlowAnswer {
     std::string answer;
     size_t atOnce;     // bytes sent together before the slow part
@@ -219,10 +242,19 @@ struct SlowAnswer {
             auto send = [&](size_t from, size_t n) {
                 return ::send(fd, answer.data() + from, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
             };
+            int reader = readerEndOf(fd);
+            auto readerKeepsUp = [&] {
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                int unread = 0;
+                while (reader >= 0 && ::ioctl(reader, FIONREAD, &unread) == 0 &&
+                       static_cast<size_t>(unread) > 2 * piece && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            };
             size_t at = std::min(atOnce, answer.size());
             bool ok = send(0, at);
             while (ok && at < answer.size()) {
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
+                readerKeepsUp();
                 clock::driven()->advanceMs(stepMs);
                 size_t n = std::min(piece, answer.size() - at);
                 ok = send(at, n);
