@@ -1271,6 +1271,11 @@ public:
     void onLegionStorage(PacketReader& r);
     void onTradeMessage(uint8_t opcode, PacketReader& r);
 
+    // Mail (trade/Mail.cpp)
+    void composeMailTo();
+    void sendMail();
+    void onMailSent();  // TradeNotice code 40: the mail went, its body goes from the field
+
     // Trade (trade/)
     void tickTradeRequest(float dt);
     void tickFortress(float dt);

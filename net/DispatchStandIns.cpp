@@ -7,9 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Trade and economy
-void Game::onMailList(PacketReader&) {}
-
 // Social
 void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}

@@ -124,6 +124,7 @@ void Game::onTradeMessage(uint8_t opcode, PacketReader& r) {
         d.selectedBagCell = -1;
         d.selectedTradeCell = -1;
     }
+    if (res.code == 40) onMailSent();
     if (res.code == 20 || res.code == 21) {
         const uint8_t allow = res.code == 21 ? 1 : 0;
         if (options.toggles[tradeToggle] != allow) {

@@ -48,9 +48,4 @@ struct SharedStorageState {
     StorageSize size;
 };
 
-struct MailState {
-    bool open = false;
-    TextField fields[2];  // receiver and text
-};
-
 }  // namespace kovrane

@@ -65,7 +65,7 @@ bool backTextEntry(Game& g) {
         unfocus(g.social.chatInput);
         return true;
     }
-    TextField* fields[] = {&g.trade.mail.fields[0],   &g.trade.mail.fields[1],   &g.social.board.fields[0],
+    TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.board.fields[0],
                            &g.social.board.fields[1], &g.social.guildNameField,  &g.travel.savedPlaceName,
                            &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportChat.message};
     for (TextField* f : fields) {

@@ -17,7 +17,7 @@ std::set<std::string> openThings(const Game& g) {
     };
     add(g.net.quitPromptOpen, "quit prompt");
     add(g.social.chatInputActive, "chat input");
-    add(g.trade.mail.fields[0].focused, "mail field");
+    add(g.trade.mail.recipientField.focused, "mail field");
     add(g.social.guildNameField.focused, "guild name field");
     add(g.trade.deal.requesterId != 0, "trade request");
     add(g.social.invitationKind != 0, "invitation");
@@ -66,7 +66,7 @@ std::set<std::string> openThings(const Game& g) {
 
 void openEverything(Game& g) {
     g.social.chatInputActive = true;
-    g.trade.mail.fields[0].focused = true;
+    g.trade.mail.recipientField.focused = true;
     g.social.guildNameField.focused = true;
     g.social.guildEntryMode = 2;
     g.trade.deal.requesterId = 77;
