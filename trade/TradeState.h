@@ -12,7 +12,7 @@ namespace kovrane {
 
 struct TradeState {
     DealState deal;  // person-to-person trade
-    SharedStorageState sharedStorage;
+    SharedStorage sharedStorage;
     MailState mail;
     ExchangeState exchange;
     LegionStorage legionStorage;
