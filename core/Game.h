@@ -1276,6 +1276,18 @@ public:
     void sendMail();
     void onMailSent();  // TradeNotice code 40: the mail went, its body goes from the field
 
+    // Shared storage (trade/SharedStorage.cpp)
+    void onSharedStorage(PacketReader& r);
+    void closeSharedStorage();  // the close button
+    void pickSharedStorageCell(int32_t cell);  // a "+" cell opens the expand panel
+    void pickSharedBagCell(int32_t bagCell, bool doubleTap);  // a double tap puts the stack, paced
+    void sharedStorageDepositAll();
+    void sharedStorageTakeAllMoney();
+    const ItemRecord* sharedStoragePickedItem() const;
+    void sharedStorageMovePicked();  // the action button
+    void drawSharedStorage();            // trade/SharedStorageWindow.cpp
+    void onSharedStorageClick(Point p);
+
     // Trade (trade/)
     void tickTradeRequest(float dt);
     void tickFortress(float dt);

@@ -72,7 +72,11 @@ int32_t keptTradeCell(int32_t cell, size_t myOffers, size_t partnerOffers) {
 }
 
 void Game::onTradeMessage(uint8_t opcode, PacketReader& r) {
-    if (opcode != msg::TradeNotice) return;  // 103, the shared storage's contents, comes with that window
+    if (opcode == msg::SharedStorageNotice) {
+        onSharedStorage(r);
+        return;
+    }
+    if (opcode != msg::TradeNotice) return;
     DealState& d = trade.deal;
     const uint8_t sub = r.readU8();
     if (sub == 1) {

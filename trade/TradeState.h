@@ -13,7 +13,7 @@ namespace kovrane {
 
 struct TradeState {
     DealState deal;  // person-to-person trade
-    SharedStorageState sharedStorage;
+    SharedStorage sharedStorage;
     Mailbox mail;
     ExchangeState exchange;
     LegionStorage legionStorage;

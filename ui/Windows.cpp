@@ -141,7 +141,7 @@ bool backTradeFamily(Game& g) {
         if (g.trade.sharedStorage.open) {
             g.send(makePacket(msg::SharedStorageRequest, std::vector<uint8_t>{0}));
             g.trade.sharedStorage.open = false;
-            g.trade.sharedStorage.pickedCell = -1;
+            g.trade.sharedStorage.selected = -1;
             return true;
         }
     }

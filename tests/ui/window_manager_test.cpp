@@ -87,7 +87,7 @@ void openEverything(Game& g) {
     g.trade.deal.giveDnPlayer = 5;
     g.trade.deal.giveDnBefore = 6;
     g.social.guildHouseOpen = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
-    g.trade.sharedStorage.pickedCell = 3;
+    g.trade.sharedStorage.selected = 3;
     g.items.equipView.open = true;
     g.items.equipView.selected = 2;
     g.social.markPickerMode = 1;
@@ -178,7 +178,7 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
     }
     EXPECT_EQ(g->social.guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
     EXPECT_FALSE(g->travel.savedPlaceDeleteArmed);
-    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.sharedStorage.selected, -1);
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankSession);
     EXPECT_EQ(g->items.selectedBagCell, -1);
