@@ -14,8 +14,6 @@ void Game::onMailList(PacketReader&) {}
 void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}
-void Game::onBoardList(PacketReader&) {}
-void Game::onGuildHouse(PacketReader&) {}
 
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}
