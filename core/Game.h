@@ -1324,8 +1324,11 @@ public:
     bool onSupportClick(uint64_t packed);
     void closeSupportWindow();
     void endInviteCodeEntry();
+    // The posts board's messages, closing and written posts (social/PostsBoard.cpp)
     void closeBoard();
-    void closeGuildHouse();
+    void sendNewPost(const std::string& title, const std::string& body);
+    void sendBoardEdit(int32_t id, const std::string& title, const std::string& body);
+    void closeGuildHouse();  // social/GuildHouse.cpp
     void requestSupport();
     void openInvite();
     // The guild window, its text entry and the creation dialog (social/GuildWindow.cpp, social/GuildCreate.cpp)

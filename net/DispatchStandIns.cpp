@@ -11,8 +11,6 @@ namespace kovrane {
 void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}
-void Game::onBoardList(PacketReader&) {}
-void Game::onGuildHouse(PacketReader&) {}
 
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}

@@ -4,8 +4,10 @@
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
 #include "social/ChatLogTap.h"
+#include "social/GuildHouse.h"
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
+#include "social/PostsBoard.h"
 #include "social/SocialWindows.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
@@ -83,8 +85,11 @@ struct SocialState {
     int32_t markPickerChoice = 0;
     InviteState invite;
     SupportState supportChat;
-    BoardState board;
-    bool guildHouseOpen = false;
+    PostsBoard board;
+    TextField boardTitleField = boardEntry(boardTitleLimit);
+    TextField boardBodyField = boardEntry(boardBodyLimit);
+    bool boardAwaitingList = false;  // a post was submitted or deleted; the next page answers it
+    GuildHouse guildHouse;
     std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;

@@ -17,9 +17,4 @@ struct SupportState {
     TextField message;
 };
 
-struct BoardState {
-    bool open = false;
-    TextField fields[2];  // title and text
-};
-
 }  // namespace kovrane

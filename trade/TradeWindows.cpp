@@ -9,7 +9,7 @@ namespace kovrane {
 
 bool Game::tradeWindowOpen() const {
     return trade.deal.windowOpen || trade.deal.giveDnPlayer != 0 || trade.sharedStorage.open || trade.mail.open || social.board.open ||
-           social.guildHouseOpen;
+           social.guildHouse.open;
 }
 
 // Called every frame; decides itself whether to draw.

@@ -65,8 +65,8 @@ bool backTextEntry(Game& g) {
         unfocus(g.social.chatInput);
         return true;
     }
-    TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.board.fields[0],
-                           &g.social.board.fields[1], &g.social.guildNameField,  &g.travel.savedPlaceName,
+    TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.boardTitleField,
+                           &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.savedPlaceName,
                            &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportChat.message};
     for (TextField* f : fields) {
         if (!f->focused) continue;
@@ -129,7 +129,7 @@ bool backFortress(Game& g) {
 bool backTradeFamily(Game& g) {
     DealState& deal = g.trade.deal;
     if (!deal.windowOpen && deal.giveDnPlayer == 0) {
-        if (g.social.guildHouseOpen) {
+        if (g.social.guildHouse.open) {
             g.closeGuildHouse();
             return true;
         }

@@ -37,7 +37,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.trade.fortress.page != 0, "fortress");
     add(g.trade.exchange.open, "exchange");
     add(g.trade.deal.giveDnPlayer != 0, "give-DN");
-    add(g.social.guildHouseOpen, "guild house");
+    add(g.social.guildHouse.open, "guild house");
     add(g.social.board.open, "board");
     add(g.trade.mail.open, "mail");
     add(g.trade.sharedStorage.open, "shared storage");
@@ -86,7 +86,7 @@ void openEverything(Game& g) {
     g.trade.exchange.open = 1;
     g.trade.deal.giveDnPlayer = 5;
     g.trade.deal.giveDnBefore = 6;
-    g.social.guildHouseOpen = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
+    g.social.guildHouse.open = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
     g.trade.sharedStorage.selected = 3;
     g.items.equipView.open = true;
     g.items.equipView.selected = 2;
@@ -140,8 +140,8 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         {"fortress", {frameOf(46, {0})}},
         {"exchange", {frameOf(49, {0})}},
         {"give-DN", {}},
-        {"guild house", {}},
-        {"board", {}},
+        {"guild house", {frameOf(227, {0})}},
+        {"board", {frameOf(225, {0})}},
         {"mail", {}},
         {"shared storage", {frameOf(43, {0})}},
         {"equip view pick", {}},
