@@ -11,7 +11,6 @@ namespace kovrane {
 void Game::onMailList(PacketReader&) {}
 
 // Social
-void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}
 void Game::onBoardList(PacketReader&) {}

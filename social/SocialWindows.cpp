@@ -45,14 +45,9 @@ void Game::closeSupportWindow() {
     social.supportChat.open = 0;
     social.supportChat.message.focused = false;
 }
-void Game::endInviteCodeEntry() {
-    social.invite.open = 0;
-    social.invite.code.focused = false;
-}
 // The board and the guild house tell the server when they are built.
 void Game::closeBoard() { social.board.open = false; }
 void Game::closeGuildHouse() { social.guildHouseOpen = false; }
 void Game::requestSupport() { social.supportChat.open = 1; }
-void Game::openInvite() { social.invite.open = social.invite.open ? 0 : 1; }
 
 }  // namespace kovrane
