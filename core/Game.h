@@ -1330,7 +1330,16 @@ public:
     void sendBoardEdit(int32_t id, const std::string& title, const std::string& body);
     void closeGuildHouse();  // social/GuildHouse.cpp
     void requestSupport();
+    // The friend invitation's requests, answers, code entry and timers (social/FriendInvite.cpp)
     void openInvite();
+    void refreshInvite();
+    void submitInviteCode();
+    void notifyInvite(const std::string& text);
+    std::string inviteResultText(int32_t code, int32_t value) const;
+    std::string inviteShareText(bool chinese) const;
+    bool copyInviteCode();  // the window's copy button: true when the code was copied
+    bool shareInvite();     // the share button: true when the text was copied
+    void showInviteCopied();
     // The guild window, its text entry and the creation dialog (social/GuildWindow.cpp, social/GuildCreate.cpp)
     void openGuildWindow();
     void sendTextRequest(uint8_t opcode, uint8_t sub, const std::string& text);

@@ -8,7 +8,6 @@
 namespace kovrane {
 
 // Social
-void Game::onInvite(PacketReader&) {}
 void Game::onSupportEntry(PacketReader&) {}
 void Game::onSupportMessages(PacketReader&) {}
 

@@ -5,6 +5,7 @@
 #include "social/ChatBubble.h"
 #include "social/ChatLogTap.h"
 #include "social/GuildHouse.h"
+#include "social/FriendInvite.h"
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/PostsBoard.h"
@@ -83,7 +84,8 @@ struct SocialState {
     int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
     int32_t markPickerPage = 0;
     int32_t markPickerChoice = 0;
-    InviteState invite;
+    FriendInvite invite;
+    TextField inviteCodeField;  // the friend's code being typed; its own entry handler keeps it to 12 bytes
     SupportState supportChat;
     PostsBoard board;
     TextField boardTitleField = boardEntry(boardTitleLimit);

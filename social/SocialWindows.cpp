@@ -45,11 +45,6 @@ void Game::closeSupportWindow() {
     social.supportChat.open = 0;
     social.supportChat.message.focused = false;
 }
-void Game::endInviteCodeEntry() {
-    social.invite.open = 0;
-    social.invite.code.focused = false;
-}
 void Game::requestSupport() { social.supportChat.open = 1; }
-void Game::openInvite() { social.invite.open = social.invite.open ? 0 : 1; }
 
 }  // namespace kovrane

@@ -7,11 +7,6 @@
 
 namespace kovrane {
 
-struct InviteState {
-    uint8_t open = 0;
-    TextField code;
-};
-
 struct SupportState {
     uint8_t open = 0;
     TextField message;

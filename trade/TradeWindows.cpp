@@ -21,7 +21,7 @@ void Game::drawTradeWindows() {
 bool Game::onTradeWindowsClick(uint64_t packed) {
     // The give-DN dialog sits over the family like the trade window.
     const TradeFamilyOpen open{trade.deal.windowOpen || trade.deal.giveDnPlayer != 0, trade.sharedStorage.open,
-                               trade.mail.open, social.board.open, social.guildHouseOpen, trade.deal.requesterId != 0};
+                               trade.mail.open, social.board.open, social.guildHouse.open, trade.deal.requesterId != 0};
     if (tradeFamilyTapOwner(open) == TradeFamilyPart::sharedStorage) {
         onSharedStorageClick(unpackClick(packed));
         return reportWindowClick("trade", true);
