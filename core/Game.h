@@ -1310,6 +1310,13 @@ public:
     void closeBoard();
     void closeGuildHouse();
     void requestSupport();
+    // Customer support entry and conversation (social/SupportEntry.cpp, social/SupportConversation.cpp)
+    void supportNotice(const std::string& text);
+    void openSupportWindow();
+    void sendSupportMessage();
+    void sendSupportRequest(int32_t mode);
+    std::string supportErrorText(int32_t code) const;
+    void dropSupportFocus();
     void openInvite();
     // The guild window, its text entry and the creation dialog (social/GuildWindow.cpp, social/GuildCreate.cpp)
     void openGuildWindow();

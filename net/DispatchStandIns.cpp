@@ -12,8 +12,6 @@ void Game::onMailList(PacketReader&) {}
 
 // Social
 void Game::onInvite(PacketReader&) {}
-void Game::onSupportEntry(PacketReader&) {}
-void Game::onSupportMessages(PacketReader&) {}
 void Game::onBoardList(PacketReader&) {}
 void Game::onGuildHouse(PacketReader&) {}
 

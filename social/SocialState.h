@@ -7,6 +7,7 @@
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/SocialWindows.h"
+#include "social/SupportChat.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
 
@@ -82,7 +83,9 @@ struct SocialState {
     int32_t markPickerPage = 0;
     int32_t markPickerChoice = 0;
     InviteState invite;
-    SupportState supportChat;
+    SupportChat supportChat;
+    SupportEntry supportEntry;
+    TextField supportInput;
     BoardState board;
     bool guildHouseOpen = false;
     std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling

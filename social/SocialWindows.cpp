@@ -41,10 +41,6 @@ bool Game::onSocialClick(uint64_t packed) {
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 
-void Game::closeSupportWindow() {
-    social.supportChat.open = 0;
-    social.supportChat.message.focused = false;
-}
 void Game::endInviteCodeEntry() {
     social.invite.open = 0;
     social.invite.code.focused = false;
@@ -52,7 +48,6 @@ void Game::endInviteCodeEntry() {
 // The board and the guild house tell the server when they are built.
 void Game::closeBoard() { social.board.open = false; }
 void Game::closeGuildHouse() { social.guildHouseOpen = false; }
-void Game::requestSupport() { social.supportChat.open = 1; }
 void Game::openInvite() { social.invite.open = social.invite.open ? 0 : 1; }
 
 }  // namespace kovrane

@@ -12,11 +12,6 @@ struct InviteState {
     TextField code;
 };
 
-struct SupportState {
-    uint8_t open = 0;
-    TextField message;
-};
-
 struct BoardState {
     bool open = false;
     TextField fields[2];  // title and text

@@ -67,7 +67,7 @@ bool backTextEntry(Game& g) {
     }
     TextField* fields[] = {&g.trade.mail.fields[0],   &g.trade.mail.fields[1],   &g.social.board.fields[0],
                            &g.social.board.fields[1], &g.social.guildNameField,  &g.travel.savedPlaceName,
-                           &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportChat.message};
+                           &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportInput};
     for (TextField* f : fields) {
         if (!f->focused) continue;
         unfocus(*f);
