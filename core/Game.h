@@ -1330,6 +1330,13 @@ public:
     void sendBoardEdit(int32_t id, const std::string& title, const std::string& body);
     void closeGuildHouse();  // social/GuildHouse.cpp
     void requestSupport();
+    // Customer support entry and conversation (social/SupportEntry.cpp, social/SupportConversation.cpp)
+    void supportNotice(const std::string& text);
+    void openSupportWindow();
+    void sendSupportMessage();
+    void sendSupportRequest(int32_t mode);
+    std::string supportErrorText(int32_t code) const;
+    void dropSupportFocus();
     // The friend invitation's requests, answers, code entry and timers (social/FriendInvite.cpp)
     void openInvite();
     void refreshInvite();

@@ -7,10 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Social
-void Game::onSupportEntry(PacketReader&) {}
-void Game::onSupportMessages(PacketReader&) {}
-
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}
 void Game::onMapTravel(PacketReader&) {}

@@ -10,6 +10,7 @@
 #include "social/GuildMember.h"
 #include "social/PostsBoard.h"
 #include "social/SocialWindows.h"
+#include "social/SupportChat.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
 
@@ -86,7 +87,9 @@ struct SocialState {
     int32_t markPickerChoice = 0;
     FriendInvite invite;
     TextField inviteCodeField;  // the friend's code being typed; its own entry handler keeps it to 12 bytes
-    SupportState supportChat;
+    SupportChat supportChat;
+    SupportEntry supportEntry;
+    TextField supportInput;
     PostsBoard board;
     TextField boardTitleField = boardEntry(boardTitleLimit);
     TextField boardBodyField = boardEntry(boardBodyLimit);

@@ -41,10 +41,5 @@ bool Game::onSocialClick(uint64_t packed) {
 bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
 bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
 
-void Game::closeSupportWindow() {
-    social.supportChat.open = 0;
-    social.supportChat.message.focused = false;
-}
-void Game::requestSupport() { social.supportChat.open = 1; }
 
 }  // namespace kovrane

@@ -7,9 +7,4 @@
 
 namespace kovrane {
 
-struct SupportState {
-    uint8_t open = 0;
-    TextField message;
-};
-
 }  // namespace kovrane

@@ -67,7 +67,7 @@ bool backTextEntry(Game& g) {
     }
     TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.boardTitleField,
                            &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.savedPlaceName,
-                           &g.trade.exchange.search,  &g.social.inviteCodeField, &g.social.supportChat.message};
+                           &g.trade.exchange.search,  &g.social.inviteCodeField, &g.social.supportInput};
     for (TextField* f : fields) {
         if (!f->focused) continue;
         unfocus(*f);
