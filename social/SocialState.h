@@ -9,7 +9,6 @@
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
 #include "social/PostsBoard.h"
-#include "social/SocialWindows.h"
 #include "social/SupportChat.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
