@@ -1287,6 +1287,8 @@ public:
     void sharedStorageMovePicked();  // the action button
     void drawSharedStorage();            // trade/SharedStorageWindow.cpp
     void onSharedStorageClick(Point p);
+    void drawMailbox();                  // trade/MailboxWindow.cpp
+    bool onMailboxClick(Point p);        // while closed: the HUD mail button
 
     // Trade (trade/)
     void tickTradeRequest(float dt);
@@ -1329,6 +1331,10 @@ public:
     void sendNewPost(const std::string& title, const std::string& body);
     void sendBoardEdit(int32_t id, const std::string& title, const std::string& body);
     void closeGuildHouse();  // social/GuildHouse.cpp
+    void drawBoard();                  // social/BoardWindow.cpp
+    bool onBoardClick(Point p);
+    void drawGuildHouse();             // social/GuildHouseWindow.cpp
+    bool onGuildHouseClick(Point p);
     void requestSupport();
     // Customer support entry and conversation (social/SupportEntry.cpp, social/SupportConversation.cpp)
     void supportNotice(const std::string& text);

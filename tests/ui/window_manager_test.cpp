@@ -414,6 +414,7 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     g->items.bankWindow.open = false;
     g->items.bagExpansionOpen = true;
     g->items.selectedBagCell = -1;  // a selected bag cell would note the tip's anchor while drawing
+    g->trade.sharedStorage.selected = -1;  // so would a picked storage cell
     g->trade.deal.windowOpen = true;
     g->ui.itemTip.shown = g->ui.itemTip.anchorShown = true;
     g->drawWindows();
