@@ -1271,6 +1271,25 @@ public:
     void onLegionStorage(PacketReader& r);
     void onTradeMessage(uint8_t opcode, PacketReader& r);
 
+    // Mail (trade/Mail.cpp)
+    void composeMailTo();
+    void sendMail();
+    void onMailSent();  // TradeNotice code 40: the mail went, its body goes from the field
+
+    // Shared storage (trade/SharedStorage.cpp)
+    void onSharedStorage(PacketReader& r);
+    void closeSharedStorage();  // the close button
+    void pickSharedStorageCell(int32_t cell);  // a "+" cell opens the expand panel
+    void pickSharedBagCell(int32_t bagCell, bool doubleTap);  // a double tap puts the stack, paced
+    void sharedStorageDepositAll();
+    void sharedStorageTakeAllMoney();
+    const ItemRecord* sharedStoragePickedItem() const;
+    void sharedStorageMovePicked();  // the action button
+    void drawSharedStorage();            // trade/SharedStorageWindow.cpp
+    void onSharedStorageClick(Point p);
+    void drawMailbox();                  // trade/MailboxWindow.cpp
+    bool onMailboxClick(Point p);        // while closed: the HUD mail button
+
     // Trade (trade/)
     void tickTradeRequest(float dt);
     void tickFortress(float dt);
@@ -1307,10 +1326,33 @@ public:
     bool onSupportClick(uint64_t packed);
     void closeSupportWindow();
     void endInviteCodeEntry();
+    // The posts board's messages, closing and written posts (social/PostsBoard.cpp)
     void closeBoard();
-    void closeGuildHouse();
+    void sendNewPost(const std::string& title, const std::string& body);
+    void sendBoardEdit(int32_t id, const std::string& title, const std::string& body);
+    void closeGuildHouse();  // social/GuildHouse.cpp
+    void drawBoard();                  // social/BoardWindow.cpp
+    bool onBoardClick(Point p);
+    void drawGuildHouse();             // social/GuildHouseWindow.cpp
+    bool onGuildHouseClick(Point p);
     void requestSupport();
+    // Customer support entry and conversation (social/SupportEntry.cpp, social/SupportConversation.cpp)
+    void supportNotice(const std::string& text);
+    void openSupportWindow();
+    void sendSupportMessage();
+    void sendSupportRequest(int32_t mode);
+    std::string supportErrorText(int32_t code) const;
+    void dropSupportFocus();
+    // The friend invitation's requests, answers, code entry and timers (social/FriendInvite.cpp)
     void openInvite();
+    void refreshInvite();
+    void submitInviteCode();
+    void notifyInvite(const std::string& text);
+    std::string inviteResultText(int32_t code, int32_t value) const;
+    std::string inviteShareText(bool chinese) const;
+    bool copyInviteCode();  // the window's copy button: true when the code was copied
+    bool shareInvite();     // the share button: true when the text was copied
+    void showInviteCopied();
     // The guild window, its text entry and the creation dialog (social/GuildWindow.cpp, social/GuildCreate.cpp)
     void openGuildWindow();
     void sendTextRequest(uint8_t opcode, uint8_t sub, const std::string& text);

@@ -1,12 +1,11 @@
 #include "core/Game.h"
 
 // Least stand-ins of the later subsystems' HUD services the frame and the UI pass call: the daily
-// button and badge and the quest badge (travel), the mail button (trade), the death
+// button and badge and the quest badge (travel), the death
 // window (travel). Each draws nothing until its subsystem lands.
 namespace kovrane {
 
 void Game::drawDailyButton() {}
-void Game::drawMailButton() {}
 void Game::drawRevive() {}
 bool Game::dailyBadge() const { return false; }
 bool Game::questGoalReached() const { return false; }

@@ -46,7 +46,7 @@ void Game::sendSortRequest(int32_t window) {
         }
         case 2:
             send(makePacket(msg::SharedStorageRequest, std::vector<uint8_t>{4}));
-            trade.sharedStorage.pickedCell = -1;
+            trade.sharedStorage.selected = -1;
             break;
         case 3:
             send(makePacket(msg::LegionStorageRequest, std::vector<uint8_t>{5}));

@@ -7,16 +7,6 @@
 // definitions; until then their messages are taken and left unread.
 namespace kovrane {
 
-// Trade and economy
-void Game::onMailList(PacketReader&) {}
-
-// Social
-void Game::onInvite(PacketReader&) {}
-void Game::onSupportEntry(PacketReader&) {}
-void Game::onSupportMessages(PacketReader&) {}
-void Game::onBoardList(PacketReader&) {}
-void Game::onGuildHouse(PacketReader&) {}
-
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}
 void Game::onMapTravel(PacketReader&) {}

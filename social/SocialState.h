@@ -4,9 +4,12 @@
 #include "core/Notices.h"
 #include "social/ChatBubble.h"
 #include "social/ChatLogTap.h"
+#include "social/GuildHouse.h"
+#include "social/FriendInvite.h"
 #include "social/GuildMarks.h"
 #include "social/GuildMember.h"
-#include "social/SocialWindows.h"
+#include "social/PostsBoard.h"
+#include "social/SupportChat.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
 
@@ -81,10 +84,16 @@ struct SocialState {
     int32_t guildCreateMark = 0;  // chosen in the creation dialog; sent once the guild exists
     int32_t markPickerPage = 0;
     int32_t markPickerChoice = 0;
-    InviteState invite;
-    SupportState supportChat;
-    BoardState board;
-    bool guildHouseOpen = false;
+    FriendInvite invite;
+    TextField inviteCodeField;  // the friend's code being typed; its own entry handler keeps it to 12 bytes
+    SupportChat supportChat;
+    SupportEntry supportEntry;
+    TextField supportInput;
+    PostsBoard board;
+    TextField boardTitleField = boardEntry(boardTitleLimit);
+    TextField boardBodyField = boardEntry(boardBodyLimit);
+    bool boardAwaitingList = false;  // a post was submitted or deleted; the next page answers it
+    GuildHouse guildHouse;
     std::map<std::string, ChatBubble> chatBubbles;  // by speaker name; filled by the chat handling
     // Guild labels by entity id and the own guild; filled by the guild messages when they are built.
     std::map<int32_t, GuildTag> guildTags;

@@ -1,8 +1,7 @@
 #include "core/Game.h"
 #include "ui/WindowManager.h"
 
-// The social panel's drawer and tap handler; least stand-ins of the friend invitation and support windows:
-// the place they will be built.
+// The social panel's drawer and tap handler.
 namespace kovrane {
 
 bool Game::socialPanelOpen() const {
@@ -28,8 +27,6 @@ void Game::drawGuildWindow() {
     drawMemberMenu();
     drawInvitationDialog();
 }
-void Game::drawInvite() { reportWindowDraw("invite"); }
-void Game::drawSupportWindow() { reportWindowDraw("support"); }
 
 bool Game::onSocialClick(uint64_t packed) {
     if (social.markPickerMode != 0) return reportWindowClick("guild", onMarkPickerClick(packed));
@@ -38,21 +35,5 @@ bool Game::onSocialClick(uint64_t packed) {
     if (social.memberMenuIndex >= 0) return reportWindowClick("guild", onMemberMenuClick(unpackClick(packed)));
     return reportWindowClick("guild", onGuildPageClick(unpackClick(packed)));
 }
-bool Game::onInviteClick(uint64_t) { return reportWindowClick("invite"); }
-bool Game::onSupportClick(uint64_t) { return reportWindowClick("support"); }
-
-void Game::closeSupportWindow() {
-    social.supportChat.open = 0;
-    social.supportChat.message.focused = false;
-}
-void Game::endInviteCodeEntry() {
-    social.invite.open = 0;
-    social.invite.code.focused = false;
-}
-// The board and the guild house tell the server when they are built.
-void Game::closeBoard() { social.board.open = false; }
-void Game::closeGuildHouse() { social.guildHouseOpen = false; }
-void Game::requestSupport() { social.supportChat.open = 1; }
-void Game::openInvite() { social.invite.open = social.invite.open ? 0 : 1; }
 
 }  // namespace kovrane

@@ -72,7 +72,11 @@ int32_t keptTradeCell(int32_t cell, size_t myOffers, size_t partnerOffers) {
 }
 
 void Game::onTradeMessage(uint8_t opcode, PacketReader& r) {
-    if (opcode != msg::TradeNotice) return;  // 103, the shared storage's contents, comes with that window
+    if (opcode == msg::SharedStorageNotice) {
+        onSharedStorage(r);
+        return;
+    }
+    if (opcode != msg::TradeNotice) return;
     DealState& d = trade.deal;
     const uint8_t sub = r.readU8();
     if (sub == 1) {
@@ -124,6 +128,7 @@ void Game::onTradeMessage(uint8_t opcode, PacketReader& r) {
         d.selectedBagCell = -1;
         d.selectedTradeCell = -1;
     }
+    if (res.code == 40) onMailSent();
     if (res.code == 20 || res.code == 21) {
         const uint8_t allow = res.code == 21 ? 1 : 0;
         if (options.toggles[tradeToggle] != allow) {

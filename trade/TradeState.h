@@ -4,6 +4,7 @@
 
 #include "items/ItemTypes.h"
 #include "trade/LegionStorage.h"
+#include "trade/MailState.h"
 #include "trade/TradeWindows.h"
 
 #include <string>
@@ -12,8 +13,8 @@ namespace kovrane {
 
 struct TradeState {
     DealState deal;  // person-to-person trade
-    SharedStorageState sharedStorage;
-    MailState mail;
+    SharedStorage sharedStorage;
+    Mailbox mail;
     ExchangeState exchange;
     LegionStorage legionStorage;
     FortressState fortress;

@@ -8,7 +8,7 @@
 
 namespace kovrane {
 
-class Assets;
+struct Assets;
 
 namespace tradecolour {
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }

@@ -5,6 +5,7 @@
 #include "net/Records.h"
 #include "trade/ExchangeState.h"
 #include "trade/FortressState.h"
+#include "trade/SharedStorage.h"
 #include "trade/StorageSize.h"
 #include "ui/ItemGrid.h"
 #include "ui/TextField.h"
@@ -39,18 +40,6 @@ struct DealState {
     uint32_t giveDnBefore = 0;  // the field before the give-DN player id
     uint32_t giveDnPlayer = 0;  // the give-DN dialog's player; 0 closed
     int32_t pickedCell = -1;
-};
-
-struct SharedStorageState {
-    bool open = false;
-    int32_t pickedCell = -1;
-    ItemGrid grid;
-    StorageSize size;
-};
-
-struct MailState {
-    bool open = false;
-    TextField fields[2];  // receiver and text
 };
 
 }  // namespace kovrane

@@ -287,7 +287,7 @@ bool Game::pressItemGrid(Point p) {
     if (!grid) return false;
     const bool moving = gridMoving(*grid);
     holdGrid(*grid, p.y, clock::ticks());
-    ui.gridPressPicks = GridPicks{items.selectedBagCell, items.bankSelection,      trade.sharedStorage.pickedCell,
+    ui.gridPressPicks = GridPicks{items.selectedBagCell, items.bankSelection,      trade.sharedStorage.selected,
                                trade.legionStorage.selection, trade.deal.pickedCell, items.quantity,
                                ui.doubleTapIndex,    items.expandPanelKind,    items.bagExpansionOpen,
                                items.dropArmed,         improve.targetUseArmed};
@@ -305,7 +305,7 @@ void Game::dragItemGrid(Point p) {
     const GridPicks& s = ui.gridPressPicks;
     items.selectedBagCell = s.selectedBagCell;
     items.bankSelection = s.bankSelection;
-    trade.sharedStorage.pickedCell = s.sharedPicked;
+    trade.sharedStorage.selected = s.sharedPicked;
     trade.legionStorage.selection = s.legionPicked;
     trade.deal.pickedCell = s.tradePicked;
     items.quantity = s.quantity;

@@ -65,9 +65,9 @@ bool backTextEntry(Game& g) {
         unfocus(g.social.chatInput);
         return true;
     }
-    TextField* fields[] = {&g.trade.mail.fields[0],   &g.trade.mail.fields[1],   &g.social.board.fields[0],
-                           &g.social.board.fields[1], &g.social.guildNameField,  &g.travel.savedPlaceName,
-                           &g.trade.exchange.search,  &g.social.invite.code,     &g.social.supportChat.message};
+    TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.boardTitleField,
+                           &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.savedPlaceName,
+                           &g.trade.exchange.search,  &g.social.inviteCodeField, &g.social.supportInput};
     for (TextField* f : fields) {
         if (!f->focused) continue;
         unfocus(*f);
@@ -129,7 +129,7 @@ bool backFortress(Game& g) {
 bool backTradeFamily(Game& g) {
     DealState& deal = g.trade.deal;
     if (!deal.windowOpen && deal.giveDnPlayer == 0) {
-        if (g.social.guildHouseOpen) {
+        if (g.social.guildHouse.open) {
             g.closeGuildHouse();
             return true;
         }
@@ -141,7 +141,7 @@ bool backTradeFamily(Game& g) {
         if (g.trade.sharedStorage.open) {
             g.send(makePacket(msg::SharedStorageRequest, std::vector<uint8_t>{0}));
             g.trade.sharedStorage.open = false;
-            g.trade.sharedStorage.pickedCell = -1;
+            g.trade.sharedStorage.selected = -1;
             return true;
         }
     }

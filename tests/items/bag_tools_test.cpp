@@ -479,7 +479,7 @@ TEST_F(BagToolsTest, TheStorageSortSendsEachWindowsRequestOnceInThreeSeconds) {
     EXPECT_TRUE(g->sortPending(1));
 
     clock.advanceMs(2999);
-    g->trade.sharedStorage.pickedCell = 3;
+    g->trade.sharedStorage.selected = 3;
     g->sendSortRequest(2);
     EXPECT_EQ(link.sent.size(), 1u) << "any sort waits 3000 ms after the last";
     EXPECT_TRUE(g->sortPending(1));
@@ -487,7 +487,7 @@ TEST_F(BagToolsTest, TheStorageSortSendsEachWindowsRequestOnceInThreeSeconds) {
     EXPECT_FALSE(g->sortPending(1));
     g->sendSortRequest(2);
     EXPECT_EQ(link.sent.back(), frameOf(msg::SharedStorageRequest, {4}));
-    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.sharedStorage.selected, -1);
 
     event(219, 2u << 24);
     EXPECT_FALSE(g->sortPending(2)) << "the server said it finished";

@@ -377,7 +377,7 @@ TEST_F(GridInput, TheDragUndoesWhatThePressPicked) {
     g->items.selectedBagCell = -1;
     g->items.dropArmed = false;
     g->items.expandPanelKind = 1;
-    g->trade.sharedStorage.pickedCell = 4;
+    g->trade.sharedStorage.selected = 4;
     g->dragItemGrid({200, 193});
     EXPECT_EQ(g->items.bankSelection, 100009) << "under 8 pixels the pick stands";
     g->dragItemGrid({200, 192});
@@ -386,7 +386,7 @@ TEST_F(GridInput, TheDragUndoesWhatThePressPicked) {
     EXPECT_EQ(g->items.selectedBagCell, 12);
     EXPECT_TRUE(g->items.dropArmed);
     EXPECT_EQ(g->items.expandPanelKind, 0);
-    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.sharedStorage.selected, -1);
     EXPECT_EQ(g->ui.doubleTapIndex, -1) << "the last tap is forgotten";
     g->items.bankSelection = 100020;
     g->dragItemGrid({200, 150});

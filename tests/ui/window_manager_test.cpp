@@ -17,7 +17,7 @@ std::set<std::string> openThings(const Game& g) {
     };
     add(g.net.quitPromptOpen, "quit prompt");
     add(g.social.chatInputActive, "chat input");
-    add(g.trade.mail.fields[0].focused, "mail field");
+    add(g.trade.mail.recipientField.focused, "mail field");
     add(g.social.guildNameField.focused, "guild name field");
     add(g.trade.deal.requesterId != 0, "trade request");
     add(g.social.invitationKind != 0, "invitation");
@@ -37,7 +37,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.trade.fortress.page != 0, "fortress");
     add(g.trade.exchange.open, "exchange");
     add(g.trade.deal.giveDnPlayer != 0, "give-DN");
-    add(g.social.guildHouseOpen, "guild house");
+    add(g.social.guildHouse.open, "guild house");
     add(g.social.board.open, "board");
     add(g.trade.mail.open, "mail");
     add(g.trade.sharedStorage.open, "shared storage");
@@ -66,7 +66,7 @@ std::set<std::string> openThings(const Game& g) {
 
 void openEverything(Game& g) {
     g.social.chatInputActive = true;
-    g.trade.mail.fields[0].focused = true;
+    g.trade.mail.recipientField.focused = true;
     g.social.guildNameField.focused = true;
     g.social.guildEntryMode = 2;
     g.trade.deal.requesterId = 77;
@@ -86,8 +86,8 @@ void openEverything(Game& g) {
     g.trade.exchange.open = 1;
     g.trade.deal.giveDnPlayer = 5;
     g.trade.deal.giveDnBefore = 6;
-    g.social.guildHouseOpen = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
-    g.trade.sharedStorage.pickedCell = 3;
+    g.social.guildHouse.open = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
+    g.trade.sharedStorage.selected = 3;
     g.items.equipView.open = true;
     g.items.equipView.selected = 2;
     g.social.markPickerMode = 1;
@@ -140,8 +140,8 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         {"fortress", {frameOf(46, {0})}},
         {"exchange", {frameOf(49, {0})}},
         {"give-DN", {}},
-        {"guild house", {}},
-        {"board", {}},
+        {"guild house", {frameOf(227, {0})}},
+        {"board", {frameOf(225, {0})}},
         {"mail", {}},
         {"shared storage", {frameOf(43, {0})}},
         {"equip view pick", {}},
@@ -178,7 +178,7 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
     }
     EXPECT_EQ(g->social.guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
     EXPECT_FALSE(g->travel.savedPlaceDeleteArmed);
-    EXPECT_EQ(g->trade.sharedStorage.pickedCell, -1);
+    EXPECT_EQ(g->trade.sharedStorage.selected, -1);
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankSession);
     EXPECT_EQ(g->items.selectedBagCell, -1);
@@ -414,6 +414,7 @@ TEST_F(WindowManagerTest, DrawOrderWithEveryWindowOpen) {
     g->items.bankWindow.open = false;
     g->items.bagExpansionOpen = true;
     g->items.selectedBagCell = -1;  // a selected bag cell would note the tip's anchor while drawing
+    g->trade.sharedStorage.selected = -1;  // so would a picked storage cell
     g->trade.deal.windowOpen = true;
     g->ui.itemTip.shown = g->ui.itemTip.anchorShown = true;
     g->drawWindows();
