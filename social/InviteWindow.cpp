@@ -170,7 +170,6 @@ void drawInviteFriendRow(Game& g, const InviteLayout& l, const InvitedFriend& on
         const uint32_t colour = inviteMilestoneReached(one.reachedBits, m) ? tradecolour::green : tradecolour::grey;
         right -= drawTextRightAligned(g.assets, label, right, row.y + 19, colour, 15) + 12;
     }
-    RawTextScope raw(g.assets.traditionalState);
     g.drawTextFit(one.name, Rect{l.XR + 16, row.y, std::max(right - l.XR - 16, 40), 58}, 18, tradecolour::white, 0,
                   12);
 }

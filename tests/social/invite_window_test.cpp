@@ -617,6 +617,23 @@ TEST_F(InviteWindowDraw, TicketTotalsEndAtTheRightEdgeAndChineseTextsShow) {
         EXPECT_NE(text(t), nullptr) << t;
 }
 
+TEST_F(InviteWindowDraw, InTraditionalChineseTheEnteredCodeStaysAsSent) {
+    g->language = 1;
+    g->traditional = true;
+    g->assets.traditionalState.traditionalOn = 1;
+    inv().canEnter = false;
+    inv().enteredCode = "请进";
+    drawAt(960);
+    EXPECT_NE(text("请进"), nullptr) << "the code as the server sent it";
+    EXPECT_EQ(text("請進"), nullptr);
+    EXPECT_NE(text("已輸入的邀請碼"), nullptr) << "the window's own texts are converted";
+    EXPECT_NE(text("複製"), nullptr);
+
+    inv().enteredCode.clear();
+    drawAt(960);
+    EXPECT_NE(text("已過輸入期限"), nullptr);
+}
+
 // --- Whole frames, as the program draws them with the generated kit ---
 
 struct InviteWindowScreens : WindowFrame {
