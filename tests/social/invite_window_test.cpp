@@ -599,6 +599,18 @@ TEST_F(InviteWindowDraw, SixFriendsMakeTwoPagesAndTheSecondShowsOne) {
     EXPECT_EQ(boxAt(invitePageButtonRect(l, 0)), nullptr);
 }
 
+TEST_F(InviteWindowDraw, TheMostTheWireCarriesStillDrawsTheLastPage) {
+    inv().milestones.assign(255, InviteMilestone{5, 1, 1});
+    inv().friends.clear();
+    for (int i = 0; i < 255; ++i) inv().friends.push_back({"P" + std::to_string(i), 0xFF, 1});
+    inv().friendsPage = 50;
+    drawAt(960);
+    EXPECT_NE(text("51 / 51"), nullptr);
+    EXPECT_NE(text("P254"), nullptr);
+    EXPECT_EQ(text("P249"), nullptr);
+    EXPECT_NE(text("레벨 5"), nullptr);
+}
+
 TEST_F(InviteWindowDraw, TicketTotalsEndAtTheRightEdgeAndChineseTextsShow) {
     drawAt(1600);
     const FitProbeRecord* owned = text("1,234,567");
