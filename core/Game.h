@@ -1317,7 +1317,8 @@ public:
     bool socialPanelOpen() const;
     void drawGuildWindow();
     void drawChatLog();  // social/ChatLog.cpp
-    void drawInvite();
+    void drawInvite();                              // social/InviteWindow.cpp
+    void drawTicketCell(int32_t count, Rect rect);  // a reward count of the invitation's ticket table
     void drawSupportWindow();
     bool onSocialClick(uint64_t packed);
     bool onChatLogClick(uint64_t packed);  // social/ChatLog.cpp, with drawChatLog
@@ -1347,6 +1348,7 @@ public:
     void openInvite();
     void refreshInvite();
     void submitInviteCode();
+    bool sendInviteCode();  // the code as typed, unless one waits or entry is closed; the field keeps its focus
     void notifyInvite(const std::string& text);
     std::string inviteResultText(int32_t code, int32_t value) const;
     std::string inviteShareText(bool chinese) const;

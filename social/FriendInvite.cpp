@@ -169,14 +169,18 @@ void Game::refreshInvite() {
     social.invite.requestedAt = now;
 }
 
-void Game::submitInviteCode() {
+bool Game::sendInviteCode() {
     FriendInvite& f = social.invite;
-    TextField& field = social.inviteCodeField;
-    if (!f.canEnter || f.submitting || field.text.empty()) return;
+    const TextField& field = social.inviteCodeField;
+    if (!f.canEnter || f.submitting || field.text.empty()) return false;
     sendInviteRequest(*this, 2, &field.text);
     f.submitting = true;
     f.submittedAt = now;
-    endInviteField(field);
+    return true;
+}
+
+void Game::submitInviteCode() {
+    if (sendInviteCode()) endInviteField(social.inviteCodeField);
 }
 
 void Game::notifyInvite(const std::string& text) {
