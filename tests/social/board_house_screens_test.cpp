@@ -214,6 +214,38 @@ TEST_P(BoardHouseScreens, GuildHouseRowsPanelConfirmationAndCountdown) {
     EXPECT_EQ(boxAt(houseActionRect(W)), nullptr);
 }
 
+// For a reader of Traditional Chinese, kinds 1 and 3 convert the players' texts; other kinds and the body being
+// written keep them as typed.
+TEST_P(BoardHouseScreens, OnlyKindsOneAndThreeConvertThePlayersTexts) {
+    g->language = 1;
+    g->traditional = true;
+    g->assets.traditionalOn = 1;
+    openBoard(1);
+    PostsBoard& b = g->social.board;
+    b.posts[0].title = "这是游戏";
+    const Rect title{70, 86, 360, 34};
+    const auto drawnTitle = [&](int32_t kind) {
+        b.kind = kind;
+        drawBoardAlone();
+        return pixelsOf(title);
+    };
+    const std::vector<uint32_t> asTyped = drawnTitle(2);
+    EXPECT_NE(drawnTitle(1), asTyped);
+    EXPECT_EQ(drawnTitle(3), drawnTitle(1));
+    EXPECT_EQ(drawnTitle(0), asTyped);
+
+    b.writing = true;
+    g->social.boardBodyField.text = "这是游戏";
+    const Rect box = boardBodyFieldRect(W);
+    const Rect rows{box.x + 4, box.y + 4, box.w - 8, 40};
+    b.kind = 1;
+    drawBoardAlone();
+    const std::vector<uint32_t> kindOne = pixelsOf(rows);
+    g->assets.traditionalOn = 0;
+    drawBoardAlone();
+    EXPECT_EQ(pixelsOf(rows), kindOne) << "the body being written is never converted";
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, BoardHouseScreens, ::testing::Values(960, 1600));
 
 }  // namespace
