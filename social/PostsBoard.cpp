@@ -23,27 +23,30 @@ BoardPost readPostHead(PacketReader& r) {
     return p;
 }
 
-void dropFocus(TextField& field) {
+}  // namespace
+
+void releaseBoardEntry(TextField& field) {
     field.focused = false;
     field.composition.clear();
 }
 
-}  // namespace
-
 bool boardKindConverts(int32_t kind) { return kind == 1 || kind == 3; }
 
-BoardPage readBoardPage(PacketReader& r) {
-    BoardPage page;
-    page.kind = r.readI16();
-    page.name = r.readString();
-    page.canWrite = (r.readU8() & 1) != 0;
-    page.page = static_cast<int32_t>(r.readU32());
-    page.pages = static_cast<int32_t>(r.readU32());
+void readBoardPage(PacketReader& r, PostsBoard& board, const std::function<void(const BoardPost&)>& arrived) {
+    board.kind = r.readI16();
+    board.name = r.readString();
+    board.canWrite = (r.readU8() & 1) != 0;
+    board.page = static_cast<int32_t>(r.readU32());
+    board.pages = static_cast<int32_t>(r.readU32());
     r.readU32();  // reserved
+    board.posts.clear();
     const uint8_t count = r.readU8();
-    page.posts.reserve(count);
-    for (uint8_t i = 0; i < count; ++i) page.posts.push_back(readPostHead(r));
-    return page;
+    board.posts.reserve(count);
+    for (uint8_t i = 0; i < count; ++i) {
+        BoardPost p = readPostHead(r);
+        if (arrived) arrived(p);
+        board.posts.push_back(std::move(p));
+    }
 }
 
 BoardPostDetail readBoardPost(PacketReader& r) {
@@ -53,15 +56,8 @@ BoardPostDetail readBoardPost(PacketReader& r) {
     return d;
 }
 
-BoardPageOutcome applyBoardPage(PostsBoard& board, BoardPage page, bool& awaiting) {
+BoardPageOutcome finishBoardPage(PostsBoard& board, bool wasOpen, bool& awaiting) {
     BoardPageOutcome out;
-    const bool wasOpen = board.open;
-    board.kind = page.kind;
-    board.name = std::move(page.name);
-    board.canWrite = page.canWrite;
-    board.page = page.page;
-    board.pages = page.pages;
-    board.posts = std::move(page.posts);
     if (!wasOpen) {
         out.opened = true;
         board.open = true;
@@ -130,14 +126,13 @@ void Game::onBoardList(PacketReader& r) {
     PostsBoard& board = social.board;
     switch (r.readU8()) {
     case 1: {
-        BoardPage page = readBoardPage(r);
-        if (!boardKindConverts(page.kind)) {
-            for (const BoardPost& p : page.posts) {
-                assets.protectName(p.title);
-                assets.protectName(p.author);
-            }
-        }
-        const BoardPageOutcome out = applyBoardPage(board, std::move(page), social.boardAwaitingList);
+        const bool wasOpen = board.open;
+        readBoardPage(r, board, [&](const BoardPost& p) {
+            if (boardKindConverts(board.kind)) return;
+            assets.protectName(p.title);
+            assets.protectName(p.author);
+        });
+        const BoardPageOutcome out = finishBoardPage(board, wasOpen, social.boardAwaitingList);
         if (out.opened) {
             travel.npcTalkWindow.open = false;
             items.inventoryWindow.open = false;
@@ -152,14 +147,14 @@ void Game::onBoardList(PacketReader& r) {
     }
     case 2:
         applyBoardPost(board, readBoardPost(r), social.boardAwaitingList);
-        dropFocus(social.boardTitleField);
-        dropFocus(social.boardBodyField);
+        releaseBoardEntry(social.boardTitleField);
+        releaseBoardEntry(social.boardBodyField);
         break;
     case 3:
         if (!board.open) break;
         board.open = false;
-        dropFocus(social.boardTitleField);
-        dropFocus(social.boardBodyField);
+        releaseBoardEntry(social.boardTitleField);
+        releaseBoardEntry(social.boardBodyField);
         SDL_StopTextInput();
         break;
     default:
@@ -172,8 +167,8 @@ void Game::closeBoard() {
     if (!board.open) return;
     board.open = board.writing = board.deleteConfirm = false;
     board.selectedId = 0;
-    dropFocus(social.boardTitleField);
-    dropFocus(social.boardBodyField);
+    releaseBoardEntry(social.boardTitleField);
+    releaseBoardEntry(social.boardBodyField);
     SDL_StopTextInput();
     send(makePacket(msg::BoardRequest, boardClosePayload()));
 }

@@ -4,6 +4,7 @@
 #include "ui/TextField.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,16 +67,6 @@ struct PostsBoard {
     bool deleteConfirm = false;
 };
 
-// One page of the list as the server sends it.
-struct BoardPage {
-    int32_t kind = 0;
-    std::string name;
-    bool canWrite = false;
-    int32_t page = 1;
-    int32_t pages = 1;
-    std::vector<BoardPost> posts;
-};
-
 // One post with its body.
 struct BoardPostDetail {
     BoardPost post;
@@ -85,8 +76,12 @@ struct BoardPostDetail {
 // Kinds whose texts go through the Traditional conversion; other boards show players' texts as written.
 bool boardKindConverts(int32_t kind);
 
-// The fields after the sub-type; throw PacketError on a short message, so nothing half-read is kept.
-BoardPage readBoardPage(PacketReader& r);
+// A page's fields after the sub-type, stored into the board as they are read: the header, then the posts emptied
+// and each whole post appended (arrived sees it first). A short message throws PacketError and leaves what was
+// stored before the shortage.
+void readBoardPage(PacketReader& r, PostsBoard& board, const std::function<void(const BoardPost&)>& arrived = {});
+// A post with its body, read whole before anything is stored: a cut one would show one post's title over
+// another's body. Throws PacketError on a short message.
 BoardPostDetail readBoardPost(PacketReader& r);
 
 // What a page did beyond storing itself, for the caller's windows and entries.
@@ -95,10 +90,14 @@ struct BoardPageOutcome {
     bool postWritten = false;  // the answer to a new post: the compose entries empty
 };
 
-// Stores the page and follows the awaiting-list rule; awaiting is always cleared.
-BoardPageOutcome applyBoardPage(PostsBoard& board, BoardPage page, bool& awaiting);
+// The steps after a whole page (wasOpen: the board was open before it): opening, the new post's answer and the
+// awaiting-list rule; awaiting is always cleared.
+BoardPageOutcome finishBoardPage(PostsBoard& board, bool wasOpen, bool& awaiting);
 // Shows the post, ends composing and confirming, and updates its listed row.
 void applyBoardPost(PostsBoard& board, const BoardPostDetail& detail, bool& awaiting);
+
+// Takes the focus from a compose entry (and its unfinished composition).
+void releaseBoardEntry(TextField& field);
 
 // Payloads of the board request.
 std::vector<uint8_t> boardClosePayload();

@@ -1,5 +1,6 @@
-// The posts board at the packet seam: pages and posts read whole, the awaiting-list rule, the windows a
-// first page closes, closing by either side, the requests byte for byte and the entries' byte limits.
+// The posts board at the packet seam: pages kept as far as they were read and posts read whole, the awaiting-list
+// rule, the windows a first page closes, closing by either side, the requests byte for byte and the entries' byte
+// limits.
 
 #include "net/Messages.h"
 #include "net/PacketReader.h"
@@ -53,7 +54,11 @@ TEST(PostsBoardReaders, PageReadsSignedKindSplitTimesAndRowsInOrder) {
     m.row(11, "一", "甲", 0x00000005, 0x00000002, 0x06);
     m.row(0xFFFFFFF0u, "二", "乙", 0xFFFFFFFFu, 0xFFFFFFFFu, 0x01);
     PacketReader r = m.fields();
-    const BoardPage p = readBoardPage(r);
+    PostsBoard p;
+    p.posts = {BoardPost{99, "old", "old", 0, 0}};
+    std::vector<int32_t> arrived;
+    readBoardPage(r, p, [&](const BoardPost& post) { arrived.push_back(post.id); });
+    EXPECT_EQ(arrived, (std::vector<int32_t>{11, -16}));
     EXPECT_EQ(p.kind, -2);
     EXPECT_EQ(p.name, "自由板");
     EXPECT_FALSE(p.canWrite);  // only bit 0 counts
@@ -88,7 +93,8 @@ TEST(PostsBoardReaders, ShortMessagesThrow) {
     for (size_t drop : {1u, 5u, 10u}) {
         const std::vector<uint8_t> p = page.cut(drop);
         PacketReader rp(p.data() + 2, p.size() - 2);
-        EXPECT_THROW(readBoardPage(rp), PacketError) << drop;
+        PostsBoard into;
+        EXPECT_THROW(readBoardPage(rp, into), PacketError) << drop;
         const std::vector<uint8_t> q = post.cut(drop);
         PacketReader rq(q.data() + 2, q.size() - 2);
         EXPECT_THROW(readBoardPost(rq), PacketError) << drop;
@@ -124,14 +130,10 @@ TEST(PostsBoardRules, AwaitingListRule) {
         b.writing = c.writing;
         b.editingId = c.editing;
         b.deleteConfirm = !c.open;
-        BoardPage page;
-        page.kind = 2;
-        page.name = "板";
-        page.page = 4;
-        page.pages = 6;
-        for (int32_t id : c.listed) page.posts.push_back(BoardPost{id, "t", "a", 0, 0});
+        b.page = 4;
+        for (int32_t id : c.listed) b.posts.push_back(BoardPost{id, "t", "a", 0, 0});  // the page as read
         bool awaiting = c.awaiting;
-        const BoardPageOutcome out = applyBoardPage(b, page, awaiting);
+        const BoardPageOutcome out = finishBoardPage(b, c.open, awaiting);
         EXPECT_TRUE(b.open) << c.what;
         EXPECT_EQ(b.selectedId, c.selectedAfter) << c.what;
         EXPECT_EQ(b.writing, c.writingAfter) << c.what;
@@ -210,20 +212,46 @@ TEST_F(PostsBoardSeam, FirstPageOpensOverTheCoveringWindowsLaterPagesOnlyReplace
     EXPECT_EQ(g->social.board.posts[0].id, 5);
 }
 
-TEST_F(PostsBoardSeam, ShortPageIsDroppedWhole) {
+// A page cut inside its list keeps the new header and the whole rows read so far, but neither opens the board nor
+// answers the awaited list; a cut post changes nothing.
+TEST_F(PostsBoardSeam, ShortPageKeepsWhatWasReadAndSkipsItsLaterSteps) {
     feed(boardPageMsg(2, {1, 2}).bytes);
+    feed(BoardMsg().u8(2).row(1, "一", "甲", 5, 0, 3).str("body").bytes);
     g->trade.mail.open = true;
     g->social.board.open = false;
+    g->social.boardAwaitingList = true;
     BoardMsg next;
-    next.u8(1).u16(7).str("别的").u8(0).u32(9).u32(9).u32(0).u8(2).row(30, "三十", "丙", 1, 0, 0);
-    feed(next.bytes);  // one row of two
+    next.u8(1).u16(7).str("别的").u8(0).u32(9).u32(10).u32(0).u8(2).row(30, "三十", "丙", 1, 0, 0);
+    next.row(31, "三一", "丁", 1, 0, 0);
+    feed(next.cut(3));  // the second row cut inside its time
     EXPECT_FALSE(g->social.board.open);
     EXPECT_TRUE(g->trade.mail.open);
+    EXPECT_TRUE(g->social.boardAwaitingList);
+    EXPECT_EQ(g->social.board.kind, 7);
+    EXPECT_EQ(g->social.board.name, "别的");
+    EXPECT_FALSE(g->social.board.canWrite);
+    EXPECT_EQ(g->social.board.page, 9);
+    EXPECT_EQ(g->social.board.pages, 10);
+    ASSERT_EQ(g->social.board.posts.size(), 1u);
+    EXPECT_EQ(g->social.board.posts[0].id, 30);
+    EXPECT_EQ(g->social.board.selectedId, 1) << "the selection step is not done";
+
+    // Cut inside the header: the fields before the cut are new, the rest and the rows stay.
+    BoardMsg head;
+    head.u8(1).u16(2).str("第三").u8(1).u32(4);
+    feed(head.bytes);
     EXPECT_EQ(g->social.board.kind, 2);
-    EXPECT_EQ(g->social.board.name, "公告");
-    EXPECT_EQ(g->social.board.page, 2);
-    ASSERT_EQ(g->social.board.posts.size(), 2u);
-    EXPECT_EQ(g->social.board.posts[0].id, 1);
+    EXPECT_EQ(g->social.board.name, "第三");
+    EXPECT_TRUE(g->social.board.canWrite);
+    EXPECT_EQ(g->social.board.page, 4);
+    EXPECT_EQ(g->social.board.pages, 10);
+    EXPECT_EQ(g->social.board.posts.size(), 1u);
+
+    const std::vector<uint8_t> post = BoardMsg().u8(2).row(30, "新", "戊", 7, 0, 0).str("新的正文").cut(1);
+    feed(post);
+    EXPECT_EQ(g->social.board.title, "一");
+    EXPECT_EQ(g->social.board.body, "body");
+    EXPECT_EQ(g->social.board.posts[0].title, "三十");
 }
 
 TEST_F(PostsBoardSeam, NewPostAnsweredEmptiesTheEntries) {
