@@ -442,8 +442,18 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     EXPECT_EQ(g.social.supportInput.text, "다시 보내요");
     EXPECT_EQ(nthLine("event support error ", 0), "event support error 2 6");
 
-    // A page answer held back 11 s comes after the client stopped waiting: nothing opens.
+    // Sent again, and the window closed before the operator answers: the slow polling of a closed window brings the
+    // answer as the reply notice.
+    g.sendSupportMessage();
+    ASSERT_TRUE(settle([&] { return !chat.sending && g.social.supportInput.text.empty(); }));
     g.closeSupportWindow();
+    tenthFrames([&] { return chat.unread; }, 20000);
+    ASSERT_TRUE(chat.unread);
+    EXPECT_EQ(chat.messages.back().id, 5);
+    EXPECT_TRUE(chat.messages.back().fromAgent);
+    EXPECT_EQ(chatCount("고객센터에서 답장이 왔어요"), 1u);
+
+    // A page answer held back 11 s comes after the client stopped waiting: nothing opens.
     ASSERT_NO_FATAL_FAILURE(say("/support web"));
     waitGameSeconds(3.1f);
     const float asked = g.now;
