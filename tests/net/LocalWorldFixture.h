@@ -132,9 +132,12 @@ struct LocalWorldFixture : ::testing::Test {
     }
 
     // Into the world with the first sample character on the given fake game server, the gate open and
-    // its overlay faded.
+    // its overlay faded; the generated content is brought in first unless a test already did (to tell the fake
+    // game server the content server's port).
     void enterWorld(const FakeGameProcess& fake) {
-        ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
+        if (!content) {
+            ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
+        }
         useFakeGame(fake);
         ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
         ASSERT_NO_FATAL_FAILURE(startOnServer());

@@ -28,6 +28,10 @@
 //
 // --unavailable N answers 503 to the first N requests whose path begins with the
 // prefix (every request without one), then serves them as usual.
+//
+// /kf is the customer support page the game server sends players to, with the
+// conversation's token in its query: a page of its own in the local world, and
+// the token never reaches the log ("/kf?t=(hidden)").
 
 #include "Tree.h"
 
@@ -162,6 +166,19 @@ bool sendPart(int fd, const FilePart& part) {
     return true;
 }
 
+// The support page: the local world keeps the conversation in the game server, so the page says where it goes on.
+const char* const supportPage =
+    "<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\"><title>고객센터</title></head>\n"
+    "<body><h1>고객센터</h1>\n<p>테스트 세계의 고객센터예요. 대화는 게임 안의 고객센터 창에서 이어져요.</p>\n"
+    "</body></html>\n";
+
+bool isSupportPage(const std::string& target) { return target == "/kf" || target.rfind("/kf?", 0) == 0; }
+
+// The request target as the log shows it: the support page's token hidden.
+std::string loggedTarget(const std::string& target) {
+    return isSupportPage(target) && target.size() > 3 ? "/kf?t=(hidden)" : target;
+}
+
 Answer serve(const std::string& target, const std::map<std::string, std::string>& headers) {
     Answer a;
     const Tree& t = g.tree;
@@ -223,6 +240,9 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
         a.status = 200;
         a.body = contentserver::dpakHead(chosen);
         a.parts = contentserver::dpakBodies(t, folder, chosen);
+    } else if (path == "/kf") {
+        a.status = 200;
+        a.body = supportPage;
     } else if (path == "/datapack") {
         if (!g.haveDataPack) return a;
         a.etag = g.dataPackTag;
@@ -283,7 +303,7 @@ void connection(int fd) {
                 break;
             }
         auto logIt = [&](int status, size_t bytes) {
-            logLine(std::to_string(id) + " " + method + " " + tgt + " inm=" +
+            logLine(std::to_string(id) + " " + method + " " + loggedTarget(tgt) + " inm=" +
                     (inm == headers.end() ? std::string("-") : inm->second) + " key=" + keyWord + " -> " +
                     std::to_string(status) + " " + std::to_string(bytes) + " " + fault);
         };
@@ -313,6 +333,7 @@ void connection(int fd) {
         if (fault != "noserver") h += "Server: content\r\n";
         if (fault == "connclose") h += "Connection: close\r\n";
         if (!a.etag.empty()) h += "ETag: " + a.etag + "\r\n";
+        if (isSupportPage(tgt) && a.status == 200) h += "Content-Type: text/html; charset=utf-8\r\n";
         bool closeAfter = fault == "short" || fault == "badchunk" || fault == "http10" || fault == "closeafter" ||
                           fault == "nolength" || fault == "connclose" || fault == "headonly";
         if (fault == "badchunk") h += "Transfer-Encoding: chunked\r\n";

@@ -39,6 +39,7 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     if (answerGachaChat(peer, s, text, out) || answerRuneChat(peer, s, text, out) || answerGearChat(peer, s, text, out))
         return true;
     if (answerTradeChat(peer, s, text, out)) return true;
+    if (answerCommunityChat(peer, s, text, out)) return true;  // board, guild house, invitation, support
     if (answerSocialChat(peer, s, text, channel, receiver, out)) return true;
     peer.seal(kovrane::msg::ChatNotice, chatNotice(ownId, s.world.entities.at(ownId).name, text, channel), out);
     logLine("event chat " + std::to_string(channel) + " " + std::to_string(text.size()));

@@ -88,6 +88,8 @@ struct Options {
     int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)
     int bagTools = 0;  // bag tools: 0 off, 1 a sale answered directly, 2 a sale accepted (206) and ended by the client
     double vitalsEvery = 10;  // seconds between "event vitals" lines in the world (0: only at auto-hunt switches)
+    // The content server the support page and the invitation's share address point at (host:port).
+    std::string contentServer = "127.0.0.1:8780";
 };
 
 
@@ -261,6 +263,59 @@ struct FakeTrade {
     uint32_t tradeRequester = 0;  // the player whose trade request waits; 0 none
 };
 
+// The posts board, the guild houses, the friend invitation and the customer support (Community.cpp).
+struct FakePost {
+    int32_t id = 0;
+    std::string title, author, body;
+    int64_t time = 0;  // seconds since 1970
+    bool edited = false;
+};
+struct FakeHouse {
+    uint8_t id = 0, size = 0;  // size 1 large, 2 medium, 3 small
+    std::string name;
+    int64_t price = 0;          // DN a rent period
+    uint32_t renterId = 0;      // the renting guild; 0 free
+    std::string renter;
+    uint32_t expiresTick = 0;   // world tick the rent runs out
+};
+struct FakeSupportMessage {
+    int32_t id = 0;
+    bool fromAgent = false;
+    int64_t time = 0;
+    std::string text;
+};
+struct FakeDelayed {  // an answer held back until a world tick
+    uint32_t dueTick = 0;
+    uint8_t opcode = 0;
+    std::vector<uint8_t> payload;
+    std::string what;
+};
+struct FakeCommunity {
+    bool made = false;
+    // posts board
+    bool boardOpen = false;
+    int32_t boardPage = 1;
+    std::vector<FakePost> posts;  // newest first
+    int32_t nextPostId = 1;
+    // guild houses
+    bool houseOpen = false;
+    std::vector<FakeHouse> houses;
+    // friend invitation: how data requests are answered, and the code entered
+    enum class InviteMode { open, busyOnce, busy, silent, closed } inviteMode = InviteMode::open;
+    std::string enteredCode;
+    // customer support: the entry's answer (1 web page, 2 later, 3 in-game chat, 0 not open), the conversation,
+    // the operator's answers to come, a late answer and an error for the next request
+    uint8_t supportEntry = 1;
+    std::string supportToken;
+    std::vector<FakeSupportMessage> supportMessages;
+    int32_t nextSupportId = 1;
+    std::vector<uint32_t> agentDue;  // ticks at which the operator answers
+    int agentAnswers = 0;
+    bool supportLate = false;
+    uint8_t supportError = 0;
+    std::vector<FakeDelayed> delayed;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -309,6 +364,7 @@ struct FakeWorld {
     bool eBodyShown = false;  // "/runes": the inventory also carries the E-BODY parts, so the rune page opens
     FakeSocial social;        // party and guild (Social.cpp)
     FakeTrade trade;          // exchange, legion storage, trade notices, fortresses (Trade.cpp)
+    FakeCommunity community;  // posts board, guild houses, friend invitation, support (Community.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -482,6 +538,18 @@ void enterTrade(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerTradeChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerTradeRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
+// The posts board, the guild houses, the friend invitation and the customer support (Community.cpp): the words
+// "/board [close]", "/guildhouse [close]", "/friendinvite open|busy|busy once|silent|closed" and
+// "/support web|chat|later|closed|late|error N" (false for other lines); BoardRequest, GuildHouseRequest,
+// FriendInviteRequest, SupportEntryRequest and SupportChatRequest answered (false for other opcodes); the
+// operator's answers and the late replies as the world's ticks pass.
+bool answerCommunityChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerCommunityRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
+                            const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
+void communityStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
+// A request's payload as the log shows it, in hex: the support token is masked with '*' bytes.
+std::string requestLogHex(uint8_t opcode, const std::vector<uint8_t>& payload);
+
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -165,6 +165,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses
+            if (answerCommunityRequest(peer, session, o, opcode, payload, out)) break;  // board, houses, support
             if (!answerInventoryRequest(peer, session, o, opcode, payload, out) &&  // inventory scenario
                 !answerAutoHuntRequest(peer, session, o, opcode, payload, out) &&
                 !answerSupplyRequest(peer, session, o, opcode, payload, out) &&

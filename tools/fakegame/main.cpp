@@ -7,14 +7,15 @@
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
 //                    [--endless-supplies 1] [--inventory narrow|wide] [--vitals-every SECONDS]
-//                    [--bag-tools direct|accepted]
+//                    [--bag-tools direct|accepted] [--content-server HOST:PORT]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
 // answers on every other port of the client's built-in server list for base port N,
 // so every server the client lists answers (--server-list 0: port N only), and prints
 // one "also N" line for each. Every request it opens is logged as "request OPCODE
-// HEX-PAYLOAD"; what happens to a connection is logged as "event ...".
+// HEX-PAYLOAD" (the support conversation's token masked as '*' bytes); what happens to a connection is logged as
+// "event ...".
 //
 // Login scenario: by default LoginRequest is answered with a LoginReply of result 1 for
 // the test world's account ("tester", password "test1234") and 0 (wrong password) for any
@@ -117,6 +118,15 @@
 // codes 70, 71, 73, 26); "/traderq [withdraw]" is Rowan's trade request and TradeRequest is answered with result
 // codes; "/fortress [tax|date]" opens a window page, FortressRequest applies and sets rates and dates with
 // announcements, "/war [end]" starts and ends 빛의 요새's war. Logged as "event exchange|legion|trade|fortress ...".
+//
+// Posts board, guild houses, friend invitation and support (Community.cpp): "/board" opens the free board (pages of
+// five; writing, editing and deleting the own posts), "/guildhouse" the place's guild houses (renting and extending
+// with the guild storage's money); FriendInviteRequest answers the invitation data and entered codes ("/friendinvite
+// busy|busy once|silent|closed|open" switch its data answers); SupportEntryRequest answers the support page on the
+// content server of --content-server (127.0.0.1:8780 by default) with the conversation's token, or with "/support
+// chat|later|closed" the in-game chat, try later or not open; SupportChatRequest fetches and sends, the operator
+// answering 3 s later; "/support late" holds the next answer back 11 s, "/support error N" answers the next
+// conversation request with error N. Logged as "event board|guildhouse|invite|support ...".
 //
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
@@ -280,6 +290,7 @@ void serve(int fd) {
             characterStep(peer, session, step);
             boostsStep(peer, session, step);
             vitalsStep(session, o);
+            communityStep(peer, session, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
@@ -292,7 +303,7 @@ void serve(int fd) {
         int r = peer.readRequest(opcode, payload);
         if (r == 0) return finish("event closed");
         if (r < 0) return finish("event bad frame");
-        logLine("request " + std::to_string(opcode) + " " + kovrane::toHex(payload.data(), payload.size()));
+        logLine("request " + std::to_string(opcode) + " " + requestLogHex(opcode, payload));
         std::lock_guard<std::mutex> hold(session.lock);
         std::vector<uint8_t> answer;
         answerRequest(peer, session, o, opcode, payload, answer);
@@ -316,6 +327,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.serverList = v == "1";
         } else if (a == "--log") {
             o.logPath = v;
+        } else if (a == "--content-server") {
+            o.contentServer = v;
         } else if (a == "--login") {
             o.loginResult = v == "none" ? loginNone : std::atoi(v.c_str());
         } else if (a == "--characters") {
@@ -478,7 +491,7 @@ int main(int argc, char** argv) {
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
                              "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1] "
-                             "[--inventory narrow|wide] [--vitals-every SECONDS]\n");
+                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT]\n");
         return 2;
     }
     if (!kovrane::crypto::init()) return 1;
