@@ -43,6 +43,7 @@ struct PacketReader;
 struct BuffChip;
 struct ShopPick;
 struct MenuEntry;
+struct TradeFamilyOpen;
 
 class Game {
 public:
@@ -1296,7 +1297,14 @@ public:
     void refreshExchange();
     bool onMailTextInput(const SDL_Event& event);
     bool onExchangeKey(const SDL_Event& event);
-    bool onTradeRequestClick(Point unitsPoint);  // least stand-in (trade/TradeStandIns.cpp)
+    bool onTradeRequestClick(Point unitsPoint);  // the popup, else the HUD mail button (trade/TradeWindows.cpp)
+    TradeFamilyOpen tradeFamilyOpen() const;      // which of the family is open, for its plain rules
+    // The trade window and the request popup (trade/TradeWindow.cpp)
+    void drawDealWindow();
+    void onDealWindowClick(Point p);
+    int32_t tapAmountRow(Rect row, Point p);  // the button hit, -1 none; buttons 0..3 change the amount
+    void drawTradeRequestPopup();
+    bool onTradeRequestPopupClick(Point unitsPoint);
 
     // Exchange: state and requests (trade/Exchange.cpp)
     void toggleExchange();

@@ -1,7 +1,6 @@
 #include "core/Game.h"
-#include "ui/WindowManager.h"
 
-// Least stand-ins of the support window.
+// Least stand-ins of the support window: the place it will be built.
 namespace kovrane {
 
 void Game::drawSupportWindow() { reportWindowDraw("support"); }

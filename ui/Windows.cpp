@@ -3,6 +3,8 @@
 #include "ui/WindowTable.h"
 #include "social/PartyGuild.h"
 #include "trade/Deal.h"
+#include "trade/TradeFamily.h"
+#include "trade/TradeWindow.h"
 
 #include <SDL.h>
 
@@ -78,11 +80,7 @@ bool backTextEntry(Game& g) {
 }
 
 bool backPendingRequest(Game& g) {
-    if (g.trade.deal.requesterId != 0) {
-        g.send(dealRequestPacket(3, g.trade.deal.requesterId));
-        g.trade.deal.requesterId = 0;
-        return true;
-    }
+    if (tradeFamilyBackStep(g.tradeFamilyOpen()) == TradeFamilyPart::request) return backTradeFamily(g);
     if (g.social.invitationKind != 0) {  // any kind but 1 is a guild invitation
         g.send(invitationAnswer(g.social.invitationKind, g.social.inviterId, false));
         g.social.invitationKind = 0;
@@ -125,37 +123,29 @@ bool backFortress(Game& g) {
     return true;
 }
 
-// The trade family: its sub-windows only while the trade window and the give-DN dialog are shut.
+// The trade family, one layer a press in the family's own order: a waiting request (declined), the sub-windows
+// while the trade window and the give-DN dialog are shut, the give-DN dialog, and the trade window last.
 bool backTradeFamily(Game& g) {
     DealState& deal = g.trade.deal;
-    if (!deal.windowOpen && deal.giveDnPlayer == 0) {
-        if (g.social.guildHouse.open) {
-            g.closeGuildHouse();
-            return true;
-        }
-        if (g.social.board.open) {
-            g.closeBoard();
-            return true;
-        }
-        if (g.trade.mail.open) return !(g.trade.mail.open = false);
-        if (g.trade.sharedStorage.open) {
-            g.send(makePacket(msg::SharedStorageRequest, std::vector<uint8_t>{0}));
-            g.trade.sharedStorage.open = false;
-            g.trade.sharedStorage.selected = -1;
-            return true;
-        }
-    }
-    if (deal.giveDnPlayer != 0) {
+    switch (tradeFamilyBackStep(g.tradeFamilyOpen())) {
+    case TradeFamilyPart::request:
+        g.send(dealRequestPacket(3, deal.requesterId));
+        deal.requesterId = 0;
+        return true;
+    case TradeFamilyPart::guildHouse: g.closeGuildHouse(); return true;
+    case TradeFamilyPart::board: g.closeBoard(); return true;
+    case TradeFamilyPart::mailbox: g.trade.mail.open = false; return true;
+    case TradeFamilyPart::sharedStorage: g.closeSharedStorage(); return true;
+    case TradeFamilyPart::giveDn:
         deal.giveDnPlayer = 0;
         deal.giveDnBefore = 0;
         return true;
-    }
-    if (deal.windowOpen) {
+    case TradeFamilyPart::trade:
         // The window stays until the server answers the cancel.
-        g.send(makePacket(msg::TradeRequest, std::vector<uint8_t>{10}));
+        g.send(dealCommandPacket(10));
         return true;
+    default: return false;
     }
-    return false;
 }
 
 bool backEquipView(Game& g) {
