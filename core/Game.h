@@ -1288,7 +1288,7 @@ public:
     void drawSharedStorage();            // trade/SharedStorageWindow.cpp
     void onSharedStorageClick(Point p);
     void drawMailbox();                  // trade/MailboxWindow.cpp
-    bool onMailboxClick(Point p);        // while closed: the HUD mail button
+    bool onMailboxClick(Point p);        // open: view units; closed: the HUD mail button, p in UI units
 
     // Trade (trade/)
     void tickTradeRequest(float dt);
