@@ -197,6 +197,17 @@ TEST_P(MailboxTaps, CloseButtonAndRowsAreHalfOpen) {
     }
 }
 
+TEST_P(MailboxTaps, AnEntryTapStartsTextInputAndClosingStopsIt) {
+    SDL_StopTextInput();
+    tap(mailWriteRect());
+    tap(mailRecipientRect(w));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    tap(mailCloseRect());
+    EXPECT_FALSE(mb().open);
+    EXPECT_FALSE(mb().recipientField.focused);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_P(MailboxTaps, PagerOnTheLastOfThreePages) {
     tap(mailNextRect());
     tap(mailPrevRect());
