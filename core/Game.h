@@ -871,7 +871,7 @@ public:
     // Services the frame calls of windows the client does not have yet (hud/HudServiceStandIns.cpp)
     void drawDailyButton();
     void drawHudParty();  // social/PartyPlate.cpp
-    void drawMailButton();
+    void drawMailButton();  // trade/MailboxWindow.cpp
     void drawRevive();
     bool dailyBadge() const;
     bool questGoalReached() const;
