@@ -557,5 +557,33 @@ TEST_P(MailboxDrawn, ComposeShowsTheBagTheLineAndTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, MailboxDrawn, ::testing::Values(960, 1600));
 
+struct MailboxDrawnTraditional : MailboxDrawnBase {};
+
+TEST_F(MailboxDrawnTraditional, TheBodyIsDrawnAsWrittenTheWindowsOwnTextsConverted) {
+    start(1136);
+    const std::string simplified = "\xE8\xBF\x99\xE6\x98\xAF\xE6\xB8\xB8\xE6\x88\x8F";   // 这是游戏
+    const std::string traditional = "\xE9\x80\x99\xE6\x98\xAF\xE9\x81\x8A\xE6\x88\xB2";  // 這是遊戲
+    g->language = 1;
+    g->assets.setTextLanguage(1);
+    g->assets.traditionalOn = 1;
+    reading(72, false, 1);
+    mb().sender = "Bo";
+    mb().body = simplified;
+    draw();
+    const auto drawnAs = [&](const std::string& text) {
+        for (const auto& entry : g->assets.textTextures) {
+            const std::string& key = entry.first;
+            if (key.size() > text.size() && key.compare(key.size() - text.size(), text.size(), text) == 0 &&
+                key[key.size() - text.size() - 1] == '|')
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(drawnAs(simplified)) << "the sender's words as written";
+    EXPECT_FALSE(drawnAs(traditional));
+    EXPECT_TRUE(drawnAs("\xE5\x88\xAA\xE9\x99\xA4")) << "删除 shown as 刪除";
+}
+
+
 }  // namespace
 }  // namespace kovrane::test
