@@ -872,7 +872,7 @@ public:
     // Services the frame calls of windows the client does not have yet (hud/HudServiceStandIns.cpp)
     void drawDailyButton();
     void drawHudParty();  // social/PartyPlate.cpp
-    void drawMailButton();
+    void drawMailButton();  // trade/MailboxWindow.cpp
     void drawRevive();
     bool dailyBadge() const;
     bool questGoalReached() const;
@@ -1289,7 +1289,7 @@ public:
     void drawSharedStorage();            // trade/SharedStorageWindow.cpp
     void onSharedStorageClick(Point p);
     void drawMailbox();                  // trade/MailboxWindow.cpp
-    bool onMailboxClick(Point p);        // while closed: the HUD mail button
+    bool onMailboxClick(Point p);        // open: view units; closed: the HUD mail button, p in UI units
 
     // Trade (trade/)
     void tickTradeRequest(float dt);
