@@ -1332,7 +1332,8 @@ public:
     bool onChatLogClick(uint64_t packed);  // social/ChatLog.cpp, with drawChatLog
     void reportTranslation(ChatLine& line);
     bool onInviteClick(uint64_t packed);
-    bool onSupportClick(uint64_t packed);
+    bool onSupportClick(uint64_t packed);  // social/SupportWindow.cpp, with drawSupportWindow
+    void focusSupportInput();
     void closeSupportWindow();
     void endInviteCodeEntry();
     // The posts board's messages, closing and written posts (social/PostsBoard.cpp)

@@ -20,7 +20,7 @@ struct SupportMessage {
     std::vector<std::string> rows;
     int32_t wrapWidth = 0;
     int32_t rowsWidth = 0;
-    int32_t fontKey = 0;
+    int64_t fontKey = 0;  // the text renderer's font state the rows were wrapped under
 };
 
 struct SupportChat {

@@ -54,13 +54,16 @@ std::string supportAddressWithoutQuery(const std::string& address) { return addr
 std::string cleanSupportText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\t')
-            out.push_back(' ');
-        else if (c == '\n' || c >= 0x20)
-            out.push_back(ch);
+    // Runs of bytes that stay are copied whole; a reply holds up to 65535 texts.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 || c == '\n') continue;
+        out.append(text, run, i - run);
+        if (c == '\t') out.push_back(' ');
+        run = i + 1;
     }
+    out.append(text, run, std::string::npos);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

@@ -88,6 +88,8 @@ TEST(SupportText, CleaningKeepsLineFeedsAndBytesAboveControls) {
         {"\n", ""},
         {"a\n\r\n", "a"},
         {std::string("z\0z", 3), "zz"},
+        {"\tx\x01", " x"},  // first and last bytes
+        {"\x02\x03", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(cleanSupportText(c.in), c.out) << c.in;
 }
