@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace kovrane {
+struct PacketReader;
+}
+
 namespace fakegame {
 
 // The own character's id in every world entry.
@@ -527,6 +531,8 @@ bool boundItem(int32_t id);
 // The 17-byte item of the trade-family messages, and a cell number or count in the link's width.
 void tradePutItem(std::vector<uint8_t>& p, int32_t id, int32_t count);
 void tradePutIdx(std::vector<uint8_t>& p, bool wide, int v);
+// A cell number or count of a request: the link sends it in one byte until the wide protocol is announced.
+int tradeReadIdx(kovrane::PacketReader& r, bool wide);
 // Mail and the shared storage (Mail.cpp): the mailbox and the storage at the entry (the mailbox's counts sent);
 // "/shared" opens the shared storage (false for other lines); MailRequest, SharedStorageRequest and the shared
 // storage's BagExpandRequest answered (false for other opcodes).

@@ -231,10 +231,10 @@ void sendMail(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<ui
     FakePost& post = w.post;
     const std::string to = r.readString();
     const std::string body = r.readString();
-    const int cell = r.readU16();
+    const int cell = tradeReadIdx(r, w.wideItems);
     const int32_t count = r.readU16();
     const uint32_t dn = r.readU32();
-    const bool withItem = cell != 0xFFFF;
+    const bool withItem = cell != (w.wideItems ? 0xFFFF : 0xFF);
     if (!knownRecipient(w, to)) {
         logLine("event mail send refused 37 " + to);
         return sendTradeResult(peer, 4, 37, to, 0, out);
@@ -345,7 +345,7 @@ void refuseShared(Peer& peer, const std::string& what, uint16_t code, uint32_t v
 
 void sharedPut(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
     auto& cells = w.post.sharedCells;
-    const int cell = r.readU16();
+    const int cell = tradeReadIdx(r, w.wideItems);
     const int32_t count = r.readU16();
     const auto it = w.bag.find(cell);
     if (it == w.bag.end() || count < 1 || count > it->second.second) {
@@ -373,10 +373,10 @@ void sharedPut(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<u
 // Items (each cell for the fee) and DN out of the storage, all or nothing.
 void sharedTake(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
     FakePost& post = w.post;
-    const uint16_t n = r.readU16();
+    const int n = tradeReadIdx(r, w.wideItems);
     std::vector<std::pair<int, int32_t>> moves;
-    for (uint16_t i = 0; i < n; ++i) {
-        const int cell = r.readU16();
+    for (int i = 0; i < n; ++i) {
+        const int cell = tradeReadIdx(r, w.wideItems);
         const int32_t count = r.readU16();
         moves.emplace_back(cell, count);
     }

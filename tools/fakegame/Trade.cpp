@@ -135,8 +135,6 @@ void putHalves(std::vector<uint8_t>& p, int64_t v) {
     packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(v)));
     packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
 }
-// A cell number: the link sends it in one byte until the wide protocol is announced.
-int tradeReadIdx(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
 int64_t readHalves(kovrane::PacketReader& r) {
     const uint64_t low = r.readU32();
     const uint64_t high = r.readU32();
@@ -144,6 +142,8 @@ int64_t readHalves(kovrane::PacketReader& r) {
 }
 
 }  // namespace
+
+int tradeReadIdx(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
 
 void tradePutIdx(std::vector<uint8_t>& p, bool wide, int v) {
     if (wide)
@@ -746,7 +746,7 @@ void answerTrade(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector
         sendDealState(peer, w, out);
         return;
     case 12: {
-        const int cell = r.readU16();
+        const int cell = tradeReadIdx(r, w.wideItems);
         const int32_t count = r.readU16();
         offerItem(peer, w, cell, count, out);
         return;
