@@ -707,6 +707,7 @@ void answerTrade(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector
         const uint32_t id = r.readU32();
         const auto it = w.entities.find(id);
         if (it == w.entities.end() || it->second.kind != 0 || id == ownId) return sendTradeResult(peer, 4, 16, "", 0, out);
+        if (t.dealOpen) return sendTradeResult(peer, 4, 2, it->second.name, 0, out);  // already trading
         logLine("event trade ask " + std::to_string(id));
         sendTradeResult(peer, 4, 24, it->second.name, 0, out);
         // The other player is busy hunting and turns it down.
