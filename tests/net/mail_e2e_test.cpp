@@ -107,6 +107,10 @@ TEST_F(PostWorld, RowansTradeFromHisRequestToTheExchangeOfItemsAndDn) {
     ASSERT_TRUE(settle([&] { return d.windowOpen && d.partnerOffers.size() == 1; }));
     sendTrade({12, 0, 0, 3, 0});
     ASSERT_TRUE(settle([&] { return d.myOffers.size() == 1; }));
+    // Asking him to trade meanwhile is refused and leaves the trade as it is.
+    g.send(dealRequestPacket(1, 1001));
+    ASSERT_TRUE(settle([&] { return chatHolds("Rowan님은 지금 거래할 수 없어요"); }));
+    EXPECT_TRUE(d.windowOpen);
     sendTrade({10});
     EXPECT_EQ(requests("42 0a", 1), std::vector<std::string>{"request 42 0a"});
     ASSERT_TRUE(settle([&] { return !d.windowOpen; }));
