@@ -170,8 +170,9 @@ int ServerLink::toLegacyPacket(uint8_t opcode, const uint8_t* p, size_t n, std::
             if (!w.subCommand(sub)) return w.stop();
             if (sub == 1 && !w.slot()) return w.stop();
             if (sub == 2) {
+                // Only the n entries are narrowed; the DN after them goes as it is.
                 if (!w.read16(v) || !w.narrow(v, 255)) return w.stop();
-                while (w.has(4))
+                for (uint16_t i = 0; i < v && w.has(4); ++i)
                     if (!w.slot() || !w.copy(2)) return w.stop();
             }
             return w.finish();

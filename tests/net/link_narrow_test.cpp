@@ -129,6 +129,9 @@ TEST(NarrowForm, RewritesSlotsAndCounts) {
         {msg::TradeRequest, {3, 1, 2, 3, 4}, 1, {3, 1, 2, 3, 4}},
         {msg::SharedStorageRequest, {1, 10, 0}, 1, {1, 10}},
         {msg::SharedStorageRequest, {2, 2, 0, 10, 0, 5, 0, 11, 0, 6, 0}, 1, {2, 2, 10, 5, 0, 11, 6, 0}},
+        // The DN after the entries is copied, never narrowed as one more entry.
+        {msg::SharedStorageRequest, {2, 1, 0, 1, 0, 20, 0, 0, 0, 0, 0}, 1, {2, 1, 1, 20, 0, 0, 0, 0, 0}},
+        {msg::SharedStorageRequest, {2, 0, 0, 0xD2, 0x41, 0, 0}, 1, {2, 0, 0xD2, 0x41, 0, 0}},
         {msg::SharedStorageRequest, {2, 0, 1}, -1, {}},
         {msg::SharedStorageRequest, {2, 1, 0, 0xFF, 0, 5, 0}, -1, {}},
         {msg::MailRequest, mailWith({0xFF, 0xFF}), 1, mailWith({255})},

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace kovrane {
+struct PacketReader;
+}
+
 namespace fakegame {
 
 // The own character's id in every world entry.
@@ -261,6 +265,40 @@ struct FakeTrade {
     int64_t legionExpandPrice = 0;
     std::vector<FakeFortress> fortresses;
     uint32_t tradeRequester = 0;  // the player whose trade request waits; 0 none
+    // The open person-to-person trade with Rowan: the own offers (bag cell, item id, count) and his, each side's DN
+    // and confirmation. The bag and the purse change only when both have confirmed.
+    struct DealOffer {
+        int cell = 0;
+        int32_t id = 0, count = 0;
+    };
+    bool dealOpen = false;
+    std::vector<DealOffer> dealMine;
+    std::vector<std::pair<int32_t, int32_t>> dealTheirs;  // item id, count
+    uint32_t dealMyDn = 0, dealTheirDn = 0;
+    bool dealMyConfirmed = false, dealTheirConfirmed = false;
+};
+
+// Mail and the shared storage (Mail.cpp).
+struct FakeMail {
+    uint32_t id = 0;
+    std::string sender, body;
+    int64_t time = 0;  // seconds since 1970
+    bool read = false;
+    int32_t itemId = -1, count = 0;  // the attached item; -1 none
+    uint32_t dn = 0;                 // the attached DN
+    bool taken = false;
+    uint8_t actions = 1;  // 1 take, 2 return, 4 came back, 8 discard only
+    bool attached() const { return itemId >= 0 || dn > 0; }
+};
+struct FakePostOffice {
+    std::vector<FakeMail> box;  // the own mailbox, newest first
+    uint32_t nextId = 0;
+    uint32_t pageStart = 0;  // the page the client last asked for
+    bool sharedOpen = false;
+    uint32_t sharedDn = 0, sharedFee = 0;
+    std::map<int, std::pair<int32_t, int32_t>> sharedCells;
+    int sharedOpenCells = 0;
+    int64_t sharedExpandPrice = 0;
 };
 
 // The posts board, the guild houses, the friend invitation and the customer support (Community.cpp).
@@ -365,6 +403,7 @@ struct FakeWorld {
     FakeSocial social;        // party and guild (Social.cpp)
     FakeTrade trade;          // exchange, legion storage, trade notices, fortresses (Trade.cpp)
     FakeCommunity community;  // posts board, guild houses, friend invitation, support (Community.cpp)
+    FakePostOffice post;      // mail and the shared storage (Mail.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -533,7 +572,8 @@ void collectShopTax(FakeWorld& w, uint64_t tax);
 // The exchange, the legion storage, trade notices and the fortresses (Trade.cpp): the market and the fortress list
 // at the entry; the words "/notown", "/nopages", "/sold", "/expired", "/legion [leader|member]", "/traderq [withdraw]",
 // "/fortress [tax|date]" and "/war [end]" (false for other lines); ExchangeRequest, LegionStorageRequest,
-// TradeRequest, FortressRequest and the legion storage's BagExpandRequest answered (false for other opcodes).
+// TradeRequest, FortressRequest and the legion storage's BagExpandRequest answered (false for other opcodes). Mail
+// and the shared storage come in through these three (Mail.cpp).
 void enterTrade(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerTradeChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerTradeRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -550,6 +590,24 @@ void communityStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 // A request's payload as the log shows it, in hex: the support token is masked with '*' bytes.
 std::string requestLogHex(uint8_t opcode, const std::vector<uint8_t>& payload);
 
+// A TradeNotice result (Trade.cpp): sub-type 3 ends a trade (or, code 15, withdraws a request); sub-type 4 carries a
+// value. Logged as "event trade result CODE [NAME] VALUE".
+void sendTradeResult(Peer& peer, uint8_t subType, uint16_t code, const std::string& name, uint32_t value,
+                     std::vector<uint8_t>& out);
+// Items bound to their owner (the rune items): they are not listed, traded, mailed or shared.
+bool boundItem(int32_t id);
+// The 17-byte item of the trade-family messages, and a cell number or count in the link's width.
+void tradePutItem(std::vector<uint8_t>& p, int32_t id, int32_t count);
+void tradePutIdx(std::vector<uint8_t>& p, bool wide, int v);
+// A cell number or count of a request: the link sends it in one byte until the wide protocol is announced.
+int tradeReadIdx(kovrane::PacketReader& r, bool wide);
+// Mail and the shared storage (Mail.cpp): the mailbox and the storage at the entry (the mailbox's counts sent);
+// "/shared" opens the shared storage (false for other lines); MailRequest, SharedStorageRequest and the shared
+// storage's BagExpandRequest answered (false for other opcodes).
+void enterMail(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerMailChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+bool answerMailRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                       std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

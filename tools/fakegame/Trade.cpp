@@ -9,8 +9,11 @@
 // box), "/expired" returns it unsold; "/nopages" leaves list requests unanswered (and back).
 // Legion storage: "/legion [leader|member]" opens 서리 군단's storage; LegionStorageRequest puts, takes, deposits,
 // withdraws and sorts, refused with the legion bank's TradeNotice codes (a member may not take out).
-// Trade notices: "/traderq" brings Rowan's trade request, "/traderq withdraw" withdraws it; TradeRequest is logged and
-// answered with the result codes (the trade window itself is not played yet).
+// Trade: "/traderq" brings Rowan's trade request, "/traderq withdraw" withdraws it. Accepting it opens the trade
+// window empty and Rowan puts in his sword and 1,500 DN; the own puts (TradeRequest 12) and DN (13) are answered with
+// the whole state, each change taking back the own confirmation while Rowan confirms whenever something is offered to
+// him; when both have confirmed the items and DN change hands (bag, status, code 14); cancel (10) ends it with code 5.
+// Mail and the shared storage are Mail.cpp's, reached through this file's word and request dispatch.
 // Fortresses: the list at the entry; "/fortress [tax|date]" opens a window page, FortressRequest applies, sets the
 // rates and the war date with the announcements a server sends; "/war" starts 빛의 요새's war (banners, chat lines
 // and the timer), "/war end" ends it and pays the collected tax into the legion storage.
@@ -91,8 +94,6 @@ constexpr uint8_t requiredLevel = 10;
 constexpr uint16_t taxSettleMinutes = 90;
 constexpr uint8_t unownedTax = 5;  // places no fortress holds
 constexpr size_t settlementCells = 30;
-// Items bound to their owner: the rune items.
-bool boundItem(int32_t id) { return id >= 1473 && id <= 1482; }
 
 const MarketItem* marketItem(int32_t id) {
     for (const MarketItem& m : kMarketItems)
@@ -115,6 +116,10 @@ uint8_t taxOf(FakeTrade& t, int16_t fortressId) {
     return f ? static_cast<uint8_t>(f->exchangeRate) : unownedTax;
 }
 
+}  // namespace
+
+bool boundItem(int32_t id) { return id >= 1473 && id <= 1482; }
+
 void tradePutItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
@@ -123,23 +128,31 @@ void tradePutItem(std::vector<uint8_t>& p, int32_t id, int32_t count) {
     p.push_back(0);        // grade
     p.insert(p.end(), 6, 0);
 }
+
+namespace {
+
 void putHalves(std::vector<uint8_t>& p, int64_t v) {
     packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(v)));
     packetPutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
 }
-// A cell number: the link sends it in one byte until the wide protocol is announced.
-int tradeReadIdx(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
 int64_t readHalves(kovrane::PacketReader& r) {
     const uint64_t low = r.readU32();
     const uint64_t high = r.readU32();
     return static_cast<int64_t>(low | high << 32);
 }
+
+}  // namespace
+
+int tradeReadIdx(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() : r.readU8(); }
+
 void tradePutIdx(std::vector<uint8_t>& p, bool wide, int v) {
     if (wide)
         packetPutU16(p, static_cast<uint16_t>(v));
     else
         p.push_back(static_cast<uint8_t>(v));
 }
+
+namespace {
 
 // --- exchange ---
 
@@ -535,7 +548,8 @@ void answerExchange(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vec
 
 // --- trade notices ---
 
-// A TradeNotice result: sub-type 3 ends a trade (or, code 15, withdraws a request); sub-type 4 carries a value.
+}  // namespace
+
 void sendTradeResult(Peer& peer, uint8_t subType, uint16_t code, const std::string& name, uint32_t value,
                      std::vector<uint8_t>& out) {
     std::vector<uint8_t> p{subType};
@@ -547,6 +561,8 @@ void sendTradeResult(Peer& peer, uint8_t subType, uint16_t code, const std::stri
             std::to_string(value));
 }
 
+namespace {
+
 void sendTradeRequestFromRowan(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     w.trade.tradeRequester = rowanTraderId;
     std::vector<uint8_t> p{1};
@@ -554,6 +570,133 @@ void sendTradeRequestFromRowan(Peer& peer, FakeWorld& w, std::vector<uint8_t>& o
     packetPutString(p, "Rowan");
     peer.seal(msg::TradeNotice, p, out);
     logLine("event trade request from " + std::to_string(rowanTraderId));
+}
+
+// --- the trade with Rowan ---
+
+// Rowan's side of an accepted trade: his sword and some DN.
+constexpr int32_t rowanOfferItem = 922, rowanOfferCount = 1;
+constexpr uint32_t rowanOfferDn = 1500;
+constexpr size_t dealOfferMost = 18;
+
+// What of a bag cell is already offered.
+int32_t dealOffered(const FakeTrade& t, int cell) {
+    int32_t n = 0;
+    for (const FakeTrade::DealOffer& o : t.dealMine) n += o.cell == cell ? o.count : 0;
+    return n;
+}
+
+// TradeNotice 2: the whole state, as the own side sees it.
+void sendDealState(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    const FakeTrade& t = w.trade;
+    const bool wide = w.wideItems;
+    std::vector<uint8_t> p{2};
+    packetPutU32(p, rowanTraderId);
+    packetPutString(p, "Rowan");
+    p.push_back(t.dealMyConfirmed ? 1 : 0);
+    p.push_back(t.dealTheirConfirmed ? 1 : 0);
+    packetPutU32(p, t.dealMyDn);
+    packetPutU32(p, t.dealTheirDn);
+    tradePutIdx(p, wide, static_cast<int>(t.dealMine.size()));
+    for (const FakeTrade::DealOffer& o : t.dealMine) {
+        tradePutIdx(p, wide, o.cell);
+        tradePutItem(p, o.id, o.count);
+    }
+    tradePutIdx(p, wide, static_cast<int>(t.dealTheirs.size()));
+    for (const auto& [id, count] : t.dealTheirs) tradePutItem(p, id, count);
+    peer.seal(msg::TradeNotice, p, out);
+    logLine("event trade state mine " + std::to_string(t.dealMine.size()) + " dn " + std::to_string(t.dealMyDn) +
+            " theirs " + std::to_string(t.dealTheirs.size()) + " dn " + std::to_string(t.dealTheirDn) +
+            " confirmed " + std::to_string(t.dealMyConfirmed) + " " + std::to_string(t.dealTheirConfirmed));
+}
+
+// The window opens empty; Rowan then puts in his offer.
+void openDeal(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    FakeTrade& t = w.trade;
+    t.dealOpen = true;
+    t.dealMine.clear();
+    t.dealTheirs.clear();
+    t.dealMyDn = t.dealTheirDn = 0;
+    t.dealMyConfirmed = t.dealTheirConfirmed = false;
+    sendDealState(peer, w, out);
+    t.dealTheirs.emplace_back(rowanOfferItem, rowanOfferCount);
+    t.dealTheirDn = rowanOfferDn;
+    logLine("event trade rowan offers " + std::to_string(rowanOfferItem) + " " + std::to_string(rowanOfferCount) +
+            " dn " + std::to_string(rowanOfferDn));
+    sendDealState(peer, w, out);
+}
+
+// Any change of the own offer takes back the own confirmation; Rowan looks and confirms at once as long as
+// something comes his way.
+void offerChanged(FakeWorld& w) {
+    FakeTrade& t = w.trade;
+    t.dealMyConfirmed = false;
+    t.dealTheirConfirmed = !t.dealMine.empty() || t.dealMyDn > 0;
+}
+
+void offerItem(Peer& peer, FakeWorld& w, int cell, int32_t count, std::vector<uint8_t>& out) {
+    FakeTrade& t = w.trade;
+    if (!t.dealOpen) return sendTradeResult(peer, 4, 29, "", 0, out);
+    const auto it = w.bag.find(cell);
+    const bool newCell = std::none_of(t.dealMine.begin(), t.dealMine.end(),
+                                      [&](const FakeTrade::DealOffer& o) { return o.cell == cell; });
+    if (it == w.bag.end() || count < 1 || count > it->second.second - dealOffered(t, cell) ||
+        boundItem(it->second.first) || (newCell && t.dealMine.size() >= dealOfferMost)) {
+        logLine("event trade put refused " + std::to_string(cell) + " " + std::to_string(count));
+        return sendTradeResult(peer, 4, 23, "", 0, out);
+    }
+    if (newCell)
+        t.dealMine.push_back({cell, it->second.first, count});
+    else
+        for (FakeTrade::DealOffer& o : t.dealMine)
+            if (o.cell == cell) o.count += count;
+    logLine("event trade put " + std::to_string(cell) + " " + std::to_string(it->second.first) + " " +
+            std::to_string(count));
+    offerChanged(w);
+    sendDealState(peer, w, out);
+}
+
+// Both have confirmed: the offers change hands, or the trade fails whole when the bag or the purse cannot take
+// Rowan's side.
+void completeDeal(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    FakeTrade& t = w.trade;
+    t.dealOpen = false;
+    auto bag = w.bag;
+    for (const FakeTrade::DealOffer& o : t.dealMine) {
+        auto it = bag.find(o.cell);
+        if (it == bag.end() || it->second.first != o.id || it->second.second < o.count) {
+            logLine("event trade failed offer gone " + std::to_string(o.cell));
+            return sendTradeResult(peer, 3, 31, "", 0, out);
+        }
+        if ((it->second.second -= o.count) <= 0) bag.erase(it);
+    }
+    for (const auto& [id, count] : t.dealTheirs) {
+        const int land = landingCell(bag, id, bagCellsOpen(w));
+        if (land < 0) {
+            logLine("event trade failed bag full");
+            return sendTradeResult(peer, 3, 12, "", 0, out);
+        }
+        auto& slot = bag[land];
+        if (slot.second == 0) slot.first = id;
+        slot.second += count;
+    }
+    if (t.dealMyDn > w.money) {
+        logLine("event trade failed money");
+        return sendTradeResult(peer, 3, 13, "", 0, out);
+    }
+    const uint64_t money = uint64_t{w.money} - t.dealMyDn + t.dealTheirDn;
+    if (money > moneyCap) {
+        logLine("event trade failed money cap");
+        return sendTradeResult(peer, 3, 26, "", 0, out);
+    }
+    w.bag = std::move(bag);
+    w.money = static_cast<uint32_t>(money);
+    logLine("event trade done gave " + std::to_string(t.dealMine.size()) + " dn " + std::to_string(t.dealMyDn) +
+            " got " + std::to_string(t.dealTheirs.size()) + " dn " + std::to_string(t.dealTheirDn) + " money " +
+            std::to_string(w.money));
+    sendInventory(peer, w, out);
+    sendOwnStatus(peer, w, out);
+    sendTradeResult(peer, 3, 14, "Rowan", 0, out);
 }
 
 void answerTrade(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
@@ -564,6 +707,7 @@ void answerTrade(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector
         const uint32_t id = r.readU32();
         const auto it = w.entities.find(id);
         if (it == w.entities.end() || it->second.kind != 0 || id == ownId) return sendTradeResult(peer, 4, 16, "", 0, out);
+        if (t.dealOpen) return sendTradeResult(peer, 4, 2, it->second.name, 0, out);  // already trading
         logLine("event trade ask " + std::to_string(id));
         sendTradeResult(peer, 4, 24, it->second.name, 0, out);
         // The other player is busy hunting and turns it down.
@@ -582,9 +726,43 @@ void answerTrade(Peer& peer, FakeWorld& w, kovrane::PacketReader& r, std::vector
             logLine("event trade declined " + std::to_string(id));
             return;
         }
-        // The trade window is not played here: Rowan has walked off by the time the answer comes.
         logLine("event trade accepted " + std::to_string(id));
-        sendTradeResult(peer, 3, 2, "Rowan", 0, out);
+        openDeal(peer, w, out);
+        return;
+    }
+    case 10:
+        if (!t.dealOpen) {
+            logLine("event trade cancel none");
+            return;
+        }
+        t.dealOpen = false;
+        logLine("event trade cancel");
+        sendTradeResult(peer, 3, 5, "", 0, out);
+        return;
+    case 11:
+        if (!t.dealOpen) return sendTradeResult(peer, 4, 29, "", 0, out);
+        t.dealMyConfirmed = true;
+        logLine("event trade confirm");
+        if (t.dealTheirConfirmed) return completeDeal(peer, w, out);
+        sendDealState(peer, w, out);
+        return;
+    case 12: {
+        const int cell = tradeReadIdx(r, w.wideItems);
+        const int32_t count = r.readU16();
+        offerItem(peer, w, cell, count, out);
+        return;
+    }
+    case 13: {
+        const uint32_t amount = r.readU32();
+        if (!t.dealOpen) return sendTradeResult(peer, 4, 29, "", 0, out);
+        if (amount > w.money) {
+            logLine("event trade dn refused " + std::to_string(amount));
+            return sendTradeResult(peer, 4, 13, "", 0, out);
+        }
+        t.dealMyDn = amount;
+        logLine("event trade dn " + std::to_string(amount));
+        offerChanged(w);
+        sendDealState(peer, w, out);
         return;
     }
     case 22: {
@@ -1055,6 +1233,7 @@ void enterTrade(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     w.trade.legionOpenCells = legionWideCells;
     w.trade.legionExpandPrice = legionFirstExpandPrice;
     sendFortressList(peer, w, out);
+    enterMail(peer, s, out);
 }
 
 bool answerTradeChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
@@ -1083,6 +1262,10 @@ bool answerTradeChat(Peer& peer, Session& s, const std::string& text, std::vecto
         return true;
     }
     if (text == "/traderq") {
+        if (t.dealOpen) {
+            logLine("event trade request busy");
+            return true;
+        }
         sendTradeRequestFromRowan(peer, w, out);
         return true;
     }
@@ -1103,13 +1286,14 @@ bool answerTradeChat(Peer& peer, Session& s, const std::string& text, std::vecto
         endWar(peer, w, out);
         return true;
     }
-    return false;
+    return answerMailChat(peer, s, text, out);
 }
 
 bool answerTradeRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     if (!w.entered) return false;
+    if (answerMailRequest(peer, s, opcode, payload, out)) return true;
     kovrane::PacketReader r(payload.data(), payload.size());
     switch (opcode) {
     case msg::ExchangeRequest: answerExchange(peer, w, r, out); return true;

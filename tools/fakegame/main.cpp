@@ -115,9 +115,15 @@
 // listings (2), listing, withdrawing, buying and collecting with the DN and items moved; "/notown", "/sold" and
 // "/expired" change the place and the own listings, "/nopages" leaves list requests unanswered. "/legion
 // [leader|member]" opens the legion storage and LegionStorageRequest moves items and DN (refusals as TradeNotice
-// codes 70, 71, 73, 26); "/traderq [withdraw]" is Rowan's trade request and TradeRequest is answered with result
-// codes; "/fortress [tax|date]" opens a window page, FortressRequest applies and sets rates and dates with
-// announcements, "/war [end]" starts and ends 빛의 요새's war. Logged as "event exchange|legion|trade|fortress ...".
+// codes 70, 71, 73, 26); "/traderq [withdraw]" is Rowan's trade request, and an accepted one is played to its end
+// with Rowan's offer, the own puts, DN and confirmation and the items and DN changing hands; "/fortress [tax|date]"
+// opens a window page, FortressRequest applies and sets rates and dates with announcements, "/war [end]" starts and
+// ends 빛의 요새's war. Logged as "event exchange|legion|trade|fortress ...".
+//
+// Mail and shared storage (Mail.cpp): a mailbox of seven mails (counts at the entry); MailRequest lists, opens,
+// takes, returns, deletes, discards and sends with the items and DN moved (refusals as TradeNotice codes 37, 39, 43,
+// 13). "/shared" opens the shared storage; SharedStorageRequest puts, takes for its fee, deposits and sorts, and
+// BagExpandRequest 2 buys six cells with the wide protocol. Logged as "event mail|shared ...".
 //
 // Posts board, guild houses, friend invitation and support (Community.cpp): "/board" opens the free board (pages of
 // five; writing, editing and deleting the own posts), "/guildhouse" the place's guild houses (renting and extending
