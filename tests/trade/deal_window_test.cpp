@@ -368,6 +368,8 @@ TEST_F(DealPopupTaps, AcceptAndDeclineAnswerWithTheRequestersId) {
 TEST_F(DealPopupTaps, TheHudMailButtonWaitsForTheRequest) {
     const Point mail = mailButton();
     ASSERT_FALSE(dealPopupRect(w).contains(mail.x, mail.y));
+    g->screen = 3;  // in the world with mail: the button shows
+    g->trade.mail.total = 2;
     EXPECT_FALSE(world(mail.x, mail.y)) << "a request waits";
     d().requesterId = 0;
     EXPECT_TRUE(world(mail.x, mail.y)) << "the mailbox takes its button's tap";
