@@ -406,6 +406,20 @@ TEST_F(MapTravelSeam, BossGroundsOpenOnTheFirstBoss) {
     EXPECT_TRUE(g->travel.mapWindow.open);
 }
 
+// The guard's "none yet" is 0: a press in the clock's first millisecond still holds the next one.
+TEST(MapTravelAtStart, GoAtTickZeroHoldsTheNextPress) {
+    DrivenClock clock;
+    ASSERT_EQ(clock.ticks(), 0u);
+    auto g = worldGame();
+    ScriptedLink link;
+    link.install(*g);
+    g->travel.mapTravel.selectedGround = 4;
+    EXPECT_TRUE(g->requestMapTravelGo());
+    clock.advanceMs(999);
+    EXPECT_FALSE(g->requestMapTravelGo());
+    EXPECT_EQ(link.sent.size(), 1u);
+}
+
 // Another login may bring another character: the old ground list is not shown before the new one arrives.
 TEST(MapTravelLogin, LoginRequestForgetsTheList) {
     TempDir prefs, work;

@@ -119,5 +119,25 @@ TEST_F(ReviveTaps, OnlyWhileDead) {
     EXPECT_EQ(g->travel.lastReviveAt, 0u);
 }
 
+// "None sent" is 0: a tap in the clock's first millisecond still starts the wait.
+TEST(ReviveAtStart, TapAtTickZeroStartsTheWait) {
+    DrivenClock clock;
+    ASSERT_EQ(clock.ticks(), 0u);
+    MetricsGuard guard;
+    ScreenMetrics::width = 1136;
+    ScreenMetrics::height = 640;
+    auto g = worldGame();
+    ScriptedLink link;
+    link.install(*g);
+    g->ownId = 5;
+    g->entities[5] = Entity{};
+    g->maxHp = 100;
+    const Rect b = reviveButtonRect(reviveRect());
+    EXPECT_TRUE(g->tapRevive({b.x, b.y}));
+    clock.advanceMs(2999);
+    EXPECT_TRUE(g->tapRevive({b.x, b.y}));
+    EXPECT_EQ(link.sent.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kovrane::test
