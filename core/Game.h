@@ -1471,7 +1471,12 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    // Map travel (travel/MapTravel.cpp)
     void resetMapTravel();
+    void requestGroundList();
+    bool requestMapTravelGo();                  // false: held by the guard, or nothing selected
+    bool requestGroundDrops(uint16_t groundId);  // false: known, or asked too recently
+    void openBossGrounds();
     bool isDead() const;              // travel/DeathCheck.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========

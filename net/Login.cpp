@@ -92,6 +92,9 @@ void Game::connectAndLogin() {
     f.reconnect = net.connectPhase[0];
     net.quickRelinkAllowed = 0;
     net.versionInfo = VersionInfo{};
+    // Another account or character may see other grounds: the list is asked for again after entry.
+    travel.mapTravel.listKnown = false;
+    travel.mapTravel.grounds.clear();
     send(makePacket(msg::LoginRequest, loginRequestPayload(f)));
     net.loginWaitSince = std::max<uint32_t>(clock::ticks(), 1);
 }

@@ -32,6 +32,8 @@ void Game::onEnterWorld(PacketReader& r) {
     const int32_t id = static_cast<int32_t>(r.readU32());
     const uint32_t map = r.readU32();
     for (int i = 0; i < 4; ++i) r.readU32();
+    // Every entry, a zone change too: the map-travel view starts over and the list is asked for again.
+    resetMapTravel();
 
     // A first entry, also the one after a reconnect, starts a new stay; a zone change keeps it.
     const bool firstEntry = screen != 3;
@@ -59,7 +61,6 @@ void Game::onEnterWorld(PacketReader& r) {
         items.statusSheetReceived = false;
         items.equipView = EquipView{};
         travel.daily = DailyState{};
-        resetMapTravel();
     }
 
     ownId = id;

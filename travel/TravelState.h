@@ -3,6 +3,7 @@
 // map window and the game menu.
 
 #include "items/ItemTypes.h"
+#include "travel/MapTravelState.h"
 #include "travel/TravelWindows.h"
 #include "ui/ClassicWindow.h"
 #include "ui/Rect.h"
@@ -50,6 +51,9 @@ struct TravelState {
     TextField savedPlaceName;
     DailyState daily;
     RankingsState rankingsState;
+
+    MapTravelState mapTravel;
+    uint32_t lastReviveAt = 0;  // ticks of the last ReviveRequest; 0 none
 };
 
 }  // namespace kovrane

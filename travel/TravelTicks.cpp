@@ -12,6 +12,5 @@ void Game::sendOptionFlag(int32_t) {}
 void Game::sendTranslateOption() {}
 bool Game::onSavedPlaceText(const SDL_Event&) { return false; }
 bool Game::onRankingsKey(int32_t) { return false; }
-void Game::resetMapTravel() {}  // no map-travel state or ground list yet
 
 }  // namespace kovrane

@@ -79,8 +79,9 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     EXPECT_EQ(g->world.worldGate.reason, "the entry");
     EXPECT_EQ(g->world.map.mapId, 1u);
     EXPECT_EQ(g->world.pendingMapId, 0);
-    ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0], (Packet{2, 0, 27, 2})) << "the saved zoom";
+    ASSERT_EQ(link.sent.size(), 2u);
+    EXPECT_EQ(link.sent[0], (Packet{2, 0, 213, 1})) << "the ground list, asked for at every entry";
+    EXPECT_EQ(link.sent[1], (Packet{2, 0, 27, 2})) << "the saved zoom";
     EXPECT_TRUE(g->control.enteredMark);
     EXPECT_TRUE(g->control.entryResumeDue);
 
@@ -88,7 +89,8 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->screen = 1;
     g->options.zoom = 0;
     g->onPacket(entry(1000, 1));
-    EXPECT_EQ(link.sent.size(), 1u);
+    ASSERT_EQ(link.sent.size(), 3u);
+    EXPECT_EQ(link.sent[2], (Packet{2, 0, 213, 1})) << "no zoom after the ground list";
 }
 
 TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {

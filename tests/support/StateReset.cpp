@@ -18,6 +18,7 @@
 #include "hud/HudSolverMath.h"
 #include "hud/ItemTiles.h"
 #include "improve/RingGlow.h"
+#include "travel/Revive.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
 #include "world/Looks.h"
@@ -140,6 +141,8 @@ class StateReset : public ::testing::EmptyTestEventListener {
         lookFrameStats = LookFrameStats{};
         HitFeel::resetUnit();
         resetIconLog();
+        reviveAnchorY = -1;
+        reviveAnchorTop = -1;
 
         // The window start-up and the screenshot fixtures set the scale quality; textures made later
         // would take it.
