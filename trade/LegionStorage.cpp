@@ -12,14 +12,7 @@ namespace kovrane {
 void readLegionStorageContents(PacketReader& r, bool wide, LegionStorageContents& out) {
     out.open = r.readU8() != 0;
     out.funds = r.readU32();
-    const uint16_t count = r.readByteOrU16(wide);
-    out.entries.clear();
-    out.entries.reserve(count);
-    for (uint16_t i = 0; i < count; ++i) {
-        const uint16_t cell = r.readByteOrU16(wide);
-        const ItemRecord item = readItemRecord(r);
-        if (cell < legionStorageCells) out.entries.emplace_back(cell, item);
-    }
+    readStorageEntries(r, wide, out.entries);
     out.legionName = r.remaining() >= 2 ? r.readString() : std::string();
     out.rank = r.remaining() >= 1 ? r.readU8() : 0;
     // A narrow notice never carries a size: the storage then has its 48 cells.

@@ -15,14 +15,7 @@ void readSharedStorageContents(PacketReader& r, bool wide, SharedStorageContents
     out.open = r.readU8() != 0;
     out.dn = r.readU32();
     out.takeFee = r.readU32();
-    const uint16_t count = r.readByteOrU16(wide);
-    out.entries.clear();
-    out.entries.reserve(count);
-    for (uint16_t i = 0; i < count; ++i) {
-        const uint16_t cell = r.readByteOrU16(wide);
-        const ItemRecord item = readItemRecord(r);
-        if (cell < sharedStorageCells) out.entries.emplace_back(cell, item);
-    }
+    readStorageEntries(r, wide, out.entries);
     // A narrow notice never carries a size: the storage then has its 150 cells.
     if (wide)
         readStorageSize(out.size, r, sharedStorageDefaultCells);

@@ -17,4 +17,15 @@ void readStorageSize(StorageSize& size, PacketReader& r, int32_t defaultCells) {
     size.expandable = r.readU8() != 0;
 }
 
+void readStorageEntries(PacketReader& r, bool wide, std::vector<std::pair<uint16_t, ItemRecord>>& entries) {
+    const uint16_t count = r.readByteOrU16(wide);
+    entries.clear();
+    entries.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t cell = r.readByteOrU16(wide);
+        const ItemRecord item = readItemRecord(r);
+        if (cell < storageCellLimit) entries.emplace_back(cell, item);
+    }
+}
+
 }  // namespace kovrane
