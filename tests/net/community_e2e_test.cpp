@@ -84,7 +84,8 @@ struct CommunityWorld : test::LocalWorldFixture {
     }
     void waitGameSeconds(float seconds) {
         const float until = g.now + seconds;
-        ASSERT_TRUE(settle([&] { return g.now >= until; }));
+        // 16 ms of game time a frame: a slow (sanitised) build needs more than settle's bound.
+        ASSERT_TRUE(worldFramesUntil([&] { return g.now >= until; }, 60000));
     }
     void typeCode(const char* text) {
         g.social.inviteCodeField.focused = true;
@@ -428,7 +429,8 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     ASSERT_EQ(chat.messages.size(), 2u);
     EXPECT_EQ(chat.messages[1].text, question);
     EXPECT_FALSE(chat.messages[1].fromAgent);
-    ASSERT_TRUE(settle([&] { return chat.messages.size() == 3; }));
+    // The next fetch is 4 game seconds (250 frames) away: a slow (sanitised) build needs more than settle's bound.
+    ASSERT_TRUE(worldFramesUntil([&] { return chat.messages.size() == 3; }, 60000));
     EXPECT_TRUE(chat.messages[2].fromAgent);
     EXPECT_EQ(chat.messages[2].text, "문의 고마워요. 확인해 볼게요, 잠시만 기다려 주세요.");
     EXPECT_EQ(nthLine("event support answer ", 0), "event support answer 3");
