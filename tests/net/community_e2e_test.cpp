@@ -449,7 +449,7 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     g.sendSupportMessage();
     ASSERT_TRUE(settle([&] { return !chat.sending && g.social.supportInput.text.empty(); }));
     g.closeSupportWindow();
-    tenthFrames([&] { return chat.unread; }, 20000);
+    tenthFrames([&] { return chat.unread; }, 60000);  // 600 frames to the closed window's fetch
     ASSERT_TRUE(chat.unread);
     EXPECT_EQ(chat.messages.back().id, 5);
     EXPECT_TRUE(chat.messages.back().fromAgent);
@@ -462,7 +462,9 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     g.sendChatLine("/support late");
     g.requestSupport();
     EXPECT_EQ(nthLine("event support late entry web", 0), "event support late entry web");
-    tenthFrames([&] { return logCount("event support late answer sent entry web") == 1; }, 20000);
+    // Past the client's 10 s at once (no drawing), however slow the frames, before the server's answer 11 s later.
+    for (int i = 0; i < 21; ++i) g.update(0.5f);
+    tenthFrames([&] { return logCount("event support late answer sent entry web") == 1; }, 60000);
     ASSERT_EQ(logCount("event support late answer sent entry web"), 1u);
     tenthFrames([] { return false; }, 500);
     EXPECT_GT(g.now - asked, 10.0f);
