@@ -26,7 +26,8 @@ using test::FakeGameProcess;
 struct CommunityWorld : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 15000); }
+    // A bound only: several waits run game seconds at 16 ms a frame, which a loaded sanitised build draws slowly.
+    bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 60000); }
     // The content server first, so the fake game server knows the address the support page lives at.
     void enter() {
         ASSERT_NO_FATAL_FAILURE(bringInGeneratedContent());
