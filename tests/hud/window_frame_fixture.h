@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace kovrane::test {
@@ -97,6 +98,27 @@ struct WindowFrame : ControlFixture {
         if (box.inUnits) return windowPixelOfUnits(x, y);
         return {static_cast<int32_t>(std::floor(x * g->uiScale)) + g->viewOffsetX,
                 static_cast<int32_t>(std::floor(y * g->uiScale)) + g->viewOffsetY};
+    }
+    // The last frame saved as build/artefacts/<name>, for a person to look at.
+    void saveArtefact(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(sdl->savePng((folder / name).string())) << name;
+    }
+    // The last frame's tap box (not a blocker) with exactly this rect, or null.
+    const TapBox* tapBoxAt(Rect r) const {
+        for (const TapBox& b : g->ui.lastTapBoxes)
+            if (!b.blocker && b.rect == r) return &b;
+        return nullptr;
+    }
+    // The window pixels of a rect (in the tap boxes' units) the last frame drew, copied out.
+    std::vector<uint32_t> rectPixels(Rect r) const {
+        const Point a = windowPixelOf(TapBox{Rect{r.x, r.y, 0, 0}, {}, 0, 0, 0});
+        const Point b = windowPixelOf(TapBox{Rect{r.x + r.w, r.y + r.h, 0, 0}, {}, 0, 0, 0});
+        std::vector<uint32_t> out;
+        for (int y = a.y; y < b.y; ++y)
+            for (int x = a.x; x < b.x; ++x) out.push_back(sdl->pixel(x, y));
+        return out;
     }
     // A left click, press and release, at a window pixel.
     void clickWindow(Point p) {

@@ -14,24 +14,6 @@ namespace kovrane::test {
 namespace {
 
 struct DealScreens : WindowFrame, ::testing::WithParamInterface<int> {
-    void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(sdl->savePng((folder / name).string())) << name;
-    }
-    const TapBox* dealBox(Rect r) const {
-        for (const TapBox& b : g->ui.lastTapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
-    std::vector<uint32_t> dealPixels(Rect r) const {
-        const Point a = windowPixelOf(TapBox{Rect{r.x, r.y, 0, 0}, {}, 0, 0, 0});
-        const Point b = windowPixelOf(TapBox{Rect{r.x + r.w, r.y + r.h, 0, 0}, {}, 0, 0, 0});
-        std::vector<uint32_t> out;
-        for (int y = a.y; y < b.y; ++y)
-            for (int x = a.x; x < b.x; ++x) out.push_back(sdl->pixel(x, y));
-        return out;
-    }
     std::vector<Packet> dealSent() const {
         std::vector<Packet> out;
         for (const Packet& p : link.sent)
@@ -64,42 +46,42 @@ TEST_P(DealScreens, TheTradeWindowShowsBothSidesTheBagAndTakesItsClicks) {
     const int32_t w = ScreenMetrics::width;
     ASSERT_EQ(w, width);
     for (int32_t i : {0, 17}) {
-        EXPECT_NE(dealBox(dealOwnOfferRect(i)), nullptr) << i;
-        EXPECT_NE(dealBox(dealPartnerOfferRect(i)), nullptr) << i;
+        EXPECT_NE(tapBoxAt(dealOwnOfferRect(i)), nullptr) << i;
+        EXPECT_NE(tapBoxAt(dealPartnerOfferRect(i)), nullptr) << i;
     }
-    EXPECT_NE(dealBox(dealBagCellRect(w, 0)), nullptr);
-    EXPECT_NE(dealBox(dealBagCellRect(w, 23)), nullptr);
+    EXPECT_NE(tapBoxAt(dealBagCellRect(w, 0)), nullptr);
+    EXPECT_NE(tapBoxAt(dealBagCellRect(w, 23)), nullptr);
     const Rect row = dealAmountRowRect(w);
-    for (int32_t k = 0; k < 5; ++k) EXPECT_NE(dealBox(amountRowButtonRect(row, k)), nullptr) << k;
-    ASSERT_NE(dealBox(dealCancelRect()), nullptr);
-    EXPECT_EQ(dealBox(dealPutRect(w)), nullptr) << "no bag cell picked";
+    for (int32_t k = 0; k < 5; ++k) EXPECT_NE(tapBoxAt(amountRowButtonRect(row, k)), nullptr) << k;
+    ASSERT_NE(tapBoxAt(dealCancelRect()), nullptr);
+    EXPECT_EQ(tapBoxAt(dealPutRect(w)), nullptr) << "no bag cell picked";
     // The offered-out stack shows as an empty cell; a stack with items left does not.
-    EXPECT_EQ(dealPixels(dealBagCellRect(w, 5)), dealPixels(dealBagCellRect(w, 7)));
-    EXPECT_NE(dealPixels(dealBagCellRect(w, 13)), dealPixels(dealBagCellRect(w, 7)));
-    save("trade_window_" + std::to_string(width) + ".png");
+    EXPECT_EQ(rectPixels(dealBagCellRect(w, 5)), rectPixels(dealBagCellRect(w, 7)));
+    EXPECT_NE(rectPixels(dealBagCellRect(w, 13)), rectPixels(dealBagCellRect(w, 7)));
+    saveArtefact("trade_window_" + std::to_string(width) + ".png");
 
-    clickWindow(windowPixelOf(*dealBox(dealBagCellRect(w, 13))));
+    clickWindow(windowPixelOf(*tapBoxAt(dealBagCellRect(w, 13))));
     EXPECT_EQ(g->trade.deal.selectedBagCell, 13);
     render();
-    ASSERT_NE(dealBox(dealPutRect(w)), nullptr) << "4 left: the put button shows";
-    save("trade_window_pick_" + std::to_string(width) + ".png");
-    clickWindow(windowPixelOf(*dealBox(dealPutRect(w))));
+    ASSERT_NE(tapBoxAt(dealPutRect(w)), nullptr) << "4 left: the put button shows";
+    saveArtefact("trade_window_pick_" + std::to_string(width) + ".png");
+    clickWindow(windowPixelOf(*tapBoxAt(dealPutRect(w))));
     EXPECT_EQ(dealSent(), std::vector<Packet>{makePacket(msg::TradeRequest, {12, 13, 0, 1, 0})});
 
     link.sent.clear();
-    clickWindow(windowPixelOf(*dealBox(amountRowButtonRect(row, 4))));
+    clickWindow(windowPixelOf(*tapBoxAt(amountRowButtonRect(row, 4))));
     EXPECT_EQ(dealSent(), std::vector<Packet>{makePacket(msg::TradeRequest, {13, 0x20, 0x4E, 0, 0})});
 
     link.sent.clear();
-    const std::vector<uint32_t> before = dealPixels(dealConfirmRect());
-    clickWindow(windowPixelOf(*dealBox(dealConfirmRect())));
+    const std::vector<uint32_t> before = rectPixels(dealConfirmRect());
+    clickWindow(windowPixelOf(*tapBoxAt(dealConfirmRect())));
     EXPECT_EQ(dealSent(), std::vector<Packet>{makePacket(msg::TradeRequest, {11})});
     g->trade.deal.myConfirmed = true;  // the server's next state
     render();
-    EXPECT_NE(dealPixels(dealConfirmRect()), before) << "the confirm button turns plain";
+    EXPECT_NE(rectPixels(dealConfirmRect()), before) << "the confirm button turns plain";
 
     link.sent.clear();
-    clickWindow(windowPixelOf(*dealBox(dealCancelRect())));
+    clickWindow(windowPixelOf(*tapBoxAt(dealCancelRect())));
     EXPECT_EQ(dealSent(), std::vector<Packet>{makePacket(msg::TradeRequest, {10})});
     render();
     EXPECT_TRUE(g->trade.deal.windowOpen);
@@ -116,9 +98,9 @@ TEST_P(DealScreens, ThePopupLiesOverAnOpenWindowAndAnswersInUiUnits) {
     render();
     const int32_t unitsWidth = unitsRect([] { return Rect{0, 0, ScreenMetrics::width, 0}; }).w;
     const Rect accept = dealAcceptRect(unitsWidth), decline = dealDeclineRect(unitsWidth);
-    ASSERT_NE(dealBox(accept), nullptr);
-    ASSERT_NE(dealBox(decline), nullptr);
-    save("trade_request_" + std::to_string(width) + ".png");
+    ASSERT_NE(tapBoxAt(accept), nullptr);
+    ASSERT_NE(tapBoxAt(decline), nullptr);
+    saveArtefact("trade_request_" + std::to_string(width) + ".png");
 
     // Over the open shared storage: the popup's buttons come after the storage's full-view blocker, so they lie
     // on top of it, and a click on them still answers the request.
@@ -133,9 +115,9 @@ TEST_P(DealScreens, ThePopupLiesOverAnOpenWindowAndAnswersInUiUnits) {
     }
     ASSERT_GT(lastBlocker, 0u) << "the storage is modal";
     EXPECT_GT(acceptAt, lastBlocker);
-    save("trade_request_over_storage_" + std::to_string(width) + ".png");
+    saveArtefact("trade_request_over_storage_" + std::to_string(width) + ".png");
 
-    clickWindow(windowPixelOf(*dealBox(accept)));
+    clickWindow(windowPixelOf(*tapBoxAt(accept)));
     EXPECT_EQ(dealSent(), std::vector<Packet>{makePacket(msg::TradeRequest, {2, 0x92, 0x10, 0, 0})});
     EXPECT_EQ(d.requesterId, 0);
 }

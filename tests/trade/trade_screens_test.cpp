@@ -15,25 +15,6 @@ namespace kovrane::test {
 namespace {
 
 struct TradeScreens : WindowFrame {
-    void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(sdl->savePng((folder / name).string())) << name;
-    }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.lastTapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
-    // The window pixels of a rect the last frame drew, copied out.
-    std::vector<uint32_t> pixelsOf(Rect r) const {
-        const Point a = windowPixelOf(TapBox{Rect{r.x, r.y, 0, 0}, {}, 0, 0, 0});
-        const Point b = windowPixelOf(TapBox{Rect{r.x + r.w, r.y + r.h, 0, 0}, {}, 0, 0, 0});
-        std::vector<uint32_t> out;
-        for (int y = a.y; y < b.y; ++y)
-            for (int x = a.x; x < b.x; ++x) out.push_back(sdl->pixel(x, y));
-        return out;
-    }
     void openExchange() {
         ExchangeState& ex = g->trade.exchange;
         ex.open = true;
@@ -69,30 +50,30 @@ TEST_P(TradeScreensAtWidth, ExchangeTabsFollowTheirClicks) {
         const ExchangeFrame f = exchangeFrame();
         EXPECT_EQ(f.W, ScreenMetrics::width);
         const Rect buyTab = exchangeTabRect(f, 0), sellTab = exchangeTabRect(f, 1), boxTab = exchangeTabRect(f, 2);
-        ASSERT_NE(boxAt(sellTab), nullptr);
-        ASSERT_NE(boxAt(exchangeRowRect(exchangeBuyLayout(f), 0)), nullptr) << "the market's first row";
-        save("exchange_buy_" + std::to_string(width) + ".png");
-        const std::vector<uint32_t> buyCurrent = pixelsOf(buyTab), sellOther = pixelsOf(sellTab);
+        ASSERT_NE(tapBoxAt(sellTab), nullptr);
+        ASSERT_NE(tapBoxAt(exchangeRowRect(exchangeBuyLayout(f), 0)), nullptr) << "the market's first row";
+        saveArtefact("exchange_buy_" + std::to_string(width) + ".png");
+        const std::vector<uint32_t> buyCurrent = rectPixels(buyTab), sellOther = rectPixels(sellTab);
 
         link.sent.clear();
-        clickWindow(windowPixelOf(*boxAt(sellTab)));
+        clickWindow(windowPixelOf(*tapBoxAt(sellTab)));
         EXPECT_EQ(g->trade.exchange.tab, 1);
         ASSERT_EQ(sentOf(msg::ExchangeRequest).size(), 1u);
         EXPECT_EQ(sentOf(msg::ExchangeRequest)[0].payload, (std::vector<uint8_t>{1})) << "the sell tab asks for the state";
         render();
-        EXPECT_NE(pixelsOf(buyTab), buyCurrent) << "the buy tab is no longer the current one";
-        EXPECT_NE(pixelsOf(sellTab), sellOther) << "the sell tab is";
-        EXPECT_EQ(boxAt(exchangeRowRect(exchangeBuyLayout(f), 0)), nullptr) << "the market rows are gone";
-        save("exchange_sell_" + std::to_string(width) + ".png");
+        EXPECT_NE(rectPixels(buyTab), buyCurrent) << "the buy tab is no longer the current one";
+        EXPECT_NE(rectPixels(sellTab), sellOther) << "the sell tab is";
+        EXPECT_EQ(tapBoxAt(exchangeRowRect(exchangeBuyLayout(f), 0)), nullptr) << "the market rows are gone";
+        saveArtefact("exchange_sell_" + std::to_string(width) + ".png");
 
-        clickWindow(windowPixelOf(*boxAt(boxTab)));
+        clickWindow(windowPixelOf(*tapBoxAt(boxTab)));
         EXPECT_EQ(g->trade.exchange.tab, 2);
         render();
-        save("exchange_settlement_" + std::to_string(width) + ".png");
+        saveArtefact("exchange_settlement_" + std::to_string(width) + ".png");
 
         // The close button closes the window and tells the server.
         link.sent.clear();
-        clickWindow(windowPixelOf(*boxAt(exchangeCloseRect(f))));
+        clickWindow(windowPixelOf(*tapBoxAt(exchangeCloseRect(f))));
         EXPECT_FALSE(g->trade.exchange.open);
         ASSERT_EQ(sentOf(msg::ExchangeRequest).size(), 1u);
         EXPECT_EQ(sentOf(msg::ExchangeRequest)[0].payload, (std::vector<uint8_t>{0}));
@@ -112,17 +93,17 @@ TEST_F(TradeScreens, LegionStorageTakesTheExchangesPlaceAndItsClicks) {
     for (int32_t c = 0; c < 20; ++c) s.cells[static_cast<size_t>(c)] = ItemRecord{1001, 1 + c};
     render();
     render();
-    EXPECT_EQ(boxAt(exchangeTabRect(exchangeFrame(), 0)), nullptr) << "nothing of the exchange";
+    EXPECT_EQ(tapBoxAt(exchangeTabRect(exchangeFrame(), 0)), nullptr) << "nothing of the exchange";
     const LegionWindowLayout l =
         legionWindowLayout(safeLeftEdge(), safeRightEdge(), ScreenMetrics::width, g->sortEnabled());
-    ASSERT_NE(boxAt(legionMoneyButtonRect(l, 0)), nullptr) << "the deposit button";
-    save("legion_storage_1136.png");
+    ASSERT_NE(tapBoxAt(legionMoneyButtonRect(l, 0)), nullptr) << "the deposit button";
+    saveArtefact("legion_storage_1136.png");
 
-    clickWindow(windowPixelOf(*boxAt(legionMoneyButtonRect(l, 0))));
+    clickWindow(windowPixelOf(*tapBoxAt(legionMoneyButtonRect(l, 0))));
     EXPECT_EQ(s.dnDialog, 3) << "the deposit dialog opens";
     render();
-    ASSERT_NE(boxAt(legionMoneyKeyRect(ScreenMetrics::width, 0)), nullptr) << "its keypad";
-    save("legion_storage_deposit_1136.png");
+    ASSERT_NE(tapBoxAt(legionMoneyKeyRect(ScreenMetrics::width, 0)), nullptr) << "its keypad";
+    saveArtefact("legion_storage_deposit_1136.png");
 }
 
 }  // namespace
