@@ -1433,6 +1433,7 @@ public:
 
     // Travel, quests and other windows (travel/TravelWindows.cpp)
     void drawNpcTalk();
+    bool onNpcTalkClick(uint64_t packed);  // takes every click while open
     void drawMapWindow();
     void drawGameMenu();
     void drawQuestGuide();
@@ -1450,7 +1451,7 @@ public:
     void stepUiScale(float step);
     void requestSavedPlaces();
     void setLanguage(int32_t code, bool apply);
-    std::vector<NpcMenuRow> npcMenuItems() const;
+    std::vector<NpcMenuItem> npcMenuItems() const;
 
     // Travel, quests and other windows
     void onQuestReply(PacketReader& r);

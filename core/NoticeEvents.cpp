@@ -99,7 +99,7 @@ void Game::showEventMessage(uint32_t code, int32_t value) {
         case 15: closeNpcTalk(); break;
         case 39: items.lastSwapTicks = 0; break;
         case 95:
-        case 96: travel.npcCloseAt.time = -1.0f; break;
+        case 96: travel.talkCloseAt = -1.0f; break;
         case 150: {
             uint8_t on = value != 0 ? 1 : 0;
             if (options.toggles[1] != on) {

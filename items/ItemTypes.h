@@ -25,19 +25,6 @@ struct ItemOption {
     int32_t second = 0;
 };
 
-// One choice of an NPC conversation.
-struct TalkMenuEntry {
-    uint8_t kind = 0;
-    int16_t first = 0;
-    int16_t second = 0;
-    uint32_t link = 0;
-};
-
-struct TalkExtra {
-    uint8_t kind = 0;
-    uint32_t value = 0;
-};
-
 // The fortress tax of the shop in view.
 struct FortressTax {
     int32_t rate = 0;  // per cent

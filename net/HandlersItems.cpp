@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-// The bag and worn equipment, the bag size, an NPC's conversation.
+// The bag and worn equipment, the bag size.
 namespace kovrane {
 
 void Game::onInventoryNotice(PacketReader& r) {
@@ -45,47 +45,6 @@ void Game::onBagSizeNotice(PacketReader& r) {
     items.bagRowLimit = std::clamp<int32_t>(r.readByteOrU16(wide), items.bagRows, 100);
     items.bagExpandPrice = r.remaining() >= 8 ? static_cast<int64_t>(r.readU64()) : -1;
     items.bagExpandGuardTicks = 0;
-}
-
-void Game::onNpcTalkNotice(PacketReader& r) {
-    travel.talkNpcId = r.readU32();
-    travel.talkDialogueId = r.readI16();
-    uint8_t count = r.readU8();
-    travel.talkMenu.clear();
-    for (uint8_t i = 0; i < count; ++i) {
-        TalkMenuEntry e;
-        e.kind = r.readU8();
-        e.first = r.readI16();
-        e.second = r.readI16();
-        e.link = r.readU32();
-        travel.talkMenu.push_back(e);
-    }
-    travel.talkExtras.clear();
-    if (r.remaining() >= 1) {
-        uint8_t n = r.readU8();
-        for (uint8_t i = 0; i < n && r.remaining() >= 5; ++i) {
-            TalkExtra x;
-            x.kind = r.readU8();
-            x.value = r.readU32();
-            travel.talkExtras.push_back(x);
-        }
-    }
-    trade.fortress.dialogueNames.clear();
-    if (r.remaining() >= 1) {
-        uint8_t n = r.readU8();
-        for (uint8_t i = 0; i < n && r.remaining() >= 2; ++i) trade.fortress.dialogueNames.push_back(r.readString());
-    }
-    travel.talkNpcName.clear();
-    if (auto it = entities.find(static_cast<int32_t>(travel.talkNpcId)); it != entities.end()) {
-        const std::string& name = it->second.name;
-        size_t bar = name.find('|');
-        if (bar == std::string::npos) travel.talkNpcName = name;
-        else travel.talkNpcName = language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-    }
-    items.shopWindow.open = false;
-    items.classicStatusWindow.open = false;
-    travel.npcTalkWindow.open = true;
-    travel.talkFadeStart = -1;
 }
 
 }  // namespace kovrane

@@ -4,6 +4,7 @@
 
 #include "items/ItemTypes.h"
 #include "travel/MapTravelState.h"
+#include "travel/NpcTalkState.h"
 #include "travel/TravelWindows.h"
 #include "ui/ClassicWindow.h"
 #include "ui/Rect.h"
@@ -32,16 +33,18 @@ struct TravelState {
     ClassicWindow questWindow, helpWindow, mapWindow, menuWindow, npcTalkWindow;
     bool uiSizeDragging = false;   // the game menu's UI size slider is held
 
-    // NPC conversation
-    uint32_t talkNpcId = 0;
+    // NPC conversation (travel/NpcTalk.cpp); the placeholder names are the fortress state's
+    int32_t talkNpcId = 0;
     int32_t talkDialogueId = 0;
-    std::string talkNpcName;
-    std::vector<TalkMenuEntry> talkMenu;
-    std::vector<TalkExtra> talkExtras;
-    float talkFadeStart = -1;
-    NpcCloseAt npcCloseAt;
-    Rect npcTalkTextRect{70, 90, 400, 250};
-    int32_t npcTalkScroll = 0;
+    std::string talkTitle;  // empty when the NPC is not in view
+    std::vector<NpcGround> talkGrounds;
+    std::vector<NpcService> talkServices;
+    int32_t talkTextScroll = 0;
+    int32_t talkTextKey = 0;  // NPC id x 100000 + dialogue id of the text scrolled
+    Rect talkTextRect{83, 87, 387, 448};  // the text panel of the last frame
+    float talkCloseAt = -1;  // Game::now of the link request that closes the window; -1 none
+    int32_t talkCloseNpc = 0;
+    int32_t talkCloseDialogue = 0;
 
     // Quests, saved places, daily check-in, rankings
     std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice

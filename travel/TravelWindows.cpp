@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-// Least stand-ins of the travel, quest and other windows (NPC conversation, map, game
+// Least stand-ins of the travel, quest and other windows (map, game
 // menu, quest guide, help, saved places, daily check-in, rankings): the place they will
 // be built. The language switch and the saved-places request are the real ones.
 namespace kovrane {
 
-void Game::drawNpcTalk() { reportWindowDraw("npcTalk"); }
 void Game::drawMapWindow() { reportWindowDraw("map"); }
 void Game::drawGameMenu() { reportWindowDraw("menu"); }
 void Game::drawQuestGuide() { reportWindowDraw("quest"); }
@@ -51,24 +50,6 @@ void Game::setLanguage(int32_t code, bool apply) {
     if (!apply) return;
     options.lang = code;
     options.save();
-}
-
-// The conversation's rows: the dialogue's buttons, then its links (Korean texts where given).
-std::vector<NpcMenuRow> Game::npcMenuItems() const {
-    std::vector<NpcMenuRow> rows;
-    const Dialogue* d = data.dialogue(travel.talkDialogueId);
-    if (!d) return rows;
-    for (const DialogueButton& b : d->buttons) {
-        const char* ko = b.p == 10 ? "사기" : b.p == 11 ? "팔기" : b.p == 6 ? "배우기" : b.p == 14 ? "퀘스트" : "수리";
-        const char* zh = b.p == 10 ? "购买" : b.p == 11 ? "出售" : b.p == 6 ? "学习" : b.p == 14 ? "任务" : "修理";
-        rows.push_back({b.e, 0, language == 1 ? zh : ko});
-    }
-    for (size_t i = 0; i < d->links.size(); ++i) {
-        std::string text = d->links[i].t;
-        if (language == 0 && i < d->linksKo.size() && !d->linksKo[i].t.empty()) text = d->linksKo[i].t;
-        rows.push_back({d->links[i].e, d->links[i].e, text});
-    }
-    return rows;
 }
 
 // Eleven switch rows in the right-hand part of the menu, above the language button.

@@ -8,20 +8,6 @@
 
 namespace kovrane {
 
-// One row of the NPC conversation's menu.
-struct NpcMenuRow {
-    int32_t action = 0;  // 0 closes the conversation
-    int32_t link = 0;    // above 0: a dialogue link
-    std::string text;
-};
-
-// The delayed close armed by a dialogue link.
-struct NpcCloseAt {
-    float time = -1.0f;  // Game::now when armed; -1 none
-    uint32_t npc = 0;
-    int32_t dialogue = 0;
-};
-
 struct DailyState {
     uint8_t window = 0;
 };

@@ -155,7 +155,7 @@ void gameMenuClick(Game& g, Point p) {
     }
 }
 
-// --- Map and NPC conversation ---
+// --- Map ---
 
 void mapClick(Game& g, uint64_t packed, Point p) {
     if (g.goToGround(packed)) return;
@@ -163,44 +163,11 @@ void mapClick(Game& g, uint64_t packed, Point p) {
     if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.travel.mapWindow.open = false;
 }
 
-// The text box's page arrows.
-bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.travel.npcTalkTextRect, &g.travel.npcTalkScroll, 25); }
-
-void npcTalkClick(Game& g, Point p) {
-    if (inX(p.x, 356, 474) && inY(p.y, 21, 70)) {
-        g.closeNpcTalk();
-        return;
-    }
-    if (npcTextArrows(g, p)) return;
-    const std::vector<NpcMenuRow> rows = g.npcMenuItems();
-    const int32_t n = static_cast<int32_t>(rows.size());
-    const int32_t h = std::clamp(296 / std::max(n, 1) - 6, 40, 56);
-    for (int32_t j = 0; j < n; ++j) {
-        const int32_t top = 607 + (j - n) * (h + 6);
-        if (p.x < 83 || p.x > 469 || !inYOpen(p.y, top, top + h)) continue;
-        const NpcMenuRow& row = rows[static_cast<size_t>(j)];
-        std::vector<uint8_t> payload;
-        putU32(payload, g.travel.talkNpcId);
-        if (row.action == 0) {
-            g.closeNpcTalk();
-        } else if (row.link > 0) {
-            putU32(payload, static_cast<uint32_t>(row.link));
-            g.send(makePacket(msg::NpcLinkRequest, payload));
-            // Closes 1.5 s later unless the server shows something new meanwhile.
-            g.travel.npcCloseAt = NpcCloseAt{g.now, g.travel.talkNpcId, g.travel.talkDialogueId};
-        } else {
-            putU8(payload, static_cast<uint8_t>(row.action & 0xFF));
-            g.send(makePacket(msg::NpcMenuRequest, payload));
-        }
-        return;
-    }
-}
-
 }  // namespace
 
 bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
 bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
-bool clickNpcTalk(Game& g, uint64_t packed) { return npcTalkClick(g, unpackClick(packed)), true; }
+bool clickNpcTalk(Game& g, uint64_t packed) { return g.onNpcTalkClick(packed); }
 bool clickShop(Game& g, uint64_t packed) { return g.onShopClick(unpackClick(packed)); }
 
 bool Game::onWindowClick(uint64_t packed) {

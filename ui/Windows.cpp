@@ -232,7 +232,7 @@ bool Game::onBackKey() {
 // Entering a map (first entry or zone change) shuts the map-bound windows without telling the server.
 void Game::closeAllWindows() {
     closeNpcTalk();
-    travel.npcCloseAt.time = -1.0f;
+    travel.talkCloseAt = -1.0f;
     closeShop();
     items.bankSession = false;
     items.bankMode = 0;

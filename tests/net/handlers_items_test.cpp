@@ -221,36 +221,5 @@ TEST(BagSize, RowsClampedAndPrice) {
     }
 }
 
-TEST(NpcTalk, NameByLanguageMenuAndTails) {
-    struct Case {
-        std::string name;
-        int32_t language;
-        std::string shown;
-    } cases[] = {{"상인|商人", 0, "상인"}, {"상인|商人", 1, "商人"}, {"Trader", 1, "Trader"}, {"a|b|c", 1, "b|c"}};
-    for (const Case& c : cases) {
-        auto g = worldGame();
-        g->language = c.language;
-        g->entities[31].name = c.name;
-        g->items.shopWindow.open = true;
-        MessageWriter w(60);
-        w.u32(31).u16(static_cast<uint16_t>(-5)).u8(1).u8(2).u16(3).u16(4).u32(99);
-        w.u8(3).u8(1).u32(10).u8(2).u32(20);    // says 3 extras, holds 2 (then names)
-        g->onPacket(w.bytes);
-        EXPECT_EQ(g->travel.talkNpcName, c.shown);
-        EXPECT_EQ(g->travel.talkDialogueId, -5);
-        ASSERT_EQ(g->travel.talkMenu.size(), 1u);
-        EXPECT_EQ(g->travel.talkMenu[0].link, 99u);
-        EXPECT_EQ(g->travel.talkExtras.size(), 2u);
-        EXPECT_TRUE(g->trade.fortress.dialogueNames.empty());
-        EXPECT_TRUE(g->travel.npcTalkWindow.open);
-        EXPECT_FALSE(g->items.shopWindow.open);
-        EXPECT_FLOAT_EQ(g->travel.talkFadeStart, -1);
-    }
-    auto g = worldGame();
-    g->onPacket(MessageWriter(60).u32(8).u16(1).u8(0).u8(0).u8(2).str("x").str("yz").bytes);
-    EXPECT_EQ(g->travel.talkNpcName, "") << "not in view";
-    EXPECT_EQ(g->trade.fortress.dialogueNames, (std::vector<std::string>{"x", "yz"}));
-}
-
 }  // namespace
 }  // namespace kovrane::test

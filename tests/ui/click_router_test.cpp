@@ -199,50 +199,6 @@ TEST_F(MenuTest, ReloginAndQuit) {
     EXPECT_FALSE(g->travel.menuWindow.open);
 }
 
-// --- NPC conversation ---
-
-struct NpcTest : ClickRouterTest {
-    void SetUp() override {
-        ClickRouterTest::SetUp();
-        g->travel.npcTalkWindow.open = true;
-        g->travel.talkNpcId = 0x11223344;
-        g->travel.talkDialogueId = 9;
-        g->now = 12.5f;
-    }
-    void rows(std::vector<DialogueButton> buttons, std::vector<DialogueLink> links) {
-        Dialogue d;
-        d.buttons = std::move(buttons);
-        d.links = std::move(links);
-        g->data.dialogues[9] = d;
-    }
-};
-
-TEST_F(NpcTest, OneRowIsFiftySixHighAndALinkSendsWithTheDelayedClose) {
-    rows({}, {{"go", 7}});
-    // The row spans 607 - 62 .. + 56: 545..600, then the gap up to 607.
-    click(200, 544);
-    click(200, 602);
-    EXPECT_TRUE(link.sent.empty());
-    click(200, 545);
-    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(15, {0x44, 0x33, 0x22, 0x11, 7, 0, 0, 0})}));
-    EXPECT_FLOAT_EQ(g->travel.npcCloseAt.time, 12.5f);
-    EXPECT_EQ(g->travel.npcCloseAt.npc, 0x11223344u);
-    EXPECT_EQ(g->travel.npcCloseAt.dialogue, 9);
-    EXPECT_TRUE(g->travel.npcTalkWindow.open) << "it closes later, unless the server shows something new";
-}
-
-TEST_F(NpcTest, SixRowsAreFortyThreeHighAndAButtonSendsItsAction) {
-    rows({{10, 0x103}, {11, 2}, {6, 3}, {14, 4}, {99, 0}}, {{"x", 6}});
-    // Row j spans 607 + (j - 6) * 49 .. + 43.
-    click(200, 313 + 42);
-    EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(12, {0x44, 0x33, 0x22, 0x11, 0x03})}));
-    click(200, 313 + 43);  // the gap between rows 0 and 1
-    EXPECT_EQ(link.sent.size(), 1u);
-    click(200, 607 - 2 * 49);  // row 4 (509..551): action 0 closes
-    EXPECT_FALSE(g->travel.npcTalkWindow.open);
-    EXPECT_EQ(link.sent.size(), 1u);
-}
-
 // --- Bank ---
 
 struct BankTest : ClickRouterTest {

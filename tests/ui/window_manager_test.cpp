@@ -359,13 +359,13 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
 
 TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     openEverything(*g);
-    g->travel.npcCloseAt.time = 4.0f;
+    g->travel.talkCloseAt = 4.0f;
     g->items.bankWindow.open = true;
     g->items.bagToolKind = -1;
     g->items.identifyBar = g->items.stoneBar = true;
     g->closeAllWindows();
     EXPECT_FALSE(g->travel.npcTalkWindow.open);
-    EXPECT_FLOAT_EQ(g->travel.npcCloseAt.time, -1.0f);
+    EXPECT_FLOAT_EQ(g->travel.talkCloseAt, -1.0f);
     EXPECT_FALSE(g->items.shopWindow.open);
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankWindow.open || g->items.bankSession);
