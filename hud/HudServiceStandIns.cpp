@@ -1,12 +1,10 @@
 #include "core/Game.h"
 
 // Least stand-ins of the later subsystems' HUD services the frame and the UI pass call: the daily
-// button and badge and the quest badge (travel), the death
-// window (travel). Each draws nothing until its subsystem lands.
+// button and badge and the quest badge (travel). Each draws nothing until its subsystem lands.
 namespace kovrane {
 
 void Game::drawDailyButton() {}
-void Game::drawRevive() {}
 bool Game::dailyBadge() const { return false; }
 bool Game::questGoalReached() const { return false; }
 

@@ -2,9 +2,8 @@
 
 namespace kovrane {
 
-// Death, quests, daily check-in, saved places and rankings come with the
+// Quests, daily check-in, saved places and rankings come with the
 // travel subsystem; until then nothing ticks, no option is told and no key is taken.
-void Game::tickDeath() {}
 void Game::tickQuest() {}
 void Game::tickDaily() {}
 void Game::sendOptionFlag(int32_t) {}
