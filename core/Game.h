@@ -1478,6 +1478,12 @@ public:
     bool requestMapTravelGo();                  // false: held by the guard, or nothing selected
     bool requestGroundDrops(uint16_t groundId);  // false: known, or asked too recently
     void openBossGrounds();
+    // The map-travel window (travel/MapTravelWindow.cpp)
+    bool drawMapTravel();                         // false: no list to show (link down or not known)
+    bool onMapTravelClick(int32_t x, int32_t y);  // false: not taken (no list, or link down)
+    std::vector<MapTravelRow> mapTravelRows(int32_t width) const;
+    SpawnText bossSpawnText(const Ground& ground) const;
+    void drawThreeSlice(Picture* picture, Rect rect, int32_t cap);
     bool isDead() const;              // travel/DeathCheck.cpp
 
     // ======== Sound (sound/) and developer tools (devtools/) ========

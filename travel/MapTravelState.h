@@ -74,6 +74,23 @@ struct DropCell {
     bool operator==(const DropCell&) const = default;
 };
 
+// One row of the map-travel window's region list, built every frame.
+struct MapTravelRow {
+    int32_t kind = 0;   // 1 band header, 2 ground
+    int32_t value = 0;  // the band, or an index into grounds
+    int32_t indent = 0;
+    int32_t y = 0;      // content position
+    int32_t width = 0, height = 0;
+    bool operator==(const MapTravelRow&) const = default;
+};
+
+// A boss ground's spawn text and its colour (packed, red in the low byte).
+struct SpawnText {
+    std::string text;
+    uint32_t colour = 0;
+    bool operator==(const SpawnText&) const = default;
+};
+
 struct MapTravelState {
     bool listKnown = false;
     bool freeTravel = false;
