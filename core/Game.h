@@ -1433,7 +1433,10 @@ public:
 
     // Travel, quests and other windows (travel/TravelWindows.cpp)
     void drawNpcTalk();
-    void drawMapWindow();
+    void drawMapWindow();  // travel/MapWindow.cpp
+    // The map-travel window; false while it cannot show the list (the map window draws the overview).
+    bool drawMapTravel();
+    bool onMapTravelClick(int32_t x, int32_t y);
     void drawGameMenu();
     void drawQuestGuide();
     void drawHelp();
@@ -1445,7 +1448,6 @@ public:
     bool onSavedPlacesClick(uint64_t packed);
     bool onDailyClick(uint64_t packed);
     bool onRankingsClick(uint64_t packed);
-    bool goToGround(uint64_t packed);
     void closeDaily();
     void stepUiScale(float step);
     void requestSavedPlaces();

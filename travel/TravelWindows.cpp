@@ -11,7 +11,6 @@
 namespace kovrane {
 
 void Game::drawNpcTalk() { reportWindowDraw("npcTalk"); }
-void Game::drawMapWindow() { reportWindowDraw("map"); }
 void Game::drawGameMenu() { reportWindowDraw("menu"); }
 void Game::drawQuestGuide() { reportWindowDraw("quest"); }
 void Game::drawHelp() { reportWindowDraw("help"); }
@@ -25,8 +24,10 @@ bool Game::onSavedPlacesClick(uint64_t) { return reportWindowClick("savedPlaces"
 bool Game::onDailyClick(uint64_t) { return reportWindowClick("daily", true); }
 // The rankings list takes no click until it is built; the click is not taken.
 bool Game::onRankingsClick(uint64_t) { return reportWindowClick("rankings", false); }
-// The map's travel list comes with it; until then only the close button acts.
-bool Game::goToGround(uint64_t) { return reportWindowClick("map", false); }
+// The map-travel window comes with its own files; until then it only says whether it would show, so the
+// map window draws the overview while the link is down or no list is known.
+bool Game::drawMapTravel() { return linkConnected() && travel.mapTravel.listKnown; }
+bool Game::onMapTravelClick(int32_t, int32_t) { return linkConnected() && travel.mapTravel.listKnown; }
 
 void Game::closeDaily() { travel.daily.window = 0; }
 

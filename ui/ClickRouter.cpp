@@ -155,13 +155,7 @@ void gameMenuClick(Game& g, Point p) {
     }
 }
 
-// --- Map and NPC conversation ---
-
-void mapClick(Game& g, uint64_t packed, Point p) {
-    if (g.goToGround(packed)) return;
-    const int32_t G = windowFrameLeft();
-    if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.travel.mapWindow.open = false;
-}
+// --- NPC conversation ---
 
 // The text box's page arrows.
 bool npcTextArrows(Game& g, Point p) { return g.clickScrollArrows(p, g.travel.npcTalkTextRect, &g.travel.npcTalkScroll, 25); }
@@ -199,7 +193,6 @@ void npcTalkClick(Game& g, Point p) {
 }  // namespace
 
 bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
-bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
 bool clickNpcTalk(Game& g, uint64_t packed) { return npcTalkClick(g, unpackClick(packed)), true; }
 bool clickShop(Game& g, uint64_t packed) { return g.onShopClick(unpackClick(packed)); }
 
