@@ -1434,7 +1434,7 @@ public:
     // Travel, quests and other windows (travel/TravelWindows.cpp)
     void drawNpcTalk();
     bool onNpcTalkClick(uint64_t packed);  // takes every click while open
-    void drawMapWindow();
+    void drawMapWindow();  // travel/MapWindow.cpp
     void drawGameMenu();
     void drawQuestGuide();
     void drawHelp();
@@ -1446,7 +1446,6 @@ public:
     bool onSavedPlacesClick(uint64_t packed);
     bool onDailyClick(uint64_t packed);
     bool onRankingsClick(uint64_t packed);
-    bool goToGround(uint64_t packed);
     void closeDaily();
     void stepUiScale(float step);
     void requestSavedPlaces();

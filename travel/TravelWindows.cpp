@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-// Least stand-ins of the travel, quest and other windows (map, game
+// Least stand-ins of the quest and other windows (game
 // menu, quest guide, help, saved places, daily check-in, rankings): the place they will
 // be built. The language switch and the saved-places request are the real ones.
 namespace kovrane {
 
-void Game::drawMapWindow() { reportWindowDraw("map"); }
 void Game::drawGameMenu() { reportWindowDraw("menu"); }
 void Game::drawQuestGuide() { reportWindowDraw("quest"); }
 void Game::drawHelp() { reportWindowDraw("help"); }
@@ -24,8 +23,6 @@ bool Game::onSavedPlacesClick(uint64_t) { return reportWindowClick("savedPlaces"
 bool Game::onDailyClick(uint64_t) { return reportWindowClick("daily", true); }
 // The rankings list takes no click until it is built; the click is not taken.
 bool Game::onRankingsClick(uint64_t) { return reportWindowClick("rankings", false); }
-// The map's travel list comes with it; until then only the close button acts.
-bool Game::goToGround(uint64_t) { return reportWindowClick("map", false); }
 
 void Game::closeDaily() { travel.daily.window = 0; }
 

@@ -155,18 +155,9 @@ void gameMenuClick(Game& g, Point p) {
     }
 }
 
-// --- Map ---
-
-void mapClick(Game& g, uint64_t packed, Point p) {
-    if (g.goToGround(packed)) return;
-    const int32_t G = windowFrameLeft();
-    if (inX(p.x, G + 835, G + 953) && inY(p.y, 57, 106)) g.travel.mapWindow.open = false;
-}
-
 }  // namespace
 
 bool clickGameMenu(Game& g, uint64_t packed) { return gameMenuClick(g, unpackClick(packed)), true; }
-bool clickMapWindow(Game& g, uint64_t packed) { return mapClick(g, packed, unpackClick(packed)), true; }
 bool clickNpcTalk(Game& g, uint64_t packed) { return g.onNpcTalkClick(packed); }
 bool clickShop(Game& g, uint64_t packed) { return g.onShopClick(unpackClick(packed)); }
 
