@@ -37,6 +37,7 @@ int writeItemContent(const std::string& root);  // items.cpp: items.json and a f
 int writePsionicContent(const std::string& root);  // psionics.cpp: Data/psi.json and the psionic icons
 int writeUpgradeContent(const std::string& root);  // upgrade.cpp: the upgrade boards' pictures
 int writeImproveContent(const std::string& root, bool revealVariant);  // improve.cpp: the reveal tuning, the rune pictures
+int writeTravelContent(const std::string& root);  // travel.cpp: dialogues, the overview map, the map kit
 
 namespace {
 
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     if (contentgen::writeGuildMarkContent(root, marks) != 0) return 1;
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
+    if (writeTravelContent(root) != 0) return 1;
     if (writeStartContent(root) != 0) return 1;
     // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {

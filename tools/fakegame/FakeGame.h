@@ -354,6 +354,12 @@ struct FakeCommunity {
     std::vector<FakeDelayed> delayed;
 };
 
+// Map travel, NPC talk and death (Travel.cpp): the list switched off ("/maptravel off") or free ("/maptravel vip").
+struct FakeTravel {
+    bool listOff = false;
+    bool vip = false;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -404,6 +410,7 @@ struct FakeWorld {
     FakeTrade trade;          // exchange, legion storage, trade notices, fortresses (Trade.cpp)
     FakeCommunity community;  // posts board, guild houses, friend invitation, support (Community.cpp)
     FakePostOffice post;      // mail and the shared storage (Mail.cpp)
+    FakeTravel travel;        // map travel, NPC talk, death (Travel.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -608,6 +615,19 @@ void enterMail(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerMailChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 bool answerMailRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
+// Map travel, NPC talk, death and revive (Travel.cpp): MapTravelRequest 213 (list, go, drops), NpcMenuRequest 12,
+// NpcLinkRequest 15 and ReviveRequest 24 answered (false for other opcodes); "/die" and "/maptravel on|off|vip|paid"
+// in the chat (false for other lines). talkToNpc sends the blacksmith's conversation for a TalkRequest on him
+// (nothing for other NPCs); the teacher's list follows it from Psionics.cpp.
+bool answerTravelRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
+bool answerTravelChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+void talkToNpc(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+               std::vector<uint8_t>& out);
+// PsionicTeacherNotice: what the blacksmith teaches (Psionics.cpp).
+void sendTeacherList(Peer& peer, std::vector<uint8_t>& out);
+// The blacksmith's entity id.
+inline constexpr uint32_t blacksmithId = 3001;
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

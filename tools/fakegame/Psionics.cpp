@@ -45,7 +45,7 @@ constexpr FakeLesson kLessons[] = {
     {14, 8, 50, 1200, {14, 2, 2, 12, 3000, 4, 8}},     // a heal on oneself or an ally
 };
 constexpr uint32_t combatXp = 120;
-constexpr uint32_t teacherId = 3001;  // the blacksmith
+constexpr uint32_t teacherId = blacksmithId;
 constexpr uint32_t buffMs = 30000;
 constexpr int32_t psionicHit = 25;
 
@@ -105,6 +105,21 @@ void sendKnown(Peer& peer, const FakeWorld& w, const FakePsionic* cast, std::vec
 
 }  // namespace
 
+void sendTeacherList(Peer& peer, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    packetPutU32(p, teacherId);
+    p.push_back(static_cast<uint8_t>(std::size(kLessons)));
+    for (const FakeLesson& l : kLessons) {
+        p.push_back(l.id);
+        packetPutU16(p, static_cast<uint16_t>(l.level));
+        packetPutU32(p, l.xp);
+        packetPutU32(p, l.price);
+        packetPutU16(p, static_cast<uint16_t>(l.known.pp));
+    }
+    peer.seal(msg::PsionicTeacherNotice, p, out);
+    logLine("event teacher " + std::to_string(teacherId));
+}
+
 void enterPsionics(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     sendKnown(peer, s.world, nullptr, out);
 }
@@ -117,18 +132,7 @@ bool answerPsionicRequest(Peer& peer, Session& s, const Options& o, uint8_t opco
     if (opcode == msg::TalkRequest) {
         // The blacksmith also teaches: its list of psionics to learn.
         if (r.readU32() != teacherId) return false;
-        std::vector<uint8_t> p;
-        packetPutU32(p, teacherId);
-        p.push_back(static_cast<uint8_t>(std::size(kLessons)));
-        for (const FakeLesson& l : kLessons) {
-            p.push_back(l.id);
-            packetPutU16(p, static_cast<uint16_t>(l.level));
-            packetPutU32(p, l.xp);
-            packetPutU32(p, l.price);
-            packetPutU16(p, static_cast<uint16_t>(l.known.pp));
-        }
-        peer.seal(msg::PsionicTeacherNotice, p, out);
-        logLine("event teacher " + std::to_string(teacherId));
+        sendTeacherList(peer, out);
         return true;
     }
     if (opcode == msg::LearnPsionicRequest) {

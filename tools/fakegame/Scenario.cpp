@@ -162,6 +162,8 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
+            talkToNpc(peer, session, opcode, payload, out);  // the conversation comes before the teacher's list
+            if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses

@@ -1,0 +1,294 @@
+// Map travel, the blacksmith's conversation, death and revive in the fake world, answered as a server would:
+// the ground list (boss grounds, chests and drop lists in its tail), a go request that takes the fare from the
+// purse and moves the character onto the ground, the drops of a ground, the conversation with its grounds,
+// services and placeholder names, and a revive that gives the HP back.
+
+#include "FakeGame.h"
+
+#include "net/Messages.h"
+#include "net/Packet.h"
+#include "net/PacketReader.h"
+
+#include <algorithm>
+
+namespace fakegame {
+namespace {
+
+using kovrane::packetPutString;
+using kovrane::packetPutU16;
+using kovrane::packetPutU32;
+namespace msg = kovrane::msg;
+
+struct FakeGroundMonster {
+    const char* name;
+    const char* nameZh;
+    int16_t level;
+    std::vector<uint16_t> rare, common;
+};
+struct FakeGround {
+    uint16_t id;
+    int16_t map, x, y, x1, y1, x2, y2, minLevel, maxLevel, level;
+    uint32_t fare;
+    const char* name;
+    const char* nameZh;
+    std::vector<FakeGroundMonster> monsters;
+    bool boss;
+    int16_t alive;
+    uint32_t respawn;  // seconds from the list's arrival; all bits set: no timer
+};
+
+// In message order; the client keeps them as 3, 4 (boss band), 1, 2, 5. All lie on the generated map 1.
+const std::vector<FakeGround>& grounds() {
+    static const std::vector<FakeGround> list = {
+        {1, 1, 30, 24, 26, 20, 34, 28, 3, 6, 5, 300, "슬라임 들판", "史莱姆原野",
+         {{"슬라임", "史莱姆", 3, {905}, {901, 911}}, {"늑대", "狼", 6, {}, {904}}}, false, 0, 0},
+        {2, 1, 40, 30, 36, 26, 44, 34, 12, 18, 15, 1200, "늑대 언덕", "狼之丘",
+         {{"늑대", "狼", 14, {910}, {903, 940}}}, false, 0, 0},
+        {3, 1, 22, 18, 20, 16, 24, 20, 20, 20, 20, 2500, "[보스] 큰 늑대 굴", "[首领] 巨狼洞",
+         {{"큰 늑대", "巨狼", 20, {925}, {941}}}, true, 1, 0xFFFFFFFFu},
+        {4, 1, 44, 20, 42, 18, 46, 22, 30, 30, 30, 4000, "[보스] 얼음 거인", "[首领] 冰巨人",
+         {{"얼음 거인", "冰巨人", 30, {}, {}}}, true, 0, 600},
+        {5, 1, 48, 36, 46, 34, 50, 38, 22, 28, 25, 8000, "깊은 동굴", "深洞", {}, false, 0, 0},
+    };
+    return list;
+}
+
+const FakeGround* groundOf(uint16_t id) {
+    for (const FakeGround& g : grounds())
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+constexpr int16_t levelMargin = 10;
+constexpr int16_t dropLevelGap = 10;
+constexpr uint8_t chestsToday = 1, chestsMax = 3;
+
+// The blacksmith's conversation: dialogue 100 sends to grounds 1 and 2 for their fares, offers psionic lessons
+// (link 103) and a quest (link 104); link 101 answers with dialogue 101, link 102 with nothing.
+constexpr int16_t greetingDialogue = 100, groundsDialogue = 101;
+constexpr uint32_t askLink = 101, lessonLink = 103, questLink = 104;  // 102, goodbye, goes unanswered
+const std::vector<std::string> placeholderNames = {"Rowan", "서리 군단"};
+
+bool isDeadOwn(const FakeWorld& w) { return w.entities.at(ownId).hp <= 0; }
+
+void sendList(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    if (w.travel.listOff) {
+        peer.seal(msg::MapTravelReply, {0}, out);
+        logLine("event maptravel list off");
+        return;
+    }
+    std::vector<uint8_t> p{1, static_cast<uint8_t>(w.travel.vip ? 1 : 0)};
+    packetPutU16(p, static_cast<uint16_t>(levelMargin));
+    packetPutU16(p, 0);
+    packetPutU16(p, static_cast<uint16_t>(grounds().size()));
+    for (const FakeGround& g : grounds()) {
+        packetPutU16(p, g.id);
+        for (int16_t v : {g.map, g.x, g.y, g.x1, g.y1, g.x2, g.y2, g.minLevel, g.maxLevel, g.level})
+            packetPutU16(p, static_cast<uint16_t>(v));
+        packetPutU32(p, g.fare);
+        packetPutString(p, g.name);
+        packetPutString(p, g.nameZh);
+        p.push_back(static_cast<uint8_t>(g.monsters.size()));
+        for (const FakeGroundMonster& m : g.monsters) {
+            packetPutString(p, m.name);
+            packetPutString(p, m.nameZh);
+            packetPutU16(p, static_cast<uint16_t>(m.level));
+        }
+        p.push_back(g.boss ? 1 : 0);
+        if (g.boss) {
+            packetPutU16(p, static_cast<uint16_t>(g.alive));
+            packetPutU32(p, g.respawn);
+        }
+    }
+    p.push_back(chestsToday);
+    p.push_back(chestsMax);
+    p.push_back(1);  // drop lists offered
+    peer.seal(msg::MapTravelReply, p, out);
+    logLine("event maptravel list " + std::to_string(grounds().size()) + (w.travel.vip ? " vip" : ""));
+}
+
+void sendGoAnswer(Peer& peer, uint8_t result, uint32_t value, uint16_t ground, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p{2, result};
+    packetPutU32(p, value);
+    packetPutU16(p, ground);
+    peer.seal(msg::MapTravelReply, p, out);
+}
+
+// A trip to a ground for a fare, by the map-travel window (go) or the NPC's menu: refused while dead, while travel
+// is off, to an unknown ground and without the fare; else the fare is taken and the character enters the ground's
+// map on its marker cell. Logged as "event maptravel go GROUND RESULT MONEY".
+void travelTo(Peer& peer, Session& s, uint16_t id, uint32_t fare, bool byNpc, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    const FakeGround* g = groundOf(id);
+    uint8_t result = 0;
+    uint32_t value = 0;
+    if (isDeadOwn(w)) result = 2;
+    else if (w.travel.listOff && !byNpc) result = 1;
+    else if (!g) result = 8;
+    else if (fare > w.money) result = 7, value = fare;
+    auto logGo = [&] {
+        logLine("event maptravel go " + std::to_string(id) + " " + std::to_string(result) + " " +
+                std::to_string(w.money));
+    };
+    if (result != 0) {
+        if (!byNpc) sendGoAnswer(peer, result, value, id, out);
+        logGo();
+        return;
+    }
+    w.money -= fare;
+    sendOwnStatus(peer, w, out);
+    if (!byNpc) sendGoAnswer(peer, 0, fare, id, out);
+    logGo();
+    // The entry onto the ground's map; the next snapshot shows the character on its marker cell.
+    FakeEntity& own = w.entities.at(ownId);
+    own.x = g->x;
+    own.y = g->y;
+    own.action = 0;
+    std::vector<uint8_t> enter;
+    packetPutU32(enter, ownId);
+    packetPutU32(enter, static_cast<uint32_t>(g->map));
+    for (int k = 0; k < 4; ++k) packetPutU32(enter, 0);
+    peer.seal(msg::EnterWorldNotice, enter, out);
+    std::vector<uint8_t> at;
+    packetPutU16(at, static_cast<uint16_t>(g->x));
+    packetPutU16(at, static_cast<uint16_t>(g->y));
+    at.push_back(own.direction);
+    peer.seal(msg::PositionNotice, at, out);
+}
+
+void sendDrops(Peer& peer, uint16_t id, std::vector<uint8_t>& out) {
+    const FakeGround* g = groundOf(id);
+    if (!g) {
+        logLine("event maptravel drops " + std::to_string(id) + " unknown");
+        return;
+    }
+    std::vector<uint8_t> p{3};
+    packetPutU16(p, id);
+    packetPutU16(p, static_cast<uint16_t>(dropLevelGap));
+    p.push_back(static_cast<uint8_t>(g->monsters.size()));
+    for (const FakeGroundMonster& m : g->monsters) {
+        p.push_back(static_cast<uint8_t>(m.rare.size()));
+        for (uint16_t item : m.rare) packetPutU16(p, item);
+        packetPutU16(p, static_cast<uint16_t>(m.common.size()));
+        for (uint16_t item : m.common) packetPutU16(p, item);
+    }
+    peer.seal(msg::MapTravelReply, p, out);
+    logLine("event maptravel drops " + std::to_string(id) + " " + std::to_string(g->monsters.size()));
+}
+
+// NpcTalkNotice of the blacksmith: the greeting offers grounds 1 and 2 for their fares and two services.
+void sendConversation(Peer& peer, int16_t dialogue, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> p;
+    packetPutU32(p, blacksmithId);
+    packetPutU16(p, static_cast<uint16_t>(dialogue));
+    const bool greeting = dialogue == greetingDialogue;
+    std::vector<const FakeGround*> offered;
+    if (greeting) offered = {groundOf(1), groundOf(2)};
+    p.push_back(static_cast<uint8_t>(offered.size()));
+    for (const FakeGround* g : offered) {
+        p.push_back(static_cast<uint8_t>(g->id));
+        packetPutU16(p, static_cast<uint16_t>(g->minLevel));
+        packetPutU16(p, static_cast<uint16_t>(g->maxLevel));
+        packetPutU32(p, g->fare);
+    }
+    p.push_back(greeting ? 2 : 0);
+    if (greeting) {
+        p.push_back(6);
+        packetPutU32(p, lessonLink);
+        p.push_back(14);
+        packetPutU32(p, questLink);
+    }
+    p.push_back(static_cast<uint8_t>(placeholderNames.size()));
+    for (const std::string& n : placeholderNames) packetPutString(p, n);
+    peer.seal(msg::NpcTalkNotice, p, out);
+    logLine("event npc talk " + std::to_string(blacksmithId) + " " + std::to_string(dialogue));
+}
+
+}  // namespace
+
+void talkToNpc(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+               std::vector<uint8_t>& out) {
+    if (opcode != msg::TalkRequest || !s.world.entered || payload.size() < 4) return;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    if (r.readU32() == blacksmithId) sendConversation(peer, greetingDialogue, out);
+}
+
+bool answerTravelRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (!w.entered) return false;
+    kovrane::PacketReader r(payload.data(), payload.size());
+    switch (opcode) {
+    case msg::MapTravelRequest: {
+        const uint8_t form = r.readU8();
+        if (form == 1) {
+            sendList(peer, w, out);
+        } else if (form == 2) {
+            const uint16_t id = r.readU16();
+            const FakeGround* g = groundOf(id);
+            travelTo(peer, s, id, g && !w.travel.vip ? g->fare : 0, false, out);
+        } else if (form == 3) {
+            sendDrops(peer, r.readU16(), out);
+        } else {
+            logLine("event maptravel form " + std::to_string(form));
+        }
+        return true;
+    }
+    case msg::NpcMenuRequest: {
+        const uint32_t npc = r.readU32();
+        const uint8_t action = r.readU8();
+        logLine("event npc menu " + std::to_string(npc) + " " + std::to_string(action));
+        // An action naming a ground the blacksmith offers sends the character there for its fare.
+        if (npc == blacksmithId && (action == 1 || action == 2)) travelTo(peer, s, action, groundOf(action)->fare, true, out);
+        return true;
+    }
+    case msg::NpcLinkRequest: {
+        const uint32_t npc = r.readU32();
+        const uint32_t link = r.readU32();
+        logLine("event npc link " + std::to_string(npc) + " " + std::to_string(link));
+        if (npc != blacksmithId) return true;
+        if (link == askLink) sendConversation(peer, groundsDialogue, out);
+        else if (link == lessonLink) sendTeacherList(peer, out);
+        // byeLink and the quest: no answer, the client's window closes by itself
+        return true;
+    }
+    case msg::ReviveRequest: {
+        FakeEntity& own = w.entities.at(ownId);
+        if (own.hp > 0) {
+            logLine("event revive refused");
+            return true;
+        }
+        own.hp = own.maxHp;
+        own.action = 0;
+        sendOwnStatus(peer, w, out);
+        logLine("event revive " + std::to_string(own.hp));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool answerTravelChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    if (text == "/die") {
+        FakeEntity& own = w.entities.at(ownId);
+        own.hp = 0;
+        own.action = 3;
+        sendOwnStatus(peer, w, out);
+        logLine("event death");
+        return true;
+    }
+    static const std::pair<const char*, int> switches[] = {
+        {"/maptravel off", 0}, {"/maptravel on", 1}, {"/maptravel vip", 2}, {"/maptravel paid", 3}};
+    for (const auto& [word, what] : switches) {
+        if (text != word) continue;
+        if (what <= 1) w.travel.listOff = what == 0;
+        else w.travel.vip = what == 2;
+        sendList(peer, w, out);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace fakegame
