@@ -1480,6 +1480,18 @@ public:
     // The map-travel window (travel/MapTravelWindow.cpp)
     bool drawMapTravel();                         // false: no list to show (link down or not known)
     bool onMapTravelClick(int32_t x, int32_t y);  // false: not taken (no list, or link down)
+    // The window's right panel (travel/MapTravelViews.cpp): the map view and the drop view. justOpened on
+    // the window's first frame: the view takes the selection without glide or fade.
+    void drawMapTravelViews(bool justOpened);
+    void drawDropView();
+    // The current monster's next drop cell, placed by its number; recorded for the clicks.
+    void drawDropCell(int32_t itemId, bool rare);
+    // True when the drop toggle or the map area met the click.
+    bool onMapTravelViewClick(Point p);
+    // False while the minimap geometry of the map is not readable (missing or of the wrong shape).
+    bool loadMapInfo(int32_t map);
+    // The own entity's drawn position and facing, else the own position and facing 0.
+    void ownMapPosition(float& x, float& y, int32_t& direction) const;
     std::vector<MapTravelRow> mapTravelRows(int32_t width) const;
     SpawnText bossSpawnText(const Ground& ground) const;
     void drawThreeSlice(Picture* picture, Rect rect, int32_t cap);

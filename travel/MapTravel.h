@@ -58,6 +58,9 @@ inline constexpr uint32_t dropsAskMs = 1500;
 bool goRequestDue(uint32_t lastGoAt, uint32_t now);
 // A drops request may leave for this entry: not known, and never asked or asked over dropsAskMs ago.
 bool dropsRequestDue(const GroundDrops& drops, uint32_t now);
+// Milliseconds since a stamp taken as now with bit 0 set: on an even tick the stamp is 1 ms ahead, which
+// counts as 0 rather than as a wrapped-around age that would end a wait, glide or fade at once.
+uint32_t sinceStamp(uint32_t now, uint32_t stamp);
 
 Packet mapTravelListPacket();
 Packet mapTravelGoPacket(uint16_t groundId);

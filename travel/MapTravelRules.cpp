@@ -144,7 +144,12 @@ std::string goAnswerText(int32_t result, int32_t value, bool chinese) {
 bool goRequestDue(uint32_t lastGoAt, uint32_t now) { return lastGoAt == 0 || now - lastGoAt >= goGuardMs; }
 
 bool dropsRequestDue(const GroundDrops& drops, uint32_t now) {
-    return !drops.known && (drops.at == 0 || now - drops.at > dropsAskMs);
+    return !drops.known && (drops.at == 0 || sinceStamp(now, drops.at) > dropsAskMs);
+}
+
+uint32_t sinceStamp(uint32_t now, uint32_t stamp) {
+    const int32_t age = static_cast<int32_t>(now - stamp);
+    return age > 0 ? static_cast<uint32_t>(age) : 0u;
 }
 
 Packet mapTravelListPacket() { return makePacket(msg::MapTravelRequest, std::vector<uint8_t>{1}); }

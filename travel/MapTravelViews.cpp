@@ -1,9 +1,9 @@
-#include "travel/MapTravelViews.h"
 
 #include "assets/Draw.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/Minimap.h"
+#include "travel/MapTravel.h"
 #include "travel/MapTravelView.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
@@ -103,35 +103,35 @@ void drawScaledNineSlice(SDL_Renderer* renderer, Picture* picture, int32_t corne
         }
 }
 
-bool loadMapInfo(Game& g, int32_t map) {
-    MapInfo& info = g.travel.mapTravel.mapInfos[map];
+bool Game::loadMapInfo(int32_t map) {
+    MapInfo& info = travel.mapTravel.mapInfos[map];
     if (info.loaded) return true;
     const std::string infoName = mapInfoName(map), worldName = mapWorldName(map);
-    if (!worldfiles::available(g.assets, infoName) || !worldfiles::available(g.assets, worldName)) return false;
+    if (!worldfiles::available(assets, infoName) || !worldfiles::available(assets, worldName)) return false;
     // A file of the wrong shape reads as missing: the view stays black and is tried again next frame.
-    info = readMapInfo(worldfiles::loadJsonOrMissing(g.assets, infoName),
-                       worldfiles::loadJsonOrMissing(g.assets, worldName));
+    info = readMapInfo(worldfiles::loadJsonOrMissing(assets, infoName),
+                       worldfiles::loadJsonOrMissing(assets, worldName));
     return info.loaded;
 }
 
-void ownMapPosition(const Game& g, float& x, float& y, int32_t& direction) {
-    const auto own = g.entities.find(g.ownId);
-    x = own != g.entities.end() ? own->second.drawnX : g.ownX;
-    y = own != g.entities.end() ? own->second.drawnY : g.ownY;
-    direction = own != g.entities.end() ? own->second.direction : 0;
+void Game::ownMapPosition(float& x, float& y, int32_t& direction) const {
+    const auto own = entities.find(ownId);
+    x = own != entities.end() ? own->second.drawnX : ownX;
+    y = own != entities.end() ? own->second.drawnY : ownY;
+    direction = own != entities.end() ? own->second.direction : 0;
 }
 
-void drawMapTravelViews(Game& g, bool justOpened) {
-    MapTravelState& m = g.travel.mapTravel;
+void Game::drawMapTravelViews(bool justOpened) {
+    MapTravelState& m = travel.mapTravel;
     const MapTravelViewRects r = mapTravelViewRects(ScreenMetrics::width);
-    const bool chinese = g.language == 1;
+    const bool chinese = language == 1;
     const Ground* sel = mtvSelected(m);
-    const int32_t map = sel ? sel->mapId : static_cast<int32_t>(g.world.map.mapId);
+    const int32_t map = sel ? sel->mapId : static_cast<int32_t>(world.map.mapId);
     const uint32_t now = clock::ticks();
 
-    g.drawSectionPanel(r.panel, false);
-    fillRectBlended(g.renderer, r.view, 0xFF000000u);
-    if (loadMapInfo(g, map)) {
+    drawSectionPanel(r.panel, false);
+    fillRectBlended(renderer, r.view, 0xFF000000u);
+    if (loadMapInfo(map)) {
         const MapInfo& info = m.mapInfos[map];
         const int32_t gid = sel ? static_cast<int32_t>(sel->id) : -1;
         if (gid != m.viewGround || map != m.viewMap) {
@@ -149,10 +149,10 @@ void drawMapTravelViews(Game& g, bool justOpened) {
         }
         float ownWx = 0, ownWy = 0;
         int32_t direction = 0;
-        ownMapPosition(g, ownWx, ownWy, direction);
+        ownMapPosition(ownWx, ownWy, direction);
         MapView v = mapViewFor(info, sel, ownWx, ownWy, r.view);
         if (m.viewAnimAt != 0) {
-            const float t = static_cast<float>(now - m.viewAnimAt) / static_cast<float>(viewGlideMs);
+            const float t = static_cast<float>(sinceStamp(now, m.viewAnimAt)) / static_cast<float>(viewGlideMs);
             if (t >= 1) {
                 m.viewAnimAt = 0;
             } else {
@@ -164,29 +164,29 @@ void drawMapTravelViews(Game& g, bool justOpened) {
         }
         m.viewLast = {v.zoom, v.centreX, v.centreY};
 
-        MtvClip clip(g.renderer, r.view);
+        MtvClip clip(renderer, r.view);
         int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
         hud::minimapTileSpan(v.centreX, static_cast<float>(r.view.w) * v.zoom * 0.5f, info.tile, info.cols, c0, c1);
         hud::minimapTileSpan(v.centreY, static_cast<float>(r.view.h) * v.zoom * 0.5f, info.tile, info.rows, r0, r1);
         for (int32_t row = r0; row <= r1; ++row)
             for (int32_t col = c0; col <= c1; ++col) {
-                Picture* tile = mtvReady(g.assets, hud::minimapTileName(static_cast<uint32_t>(map), col, row));
+                Picture* tile = mtvReady(assets, hud::minimapTileName(static_cast<uint32_t>(map), col, row));
                 if (!tile) continue;  // a missing tile leaves a black hole
-                mtvDraw(g.renderer, tile, (static_cast<float>(col * info.tile) - v.centreX) / v.zoom + v.screenX,
+                mtvDraw(renderer, tile, (static_cast<float>(col * info.tile) - v.centreX) / v.zoom + v.screenX,
                         (static_cast<float>(row * info.tile) - v.centreY) / v.zoom + v.screenY,
                         static_cast<float>(tile->width) / v.zoom, static_cast<float>(tile->height) / v.zoom);
             }
         if (m.fadeAt != 0) {
-            const int32_t alpha = fadeAlpha(now - m.fadeAt);
+            const int32_t alpha = fadeAlpha(sinceStamp(now, m.fadeAt));
             if (alpha < 0)
                 m.fadeAt = 0;
             else
-                fillRectBlended(g.renderer, r.view, mtvFill(0, 0, 0, static_cast<uint32_t>(alpha)));
+                fillRectBlended(renderer, r.view, mtvFill(0, 0, 0, static_cast<uint32_t>(alpha)));
         }
         for (const Ground& other : m.grounds) {
             if (other.mapId != map || &other == sel) continue;
-            if (Picture* mark = mtvReady(g.assets, other.boss ? "ui_cut/map_mark_red.png" : "ui_cut/map_mark_grey.png"))
-                mtvDrawCentred(g.renderer, mark,
+            if (Picture* mark = mtvReady(assets, other.boss ? "ui_cut/map_mark_red.png" : "ui_cut/map_mark_grey.png"))
+                mtvDrawCentred(renderer, mark,
                                toScreen(v, projectCell(info, static_cast<float>(other.x), static_cast<float>(other.y))), 12, 12);
         }
         if (sel) {
@@ -195,39 +195,39 @@ void drawMapTravelViews(Game& g, bool justOpened) {
             float rw = hi.x - lo.x + 28, rh = hi.y - lo.y + 20;
             rw = rw > 0.8f * vw ? 0.8f * vw : std::max(rw, 70.0f);
             rh = rh > 0.8f * vh ? 0.8f * vh : std::max(rh, 46.0f);
-            Picture* ring = mtvReady(g.assets, std::string(mapKitPrefix) + "map_area_ring.png");
-            if (!ring) ring = mtvReady(g.assets, "ui_new/kitA2026/fx/ring.png");
-            if (ring) mtvDrawCentred(g.renderer, ring, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, rw, rh);
+            Picture* ring = mtvReady(assets, std::string(mapKitPrefix) + "map_area_ring.png");
+            if (!ring) ring = mtvReady(assets, "ui_new/kitA2026/fx/ring.png");
+            if (ring) mtvDrawCentred(renderer, ring, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, rw, rh);
             const MapPoint marker = toScreen(v, projectCell(info, static_cast<float>(sel->x), static_cast<float>(sel->y)));
-            if (Picture* pin = mtvReady(g.assets, std::string(mapKitPrefix) + "map_pin.png")) {
+            if (Picture* pin = mtvReady(assets, std::string(mapKitPrefix) + "map_pin.png")) {
                 const float pw = static_cast<float>(pin->width) / 3, ph = static_cast<float>(pin->height) / 3;
                 const float left = static_cast<float>(r.view.x) + 71.0f / 3 + 2;
                 const float right = static_cast<float>(r.view.x + r.view.w) - (static_cast<float>(pin->width) - 71) / 3 - 2;
                 const float tipX = std::max(left, std::min(marker.x, right));
                 const float tipY = std::max(marker.y, static_cast<float>(r.view.y) + 63 + 2);
-                mtvDraw(g.renderer, pin, tipX - 71.0f / 3, tipY - 189.0f / 3, pw, ph);
-            } else if (Picture* mark = mtvReady(g.assets, "ui_cut/map_mark_red.png")) {
-                mtvDrawCentred(g.renderer, mark, marker, 18, 18);
+                mtvDraw(renderer, pin, tipX - 71.0f / 3, tipY - 189.0f / 3, pw, ph);
+            } else if (Picture* mark = mtvReady(assets, "ui_cut/map_mark_red.png")) {
+                mtvDrawCentred(renderer, mark, marker, 18, 18);
             }
         }
-        if (map == static_cast<int32_t>(g.world.map.mapId)) {
+        if (map == static_cast<int32_t>(world.map.mapId)) {
             const MapPoint at = toScreen(v, projectWorld(info, ownWx, ownWy));
-            if (Picture* arrow = mtvReady(g.assets, "ui/cursor/c0.png"))
-                mtvDrawCentred(g.renderer, arrow, at, 22, 22, static_cast<double>(direction) * 45 - 135);
-            else if (Picture* mark = mtvReady(g.assets, "ui_cut/map_mark_blue.png"))
-                mtvDrawCentred(g.renderer, mark, at, 16, 16);
+            if (Picture* arrow = mtvReady(assets, "ui/cursor/c0.png"))
+                mtvDrawCentred(renderer, arrow, at, 22, 22, static_cast<double>(direction) * 45 - 135);
+            else if (Picture* mark = mtvReady(assets, "ui_cut/map_mark_blue.png"))
+                mtvDrawCentred(renderer, mark, at, 16, 16);
         }
     }
-    drawScaledNineSlice(g.renderer, mtvReady(g.assets, std::string(mapKitPrefix) + "map_view_frame.png"), 84, 1.0f / 3,
+    drawScaledNineSlice(renderer, mtvReady(assets, std::string(mapKitPrefix) + "map_view_frame.png"), 84, 1.0f / 3,
                         r.panel);
-    g.drawTextFit(regionTitle(map, m.grounds, chinese), r.title, 15, mtvLightBlue, textAlignLeft, 12);
-    drawDropView(g);
+    drawTextFit(regionTitle(map, m.grounds, chinese), r.title, 15, mtvLightBlue, textAlignLeft, 12);
+    drawDropView();
 }
 
-void drawDropView(Game& g) {
-    MapTravelState& m = g.travel.mapTravel;
+void Game::drawDropView() {
+    MapTravelState& m = travel.mapTravel;
     const MapTravelViewRects r = mapTravelViewRects(ScreenMetrics::width);
-    const bool chinese = g.language == 1;
+    const bool chinese = language == 1;
     const auto pick = [chinese](const char* ko, const char* zh) { return std::string(chinese ? zh : ko); };
     m.dropCells.clear();
     const Ground* sel = mtvSelected(m);
@@ -242,31 +242,31 @@ void drawDropView(Game& g) {
         m.dropPressed = false;
     }
     if (m.dropView) {
-        if (m.dropPressed && !g.ui.press.captured) {
+        if (m.dropPressed && !ui.press.captured) {
             if (std::abs(m.dropScroll - m.dropPressScroll) < dropTapSlop)
                 m.selectedDropCell = m.pressedDropCell == m.selectedDropCell ? -1 : m.pressedDropCell;
             m.dropPressed = false;
         }
         const auto found = m.groundDrops.find(static_cast<uint16_t>(sel->id));
         const bool known = found != m.groundDrops.end() && found->second.known;
-        if (!known) g.requestGroundDrops(static_cast<uint16_t>(sel->id));
+        if (!known) requestGroundDrops(static_cast<uint16_t>(sel->id));
         const GroundDrops* drops = known ? &found->second : nullptr;
 
-        fillRectBlended(g.renderer, r.view, mtvFill(8, 11, 17, 232));
+        fillRectBlended(renderer, r.view, mtvFill(8, 11, 17, 232));
         const std::string title = groundNameIn(*sel, chinese) + pick(" · 나오는 물건", " · 掉落物品");
-        g.drawTextShrunk(title, r.view.x + 16, r.view.y + 18, r.view.w - 192, 22, mtvGold, 14);
+        drawTextShrunk(title, r.view.x + 16, r.view.y + 18, r.view.w - 192, 22, mtvGold, 14);
 
         const Rect& list = r.dropList;
         int32_t h = 0;
         {
-            MtvClip clip(g.renderer, list);
+            MtvClip clip(renderer, list);
             const int32_t columns = dropColumns(list.w);
             const auto shows = [&](int32_t height) {
                 const int32_t y = list.y - m.dropScroll + h;
                 return y < list.y + list.h && y + height > list.y;
             };
             const auto line = [&](const std::string& text, int32_t size, uint32_t colour) {
-                if (shows(size + 8)) g.drawTextShrunk(text, list.x, list.y - m.dropScroll + h, list.w, size, colour, size);
+                if (shows(size + 8)) drawTextShrunk(text, list.x, list.y - m.dropScroll + h, list.w, size, colour, size);
                 h += 22;
             };
             bool anyRare = false;
@@ -275,26 +275,26 @@ void drawDropView(Game& g) {
                 if (shows(30)) {
                     const std::string& name = chinese && !mon.nameZh.empty() ? mon.nameZh : mon.name;
                     const int32_t y = list.y - m.dropScroll + h;
-                    g.drawTextShrunk(name, list.x, y, list.w, 18, mtvNearWhite, 18);
-                    const int32_t wName = std::min(g.assets.measureText(name, 18), list.w);
-                    const bool far = mon.level > g.items.level + m.levelMargin;
-                    g.drawTextShrunk("Lv " + std::to_string(mon.level), list.x + wName + 12, y + 3, list.w, 15,
+                    drawTextShrunk(name, list.x, y, list.w, 18, mtvNearWhite, 18);
+                    const int32_t wName = std::min(assets.measureText(name, 18), list.w);
+                    const bool far = mon.level > items.level + m.levelMargin;
+                    drawTextShrunk("Lv " + std::to_string(mon.level), list.x + wName + 12, y + 3, list.w, 15,
                                    far ? mtvRed : mtvLightBlue, 15);
                 }
                 h += 30;
                 const MonsterDrops* md = drops && i < drops->monsters.size() ? &drops->monsters[i] : nullptr;
                 if (!drops) {
-                    if (shows(34)) g.drawTextShrunk(pick("불러오는 중…", "读取中…"), list.x, list.y - m.dropScroll + h, list.w, 14, mtvGrey, 14);
+                    if (shows(34)) drawTextShrunk(pick("불러오는 중…", "读取中…"), list.x, list.y - m.dropScroll + h, list.w, 14, mtvGrey, 14);
                     h += 34;
                 } else if (md && (!md->rare.empty() || !md->common.empty())) {
                     anyRare = anyRare || !md->rare.empty();
                     mtvCursor = MtvDropCursor{list, m.dropScroll, h, columns, static_cast<int32_t>(i), 0};
-                    for (int32_t id : md->rare) drawDropCell(g, id, true);
-                    for (int32_t id : md->common) drawDropCell(g, id, false);
+                    for (int32_t id : md->rare) drawDropCell(id, true);
+                    for (int32_t id : md->common) drawDropCell(id, false);
                     const int32_t cells = static_cast<int32_t>(md->rare.size() + md->common.size());
                     h += (cells + columns - 1) / columns * dropCellStep + 12;
                 } else {
-                    if (shows(34)) g.drawTextShrunk(pick("나오는 물건 없음", "没有掉落"), list.x, list.y - m.dropScroll + h, list.w, 14, mtvGrey, 14);
+                    if (shows(34)) drawTextShrunk(pick("나오는 물건 없음", "没有掉落"), list.x, list.y - m.dropScroll + h, list.w, 14, mtvGrey, 14);
                     h += 34;
                 }
             }
@@ -311,40 +311,40 @@ void drawDropView(Game& g) {
             }
         }
         const int32_t most = std::max(0, h - dropListHeight);
-        g.scrollRegion(list, &m.dropScroll, most, 1, 10, true);
+        scrollRegion(list, &m.dropScroll, most, 1, 10, true);
         if (most > 0)
-            g.drawScrollBar(r.dropBar, static_cast<float>(m.dropScroll) / static_cast<float>(h),
+            drawScrollBar(r.dropBar, static_cast<float>(m.dropScroll) / static_cast<float>(h),
                           static_cast<float>(dropListHeight) / static_cast<float>(h));
     }
-    g.button(r.toggle, m.dropView ? pick("지도 보기", "看地图") : pick("드랍 보기", "看掉落"), !m.dropView);
+    button(r.toggle, m.dropView ? pick("지도 보기", "看地图") : pick("드랍 보기", "看掉落"), !m.dropView);
 }
 
-void drawDropCell(Game& g, int32_t itemId, bool rare) {
-    MapTravelState& m = g.travel.mapTravel;
+void Game::drawDropCell(int32_t itemId, bool rare) {
+    MapTravelState& m = travel.mapTravel;
     MtvDropCursor& c = mtvCursor;
     const int32_t k = c.k++;
     const Rect cell = dropCellRect(c.list, c.scroll, c.h, k, c.columns);
     if (cell.y + cell.h <= c.list.y || cell.y >= c.list.y + c.list.h) return;  // wholly outside the list
     const int32_t key = dropCellKey(c.monster, k);
     const bool selected = key == m.selectedDropCell;
-    fillRectBlended(g.renderer, cell, mtvFill(22, 28, 40, 255));
-    if (const auto info = g.data.items.find(itemId); info != g.data.items.end() && info->second.pic >= 0) {
-        Picture* p = g.itemPicture("items/pic" + std::to_string(info->second.pic) + ".png");
+    fillRectBlended(renderer, cell, mtvFill(22, 28, 40, 255));
+    if (const auto info = data.items.find(itemId); info != data.items.end() && info->second.pic >= 0) {
+        Picture* p = itemPicture("items/pic" + std::to_string(info->second.pic) + ".png");
         if (p && p->texture && p->width > 0 && p->height > 0) {
             const float s = std::min(42.0f / static_cast<float>(p->width), 42.0f / static_cast<float>(p->height));
             const float w = static_cast<float>(p->width) * s, h = static_cast<float>(p->height) * s;
-            mtvDraw(g.renderer, p, static_cast<float>(cell.x) + (50 - w) / 2, static_cast<float>(cell.y) + (50 - h) / 2, w, h);
+            mtvDraw(renderer, p, static_cast<float>(cell.x) + (50 - w) / 2, static_cast<float>(cell.y) + (50 - h) / 2, w, h);
         }
     }
     const uint32_t frame = selected ? mtvFill(255, 255, 255, 255) : rare ? mtvFill(232, 184, 74, 255) : mtvFill(70, 84, 108, 255);
-    mtvFrame(g.renderer, cell, frame);
-    if (selected || rare) mtvFrame(g.renderer, Rect{cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2}, frame);
+    mtvFrame(renderer, cell, frame);
+    if (selected || rare) mtvFrame(renderer, Rect{cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2}, frame);
     m.dropCells.push_back(DropCell{cell.x, cell.y, cell.w, cell.h, itemId, key});
-    if (selected) g.showItemTip(cell, true, itemId, nullptr, Rect{});
+    if (selected) showItemTip(cell, true, itemId, nullptr, Rect{});
 }
 
-bool onMapTravelViewClick(Game& g, Point p) {
-    MapTravelState& m = g.travel.mapTravel;
+bool Game::onMapTravelViewClick(Point p) {
+    MapTravelState& m = travel.mapTravel;
     const MapTravelViewRects r = mapTravelViewRects(ScreenMetrics::width);
     int32_t selIndex = -1;
     const Ground* sel = mtvSelected(m, &selIndex);
@@ -358,7 +358,7 @@ bool onMapTravelViewClick(Game& g, Point p) {
     if (!sel) return true;
     if (m.dropView) {
         m.dropPressed = false;
-        if (!g.ui.pressStoppedFling) {
+        if (!ui.pressStoppedFling) {
             m.dropPressed = true;
             m.dropPressScroll = m.dropScroll;
             m.pressedDropCell = -1;
@@ -381,7 +381,7 @@ bool onMapTravelViewClick(Game& g, Point p) {
     } else {
         float x = 0, y = 0;
         int32_t direction = 0;
-        ownMapPosition(g, x, y, direction);
+        ownMapPosition(x, y, direction);
         v = mapViewFor(found->second, sel, x, y, r.view);
     }
     const int32_t hit = nearestMark(m.grounds, selIndex, found->second, v, p.x, p.y);

@@ -87,7 +87,8 @@ bool Game::drawMapTravel() {
     MapTravelState& m = travel.mapTravel;
     const uint32_t t = clock::ticks();
     const int32_t pass = ui.presentFrame;
-    if (m.lastDrawnPass != pass && m.lastDrawnPass != pass - 1) {
+    const bool justOpened = m.lastDrawnPass != pass && m.lastDrawnPass != pass - 1;
+    if (justOpened) {
         // Not drawn in the pass before: the window has just opened.
         requestGroundList();
         m.pressKind = 0;
@@ -137,8 +138,9 @@ bool Game::drawMapTravel() {
                 Picture* arrow = mtwKitPicture(*this, "map_chevron.png");
                 if (mtwPictureReady(arrow)) {
                     SDL_SetTextureAlphaMod(arrow->texture, 190);
-                    const SDL_Rect dst{chevron.x, chevron.y, chevron.w, chevron.h};
-                    SDL_RenderCopyEx(renderer, arrow->texture, nullptr, &dst, open ? 0.0 : -90.0, nullptr, SDL_FLIP_NONE);
+                    const SDL_FRect dst{static_cast<float>(chevron.x), static_cast<float>(chevron.y),
+                                        static_cast<float>(chevron.w), static_cast<float>(chevron.h)};
+                    drawPicture(renderer, arrow->texture, nullptr, dst, open ? 0.0 : -90.0);
                     SDL_SetTextureAlphaMod(arrow->texture, 255);
                 } else if (open) {
                     smallArrowButton(chevron, true);
@@ -207,6 +209,8 @@ bool Game::drawMapTravel() {
         drawScrollBar(l.scrollBar, static_cast<float>(m.regionScroll) / static_cast<float>(contentHeight),
                       static_cast<float>(regionListHeight) / static_cast<float>(contentHeight));
 
+    drawMapTravelViews(justOpened);
+
     // The bottom bar.
     drawSectionPanel(l.bottomBar, false);
     const Ground* sel = nullptr;
@@ -256,6 +260,7 @@ bool Game::onMapTravelClick(int32_t x, int32_t y) {
         }
         return true;
     }
+    if (onMapTravelViewClick(Point{x, y})) return true;
     if (l.goButton.contains(x, y) && m.selectedGround >= 0) requestMapTravelGo();
     return true;
 }

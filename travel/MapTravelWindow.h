@@ -5,6 +5,7 @@
 // take its clicks are in travel/MapTravelWindow.cpp.
 
 #include "travel/MapTravelState.h"
+#include "travel/MapTravelView.h"
 #include "ui/Rect.h"
 
 #include <cstdint>
@@ -22,9 +23,6 @@ MapTravelLayout mapTravelLayout(int32_t screenWidth);
 Rect mapTravelWindowRect(int32_t screenWidth);
 Rect mapTravelLeftPanel(int32_t screenWidth);
 Rect insetRect8(Rect r);
-
-// The folder of the map windows' kit pictures.
-inline constexpr const char* mapKitPrefix = "ui_new/kitA2026/map/";
 
 inline constexpr int32_t regionListWidth = 302;
 inline constexpr int32_t regionListHeight = 484;

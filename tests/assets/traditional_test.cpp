@@ -74,6 +74,8 @@ TEST(TraditionalPiece, PhrasesThenCharacters) {
         {"这里那里", "這裡那裡"},
         {"里", "里"},
         {"[军团]", "[軍團]"},  // the guild tag of every Chinese social text
+        {"战斗中", "戰鬥中"},
+        {"斗", "斗"},
         {"团", "团"},
         {"我们的国家", "我們的國家"},
         {"abc 123", "abc 123"},

@@ -53,8 +53,12 @@ TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheReque
     FakeGameProcess fake;
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 4; }));
+    // The blacksmith's conversation offers his lessons as link 103.
     g.send(talkRequest(3001));
+    ASSERT_TRUE(updateUntil([&] { return g.travel.npcTalkWindow.open; }));
+    g.send(makePacket(msg::NpcLinkRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 103, 0, 0, 0}));
     ASSERT_TRUE(updateUntil([&] { return g.combat.learnListShown && g.combat.learnList.size() == 2; }));
+    EXPECT_FALSE(g.travel.npcTalkWindow.open) << "the teacher's list takes the conversation's place";
     EXPECT_TRUE(g.isPsionicWindowOpen());
     g.items.level = 20;
     g.items.money = 5000;

@@ -114,18 +114,17 @@ TEST_F(TravelLink, TheBlacksmithTalksAndHisLinksAndGroundsAreAnswered) {
     ASSERT_TRUE(updateUntil([&] { return g.items.money == 5000 && g.entities.count(3001); }));
     g.send(talkRequest(3001));
     ASSERT_TRUE(updateUntil([&] { return g.travel.npcTalkWindow.open && g.travel.talkDialogueId == 100; }));
-    EXPECT_EQ(g.travel.talkNpcId, 3001u);
+    EXPECT_EQ(g.travel.talkNpcId, 3001);
     EXPECT_EQ(fake.waitFor("event npc talk ", 1), std::vector<std::string>{"event npc talk 3001 100"});
-    EXPECT_EQ(g.travel.talkMenu.size(), 2u) << "grounds 1 and 2";
-    EXPECT_EQ(g.travel.talkExtras.size(), 2u) << "the lessons and the quest";
+    EXPECT_EQ(g.travel.talkGrounds.size(), 2u) << "grounds 1 and 2";
+    EXPECT_EQ(g.travel.talkServices.size(), 2u) << "the lessons and the quest";
     EXPECT_EQ(g.trade.fortress.dialogueNames, (std::vector<std::string>{"Rowan", "서리 군단"}));
-    ASSERT_TRUE(updateUntil([&] { return g.combat.learnListShown; })) << "the teacher's list follows";
 
     // Link 101 brings dialogue 101; link 102 nothing.
     g.send(makePacket(msg::NpcLinkRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 101, 0, 0, 0}));
     ASSERT_TRUE(updateUntil([&] { return g.travel.talkDialogueId == 101; }));
     EXPECT_EQ(fake.waitFor("event npc link ", 1), std::vector<std::string>{"event npc link 3001 101"});
-    EXPECT_TRUE(g.travel.talkMenu.empty());
+    EXPECT_TRUE(g.travel.talkGrounds.empty());
 
     // The menu's ground 1 for its 300 DN.
     g.send(makePacket(msg::NpcMenuRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 1}));

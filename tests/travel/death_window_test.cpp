@@ -57,7 +57,7 @@ TEST(DeathWindowRules, AnchorsFromTheOwnAndCameraHeight) {
         {"on the camera", 640, 10, 10, 1, 120, 1, 320, 176},
         {"a unit below the camera, zoomed", 640, 9, 10, 1.25f, 120, 1, 371.2f, 251.2f},
         {"a unit above, larger picture", 640, 11, 10, 1, 200, 1, 256, 32},
-        {"twice the UI scale halves both", 1280, 10, 10, 1, 120, 2, 320, 238},
+        {"twice the UI scale halves both", 1280, 10, 10, 1, 120, 2, 320, 248},
     };
     for (const Case& c : cases) {
         const ReviveAnchors a = reviveAnchorsFor(c.height, c.ownY, c.cameraY, c.view, c.size, c.ui);

@@ -158,16 +158,16 @@ TEST(MapTravelRules, GoAnswerTexts) {
         int32_t result, value;
         const char* korean;
         const char* chinese;
-        const char* traditional;  // nullptr: 斗 still lacks its phrase row (战斗 -> 戰鬥)
+        const char* traditional;
     } cases[] = {
         {0, 0, "", "", ""},
         {1, 0, "빠른 이동 꺼짐", "快速移动已关闭", "快速移動已關閉"},
         {2, 0, "사망 중 이동 불가", "死亡时无法移动", "死亡時無法移動"},
         {3, 0, "거래·창고 이용 중 이동 불가", "交易或仓库使用中无法移动", "交易或倉庫使用中無法移動"},
         {4, 0, "전쟁 지역 이동 불가", "战争区域无法移动", "戰爭區域無法移動"},
-        {5, 12, "전투 중 · 12초 후 이동", "战斗中 · 12秒后可移动", nullptr},
-        {5, -3, "전투 중 · -3초 후 이동", "战斗中 · -3秒后可移动", nullptr},
-        {5, 12345, "전투 중 · 12345초 후 이동", "战斗中 · 12345秒后可移动", nullptr},
+        {5, 12, "전투 중 · 12초 후 이동", "战斗中 · 12秒后可移动", "戰鬥中 · 12秒後可移動"},
+        {5, -3, "전투 중 · -3초 후 이동", "战斗中 · -3秒后可移动", "戰鬥中 · -3秒後可移動"},
+        {5, 12345, "전투 중 · 12345초 후 이동", "战斗中 · 12345秒后可移动", "戰鬥中 · 12345秒後可移動"},
         {6, 0, "PK 상태 이동 불가", "PK状态无法移动", "PK狀態無法移動"},
         {7, 1234567, "DN 부족 · 1,234,567 DN", "DN不足 · 1,234,567 DN", "DN不足 · 1,234,567 DN"},
         {7, -1234567, "DN 부족 · -1,234,567 DN", "DN不足 · -1,234,567 DN", "DN不足 · -1,234,567 DN"},
@@ -185,9 +185,7 @@ TEST(MapTravelRules, GoAnswerTexts) {
         EXPECT_EQ(goAnswerText(c.result, c.value, false), c.korean) << c.result;
         const std::string chinese = goAnswerText(c.result, c.value, true);
         EXPECT_EQ(chinese, c.chinese) << c.result;
-        if (c.traditional) {
-            EXPECT_EQ(toTraditionalPiece(chinese), c.traditional) << c.result;
-        }
+        EXPECT_EQ(toTraditionalPiece(chinese), c.traditional) << c.result;
     }
 }
 
@@ -207,6 +205,7 @@ TEST(MapTravelRules, DropsGuardOnTheClock) {
     GroundDrops asked;
     asked.at = 10001;  // asked at 10000 or 10001, bit 0 set
     EXPECT_FALSE(dropsRequestDue(asked, 10001));
+    EXPECT_FALSE(dropsRequestDue(asked, 10000)) << "asked on an even tick: the stamp is 1 ms ahead";
     EXPECT_FALSE(dropsRequestDue(asked, 11501));
     EXPECT_TRUE(dropsRequestDue(asked, 11502));
     GroundDrops known = asked;

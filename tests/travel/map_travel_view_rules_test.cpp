@@ -193,6 +193,12 @@ TEST(MapTravelViewRules, GlideEasesOutAndFadeRunsFrom255) {
     EXPECT_EQ(fadeAlpha(90), 128);
     EXPECT_EQ(fadeAlpha(179), 1);
     EXPECT_EQ(fadeAlpha(180), -1);
+
+    // Stamps carry bit 0: one taken on an even tick is 1 ms ahead and counts as no time at all.
+    EXPECT_EQ(sinceStamp(10000, 10001), 0u);
+    EXPECT_EQ(sinceStamp(10001, 10001), 0u);
+    EXPECT_EQ(sinceStamp(10251, 10001), 250u);
+    EXPECT_EQ(sinceStamp(5, 0xFFFFFFF1u), 20u);  // across the ticks' wrap
 }
 
 TEST(MapTravelViewRules, NearestMarkWithin24Pixels) {

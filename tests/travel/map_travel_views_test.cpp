@@ -6,7 +6,6 @@
 #include "tests/support/Harness.h"
 #include "tests/ui/window_support.h"
 #include "travel/MapTravelView.h"
-#include "travel/MapTravelViews.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,6 +33,9 @@ bool mtvsNear(uint32_t argb, int r, int g, int b, int tolerance = 8) {
            std::abs(static_cast<int>((argb >> 8) & 0xFF) - g) <= tolerance &&
            std::abs(static_cast<int>(argb & 0xFF) - b) <= tolerance;
 }
+
+
+}  // namespace
 
 // Maps 7 and 8, 1024 x 1024 minimap pixels each (origin and box 0, scale 16: a cell (cx, cy) lands at
 // ((cx - cy) * 2, cx + cy)). Ground 5 and 6 on map 7, ground 9 on map 8. Screen 1136 wide: the view is
@@ -65,7 +67,7 @@ struct MapTravelViewsDraw : WindowFixture {
     void draw(bool justOpened = false) {
         drawWindowsOn(*g, sdl->renderer);
         startWindowFrame(*g, sdl->renderer);
-        drawMapTravelViews(*g, justOpened);
+        g->drawMapTravelViews(justOpened);
     }
     static void writeFile(const std::string& path, const std::string& text) {
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -74,8 +76,6 @@ struct MapTravelViewsDraw : WindowFixture {
         std::fclose(f);
     }
 };
-
-}  // namespace
 
 TEST_F(MapTravelViewsDraw, SameMapGlidesOver250Ms) {
     draw();
@@ -88,11 +88,11 @@ TEST_F(MapTravelViewsDraw, SameMapGlidesOver250Ms) {
     EXPECT_FLOAT_EQ(mt().viewLast[2], 500);
 
     mt().selectedGround = 6;  // at (216, 512)
-    draw();
-    EXPECT_NE(mt().viewAnimAt, 0u);
+    draw();  // on an even tick: the stamp (bit 0 set) is 1 ms ahead, and the glide still starts
+    EXPECT_EQ(mt().viewAnimAt, clock.ticks() + 1);
     EXPECT_EQ(mt().fadeAt, 0u);
     EXPECT_FLOAT_EQ(mt().viewLast[1], 204);
-    clock.advanceMs(125);  // eased 0.875 of the way
+    clock.advanceMs(126);  // 125 ms after the stamp: eased 0.875 of the way
     draw();
     EXPECT_FLOAT_EQ(mt().viewLast[1], 214.5f);
     EXPECT_FLOAT_EQ(mt().viewLast[2], 510.5f);
@@ -110,13 +110,16 @@ TEST_F(MapTravelViewsDraw, AnotherMapFadesFromBlackOver180Ms) {
     draw();
     mt().selectedGround = 9;
     draw();
-    ASSERT_NE(mt().fadeAt, 0u);
+    ASSERT_EQ(mt().fadeAt, clock.ticks() + 1) << "an even tick: the stamp is 1 ms ahead";
     EXPECT_EQ(mt().viewAnimAt, 0u);
     EXPECT_TRUE(mtvsNear(sdl->pixel(734, 298), 0, 0, 0)) << std::hex << sdl->pixel(734, 298);
-    clock.advanceMs(90);  // alpha 128 over the white tile
+    clock.advanceMs(91);  // 90 ms after the stamp: alpha 128 over the white tile
     draw();
     EXPECT_TRUE(mtvsNear(sdl->pixel(734, 298), 127, 127, 127, 4)) << std::hex << sdl->pixel(734, 298);
-    clock.advanceMs(90);
+    clock.advanceMs(89);
+    draw();
+    EXPECT_NE(mt().fadeAt, 0u) << "179 ms";
+    clock.advanceMs(1);
     draw();
     EXPECT_EQ(mt().fadeAt, 0u);
     EXPECT_TRUE(mtvsNear(sdl->pixel(734, 298), 255, 255, 255)) << std::hex << sdl->pixel(734, 298);
@@ -139,10 +142,10 @@ TEST_F(MapTravelViewsDraw, MarkSitsOnItsCellAndATapWithin24PixelsTakesIt) {
     // Ground 6 at (216, 512): screen ((216 - 204) / 0.75 + 734, (512 - 500) / 0.75 + 298).
     EXPECT_TRUE(mtvsNear(sdl->pixel(750, 314), 255, 0, 0)) << std::hex << sdl->pixel(750, 314);
     EXPECT_TRUE(mtvsNear(sdl->pixel(757, 314), 0, 0, 0)) << "12 wide, centred";
-    EXPECT_TRUE(onMapTravelViewClick(*g, Point{774, 314}));
+    EXPECT_TRUE(g->onMapTravelViewClick(Point{774, 314}));
     EXPECT_EQ(mt().selectedGround, 5);
     EXPECT_TRUE(mt().openBands.empty());
-    EXPECT_TRUE(onMapTravelViewClick(*g, Point{773, 314}));
+    EXPECT_TRUE(g->onMapTravelViewClick(Point{773, 314}));
     EXPECT_EQ(mt().selectedGround, 6);
     EXPECT_EQ(mt().openBands, (std::vector<int32_t>{2}));
 }
@@ -151,9 +154,9 @@ TEST_F(MapTravelViewsDraw, DropViewAsksLoadsThenFramesRareCellsFirst) {
     ScreenMetrics::width = 842;  // w 822, x0 10: the drop list 394 wide, 7 cells a row, at (390, 172)
     mt().dropsAvailable = true;
     draw();
-    onMapTravelViewClick(*g, Point{10 + 822 - 42, 120});
+    g->onMapTravelViewClick(Point{10 + 822 - 42, 120});
     EXPECT_FALSE(mt().dropView) << "the toggle's right edge is open";
-    ASSERT_TRUE(onMapTravelViewClick(*g, Point{10 + 822 - 186, 114}));
+    ASSERT_TRUE(g->onMapTravelViewClick(Point{10 + 822 - 186, 114}));
     EXPECT_TRUE(mt().dropView);
     const size_t before = link.sent.size();
     draw();
@@ -189,13 +192,13 @@ TEST_F(MapTravelViewsDraw, TappingTheSelectedDropCellAgainHidesItsTip) {
     mt().dropView = true;
     draw();
     ASSERT_EQ(mt().dropCells.size(), 2u);
-    ASSERT_TRUE(onMapTravelViewClick(*g, Point{390 + 56 + 10, 212}));
+    ASSERT_TRUE(g->onMapTravelViewClick(Point{390 + 56 + 10, 212}));
     EXPECT_TRUE(mt().dropPressed);
     EXPECT_EQ(mt().selectedDropCell, -1) << "selected only at the release";
     draw();
     EXPECT_EQ(mt().selectedDropCell, 1);
     EXPECT_TRUE(g->ui.itemTip.shown);
-    ASSERT_TRUE(onMapTravelViewClick(*g, Point{390 + 56 + 10, 212}));
+    ASSERT_TRUE(g->onMapTravelViewClick(Point{390 + 56 + 10, 212}));
     draw();
     EXPECT_EQ(mt().selectedDropCell, -1);
     EXPECT_FALSE(g->ui.itemTip.shown);

@@ -3,6 +3,7 @@
 // requests of an opening and of a run-out boss timer, the go button's bytes, and frames at 1136 and 960.
 
 #include "core/Clock.h"
+#include "travel/MapTravelView.h"
 #include "tests/support/DrawnGame.h"
 #include "tests/ui/window_support.h"
 #include "travel/MapTravel.h"
@@ -428,8 +429,10 @@ TEST_P(MapTravelWindowFrames, TheWindowDrawsItsListAndBottomBar) {
         }
         EXPECT_TRUE(goBox) << "the go button";
         EXPECT_TRUE(rowBox) << "the selected boss ground's row";
-        // The window covers the screen's middle; outside it the backdrop is darker than the panel.
-        EXPECT_NE(frame.pixel(l.x0 + l.w / 2, 300), frame.pixel(2, 2));
+        // The selected row stands out of the backdrop; the map view of a map without a minimap stays black.
+        EXPECT_NE(frame.pixel(l.list.x + 150, l.list.y + 80), frame.pixel(2, 2));
+        const Rect view = mapTravelViewRects(width).view;
+        EXPECT_EQ(frame.pixel(view.x + view.w / 2, view.y + view.h / 2), 0xFF000000u);
         const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(frame.savePng(

@@ -129,12 +129,6 @@ bool answerPsionicRequest(Peer& peer, Session& s, const Options& o, uint8_t opco
     FakeWorld& w = s.world;
     if (!w.entered) return false;
     kovrane::PacketReader r(payload.data(), payload.size());
-    if (opcode == msg::TalkRequest) {
-        // The blacksmith also teaches: its list of psionics to learn.
-        if (r.readU32() != teacherId) return false;
-        sendTeacherList(peer, out);
-        return true;
-    }
     if (opcode == msg::LearnPsionicRequest) {
         // The server's own check: this teacher, one of its lessons, within the experience; then known.
         const uint32_t teacher = r.readU32();

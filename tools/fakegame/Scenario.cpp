@@ -162,7 +162,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
-            talkToNpc(peer, session, opcode, payload, out);  // the conversation comes before the teacher's list
+            talkToNpc(peer, session, opcode, payload, out);  // the blacksmith's conversation; his lessons are a link of it
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
