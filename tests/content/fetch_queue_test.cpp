@@ -86,14 +86,18 @@ TEST(FetchQueue, StopWaitsForTheItemUnderWayAndTakesNoMore) {
 
 TEST(SingleFlight, OneFetchPerKeyTheOthersWait) {
     SingleFlight flight;
-    std::atomic<int> fetches{0}, ran{0}, waited{0};
+    std::atomic<int> fetches{0}, ran{0}, waited{0}, started{0};
     std::atomic<bool> fetching{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < 6; ++i)
         threads.emplace_back([&] {
+            ++started;
             bool mine = flight.run("p:world/MAP0002", [&] {
                 ++fetches;
                 fetching = true;
+                // Held until every thread is on its way in, however slowly a loaded machine starts them.
+                const auto giveUp = std::chrono::steady_clock::now() + 5s;
+                while (started.load() < 6 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
                 std::this_thread::sleep_for(100ms);
             });
             // Whoever waited comes back only after the fetch ended.

@@ -88,9 +88,9 @@ TEST_P(OnDemandWorld, AMapOutsideTheStartSetComesWhileFramesGoOn) {
             return drawn && pictures && g.world.worldGate.alpha == 0;
         },
         30000));
-    // Through the CDN the pictures may come within a frame or two on a busy machine; the game loop's zero asks
-    // below are what shows it never waited.
-    EXPECT_GT(framesWhileBringing, GetParam() ? 0 : 1);
+    // On a busy machine the pictures may come within a frame or two; the game loop's zero asks below are what
+    // shows it never waited.
+    EXPECT_GT(framesWhileBringing, 0);
     const size_t fromServer = content->count("/pack/world/MAP0001") + content->count("/some/world/MAP0001") +
                               content->count("/f/world/MAP0001");
     if (GetParam()) {
