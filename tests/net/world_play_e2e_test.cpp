@@ -104,25 +104,28 @@ TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
     EXPECT_FALSE(fake->waitFor("event step ", 1).empty()) << "the server took the steps";
 
     // 2. A monster the client attacks (not the talking one), clicked on its body.
-    int32_t target = 0;
-    float nearest = 1e9f;
+    // The nearest one whose body a click can reach: another may stand under a HUD button.
+    std::vector<std::pair<float, int32_t>> candidates;
     const Entity& own = g.entities.at(g.ownId);
     for (const auto& [id, e] : g.entities) {
         if (e.kind != KindMonster || e.hp == 0 || g.control.talkableMonsters.count(id)) continue;
-        const float d = std::hypot(e.drawnX - own.drawnX, e.drawnY - own.drawnY);
-        if (d < nearest) nearest = d, target = id;
+        candidates.emplace_back(std::hypot(e.drawnX - own.drawnX, e.drawnY - own.drawnY), id);
     }
-    ASSERT_NE(target, 0);
-    bool onBody = false;
-    for (float dy : {-10.0f, -20.0f, -5.0f, -30.0f, 0.0f}) {
-        const Entity& m = g.entities.at(target);
-        at = windowPixelOf(m.drawnX, m.drawnY, dy);
-        if (g.entityAt(g.toViewPoint(at.x, at.y)) == target) {
-            onBody = true;
-            break;
+    ASSERT_FALSE(candidates.empty());
+    std::sort(candidates.begin(), candidates.end());
+    int32_t target = 0;
+    for (const auto& [distance, id] : candidates) {
+        for (float dy : {-10.0f, -20.0f, -5.0f, -30.0f, 0.0f}) {
+            const Entity& m = g.entities.at(id);
+            at = windowPixelOf(m.drawnX, m.drawnY, dy);
+            if (g.entityAt(g.toViewPoint(at.x, at.y)) == id) {
+                target = id;
+                break;
+            }
         }
+        if (target != 0) break;
     }
-    ASSERT_TRUE(onBody) << "monster " << target << " is not under any point above its feet";
+    ASSERT_NE(target, 0) << "no monster is under any point above its feet";
     const std::string kill = "event kill " + std::to_string(target);
     click(at);
     // Each attack at the tick the client sent it (it keeps the last one for its cadence); when the
