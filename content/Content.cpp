@@ -13,6 +13,7 @@
 #include "content/Startup.h"
 #include "content/StartupWork.h"
 #include "content/Update.h"
+#include "content/UpdateList.h"
 #include "core/BuildConfig.h"
 #include "core/Log.h"
 #include "platform/Files.h"
@@ -75,6 +76,7 @@ void resetRun() {
     resetStats();
     forgetArchive();
     resetOnDemand();  // on-demand fetching
+    resetProgramUpdate();
     g_cancel = false;
     g_quit = 0;
 }
@@ -112,7 +114,7 @@ std::string setUp(const StartSettings& settings) {
     FileInfo idFile;
     m.fullEdition = fileInfo(settings.assetsFolder + "/full-content.id", idFile);
     if (m.fullEdition) m.contentFolder = settings.storageFolder + "/full-art-40";
-    loadKeptUpdateList();
+    loadKeptUpdateList(m.storageFolder);
     platform::makeDirectories(m.contentFolder);
     setContentServer({settings.host}, settings.contentPort, settings.appKey);
     setLoadingBackground(settings.assetsFolder + "/loading/loading_bg.jpg");
@@ -177,6 +179,8 @@ void startPc(std::string& host, uint16_t& port, std::string& contentFolderOut,
         if (*end == '\0' && p > 0 && p < 65536)
             module().cdnBase = module().pictureBase = "https://127.0.0.1:" + std::to_string(p);
     }
+    module().appCdnBase = build::appCdnBase;
+    if (module().cdnBase != build::cdnBase) module().appCdnBase = module().cdnBase + "/app";
     if (const char* env = std::getenv("TORVANEX_TEST_CA_FILE"); env && *env) setHttpsCaFile(env);
     settings.storageFolder = platform::currentDirectory();  // absolute, so later paths do not depend on it
     settings.assetsFolder = programFolder + "assets";

@@ -64,21 +64,21 @@ struct ScreenRun {
         if (p.state != stateInstalling || p.installAnswer != 0) return;
         int code = 0;
         if (!g_replacementStarted) {
-            if (replaceProgram(p.appFile) == 0) {
+            if (!replaceProgram(p.appFile, p.appSha256, p.appSize)) {
                 g_replacementStarted = true;
             } else {
                 p.failCode = 102;
-                if (installState(code) == 3 && code != 0) p.failCode = code;
+                if (installState(code) == installFailed && code != 0) p.failCode = code;
                 p.installAnswer = 1;
             }
             return;
         }
         int state = installState(code);
-        if (state == 3) {
+        if (state == installFailed) {
             g_replacementStarted = false;
             p.failCode = code;
             p.installAnswer = 1;
-        } else if (state == 4) {
+        } else if (state == installStarted) {
             p.installAnswer = 2;
         }
     }

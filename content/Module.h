@@ -25,6 +25,8 @@ struct ModuleState {
     // HTTPS bases of the CDN and the picture server (used by later steps).
     std::string cdnBase;
     std::string pictureBase;
+    // Where the program files lie on the CDN (https).
+    std::string appCdnBase;
     // The head's share of an answer's deadline (answerLimitMs); tests shrink it.
     int64_t answerBaseMs = 20000;
 };

@@ -10,6 +10,7 @@
 #include "content/Index.h"
 #include "content/Module.h"
 #include "content/StartSet.h"
+#include "content/UpdatedData.h"
 
 #include "core/Clock.h"
 
@@ -197,7 +198,7 @@ bool hasFile(const std::string& name) {
     if (!isSafePath(name)) return false;
     if (isFontName(name)) return regularFile(assetsFolder() + "/" + name);
     if (!remoteContentOn()) return !plainLocal(name).empty();
-    if (fullEdition()) return artArchiveHolds(name);
+    if (fullEdition()) return artArchiveHolds(name) || !updatedDataFile(name).empty();
     if (isPresent(name)) return true;
     auto [folder, file] = splitName(name);
     if (ListingPtr list = listing(folder)) return list->find(file) != nullptr;
@@ -206,6 +207,8 @@ bool hasFile(const std::string& name) {
 
 std::string localFile(const std::string& name) {
     if (!isSafePath(name)) return {};
+    // a data file replaced by an update wins over every other source
+    if (std::string updated = updatedDataFile(name); !updated.empty()) return updated;
     if (isFontName(name)) return plainLocal(name);
     if (!remoteContentOn()) return plainLocal(name);
     if (fullEdition()) {

@@ -39,6 +39,8 @@ struct Progress {
     std::atomic<int32_t> trimmedMb{0};
     char text[80] = {};          // written by the asking side before it publishes the question
     std::string appFile;         // written before state 7
+    std::string appSha256;       // what appFile was checked against, written with it
+    int64_t appSize = 0;
     std::atomic<int32_t> failCode{0};
     std::atomic<int32_t> installAnswer{0};
     std::atomic<uint8_t> quit{0};

@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "core/Log.h"
 #include "platform/Heap.h"
+#include "platform/Process.h"
 #include "world/Looks.h"
 #include "world/World.h"
 
@@ -117,6 +118,8 @@ void applyOptions(Game& game, const std::vector<std::string>& list, StartSize& s
 }
 
 int runMain(int argc, char** argv) {
+    // An update restarts the program with the command line it was given, the words the filter drops included.
+    platform::keepCommandLine(argc, argv);
     // The software GL renderer (no GPU, e.g. under Xvfb) takes and frees megabytes of small blocks every
     // frame; handed back to the system at each free they return as fresh pages, most of a core's time.
     platform::keepFreedHeap(32u << 20);

@@ -1,11 +1,15 @@
 #include "core/Game.h"
 
 #include "core/Clock.h"
+#include "sound/Audio.h"
 
 namespace kovrane {
 
 Game::Game() = default;
-Game::~Game() = default;
+Game::~Game() {
+    // The sound loader resolves files through these assets: it lets go of them before they go.
+    if (Audio::assets == &assets) Audio::detachAssets();
+}
 
 void Game::FrameProfile::lap(int slot) {
     uint64_t t = clock::counter();

@@ -1499,10 +1499,12 @@ public:
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 
-    // Sound (sound/)
+    // Sound (sound/): the state is the process-wide Audio record (sound/Audio.h)
     void updateAudio(float dt);
+    void updateSounds();
+    static constexpr float kMissingRetrySeconds = 5;
+    float missingRetryAt = 0;  // game time of the next look for missing files (core/Update.cpp)
     void playUiSound(const std::string& name);
-    std::vector<std::string> uiSoundsPlayed;  // the stand-in keeps the last names it was asked for
     int32_t hitDelayMs(int32_t attackerId) const;
     std::string loginSceneSignature() const;
     void playLoginSound(const std::string& previousSignature);
@@ -1511,12 +1513,10 @@ public:
     void playMonsterSound(int32_t monster, int32_t kind);
     void playPsiSound(int32_t psionic, int32_t caster, int32_t target);
     void startMapAudio(uint32_t map);
-    // The hit sound of an attacker and target pair; the stand-in keeps the pairs it was asked for.
     void playHitSound(int32_t attacker, int32_t target);
-    std::vector<std::pair<int32_t, int32_t>> hitSoundsPlayed;
 
     // Developer tools (devtools/)
-    bool crowdMade = false;  // the made-up crowd of "-crowd" stands; a new entry makes it again
+    bool crowdMade = false;  // the made-up crowd of "-crowd" was made: once a run, even when an entry empties the world
     void spawnCrowd();
     void moveCrowd();
 };

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "net/Login.h"
 #include "net/Messages.h"
+#include "sound/Audio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,14 @@ void Game::update(float dt) {
     for (FloatingText& ft : combat.floatingTexts) ft.age += dt;
     HitFeel::slideStacked(*this, dt);
     updateCombat(dt);
+    // Files found missing may have come to the content server since: look for them again now and then.
+    if (phone::remoteContentOn() && now >= missingRetryAt) {
+        if (missingRetryAt > 0) {
+            assets.forgetMissing();
+            Audio::retryMissing();
+        }
+        missingRetryAt = now + kMissingRetrySeconds;
+    }
     updateAudio(dt);
     std::erase_if(combat.floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });
 

@@ -1,5 +1,6 @@
 #include "hud/HudLayoutFile.h"
 
+#include "content/UpdatedData.h"
 #include "core/Game.h"
 #include "hud/HudLayout.h"
 #include "platform/Files.h"
@@ -121,10 +122,6 @@ int32_t changedPieces() {
     return n;
 }
 
-// The layout update list hands out verified data files once signed updates carry them; until
-// then there is no updated copy.
-std::string updatedDataFile(const std::string&) { return {}; }
-
 }  // namespace
 
 bool HudLayout::fromJson(std::string_view text, std::string* error) {
@@ -170,7 +167,7 @@ void hud::loadPublishedLayout(const std::string& updatedPath,
 }
 
 void Game::loadPublishedHudLayout() {
-    hud::loadPublishedLayout(updatedDataFile(layoutFileName),
+    hud::loadPublishedLayout(phone::updatedDataFile(layoutFileName),
                              [this] { return assets.resolvePath(layoutFileName); });
 }
 

@@ -69,7 +69,10 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
         const float scale = uiScale > 0 ? uiScale : 1.0f;
         const int32_t x = static_cast<int32_t>((event.button.x - viewOffsetX) / scale);
         const int32_t y = static_cast<int32_t>((event.button.y - viewOffsetY) / scale);
+        // The tap's sound follows from what it changed in the scene.
+        const std::string before = loginSceneSignature();
         onLoginSceneTap(x, y);
+        playLoginSound(before);
     }
 }
 

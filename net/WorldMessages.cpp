@@ -82,7 +82,6 @@ void Game::onEnterWorld(PacketReader& r) {
     control.stickAttackSent = -1;
     control.stickAttackSentTicks = 0;
     control.stickAttackAgain = 0;
-    crowdMade = false;
     closeAllWindows();
     beginWorldGate(firstEntry ? "the entry" : "a zone change", true);
     if (firstEntry && phone::remoteContentOn()) {
@@ -127,8 +126,7 @@ void Game::onEntitySnapshotNotice(PacketReader& r) {
 
     if (crowdCount > 0) {
         if (!crowdMade) {
-            spawnCrowd();
-            crowdMade = true;
+            spawnCrowd();  // marks it made once the own character is there
         } else {
             moveCrowd();
         }

@@ -1,35 +1,151 @@
 #pragma once
-// The sound tables and effect player as the combat effects call them. Least stand-in until the sound
-// issue lands: it plays nothing, answers from tables a test or the run fills, and records every request.
+// The sound subsystem's state: one process-wide record, alive from before main to the end of the
+// process. The main thread owns all of it except the request and result queues, which it shares with
+// the sound loader thread under Audio::mutex.
 
+#include <condition_variable>
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace kovrane {
 
-struct Audio {
-    struct PlayedEffect {
-        std::string name;
-        float x = 0, y = 0;  // pixels relative to the listener
-        int32_t delayMs = 0;
-        int32_t loudness = 50;
-    };
-    static std::vector<PlayedEffect> played;
-    static std::set<std::string> knownEffects;        // lower case
-    static std::map<int32_t, int32_t> timingRows;     // row id -> first number (ms)
-    static std::map<int32_t, int32_t> looksCodes;     // look id -> looks code
-    static std::map<int32_t, int32_t> hitDelays;      // attacker id -> swing-to-hit ms; 370 otherwise
-    static std::vector<std::pair<int32_t, int32_t>> monsterSounds;  // (monster, kind)
+class Assets;
+struct Mixer;
 
-    static void playEffect(const std::string& name, float x, float y, int32_t delayMs, int32_t loudness);
+// One queued effect. x and z are in sound units relative to the listener (x: right).
+struct PendingSound {
+    std::string name;
+    float x = 0, z = 0;
+    uint32_t due = 0;
+    uint32_t queued = 0;
+    bool flat = false;
+    int32_t pitch = 0;   // steps of 2.5 %
+    int32_t gain = 10;   // tenths
+    uint32_t swing = 0;  // attacker id, 0: not a swing
+};
+
+// Where an attacker's last swing plays, so its next swing can cut it.
+struct SwingSlot {
+    int32_t channel = -1;
+    Mix_Chunk* chunk = nullptr;
+};
+
+// One answer of the loader.
+struct SoundResult {
+    std::string request;
+    Mix_Chunk* chunk = nullptr;
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+// One run of a map's zone grid.
+struct ZoneRun {
+    uint32_t first = 0;
+    uint8_t walk = 0;
+    uint8_t zone = 0;
+};
+
+// What the world sounds remember of one entity.
+struct EntitySoundState {
+    int32_t col = 0;
+    int32_t row = 0;
+    uint8_t action = 0;
+    uint32_t idle = 0;
+    bool seen = false;
+};
+
+struct Audio {
+    // Mixer output and effect channels.
+    static constexpr int kFrequency = 44100;
+    static constexpr uint16_t kFormat = 0x8010;  // AUDIO_S16LSB
+    static constexpr int kOutputChannels = 2;
+    static constexpr int kBufferFrames = 1024;
+    static constexpr int kChannels = 16;
+    static constexpr int kMixInitFlags = 24;  // MIX_INIT_MP3 | MIX_INIT_OGG
+
+    static bool openTried;  // Game::updateAudio tries to open once per process
+    static bool opened;
+    static Assets* assets;  // read by the loader only under mutex
+    static float effectVolume;
+    static float musicVolume;
+    static float musicGain;
+    static int32_t zone;
+    static std::string playingTune, wantedTune, nextTune;
+    static Mix_Music* currentMusic;
+    static Mix_Music* nextMusic;
+    static std::unordered_set<std::string> knownEffects;
+    static std::unordered_map<std::string, Mix_Chunk*> effects;  // null: missing or bad file
+    static std::unordered_set<std::string> requested;
+    static std::unordered_map<std::string, std::string> tunes;  // empty path: missing tune
+    static std::unordered_map<int32_t, std::pair<int32_t, int32_t>> timing;
+    static std::vector<PendingSound> pending;
+    static std::unordered_map<uint32_t, SwingSlot> swings;
+    static std::unordered_map<std::string, Mix_Chunk*> variants;
+    static std::unordered_map<uint32_t, EntitySoundState> entityStates;
+    static std::unordered_map<int32_t, int32_t> looksCodes;  // look id -> looks code
+    static bool looksRead;                                   // looks/looks.json was read this process
+    static int32_t mapId;
+    static int32_t gridMapId, gridLoadedId, gridWidth, gridHeight;
+    static std::vector<ZoneRun> runs;
+    // Shared with the loader thread; made once on the heap and never destroyed, so the detached
+    // loader can use them until the process ends.
+    static std::deque<std::string>& requests;
+    static std::deque<SoundResult>& results;
+    static std::mutex& mutex;
+    static std::condition_variable& wake;
+
+    // Milliseconds spent in Game::updateSounds with its pump, summed over the run.
+    static double frameMs;
+
+    // The mixer every Mix_* call goes through; tests swap in a recording one.
+    static Mixer* mixer;
+
+    // Set-up and frame.
+    static bool open(Assets& assets);
+    static void setVolumes(float effects, float music);
+    static int32_t timingFirst(int32_t id);
+    static int32_t timingSecond(int32_t id);
+    static void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Loader.
+    static void pushRequest(const std::string& request);
+    static void requestEffect(const std::string& lowerName);
+    static void preloadEffect(const std::string& name);
+    static void pump();
+    static void retryMissing();
+    // Before the Assets object goes: the loader stops using it, and a file under way is waited for.
+    static void detachAssets();
+
+    // Effects.
+    static void playEffect(const std::string& name, float x, float z, int32_t delayMs, int32_t priority);
+    static void playUi(const std::string& name);
     static bool knowsEffect(const std::string& name);
-    // The first number of a timing row; 0 when the row is absent.
-    static int32_t timingFirst(int32_t row);
-    // Empties every table and record.
+
+    // Map grids and music (sound/Music.cpp, sound/ZoneGrid.cpp): the pump files grids and advances the music.
+    static void fileGrid(int32_t map, const std::vector<uint8_t>& bytes);
+    static void advanceMusic();
+    static void requestZoneGrid(int32_t map);
+    static const ZoneRun* zoneRunAt(int32_t col, int32_t row);  // null: no grid or outside it
+    static void playMusic(const std::string& name, float gain, bool restart);
+    static int32_t musicTypeOf(int32_t map, int32_t zone);
+    static std::string tuneName(uint32_t musicType);  // by today's date
+
+    // Back to the state at process start (closed, empty, volumes 1, the SDL mixer); the loader
+    // thread, once started, stays.
     static void reset();
 };
+
+// Byte-wise lower case with the C library's tolower.
+std::string lowerAscii(const std::string& s);
 
 }  // namespace kovrane

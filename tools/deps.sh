@@ -7,6 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum fonts-dejavu-core opencc libopencc-data libopencc-dev xvfb
   clang-14 libclang-rt-14-dev lld xdotool time)
+# The generated world's sounds: Ogg effects and MP3 tunes.
+packages+=(sox vorbis-tools lame)
 # HTTPS: the client links libcrypto; the test CA's certificates and the local CDN.
 packages+=(openssl libssl-dev)
 missing=()

@@ -42,3 +42,8 @@ mkdir -p "$KOVRANE_PREFS"
 # Without a display the client still runs, headless.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}; fi
 build/torvanex "$@"
+# A program update ends the client and starts the new build as a process of its own: the servers stay up while it runs.
+program=$(readlink -f build/torvanex)
+while (for p in /proc/[0-9]*; do [ "$(readlink "$p/exe" 2>/dev/null)" = "$program" ] && exit 0; done; exit 1); do
+  sleep 1
+done

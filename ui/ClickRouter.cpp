@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "net/Messages.h"
+#include "sound/Audio.h"
 #include "travel/TravelWindows.h"
 #include "ui/Metrics.h"
 #include "ui/WindowTable.h"
@@ -55,7 +56,10 @@ void settingsSwitch(Game& g, int32_t kind, Rect row, int32_t x) {
         o.save();
         if (phone::remoteContentOn()) {
             phone::setMobileDataAnswer(o.mdata);
-            if (o.mdata == 1) g.assets.forgetMissing();
+            if (o.mdata == 1) {
+                g.assets.forgetMissing();
+                Audio::retryMissing();
+            }
         }
         g.notify(o.mdata == 1 ? byLanguage(g, "使用移动数据时也会下载图片", "모바일 데이터로도 그림을 받아요")
                               : byLanguage(g, "新图片仅在Wi-Fi下下载", "새 그림은 와이파이에서만 받아요"),

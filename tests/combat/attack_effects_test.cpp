@@ -7,6 +7,8 @@
 #include "tests/control/own_walk_cases.h"
 #include "core/Game.h"
 #include "sound/Audio.h"
+#include "tests/sound/HeardSounds.h"
+#include "tests/sound/RecordingMixer.h"
 #include "tests/world/FakeContent.h"
 
 #include <gtest/gtest.h>
@@ -153,23 +155,27 @@ TEST_F(AttackEffectsTest, TheDistanceAddsBothAxes) {
 }
 
 TEST_F(AttackEffectsTest, FarCode207PlaysItsSoundAtTheTarget) {
+    test::RecordingMixer mixer;
+    ASSERT_TRUE(Audio::open(g->assets));
     Audio::knownEffects.insert("efpt39");
     monster(A, 207);
     monster(T, 5, 3, 4);
     g->entities[ownFx].drawnX = 1;
     int32_t hit, ranged;
     g->playAttackEffect(A, T, 0, hit, ranged);
-    ASSERT_EQ(Audio::played.size(), 1u);
-    EXPECT_EQ(Audio::played[0].name, "EFPT39");
-    EXPECT_FLOAT_EQ(Audio::played[0].x, 128);
-    EXPECT_FLOAT_EQ(Audio::played[0].y, -256);
-    EXPECT_EQ(Audio::played[0].delayMs, 300);
-    EXPECT_EQ(Audio::played[0].loudness, 50);
+    // Two cells right of the listener and four up: half a sound unit along each axis, heard at
+    // distance 1 in the same direction.
+    const auto queued = test::queuedSounds();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].name, "efpt39");
+    EXPECT_NEAR(queued[0].x, 0.70711f, 1e-4f);
+    EXPECT_NEAR(queued[0].z, 0.70711f, 1e-4f);
+    EXPECT_EQ(queued[0].delayMs, 300);
 }
 
 TEST_F(AttackEffectsTest, PlayerFiguresSwingAndShoot) {
-    Audio::timingRows[10] = 420;  // men of class 0
-    Audio::timingRows[22] = 380;  // women of class 2
+    Audio::timing[10] = {420, 0};  // men of class 0
+    Audio::timing[22] = {380, 0};  // women of class 2
     monster(T, 5, 1, 0);
     struct Case {
         uint32_t appearance;
@@ -244,6 +250,7 @@ TEST_F(AttackEffectsTest, WeaponHitDependsOnTheTargetsLook) {
 }
 
 TEST_F(AttackEffectsTest, OneWeaponHitPerSwing) {
+    Audio::timing[10] = {370, 0};  // the swing-to-hit time of men of class 0
     Entity& a = put(A, KindPlayer, playerFigure, 0, 0);
     monster(T, 5, 1, 0);
     a.attackStart = g->now - 0.6f;
@@ -252,12 +259,12 @@ TEST_F(AttackEffectsTest, OneWeaponHitPerSwing) {
 
     a.attackStart = g->now - 0.2f;
     g->playWeaponHitEffect(A, T);
-    EXPECT_EQ(started(), (Starts{{300, A, T, 170}})) << "370 ms hit delay less the 200 ms gone";
+    EXPECT_EQ(started(), (Starts{{300, A, T, 170}})) << "370 ms to the hit less the 200 ms gone";
     EXPECT_FLOAT_EQ(a.attackStart, -10);
     g->playWeaponHitEffect(A, T);
     EXPECT_TRUE(started().empty()) << "the swing has had its hit";
 
-    Audio::hitDelays[A] = 5000;  // clamped to 1500
+    Audio::timing[10] = {5000, 0};  // clamped to 1500
     a.attackStart = g->now - 0.1f;
     g->playWeaponHitEffect(A, T);
     EXPECT_EQ(started(), (Starts{{300, A, T, 1400}}));
@@ -304,6 +311,9 @@ TEST_F(AttackEffectsTest, CastExtras) {
 }
 
 TEST_F(AttackEffectsTest, MonsterEffects) {
+    test::hearSounds({"efmon1251", "efmon1421", "efmon1481", "efmon1501", "efmon1521", "efmon1791_1", "efmon1801",
+                      "efmon1861", "efmon1891", "efmon2041", "efmon2091", "efmon2111_1", "efmon2126", "efmon2131",
+                      "efmon2146", "efmon2156", "efmon981"});
     monster(T, 5, 2, 0);
     struct Case {
         int32_t code;
@@ -324,7 +334,11 @@ TEST_F(AttackEffectsTest, MonsterEffects) {
         EXPECT_EQ(started(), c.want) << c.code;
         EXPECT_FALSE(g->combat.castPoses.count(A));
     }
-    EXPECT_EQ(Audio::monsterSounds.size(), std::size(cases));
+    // Each action also has its sound, named by the looks code (kind 1 picks 204's other one).
+    EXPECT_EQ(test::soundsHeard(),
+              (std::vector<std::string>{"efmon1251", "efmon1421", "efmon1481", "efmon1501", "efmon1521", "efmon1791_1",
+                                        "efmon1801", "efmon1861", "efmon1891", "efmon2041", "efmon2091", "efmon2111_1",
+                                        "efmon2126", "efmon2131", "efmon2146", "efmon2156", "efmon981"}));
     EXPECT_EQ(g->combat.quakeMode, 0);
 
     monster(A, 215);

@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "sound/Audio.h"
+#include "tests/sound/RecordingMixer.h"
 #include "tests/world/GameFixture.h"
 #include "ui/frame_support.h"
 #include "world/Appearance.h"
@@ -54,13 +55,18 @@ struct Events : GameFixture {
         g->entities[heroId].drawnX = 3;
         g->entities[heroId].drawnY = -1;
         Audio::reset();
-        for (const char* n : {"efpt06", "efpt07", "efpt08", "efpt23", "effire01", "effire02", "efftrans00109"})
+        mixer = std::make_unique<RecordingMixer>();
+        ASSERT_TRUE(Audio::open(g->assets));
+        for (const char* n :
+             {"efpt06", "efpt07", "efpt08", "efpt23", "effire01", "effire02", "efftrans00000", "efftrans00109"})
             Audio::knownEffects.insert(n);
     }
     void TearDown() override {
+        mixer.reset();
         Audio::reset();
         GameFixture::TearDown();
     }
+    std::unique_ptr<RecordingMixer> mixer;
     std::vector<int32_t> started() const {
         std::vector<int32_t> d;
         for (const PlayingEffect& p : g->combat.projectiles) d.push_back(p.definition);
@@ -76,44 +82,43 @@ TEST_F(Events, TheEventTableStartsItsEffectsAndSounds) {
     } cases[] = {
         {2, {303}, {}},
         {4, {305}, {}},
-        {6, {308, 309}, {"EFPT06"}},
-        {8, {308, 311}, {"EFPT08"}},
+        {6, {308, 309}, {"efpt06"}},
+        {8, {308, 311}, {"efpt08"}},
         {9, {}, {}},
-        {10, {312, 313}, {"EFFIRE02"}},
-        {12, {316}, {"EFPT06"}},
-        {14, {318}, {"EFPT08"}},
+        {10, {312, 313}, {"effire02"}},
+        {12, {316}, {"efpt06"}},
+        {14, {318}, {"efpt08"}},
         {17, {323}, {}},
         {20, {326}, {}},
-        {21, {}, {"EFPT07"}},
+        {21, {}, {"efpt07"}},
         {22, {334}, {}},
-        {23, {333}, {"EFPT23"}},
-        {25, {308, 425}, {"EFPT07"}},
+        {23, {333}, {"efpt23"}},
+        {25, {308, 425}, {"efpt07"}},
         {26, {}, {}},
     };
     for (const Case& c : cases) {
         g->combat.projectiles.clear();
-        Audio::played.clear();
+        Audio::pending.clear();
         g->playEffectEvent(heroId, c.kind);
         EXPECT_EQ(started(), c.effects) << "kind " << c.kind;
         std::vector<std::string> sounds;
-        for (const auto& s : Audio::played) sounds.push_back(s.name);
+        for (const auto& s : queuedSounds()) sounds.push_back(s.name);
         EXPECT_EQ(sounds, c.sounds) << "kind " << c.kind;
         for (const PlayingEffect& p : g->combat.projectiles) {
             EXPECT_EQ(p.sourceId, heroId);
             EXPECT_EQ(p.targetId, heroId);
         }
-        for (const auto& s : Audio::played) {
+        for (const auto& s : queuedSounds()) {
             EXPECT_EQ(s.x, 0);
-            EXPECT_EQ(s.y, 0);
-            EXPECT_EQ(s.loudness, 50);
+            EXPECT_EQ(s.z, 0);
         }
     }
     // Out of view: nothing, not even the sound.
     g->combat.projectiles.clear();
-    Audio::played.clear();
+    Audio::pending.clear();
     g->playEffectEvent(4242, 6);
     EXPECT_TRUE(g->combat.projectiles.empty());
-    EXPECT_TRUE(Audio::played.empty());
+    EXPECT_TRUE(Audio::pending.empty());
 }
 
 TEST_F(Events, KindFiveStartsOneOrTwoFiresWithTheirSoundsAfterThem) {
@@ -121,20 +126,21 @@ TEST_F(Events, KindFiveStartsOneOrTwoFiresWithTheirSoundsAfterThem) {
     for (uint32_t seed = 1; seed < 40; ++seed) {
         g->combat.randomState = seed;
         g->combat.projectiles.clear();
-        Audio::played.clear();
+        Audio::pending.clear();
         g->playEffectEvent(heroId, 5);
         const size_t n = g->combat.projectiles.size();
         ASSERT_TRUE(n == 1 || n == 2);
         counts.insert(n);
-        ASSERT_EQ(Audio::played.size(), n);
+        const auto queued = queuedSounds();
+        ASSERT_EQ(queued.size(), n);
         for (size_t i = 0; i < n; ++i) {
             const PlayingEffect& p = g->combat.projectiles[i];
             EXPECT_TRUE(p.definition == 306 || p.definition == 307);
             const int32_t delayMs = static_cast<int32_t>(std::lround(-p.age * 1000));
             EXPECT_GE(delayMs, 0);
             EXPECT_LT(delayMs, 600);
-            EXPECT_EQ(Audio::played[i].name, "EFFIRE01");
-            EXPECT_EQ(Audio::played[i].delayMs, delayMs + 350);
+            EXPECT_EQ(queued[i].name, "effire01");
+            EXPECT_EQ(queued[i].delayMs, delayMs + 350);
         }
     }
     EXPECT_EQ(counts.size(), 2u) << "both counts come up";
@@ -153,7 +159,7 @@ TEST_F(Events, AnUnknownSoundIsSkippedTheEffectsStillStart) {
     Audio::knownEffects.erase("efpt06");
     g->playEffectEvent(heroId, 12);
     EXPECT_EQ(started(), (std::vector<int32_t>{316}));
-    EXPECT_TRUE(Audio::played.empty());
+    EXPECT_TRUE(Audio::pending.empty());
 }
 
 TEST_F(Events, TwoLevelUpsCloseTogetherShowOneEffect) {
@@ -249,10 +255,12 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
     message(mobId, 16);
     message(4242, 15);
     ASSERT_EQ(g->combat.transformEffects.size(), 3u);
-    ASSERT_EQ(Audio::played.size(), 2u) << "no sound for the one out of view";
-    EXPECT_EQ(Audio::played[0].name, "EFFTRANS00000");
-    EXPECT_FLOAT_EQ(Audio::played[0].x, 3 * 64);
-    EXPECT_FLOAT_EQ(Audio::played[0].y, 64);
+    const auto queued = queuedSounds();
+    ASSERT_EQ(queued.size(), 2u) << "no sound for the one out of view";
+    EXPECT_EQ(queued[0].name, "efftrans00000");
+    // Three cells right and one down of the listener.
+    EXPECT_FLOAT_EQ(queued[0].x, 0.75f);
+    EXPECT_FLOAT_EQ(queued[0].z, -0.125f);
     EXPECT_TRUE(g->combat.projectiles.empty());
     message(heroId, 3);
     EXPECT_EQ(g->combat.transformEffects.size(), 3u);
@@ -323,8 +331,8 @@ TEST_F(Events, ASuitCastTurnsLocksFetchesAndStartsItsEffects) {
     EXPECT_FLOAT_EQ(g->combat.projectiles[2].travel, 0.37f);
     EXPECT_EQ(g->combat.projectiles[2].posAtSource, 0);
     EXPECT_EQ(g->combat.projectiles[0].posAtSource, 1);
-    ASSERT_EQ(Audio::played.size(), 1u);
-    EXPECT_EQ(Audio::played[0].name, "EFFTRANS00109");
+    ASSERT_EQ(Audio::pending.size(), 1u);
+    EXPECT_EQ(Audio::pending[0].name, "efftrans00109");
     // Five frames of direction 5 for each fetched part.
     for (const char* key : {"000", "A00", "B0F"})
         for (int j = 25; j < 30; ++j) {

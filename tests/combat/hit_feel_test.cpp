@@ -1,5 +1,6 @@
 #include "combat/HitFeel.h"
 #include "support/Harness.h"
+#include "tests/sound/HeardSounds.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,8 @@ TEST_F(HitFeelTest, QueuedHitsFireAtTheirDelayAndAtMostAfterOneAndAHalfSeconds) 
     EXPECT_FALSE(g->combat.queuedHits[0].used);
     EXPECT_NEAR(stopEnd(monster), g->now + 0.04f, 1e-4f) << "the critical reaction ran";
 
-    // A negative delay takes the attacker's swing delay (370 ms here).
+    // A negative delay takes the attacker's swing-to-hit time (its class's timing row: 370 ms here).
+    Audio::timing[10] = {370, 0};
     queueHit(*g, own, monster, 10, 2, -1);
     EXPECT_NEAR(g->combat.queuedHits[0].due, g->now + 0.37f, 1e-4f);
 
@@ -319,6 +321,7 @@ TEST_F(HitFeelTest, FortyEightRecordsWithTheLeastRecentlyUsedReclaimed) {
 }
 
 TEST_F(HitFeelTest, SpecialHitsOfOthersOnlyShakeAndOwnOnesReactInFull) {
+    test::hearSounds({"EFATFCZER"});
     reactSpecial(*g, monster, other);
     EXPECT_FLOAT_EQ(g->combat.hitShakeLeft, 0) << "special_near is 0 by default";
     params[SpecialNear] = 0.5f;
@@ -332,11 +335,14 @@ TEST_F(HitFeelTest, SpecialHitsOfOthersOnlyShakeAndOwnOnesReactInFull) {
     EXPECT_NEAR(stopEnd(monster), g->now + 0.08f, 1e-5f);
     EXPECT_FLOAT_EQ(record(monster)->shoveDistance, 2) << "not critical, yet the critical shove";
     EXPECT_FLOAT_EQ(g->combat.hitShakePx, 4);
-    ASSERT_EQ(g->hitSoundsPlayed.size(), 1u);
-    EXPECT_EQ(g->hitSoundsPlayed[0], std::make_pair(own, monster));
+    // The own class F's hit impact, at the monster 3 cells right and 4 up: (0.75, 0.5) in sound units,
+    // heard at distance 0.75 + 0.5 in the same direction.
+    ASSERT_EQ(test::soundsHeard(), std::vector<std::string>{"efatfczer"});
+    EXPECT_NEAR(Audio::pending[0].x, 1.0401f, 1e-4f);
+    EXPECT_NEAR(Audio::pending[0].z, 0.6934f, 1e-4f);
     params[Heavy] = 0;
     g->shakeForHit(own, monster);
-    EXPECT_EQ(g->hitSoundsPlayed.size(), 1u);
+    EXPECT_EQ(test::soundsHeard().size(), 1u);
 }
 
 TEST_F(HitFeelTest, AfterThreeQuietSecondsTheUpdateDoesNothing) {

@@ -6,12 +6,15 @@
 #include "content/Module.h"
 #include "content/Progress.h"
 #include "content/StartupWork.h"
+#include "core/BuildConfig.h"
 #include "core/Prefs.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include "Signer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -205,6 +208,50 @@ TEST_F(Painter, DialogPanelAndButtons) {
               50);
 }
 
+TEST_F(Painter, UpdateQuestionsShowTheirTitleDetailAndTwoButtons) {
+    kit();
+    const uint32_t titleGold = argb(255, 217, 102), titleOrange = argb(255, 170, 120);
+    const struct {
+        int question;
+        const char* shot;
+        bool failed;
+    } cases[] = {{questionUpdateOffered, "update-offered", false},
+                 {questionUpdateRequired, "update-required", false},
+                 {questionOfferedFailed, "update-offered-failed", true},
+                 {questionRequiredFailed, "update-required-failed", true}};
+    std::vector<uint32_t> secondButtons[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.shot);
+        FirstScreenView v;
+        v.question = c.question;
+        v.text = "0.1.46  >  0.1.47    12.0 MB";
+        v.failCode = 101;
+        v.bytesTotal = 12 << 20;  // a dialog draws no bar, even with a size known
+        paint(v, c.shot);
+        auto pixels = sdl.readPixels();
+        auto band = [&](int top, int bottom, uint32_t colour) {
+            return std::count(pixels.begin() + top * 1140, pixels.begin() + bottom * 1140, colour);
+        };
+        // The title at 50 % of the height, gold for an offer, orange for a failure.
+        EXPECT_GT(band(265, 300, c.failed ? titleOrange : titleGold), 20);
+        EXPECT_EQ(band(265, 300, c.failed ? titleGold : titleOrange), 0);
+        // The detail line (or the code) in light blue below it.
+        EXPECT_GT(band(308, 340, argb(190, 230, 255)), 20);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), track), 0);
+        Box first = buttonBox(1140, 540, 2, 0), second = buttonBox(1140, 540, 2, 1);
+        EXPECT_EQ(sdl.pixel(first.x + 1, first.y + 1), gold);
+        EXPECT_EQ(sdl.pixel(second.x + 1, second.y + 1), plain);
+        for (int y = second.y; y < second.y + second.h; ++y)
+            for (int x = second.x; x < second.x + second.w; ++x) secondButtons[i].push_back(sdl.pixel(x, y));
+    }
+    // "Later" and "quit" differ, as do the two failures' second buttons; the offer's and its failure's do not.
+    EXPECT_NE(secondButtons[0], secondButtons[1]);
+    EXPECT_NE(secondButtons[2], secondButtons[3]);
+    EXPECT_EQ(secondButtons[0], secondButtons[2]);
+    EXPECT_EQ(secondButtons[1], secondButtons[3]);
+}
+
 TEST_F(Painter, APressedButtonShrinksAndDarkens) {
     kit();
     FirstScreenView v;
@@ -376,6 +423,8 @@ TEST_F(ScreenLoop, QuitDuringDownloadsEndsSoonWithoutAGameWindow) {
 }
 
 TEST_F(ScreenLoop, FailureOffersRetryThenQuitOrStartWithWhatIsHere) {
+    // Each attempt's update check tries an unreachable server four times, about 14 s apart in all.
+    test::DrivenClock clock;
     test::ContentServerProcess server(tree.dir.path, {"--fault", "refuse"});
     struct Case {
         bool before;
@@ -440,6 +489,46 @@ TEST_F(ScreenLoop, StorageQuestionAnsweredByKeyOrByClosing) {
         if (how == SDL_KEYDOWN) {
             EXPECT_TRUE(logged("[content] first screen: storage not now"));
         }
+        resetRun();
+    }
+}
+
+TEST_F(ScreenLoop, UpdateQuestionsAnsweredNotNowOrQuit) {
+    uint8_t seed[32];
+    updatesign::testSeed(seed);
+    const struct {
+        int32_t min;
+        const char* said;
+        bool quit;
+    } cases[] = {{0, "[content] update: later (asked again at the next start)", false},
+                 {47, "[content] update: refused - this build must update: the app ends", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.min);
+        updatesign::ListSpec offer;
+        offer.serial = 2;
+        offer.pcBuild = 47;
+        offer.pcMin = c.min;
+        offer.pcFile = "torvanex-47.exe";
+        offer.pcBytes = "build 47";
+        tree.dir.write("_server/update/manifest.txt", updatesign::signList(seed, build::updateContext, updatesign::listBody(offer)));
+        fs::remove_all(store.file("content"));
+        fs::remove(store.file("client.log"));
+        havePicturesFromBefore();  // a required build ends the program even so
+        test::ContentServerProcess server(tree.dir.path);
+        prepare(server.port);
+        std::thread helper([&] {
+            test::waitUntil([&] { return logged("[content] update: app build 47 is on the server"); }, 10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            push(SDL_KEYDOWN, SDLK_ESCAPE);
+        });
+        firstScreen(640, 360);
+        helper.join();
+        EXPECT_TRUE(logged("[content] first screen: update not now"));
+        EXPECT_TRUE(logged(c.said));
+        EXPECT_EQ(quitRequested(), c.quit);
+        EXPECT_EQ(server.count("/update/torvanex-47.exe"), 0u);
+        // Not now: the start goes on and brings the start set.
+        EXPECT_EQ(fs::exists(store.file("content/ui/f0.png")), !c.quit);
         resetRun();
     }
 }

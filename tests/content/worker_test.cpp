@@ -93,7 +93,11 @@ TEST_F(WorkerCase, FirstRunBringsTheStartSetAndTheSecondAsksOnlyTheIndex) {
     EXPECT_GE(server.count("/pack/"), 29u);
     EXPECT_EQ(server.count("/datapack"), 1u);  // data pack
     EXPECT_TRUE(logged("[content] data pack: " + std::to_string(dataFiles) + " files written ("));
-    for (const std::string& line : server.requests()) EXPECT_NE(line.find(" -> 200 "), std::string::npos) << line;
+    // Everything came, but the update list, which this server does not publish.
+    for (const std::string& line : server.requests())
+        EXPECT_NE(line.find(line.find("GET /update/manifest.txt ") != std::string::npos ? " -> 404 " : " -> 200 "),
+                  std::string::npos)
+            << line;
     size_t firstRun = server.requests().size();
 
     resetRun();
@@ -101,9 +105,10 @@ TEST_F(WorkerCase, FirstRunBringsTheStartSetAndTheSecondAsksOnlyTheIndex) {
     ASSERT_EQ(test::runWorker(), stateDone);
     auto all = server.requests();
     std::vector<std::string> second(all.begin() + static_cast<long>(firstRun), all.end());
-    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(second.size(), 3u);
     EXPECT_NE(second[0].find("GET /index inm=" + server.etag + " key=no -> 304"), std::string::npos) << second[0];
-    EXPECT_NE(second[1].find("GET /startlist "), std::string::npos);
+    EXPECT_NE(second[1].find("GET /update/manifest.txt "), std::string::npos) << second[1];
+    EXPECT_NE(second[2].find("GET /startlist "), std::string::npos);
     EXPECT_TRUE(logged("(the same as before, "));
     EXPECT_TRUE(logged("[content] start set: 0 bytes in 0 jobs brought in"));
 }

@@ -79,6 +79,13 @@ TEST(Entry, OptionTable) {
         {{"-lang", "zht"}, &Game::langOption, 2},
         {{"-lang"}, &Game::langOption, 0},
         {{"-crowd", "5000"}, &Game::crowdCount, 2000},
+        {{"-crowd", "2000"}, &Game::crowdCount, 2000},
+        {{"-crowd", "2001"}, &Game::crowdCount, 2000},
+        {{"-crowd", "5"}, &Game::crowdCount, 5},
+        {{"-crowd", "-5"}, &Game::crowdCount, 0},
+        {{"-crowd", "12x"}, &Game::crowdCount, 0},
+        {{"-crowd", ""}, &Game::crowdCount, 0},
+        {{"-crowd", "99999999999"}, &Game::crowdCount, 0},
         {{"-crowd", "12", "-crowd", "3"}, &Game::crowdCount, 3},
     };
     for (const auto& c : ints) EXPECT_EQ(Applied(c.words).game.*c.member, c.expected) << c.words[0];

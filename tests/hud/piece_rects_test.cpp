@@ -8,8 +8,8 @@ namespace {
 
 using PieceRects = HudGeometryTest;
 
-constexpr int32_t plate = static_cast<int32_t>(HudPiece::plate);
-const Rect hidden{-10000, -10000, 0, 0};
+constexpr int32_t rectsPlate = static_cast<int32_t>(HudPiece::plate);
+const Rect rectsHidden{-10000, -10000, 0, 0};
 
 TEST_F(PieceRects, PhoneScreenGoldenRects) {
     phone();  // TI 7, SB 474, SL 37, SR 825, T 40
@@ -60,7 +60,7 @@ TEST_F(PieceRects, BothTouchProfilesShareTheDefaultsButNotThePlacements) {
 
 TEST_F(PieceRects, PlateIsKeptInTheSafeAreaAndThePkButtonBesideItsDefault) {
     phone();
-    HudPlacement& p = HudLayout::placement(0, plate);
+    HudPlacement& p = HudLayout::placement(0, rectsPlate);
     p.moved = true;
     p.ax = 2;
     p.x = 200;  // dragged past the right edge
@@ -76,8 +76,8 @@ TEST_F(PieceRects, PlateIsKeptInTheSafeAreaAndThePkButtonBesideItsDefault) {
     EXPECT_EQ(hud::pkRect(), (Rect{341, 25, 40, 40}));
     EXPECT_EQ(hud::partyRowRect(0).y, 145);
     p.gone = true;
-    EXPECT_EQ(hud::plateRect(), hidden);
-    EXPECT_EQ(hud::platePortraitRect(), hidden);
+    EXPECT_EQ(hud::plateRect(), rectsHidden);
+    EXPECT_EQ(hud::platePortraitRect(), rectsHidden);
     EXPECT_EQ(hud::pkRect(), (Rect{341, 25, 40, 40}));
 }
 

@@ -1,6 +1,7 @@
 // Taps on the gacha reveal: landed cards turn, open all, the single show's skip and end, confirm and draw again.
 
 #include "net/Messages.h"
+#include "tests/sound/HeardSounds.h"
 #include "tests/ui/window_support.h"
 
 namespace kovrane::test {
@@ -14,6 +15,7 @@ struct RevealClickTest : WindowFixture {
         ScreenMetrics::safeLeft = 48;
         g->improve.revealTuningRead = true;  // the built-in tuning, whatever content a test left
         g->now = 100;
+        test::hearSounds({"SelectCharChange"});
     }
     void deal(int32_t n, float startedAt) {
         gacha().revealCards.assign(static_cast<size_t>(n), RevealCard{});
@@ -30,18 +32,18 @@ TEST_F(RevealClickTest, OnlyALandedFaceDownCardTurns) {
     g->now = 100.66f;  // card 0 landed at 0.63 s, card 1 lands at 0.70 s
     EXPECT_TRUE(tap(400, 150)) << "card 1, still flying: the tap is taken all the same";
     EXPECT_LT(gacha().revealCards[1].revealedAt, 0);
-    EXPECT_TRUE(g->uiSoundsPlayed.empty());
+    EXPECT_TRUE(test::soundsHeard().empty());
     EXPECT_TRUE(tap(350, 150)) << "between cards 0 and 1";
     EXPECT_LT(gacha().revealCards[0].revealedAt, 0);
     tap(230, 150);
     EXPECT_FLOAT_EQ(gacha().revealCards[0].revealedAt, 100.66f);
-    EXPECT_EQ(g->uiSoundsPlayed, (std::vector<std::string>{"SelectCharChange"}));
+    EXPECT_EQ(test::soundsHeard(), (std::vector<std::string>{"selectcharchange"}));
     g->now = 100.71f;
     tap(230, 150);
     EXPECT_FLOAT_EQ(gacha().revealCards[0].revealedAt, 100.66f) << "a turned card stays";
     tap(400, 150);
     EXPECT_FLOAT_EQ(gacha().revealCards[1].revealedAt, 100.71f) << "landed now";
-    EXPECT_EQ(g->uiSoundsPlayed.size(), 2u);
+    EXPECT_EQ(test::soundsHeard().size(), 2u);
     EXPECT_TRUE(link.sent.empty());
 }
 

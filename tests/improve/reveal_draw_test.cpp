@@ -4,6 +4,7 @@
 
 #include "improve/RevealDraw.h"
 #include "support/GeneratedWorld.h"
+#include "tests/sound/HeardSounds.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/TapBox.h"
 
@@ -30,6 +31,7 @@ struct RevealDrawTest : KitFixture {
         game->uiScale = 1;
         game->improve.revealTuningRead = true;
         game->improve.gacha.gradeCount = 6;
+        test::hearSounds({"SelectCharChange", "EFFTRANS00000", "EFFTRANS00002", "EFFTRANS00003", "ButtonSound"});
     }
     GachaState& gacha() { return game->improve.gacha; }
     RevealConfig& tuning() { return game->improve.revealTuning; }
@@ -272,11 +274,11 @@ TEST_F(RevealDrawTest, AMythChargesInTheLegendColourUntilItsCrack) {
     gacha().showStartedAt = 19;  // 1.0 s into the 1.9 s charge; the crack is at 1.045 s
     frame();
     EXPECT_TRUE(revealNear(px(368, 300), 138, 65, 186)) << "(190, 90, 255) at 186: " << std::hex << px(368, 300);
-    EXPECT_TRUE(game->uiSoundsPlayed.empty());
+    EXPECT_TRUE(test::soundsHeard().empty());
     game->now = 20.405f;  // past the crack's 0.35 s flash
     frame();
     EXPECT_TRUE(revealNear(px(368, 300), 217, 166, 59)) << "(255, 196, 70) at 217: " << std::hex << px(368, 300);
-    EXPECT_EQ(game->uiSoundsPlayed, (std::vector<std::string>{"EFFTRANS00002"}));
+    EXPECT_EQ(test::soundsHeard(), (std::vector<std::string>{"efftrans00002"}));
     EXPECT_EQ(gacha().showStages, 1);
 }
 
@@ -293,14 +295,14 @@ TEST_F(RevealDrawTest, TheImpactFlashIsTheGradeColourNearWhiteAndStartsAtLeastAt
     frame();
     EXPECT_FLOAT_EQ(gacha().flashAt, 50);
     EXPECT_TRUE(revealNear(px(5, 5), 250, 240, 220)) << "(255, 245, 224) at 250: " << std::hex << px(5, 5);
-    EXPECT_EQ(game->uiSoundsPlayed, (std::vector<std::string>{"EFFTRANS00002"}));
+    EXPECT_EQ(test::soundsHeard(), (std::vector<std::string>{"efftrans00002"}));
     game->now = 50.225f;  // half the flash: alpha 250 x 0.25
     frame();
     EXPECT_TRUE(revealNear(px(5, 5), 62, 60, 55)) << std::hex << px(5, 5);
     game->now = 50.46f;
     frame();
     EXPECT_EQ(px(5, 5), kBlack) << "over after 0.45 s";
-    EXPECT_EQ(game->uiSoundsPlayed.size(), 1u) << "the impact plays once";
+    EXPECT_EQ(test::soundsHeard().size(), 1u) << "the impact plays once";
 }
 
 // Half way down the drop of a myth's pillar: its bottom at (1 - 0.25) x 360 - 20 = 250, 570 high.
@@ -388,21 +390,21 @@ TEST_F(RevealDrawTest, AMythShowPlaysItsSoundsInOrderAndClosesTwelveSecondsAfter
     const float step = 1.0f / 60;
     for (int i = 0; i <= 60 * 17; ++i) {
         game->now = static_cast<float>(i) * step;
-        const size_t before = game->uiSoundsPlayed.size();
+        const size_t before = test::soundsHeard().size();
         if (i == 60) {
             const Rect r = game->revealCardRect(0, 1);
             game->onRevealClick(r.x + r.w / 2, r.y + r.h / 2);
         }
         frame();
-        for (size_t k = before; k < game->uiSoundsPlayed.size(); ++k)
-            heard.emplace_back(game->uiSoundsPlayed[k], game->now);
+        for (size_t k = before; k < test::soundsHeard().size(); ++k)
+            heard.emplace_back(test::soundsHeard()[k], game->now);
         if (showStart < 0 && gacha().showIndex == 0) showStart = game->now;
         if (showStart >= 0 && showEnd < 0 && gacha().showIndex < 0) showEnd = game->now;
     }
     std::vector<std::string> names;
     for (const auto& h : heard) names.push_back(h.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"SelectCharChange", "EFFTRANS00000", "EFFTRANS00002", "EFFTRANS00002",
-                                               "EFFTRANS00002", "EFFTRANS00003", "SelectCharChange", "buttonsound",
+    EXPECT_EQ(names, (std::vector<std::string>{"selectcharchange", "efftrans00000", "efftrans00002", "efftrans00002",
+                                               "efftrans00002", "efftrans00003", "selectcharchange", "buttonsound",
                                                "buttonsound"}));
     ASSERT_EQ(heard.size(), 9u);
     ASSERT_GE(showStart, 1.0f);
@@ -450,24 +452,24 @@ TEST_F(RevealDrawTest, AThreeGradeCatalogueSettlesOnceWithTheGradesItStandsFor) 
     game->now = 5;
     for (RevealCard& card : gacha().revealCards) card.revealedAt = 4.8f;  // past half the flip
     frame();
-    EXPECT_EQ(game->uiSoundsPlayed, (std::vector<std::string>{"EFFTRANS00002", "EFFTRANS00000"}))
+    EXPECT_EQ(test::soundsHeard(), (std::vector<std::string>{"efftrans00002", "efftrans00000"}))
         << "grade 1 silent, grade 2 as a hero, grade 3 as a myth";
     EXPECT_EQ(gacha().burstCard, 1);
     EXPECT_FLOAT_EQ(gacha().heroShakeAt, 5);
     EXPECT_EQ(gacha().showIndex, 2);
     for (const RevealCard& card : gacha().revealCards) EXPECT_TRUE(card.shown);
     frame();
-    EXPECT_EQ(game->uiSoundsPlayed.size(), 2u) << "settling happens once";
+    EXPECT_EQ(test::soundsHeard().size(), 2u) << "settling happens once";
 
     gacha().gradeCount = 6;
     deal({3, 2}, 0);
-    game->uiSoundsPlayed.clear();
+    Audio::pending.clear();
     gacha().revealCards[0].revealedAt = 4.9f;  // 0.1 s: not yet half the flip
     frame();
-    EXPECT_TRUE(game->uiSoundsPlayed.empty());
+    EXPECT_TRUE(test::soundsHeard().empty());
     game->now = 5.1f;
     frame();
-    EXPECT_EQ(game->uiSoundsPlayed, (std::vector<std::string>{"SelectCharChange"})) << "a rare card flips again";
+    EXPECT_EQ(test::soundsHeard(), (std::vector<std::string>{"selectcharchange"})) << "a rare card flips again";
     EXPECT_EQ(gacha().burstCard, 0);
 }
 

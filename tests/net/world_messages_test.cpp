@@ -1,4 +1,5 @@
 #include "combat/PsiFx.h"
+#include "sound/Audio.h"
 #include "tests/control/own_walk_cases.h"
 #include "support/Harness.h"
 #include "ui/frame_support.h"
@@ -218,6 +219,7 @@ TEST_F(WorldMessages, EntityGoneTellsAutoHuntWhileTheEntityIsStillThere) {
 // Monster 5 (50 HP) is the selected target; 6 (50 HP) is not; the own character is 1 with 30 HP.
 struct AttackResults : WorldMessages {
     AttackResults() {
+        Audio::timing[10] = {370, 0};  // men of class 0: 370 ms from the swing to the hit
         g->ownId = 1;
         g->hp = 30;
         g->now = 10;

@@ -9,6 +9,7 @@
 #include "content/Http.h"
 #include "content/Module.h"
 #include "content/OnDemand.h"
+#include "content/UpdateList.h"
 #include "core/Clock.h"
 #include "core/CrashReport.h"
 #include "core/DeviceId.h"
@@ -18,6 +19,9 @@
 #include "hud/HudSolverMath.h"
 #include "hud/ItemTiles.h"
 #include "improve/RingGlow.h"
+#include "sound/Audio.h"
+#include "sound/Music.h"
+#include "sound/WorldSounds.h"
 #include "travel/Revive.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
@@ -89,6 +93,7 @@ void resetContentModule() {
     phone::setRemoteContent(false);
     phone::setContentServer({}, 0, {});
     phone::module() = phone::ModuleState{};
+    phone::resetUpdater();
 }
 
 class StateReset : public ::testing::EmptyTestEventListener {
@@ -109,6 +114,12 @@ class StateReset : public ::testing::EmptyTestEventListener {
         CrashReport::hangPath[0] = '\0';
 
         resetContentModule();
+        Audio::reset();
+        // A test's frames leave the mixer shut (no device, no "[sound]" line in its log); the sound
+        // tests open it themselves.
+        Audio::openTried = true;
+        localDateSource = systemLocalDate;
+        soundRandom = std::rand;
         resetPrefsFolderForTest();
         resetDeviceIdForTest();
 

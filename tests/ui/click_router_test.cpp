@@ -1,4 +1,7 @@
+#include "content/Module.h"
 #include "core/Prefs.h"
+#include "sound/Audio.h"
+#include "tests/sound/RecordingMixer.h"
 #include "tests/support/Harness.h"
 #include "tests/ui/window_support.h"
 
@@ -179,6 +182,22 @@ TEST_F(MenuTest, MobileDataAndTranslationRowsSaveAndTellThePlayer) {
     EXPECT_FALSE(g->options.translate);
     EXPECT_EQ(g->noticeText, "已关闭聊天翻译，显示原文");
     EXPECT_NE(dir.read("options.txt").find("mdata 0"), std::string::npos);
+}
+
+// Turning mobile data on may bring what was missing: sounds are looked for again with the pictures.
+TEST_F(MenuTest, MobileDataOnLooksForMissingSoundsAgain) {
+    RecordingMixer mixer;
+    ASSERT_TRUE(Audio::open(g->assets));
+    phone::setRemoteContent(true);
+    const Rect row3 = settingsRowRect(3);
+    g->options.mdata = 1;
+    Audio::effects["efmissing"] = nullptr;
+    click(row3.x + 5, row3.y + 5);  // off: nothing to look for
+    EXPECT_TRUE(Audio::effects.count("efmissing"));
+    click(row3.x + 5, row3.y + 5);  // on
+    EXPECT_EQ(g->options.mdata, 1);
+    EXPECT_FALSE(Audio::effects.count("efmissing"));
+    phone::setRemoteContent(false);
 }
 
 TEST_F(MenuTest, ViewDistanceButtons) {

@@ -61,10 +61,15 @@ TEST_F(GeneratedWorld, MapLoadsWithEveryPart) {
 TEST_F(GeneratedWorld, LooksLoadWithTimingAndStrides) {
     Looks looks;
     looks.loadIndex(assets);
-    // Two monsters, the NPC and the six transformations.
-    ASSERT_EQ(looks.idToDir.size(), 9u);
+    // Two monsters, the NPC, the six transformations and the crowd mode's eight monsters (1025..1032).
+    ASSERT_EQ(looks.idToDir.size(), 17u);
     EXPECT_EQ(looks.idToDir.at(11), "t_slime");
     EXPECT_EQ(looks.idToDir.at(16), "t_dragon");
+    for (int32_t id = 1025; id <= 1032; ++id) {
+        const LookDef* crowd = looks.loadLook(assets, id);
+        ASSERT_NE(crowd, nullptr) << id;
+        EXPECT_EQ(crowd->actions.at("walk").frames, 8) << "one frame in each direction";
+    }
     const LookDef* wolf = looks.loadLook(assets, looks.dirToId.at("m_wolf"));
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->actions.at("walk").perDir, 4);

@@ -121,21 +121,24 @@ struct Answer {
     int status = 404;
     std::string body;
     bool found = false;
+    std::string extra;  // further head lines
 };
 
-Answer serve(const std::string& path) {
+// range: the request's "bytes=A-B", empty for none. A file under _cdn is read only as far as the
+// range asks (program files are brought in pieces of a far larger file).
+Answer serve(const std::string& path, const std::string& range) {
     Answer a;
     bool ok = true;
     const contentserver::Tree& t = g.tree;
     if (startsWith(path, "/c/f/")) {
         std::string name = contentserver::percentDecode(path.substr(5), ok);
-        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, false};
+        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, false, {}};
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
         std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
         if (const auto* files = t.folder(folder))
             for (const FileEntry& f : *files)
-                if (f.name == file) a = Answer{200, contentserver::readWhole(t.path(folder, file)), true};
+                if (f.name == file) a = Answer{200, contentserver::readWhole(t.path(folder, file)), true, {}};
         return a;
     }
     if (startsWith(path, "/c/p/") && path.size() >= 11 && path.compare(path.size() - 6, 6, "_.dpak") == 0) {
@@ -143,21 +146,36 @@ Answer serve(const std::string& path) {
         if (!inner.empty() && inner.back() != '/') return a;
         if (!inner.empty()) inner.pop_back();
         std::string folder = contentserver::percentDecode(inner, ok);
-        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, false};
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, false, {}};
         const auto* files = t.folder(folder);
         if (!files) return a;
         std::vector<const FileEntry*> all;
         for (const FileEntry& f : *files) all.push_back(&f);
-        a = Answer{200, contentserver::dpakHead(all), true};
+        a = Answer{200, contentserver::dpakHead(all), true, {}};
         for (const auto& part : contentserver::dpakBodies(t, folder, all)) a.body += contentserver::readPart(part);
         return a;
     }
     std::string name = contentserver::percentDecode(path.size() > 1 ? path.substr(1) : "", ok);
-    if (!ok || !contentserver::safeName(name)) return Answer{400, {}, false};
+    if (!ok || !contentserver::safeName(name)) return Answer{400, {}, false, {}};
     std::string file = t.root + "/_cdn/" + name;
+    int64_t first = 0, last = 0, total = 0;
+    if (!range.empty() && contentserver::parseRange(range, first, last)) {
+        if (!contentserver::readRange(file, first, last, a.body, total)) return a;
+        a.found = true;
+        if (a.body.empty()) {
+            a.status = 416;
+            a.extra = "Content-Range: bytes */" + std::to_string(total) + "\r\n";
+        } else {
+            a.status = 206;
+            a.extra = "Content-Range: bytes " + std::to_string(first) + "-" +
+                      std::to_string(first + static_cast<int64_t>(a.body.size()) - 1) + "/" + std::to_string(total) +
+                      "\r\n";
+        }
+        return a;
+    }
     if (FILE* f = std::fopen(file.c_str(), "rb")) {
         std::fclose(f);
-        a = Answer{200, contentserver::readWhole(file), true};
+        a = Answer{200, contentserver::readWhole(file), true, {}};
     }
     return a;
 }
@@ -248,7 +266,8 @@ void connection(SSL_CTX* ctx, int fd) {
         else if (fault == "redirect") {
             a.status = 302;
             extra = "Location: https://127.0.0.1:" + std::to_string(g.port) + tgt + "\r\n";
-        } else a = serve(path);
+        } else a = serve(path, fault == "norange" ? "" : range);
+        extra += a.extra;
         if (a.status == 200) {
             etag = contentserver::quotedTag(a.body);
             long long first = -1, last = -1;

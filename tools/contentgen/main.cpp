@@ -10,6 +10,7 @@
 //                           ids-repeat, ids-zero, sheet-short (default: valid)
 
 #include "Marks.h"
+#include "SoundTables.h"
 #include "platform/Files.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -32,12 +34,15 @@ int writeEffectContent(const std::string& root);  // effects.cpp: effect frames,
 int writeCombatTextContent(const std::string& root);  // combat_texts.cpp: digits, stun star, suit frames
 // Data pack and art archives (packs.cpp)
 namespace contentgen { int writeDataPack(const std::string& root); int writeArtArchives(const std::string& root); }
+// update.cpp: the signed update list and its data files; with a program, the list offers it as that build
+int writeUpdateList(const std::string& root, int offerBuild, const std::string& offerProgram);
 int writeCdnList(const std::string& root);  // cdn.cpp: HTTPS CDN: the picture CDN's list and its pin line (last)
 int writeItemContent(const std::string& root);  // items.cpp: items.json and a few item pictures
 int writePsionicContent(const std::string& root);  // psionics.cpp: Data/psi.json and the psionic icons
 int writeUpgradeContent(const std::string& root);  // upgrade.cpp: the upgrade boards' pictures
 int writeImproveContent(const std::string& root, bool revealVariant);  // improve.cpp: the reveal tuning, the rune pictures
 int writeTravelContent(const std::string& root);  // travel.cpp: dialogues, the overview map, the map kit
+namespace contentgen { int writeSoundFiles(const std::string& root); }  // sound_files.cpp: Ogg effects, MP3 tunes
 
 namespace {
 
@@ -97,6 +102,8 @@ int main(int argc, char** argv) {
     std::string root = argv[1];
     bool artArchives = false, partialGachaKit = false, revealVariant = false;
     std::string marks = "valid";
+    int offerBuild = 0;
+    std::string offerProgram;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--art-archives")
@@ -107,7 +114,17 @@ int main(int argc, char** argv) {
             revealVariant = true;
         else if (a == "--marks" && i + 1 < argc && contentgen::isGuildMarkVariant(argv[i + 1]))
             marks = argv[++i];
-        else {
+        else if (a == "--offer-build" && i + 1 < argc) {
+            // BUILD:PROGRAM, e.g. 47:build/torvanex
+            std::string v = argv[++i];
+            size_t colon = v.find(':');
+            offerBuild = colon == std::string::npos ? 0 : std::atoi(v.substr(0, colon).c_str());
+            offerProgram = colon == std::string::npos ? "" : v.substr(colon + 1);
+            if (offerBuild < 47 || offerProgram.empty()) {
+                std::fprintf(stderr, "--offer-build wants BUILD:PROGRAM with a build above 46\n");
+                return 2;
+            }
+        } else {
             std::fprintf(stderr, "unknown switch %s\n", a.c_str());
             return 2;
         }
@@ -149,7 +166,9 @@ int main(int argc, char** argv) {
     if (writeItemContent(root) != 0) return 1;  // items: before the start set writes its empty items.json
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
     if (writeTravelContent(root) != 0) return 1;
+    if (contentgen::writeSoundFiles(root) != 0) return 1;  // brought on demand, as the sound loader asks
     if (writeStartContent(root) != 0) return 1;
+    if (contentgen::writeSoundTables(root) != 0) return 1;  // names every effect file written so far
     // The local world has no on-demand fetching yet: a first start brings the map, its minimap, the looks and the effects too.
     {
         namespace fs = std::filesystem;
@@ -170,6 +189,7 @@ int main(int argc, char** argv) {
     if (contentgen::writeDataPack(root) != 0) return 1;
     if (artArchives && contentgen::writeArtArchives(root) != 0) return 1;
     // HTTPS CDN: the picture list describes every file above, so it comes last.
+    if (writeUpdateList(root, offerBuild, offerProgram) != 0) return 1;
     if (writeCdnList(root) != 0) return 1;
     std::printf("content written to %s (%d fonts missing)\n", root.c_str(), missing);
     return missing == 0 ? 0 : 1;

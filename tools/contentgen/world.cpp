@@ -316,12 +316,21 @@ void writeLooks(const std::string& root) {
         {14, "t_spirit", 0, 0xFF4DD0E1u, {{"idle", 2}, {"walk", 2}}},
         {15, "t_witch", 0, 0xFF7986CBu, {{"idle", 2}, {"walk", 2}}},
         {16, "t_dragon", 0, 0xFFFFB300u, {{"idle", 2}, {"walk", 2}}},
+        // The looks the "-crowd" mode draws its made-up monsters with: walking on their circles, or standing.
+        {1025, "m_crowd1", 0, 0xFFEF5350u, {{"idle", 1}, {"walk", 1}}},
+        {1026, "m_crowd2", 0, 0xFFAB47BCu, {{"idle", 1}, {"walk", 1}}},
+        {1027, "m_crowd3", 0, 0xFF5C6BC0u, {{"idle", 1}, {"walk", 1}}},
+        {1028, "m_crowd4", 0, 0xFF29B6F6u, {{"idle", 1}, {"walk", 1}}},
+        {1029, "m_crowd5", 0, 0xFF26A69Au, {{"idle", 1}, {"walk", 1}}},
+        {1030, "m_crowd6", 0, 0xFFD4E157u, {{"idle", 1}, {"walk", 1}}},
+        {1031, "m_crowd7", 0, 0xFFFFA726u, {{"idle", 1}, {"walk", 1}}},
+        {1032, "m_crowd8", 0, 0xFF8D6E63u, {{"idle", 1}, {"walk", 1}}},
     };
     std::string index = "[\n";
     for (size_t i = 0; i < mobs.size(); ++i) {
         const MobLook& m = mobs[i];
         index += std::string(i ? ",\n" : "") + " {\"id\": " + std::to_string(m.id) + ", \"dir\": \"" + m.dir +
-                 "\", \"code\": " + std::to_string(m.code) + "}";
+                 "\"" + (m.code ? ", \"code\": \"" + std::to_string(m.code) + "\"" : std::string()) + "}";
         std::string actions;
         for (const auto& [action, perDir] : m.actions) {
             actions += std::string(actions.empty() ? "" : ", ") + "\"" + action + "\": {\"frames\": " +

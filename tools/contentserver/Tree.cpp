@@ -171,6 +171,31 @@ std::string readPart(const FilePart& part) {
 
 std::string readWhole(const std::string& path) { return readFile(path); }
 
+bool parseRange(const std::string& value, int64_t& first, int64_t& last) {
+    long long a = -1, b = -1;
+    if (std::sscanf(value.c_str(), "bytes=%lld-%lld", &a, &b) != 2 || a < 0 || b < a) return false;
+    first = a;
+    last = b;
+    return true;
+}
+
+bool readRange(const std::string& path, int64_t first, int64_t last, std::string& out, int64_t& total) {
+    out.clear();
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    bool ok = std::fseek(in, 0, SEEK_END) == 0;
+    total = ok ? static_cast<int64_t>(std::ftell(in)) : -1;
+    ok = ok && total >= 0;
+    if (ok && first < total) {
+        int64_t end = std::min(last, total - 1);
+        out.resize(static_cast<size_t>(end - first + 1));
+        ok = std::fseek(in, static_cast<long>(first), SEEK_SET) == 0 &&
+             std::fread(out.data(), 1, out.size(), in) == out.size();
+    }
+    std::fclose(in);
+    return ok;
+}
+
 const char* httpReason(int status) {
     switch (status) {
     case 200: return "OK";

@@ -66,6 +66,11 @@ struct FilePart {
     int64_t size = 0;
 };
 std::string readPart(const FilePart& part);
+// "bytes=A-B" of a Range header; false when it is not one (A above B, no numbers).
+bool parseRange(const std::string& value, int64_t& first, int64_t& last);
+// The bytes first..last of a file (last cut to its end) into out, and its whole size. False when the
+// file cannot be read; true with an empty out when first lies past its end.
+bool readRange(const std::string& path, int64_t first, int64_t last, std::string& out, int64_t& total);
 // DPAK of the given files of one folder: the head (magic, count, records) in
 // memory, the bodies as they were scanned, from disk.
 std::string dpakHead(const std::vector<const FileEntry*>& files);

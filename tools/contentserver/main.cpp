@@ -4,11 +4,12 @@
 //
 //   kovrane_contentserver --root DIR [--port N] [--log FILE] [--key-file FILE]
 //                         [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]... [--slow-ms N]
-//                         [--unavailable N[:PATH-PREFIX]]
+//                         [--unavailable N[:PATH-PREFIX]] [--drop-from N]
 //
 // It prints "port N" once it listens. Top-level names beginning with '_' are
 // the server's own: _server/startlist and _server/cdnpin.txt are served as
-// /startlist and /update/data/cdnpin.txt, and _server/datapack.z as /datapack
+// /startlist and /update/data/cdnpin.txt, _server/update/manifest.txt and _server/update/data/ as the
+// signed update list /update/manifest.txt and its data files /update/data/..., and _server/datapack.z as /datapack
 // with the tag of _server/datapack.etag (else one made from its bytes).
 //
 // Faults, for requests whose path begins with the prefix (every request without one):
@@ -25,6 +26,13 @@
 //   noserver     no "Server: content" line in the head
 //   connclose    says "Connection: close" in the head and closes after the answer
 //   headonly     sends the head (with the body's Content-Length), then closes at once
+//   norange      answers a range request for a program file with 200 and the whole file
+//   shortrange   answers a range request for a program file with a 206 one byte short
+//
+// /update/<name> serves the program file _server/update/<name>, whole or the bytes a
+// "Range: bytes=A-B" line asks for (206 with Content-Range; 416 past its end).
+// --drop-from N closes the connection without an answer to a ranged request for a
+// program file that starts at byte N or later: a link lost half-way through a file.
 //
 // --unavailable N answers 503 to the first N requests whose path begins with the
 // prefix (every request without one), then serves them as usual.
@@ -76,6 +84,7 @@ struct Config {
     std::vector<std::pair<int, std::string>> statuses;
     int slowMs = 30;
     int unavailable = 0;  // requests still to be answered 503
+    int64_t dropFrom = -1;  // ranged program requests from this byte on get no answer
     std::string unavailablePrefix;
     // The data pack, read once at start.
     bool haveDataPack = false;
@@ -130,6 +139,7 @@ struct Answer {
     std::string body;
     std::string etag;
     std::vector<FilePart> parts;
+    std::string extra;  // further head lines
 
     int64_t length() const {
         int64_t n = static_cast<int64_t>(body.size());
@@ -179,6 +189,32 @@ std::string loggedTarget(const std::string& target) {
     return isSupportPage(target) && target.size() > 3 ? "/kf?t=(hidden)" : target;
 }
 
+// A program file of a new build, whole or the asked range.
+void serveProgram(const Tree& t, const std::string& name, const std::map<std::string, std::string>& headers,
+                  Answer& a) {
+    const std::string file = t.root + "/_server/update/" + name;
+    const std::string target = "/update/" + name;
+    auto range = headers.find("range");
+    int64_t first = 0, last = 0, total = 0;
+    bool ranged = range != headers.end() && contentserver::parseRange(range->second, first, last) &&
+                  !hasFault("norange", target);
+    if (!ranged) {
+        if (!contentserver::readRange(file, 0, INT64_MAX - 1, a.body, total)) return;
+        a.status = 200;
+        return;
+    }
+    if (!contentserver::readRange(file, first, last, a.body, total)) return;
+    if (a.body.empty()) {
+        a.status = 416;
+        a.extra = "Content-Range: bytes */" + std::to_string(total) + "\r\n";
+        return;
+    }
+    if (hasFault("shortrange", target)) a.body.pop_back();
+    a.status = 206;
+    a.extra = "Content-Range: bytes " + std::to_string(first) + "-" +
+              std::to_string(first + static_cast<int64_t>(a.body.size()) - 1) + "/" + std::to_string(total) + "\r\n";
+}
+
 Answer serve(const std::string& target, const std::map<std::string, std::string>& headers) {
     Answer a;
     const Tree& t = g.tree;
@@ -196,13 +232,13 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
         else a.status = 200, a.body = t.indexZ;
     } else if (path.rfind("/ls/", 0) == 0) {
         std::string folder = decoded(path.substr(4));
-        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}};
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}, {}};
         const auto* files = t.folder(folder);
         a.status = 200;
         if (files) a.body = t.listingText(*files);
     } else if (path.rfind("/f/", 0) == 0) {
         std::string name = decoded(path.substr(3));
-        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}, {}};
+        if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}, {}, {}};
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
         std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -218,20 +254,20 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
     } else if (path.rfind("/pack/", 0) == 0 || path.rfind("/some/", 0) == 0) {
         bool some = path[1] == 's';
         std::string folder = decoded(path.substr(some ? 6 : 6));
-        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}};
+        if (!ok || (!folder.empty() && !contentserver::safeName(folder))) return Answer{400, {}, {}, {}, {}};
         const auto* files = t.folder(folder);
         if (!files) return a;
         std::vector<const FileEntry*> chosen;
         if (!some) {
             for (const FileEntry& f : *files) chosen.push_back(&f);
         } else {
-            if (query.rfind("f=", 0) != 0) return Answer{400, {}, {}, {}};
+            if (query.rfind("f=", 0) != 0) return Answer{400, {}, {}, {}, {}};
             size_t pos = 2;
             while (pos <= query.size()) {
                 size_t comma = query.find(',', pos);
                 if (comma == std::string::npos) comma = query.size();
                 std::string name = decoded(query.substr(pos, comma - pos));
-                if (!ok) return Answer{400, {}, {}, {}};
+                if (!ok) return Answer{400, {}, {}, {}, {}};
                 for (const FileEntry& f : *files)
                     if (f.name == name) chosen.push_back(&f);
                 pos = comma + 1;
@@ -249,10 +285,23 @@ Answer serve(const std::string& target, const std::map<std::string, std::string>
         auto inm = headers.find("if-none-match");
         if (inm != headers.end() && inm->second == g.dataPackTag) a.status = 304;
         else a.status = 200, a.body = g.dataPack;
-    } else if (path == "/startlist" || path == "/update/data/cdnpin.txt") {
-        std::string file = t.root + (path == "/startlist" ? "/_server/startlist" : "/_server/cdnpin.txt");
-        if (FILE* f = std::fopen(file.c_str(), "rb")) {
-            std::fclose(f);
+    } else if (std::string name = path.rfind("/update/", 0) == 0 ? path.substr(8) : "";
+               !name.empty() && name != "manifest.txt" && contentserver::safeName(name) &&
+               name.find('/') == std::string::npos) {
+        serveProgram(t, name, headers, a);
+    } else if (path == "/startlist" || path == "/update/data/cdnpin.txt" || path == "/update/manifest.txt" ||
+               path.rfind("/update/data/", 0) == 0) {
+        std::string file;
+        if (path == "/startlist") file = t.root + "/_server/startlist";
+        else if (path == "/update/data/cdnpin.txt") file = t.root + "/_server/cdnpin.txt";
+        else {
+            // the publisher's update list and its data files
+            std::string name = decoded(path.substr(8));
+            if (!ok || !contentserver::safeName(name)) return Answer{400, {}, {}, {}, {}};
+            file = t.root + "/_server/update/" + name;
+        }
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             a.status = 200;
             a.body = contentserver::readWhole(file);
         }
@@ -297,7 +346,7 @@ void connection(int fd) {
 
         std::string fault = "-";
         for (const char* name : {"refuse", "short", "badchunk", "nolen304", "slow", "wronglength", "grow", "http10",
-                                 "closeafter", "nolength", "noserver", "connclose", "headonly"})
+                                 "closeafter", "nolength", "noserver", "connclose", "headonly", "norange", "shortrange"})
             if (hasFault(name, tgt)) {
                 fault = name;
                 break;
@@ -307,7 +356,13 @@ void connection(int fd) {
                     (inm == headers.end() ? std::string("-") : inm->second) + " key=" + keyWord + " -> " +
                     std::to_string(status) + " " + std::to_string(bytes) + " " + fault);
         };
-        if (fault == "refuse") {
+        int64_t rangeFirst = -1, rangeLast = -1;
+        if (auto range = headers.find("range"); g.dropFrom >= 0 && range != headers.end() &&
+                                                 tgt.rfind("/update/", 0) == 0 &&
+                                                 contentserver::parseRange(range->second, rangeFirst, rangeLast) &&
+                                                 rangeFirst >= g.dropFrom)
+            fault = "dropfrom";
+        if (fault == "refuse" || fault == "dropfrom") {
             logIt(0, 0);
             break;
         }
@@ -316,8 +371,8 @@ void connection(int fd) {
         else if (!g.key.empty() && keyWord != "yes") a.status = 403;
         else a = serve(tgt, headers);
         for (const auto& [code, prefix] : g.statuses)
-            if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}, {}};
-        if (stillUnavailable(tgt)) a = Answer{503, {}, {}, {}};
+            if (tgt.compare(0, prefix.size(), prefix) == 0) a = Answer{code, {}, {}, {}, {}};
+        if (stillUnavailable(tgt)) a = Answer{503, {}, {}, {}, {}};
         bool plain = fault == "-" || fault == "grow" || fault == "http10" || fault == "closeafter" || fault == "nolength" ||
                      fault == "nolen304" || fault == "noserver" || fault == "connclose";
         if (fault == "grow" || (!plain && fault != "headonly")) a.gather();
@@ -333,6 +388,7 @@ void connection(int fd) {
         if (fault != "noserver") h += "Server: content\r\n";
         if (fault == "connclose") h += "Connection: close\r\n";
         if (!a.etag.empty()) h += "ETag: " + a.etag + "\r\n";
+        h += a.extra;
         if (isSupportPage(tgt) && a.status == 200) h += "Content-Type: text/html; charset=utf-8\r\n";
         bool closeAfter = fault == "short" || fault == "badchunk" || fault == "http10" || fault == "closeafter" ||
                           fault == "nolength" || fault == "connclose" || fault == "headonly";
@@ -381,7 +437,7 @@ void connection(int fd) {
 void usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s --root DIR [--port N] [--log FILE] [--key-file FILE] [--fault NAME[:PREFIX]]... "
-                 "[--status CODE:PREFIX]... [--slow-ms N] [--unavailable N[:PREFIX]]\n",
+                 "[--status CODE:PREFIX]... [--slow-ms N] [--unavailable N[:PREFIX]] [--drop-from N]\n",
                  self);
 }
 
@@ -415,6 +471,8 @@ int main(int argc, char** argv) {
             size_t colon = u.find(':');
             g.unavailable = std::atoi(u.substr(0, colon).c_str());
             g.unavailablePrefix = colon == std::string::npos ? "" : u.substr(colon + 1);
+        } else if (a == "--drop-from") {
+            g.dropFrom = std::atoll(next().c_str());
         } else if (a == "--slow-ms") {
             g.slowMs = std::atoi(next().c_str());
         } else {

@@ -1,0 +1,72 @@
+#include "sound/ZoneGrid.h"
+
+#include <algorithm>
+#include <string>
+#include <cmath>
+
+namespace kovrane {
+
+namespace {
+
+int32_t readI32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+int64_t cellCount(const ZoneGrid& g) {
+    return g.width > 0 && g.height > 0 ? static_cast<int64_t>(g.width) * g.height : 0;
+}
+
+}  // namespace
+
+bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid) {
+    if (bytes.size() < 8) return false;
+    grid.width = readI32(bytes.data());
+    grid.height = readI32(bytes.data() + 4);
+    grid.runs.clear();
+    const int64_t cells = cellCount(grid);
+    int64_t start = 0;
+    for (size_t at = 8; at + 4 <= bytes.size() && start < cells; at += 4) {
+        const uint8_t* p = bytes.data() + at;
+        grid.runs.push_back({static_cast<uint32_t>(start), p[2], p[3]});
+        start += static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
+    return true;
+}
+
+const ZoneRun* zoneRunIn(const ZoneGrid& grid, int32_t col, int32_t row) {
+    if (col < 0 || row < 0 || col >= grid.width || row >= grid.height || grid.runs.empty()) return nullptr;
+    const int64_t cell = col + static_cast<int64_t>(row) * grid.width;
+    auto after = std::upper_bound(grid.runs.begin(), grid.runs.end(), cell,
+                                  [](int64_t c, const ZoneRun& r) { return c < static_cast<int64_t>(r.first); });
+    return after == grid.runs.begin() ? nullptr : &*(after - 1);
+}
+
+void Audio::requestZoneGrid(int32_t map) {
+    if (!opened || map == gridMapId) return;  // the same map keeps its grid
+    gridMapId = map;
+    gridLoadedId = 0;
+    runs.clear();
+    gridWidth = gridHeight = 0;
+    pushRequest("g:" + std::to_string(map));
+}
+
+void Audio::fileGrid(int32_t map, const std::vector<uint8_t>& bytes) {
+    if (map != gridMapId) return;  // a map left before its grid came
+    if (readZoneGrid(bytes, {gridWidth, gridHeight, runs})) gridLoadedId = gridMapId;
+}
+
+const ZoneRun* Audio::zoneRunAt(int32_t col, int32_t row) {
+    if (gridLoadedId != gridMapId) return nullptr;
+    return zoneRunIn({gridWidth, gridHeight, runs}, col, row);
+}
+
+SoundCell soundCellOf(float x, float y) {
+    // Positions come from the server: a wild one lands far outside every grid instead of overflowing.
+    auto round = [](float v) {
+        return static_cast<int32_t>(std::lround(std::isnan(v) ? -1.0e9f : std::clamp(v, -1.0e9f, 1.0e9f)));
+    };
+    return {round(x - 2.0f * y), round(-x - 2.0f * y)};
+}
+
+}  // namespace kovrane
