@@ -2,6 +2,7 @@
 // rules behind its buttons: which may be pressed, what the synthesis button says, when the selection
 // breaks a collection bonus and what the collection adds up to.
 
+#include "assets/Text.h"
 #include "improve/GachaLayout.h"
 
 #include <gtest/gtest.h>
