@@ -16,7 +16,7 @@ namespace kovrane::test {
 namespace {
 
 // The mixer as the program opens it, on the dummy driver, closed again at the end.
-struct GeneratedSounds : ::testing::Test {
+struct GeneratedSoundFiles : ::testing::Test {
     ScopedEnv audioDriver{"SDL_AUDIODRIVER", "dummy"};
     bool open = false;
     void SetUp() override {
@@ -31,7 +31,7 @@ struct GeneratedSounds : ::testing::Test {
     }
 };
 
-TEST_F(GeneratedSounds, EveryEffectIsAShortOggTheMixerDecodes) {
+TEST_F(GeneratedSoundFiles, EveryEffectIsAShortOggTheMixerDecodes) {
     const std::string& world = generatedWorld();
     ASSERT_FALSE(world.empty());
     const auto& names = contentgen::effectFileNames();
@@ -54,7 +54,7 @@ TEST_F(GeneratedSounds, EveryEffectIsAShortOggTheMixerDecodes) {
     }
 }
 
-TEST_F(GeneratedSounds, EveryTuneIsAnMp3TheMixerOpensAsMusic) {
+TEST_F(GeneratedSoundFiles, EveryTuneIsAnMp3TheMixerOpensAsMusic) {
     const std::string& world = generatedWorld();
     ASSERT_FALSE(world.empty());
     const std::vector<std::string> tunes{"city",    "music03", "music04", "music05",      "music06",
