@@ -1020,6 +1020,12 @@ void makeFortresses(FakeWorld& w) {
     moon.ownerId = moonLegionId;
     moon.owner = moonLegion;
     moon.exchangeRate = 3;
+    // Its own next war, a week out, so the application page has a date to show.
+    std::tm moonDate = date;
+    moonDate.tm_mday += 4;
+    std::mktime(&moonDate);
+    moon.warMonth = static_cast<uint8_t>(moonDate.tm_mon + 1);
+    moon.warDay = static_cast<uint8_t>(moonDate.tm_mday);
     moon.gateHp = moon.gateHpMax = 40000;
     FakeFortress wind;
     wind.id = 3;
