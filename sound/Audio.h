@@ -19,7 +19,7 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace kovrane {
 
-class Assets;
+struct Assets;
 struct Mixer;
 
 // One queued effect. x and z are in sound units relative to the listener (x: right).
