@@ -50,13 +50,12 @@ bool quitRequested() { return g_quit.load() != 0; }
 void setQuitFlag() { g_quit = 1; }
 
 void log(const char* format, ...) {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = vformatCut(512, format, args);
     va_end(args);
-    SDL_Log("[content] %s", buffer);
-    logLine(std::string("[content] ") + buffer);
+    SDL_Log("[content] %s", text.c_str());
+    logLine("[content] " + text);
 }
 
 std::string readWholeFile(const std::string& path) { return platform::readWholeFile(path); }

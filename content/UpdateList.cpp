@@ -280,13 +280,12 @@ std::string readFileLimited(const std::string& path, size_t limit) {
 }
 
 void updateLog(const char* format, ...) {
-    char buffer[400];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = vformatCut(400, format, args);
     va_end(args);
-    SDL_Log("[update] %s", buffer);
-    logLine(std::string("[update] ") + buffer);
+    SDL_Log("[update] %s", text.c_str());
+    logLine("[update] " + text);
 }
 
 void loadKeptUpdateList(const std::string& storageFolder) {

@@ -25,13 +25,15 @@ void logLine(std::string_view line) {
     std::fclose(f);
 }
 
-static void vlogCut(size_t size, const char* format, va_list args) {
+std::string vformatCut(size_t size, const char* format, va_list args) {
     std::vector<char> buffer(size > 0 ? size : 1);
     int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    if (n < 0) return;
+    if (n < 0) return {};
     size_t len = static_cast<size_t>(n) < buffer.size() ? static_cast<size_t>(n) : buffer.size() - 1;
-    logLine(std::string_view(buffer.data(), len));
+    return std::string(buffer.data(), len);
 }
+
+static void vlogCut(size_t size, const char* format, va_list args) { logLine(vformatCut(size, format, args)); }
 
 void logf(const char* format, ...) {
     va_list args;

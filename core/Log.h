@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ void logLine(std::string_view line);
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Same, formatted into a buffer of bufferSize bytes and cut there.
 void logfCut(size_t bufferSize, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The text formatted into a buffer of bufferSize bytes, cut there: the log helpers' one formatter.
+std::string vformatCut(size_t bufferSize, const char* format, va_list args);
 
 // Control characters removed, so outside text cannot forge or break log lines.
 std::string cleanForLog(std::string_view text);

@@ -67,14 +67,13 @@ std::string lowerAscii(const std::string& s) {
 }
 
 void Audio::log(const char* format, ...) {
-    char message[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const std::string message = vformatCut(512, format, args);
     va_end(args);
-    char line[600];
-    std::snprintf(line, sizeof line, "[sound] %6u ms %s", clock::ticks(), message);
-    logLine(line);
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "[sound] %6u ms ", clock::ticks());
+    logLine(prefix + message);
 }
 
 bool Audio::open(Assets& a) {

@@ -13,6 +13,7 @@
 #include "net/FakeGameProcess.h"
 #include "support/GeneratedWorld.h"
 #include "support/Harness.h"
+#include "support/ProgramWorld.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -28,46 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CrowdWorld : ::testing::Test {
-    TempDir prefs, store;
-    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    ScopedCwd cwd{store.path};
-    std::string savedFolder = phone::module().contentFolder;
-    Game g;
-
-    CrowdWorld() { resetPrefsFolderForTest(); }
-    ~CrowdWorld() override {
-        g.net.link.close();
-        if (g.renderer) SDL_DestroyRenderer(g.renderer);
-        if (g.window) SDL_DestroyWindow(g.window);
-        g.renderer = nullptr;
-        g.window = nullptr;
-        phone::module().contentFolder = savedFolder;
-        resetPrefsFolderForTest();
-    }
-
-    void frame() {
-        g.update(1.0f / 60.0f);
-        g.assets.pump(3.0);
-        g.render();
-    }
-    bool framesUntil(const std::function<bool()>& done, int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            frame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    std::vector<std::string> logLinesWith(const std::string& text) const {
-        std::vector<std::string> found;
-        for (const std::string& l : readLines(store.file("client.log")))
-            if (l.find(text) != std::string::npos) found.push_back(l);
-        return found;
-    }
+struct CrowdWorld : ProgramWorld {
     // The program's screenshot of the frame it drew last (also left in the build's artefacts for review).
     std::vector<uint32_t> shot(const std::string& name) {
         g.shotPath = store.file(name);
@@ -105,25 +67,14 @@ double changedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 }
 
 TEST_F(CrowdWorld, TwoThousandMadeUpCharactersStandAroundThePlayerOnTheProgramsScreenshot) {
-    ASSERT_TRUE(copyGeneratedWorld(store.file("content")));
-    const std::string content = store.file("content");
-    phone::module().contentFolder = content;
+    const std::string content = useGeneratedWorld();
+    ASSERT_FALSE(content.empty());
     FakeGameProcess fake;
     StartSize size;
     applyOptions(g, {"-crowd", "2000"}, size);
     ASSERT_EQ(g.crowdCount, 2000);
-    g.host = "127.0.0.1";
-    g.port = fake.port;
-    ASSERT_TRUE(g.init(content, {content + "/_assets"}, 960, 640));
-    g.initServerSelect();
-    g.net.loginFields[0].text = "tester";
-    g.net.loginFields[1].text = "test1234";
-    g.connectAndLogin();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; }, 15)) << g.statusText;
-    g.enterSelectedServer();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }, 15)) << g.statusText;
-    g.sendEnterGame();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 3 && g.crowdMade; }, 15)) << g.statusText;
+    ASSERT_NO_FATAL_FAILURE(logIn(content, fake));
+    ASSERT_NO_FATAL_FAILURE(enterWorld([&] { return g.crowdMade; }));
     ASSERT_TRUE(framesUntil([&] { return g.world.worldGate.alpha == 0; }, 40)) << "the world's gate stayed shut";
 
     int32_t made = 0;

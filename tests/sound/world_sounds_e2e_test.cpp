@@ -11,6 +11,7 @@
 #include "sound/Music.h"
 #include "support/GeneratedWorld.h"
 #include "support/Harness.h"
+#include "support/ProgramWorld.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,65 +25,21 @@ namespace {
 
 LocalDate soundsE2eJune() { return {6, 1}; }
 
-struct SoundsInTheWorld : ::testing::Test {
-    TempDir prefs, store;
-    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    ScopedEnv prefsEnv{"KOVRANE_PREFS", (prefs.path + "/").c_str()};
-    ScopedCwd cwd{store.path};
-    std::string savedFolder = phone::module().contentFolder;
-    Game g;
-
+struct SoundsInTheWorld : ProgramWorld {
     SoundsInTheWorld() {
-        resetPrefsFolderForTest();
         localDateSource = soundsE2eJune;
         Audio::openTried = false;  // this program opens its mixer on its first frame
-    }
-    ~SoundsInTheWorld() override {
-        g.net.link.close();
-        Audio::detachAssets();
-        if (g.renderer) SDL_DestroyRenderer(g.renderer);
-        if (g.window) SDL_DestroyWindow(g.window);
-        g.renderer = nullptr;
-        g.window = nullptr;
-        phone::module().contentFolder = savedFolder;
-        resetPrefsFolderForTest();
-    }
-    void frame() {
-        g.update(1.0f / 60.0f);
-        g.assets.pump(3.0);
-        g.render();
-    }
-    bool framesUntil(const std::function<bool()>& done, int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            frame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 };
 
 TEST_F(SoundsInTheWorld, TheTownTuneFromTheGridAndTheFieldTuneAStepAway) {
-    ASSERT_TRUE(copyGeneratedWorld(store.file("content")));
-    const std::string content = store.file("content");
-    phone::module().contentFolder = content;
+    const std::string content = useGeneratedWorld();
+    ASSERT_FALSE(content.empty());
     FakeGameProcess fake;
-    g.host = "127.0.0.1";
-    g.port = fake.port;
-    ASSERT_TRUE(g.init(content, {content + "/_assets"}, 960, 640));
-    g.initServerSelect();
-    g.net.loginFields[0].text = "tester";
-    g.net.loginFields[1].text = "test1234";
-    g.connectAndLogin();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; }, 15)) << g.statusText;
+    ASSERT_NO_FATAL_FAILURE(logIn(content, fake));
     ASSERT_TRUE(Audio::opened) << "the mixer opens on the first frame";
     EXPECT_EQ(Audio::wantedTune, "login_sound");
-    g.enterSelectedServer();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 1; }, 15)) << g.statusText;
-    g.sendEnterGame();
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 3 && g.entities.count(g.ownId); }, 15)) << g.statusText;
+    ASSERT_NO_FATAL_FAILURE(enterWorld([&] { return g.entities.count(g.ownId) > 0; }));
 
     // The grid of map 1 arrives through the loader; the own cell (30, 24) is in the town.
     ASSERT_TRUE(framesUntil([&] { return Audio::gridLoadedId == 1 && Audio::zone == 4; }, 15))
