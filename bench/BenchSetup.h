@@ -2,6 +2,8 @@
 // What several benchmarks set up the same way: the generated content in a folder of its own, and the content
 // server started on a folder.
 
+#include "content/Module.h"
+
 #include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -79,5 +81,29 @@ inline pid_t startToolServer(const std::string& tool, const std::vector<std::str
 inline pid_t startContentServer(const std::filesystem::path& tree, uint16_t& port) {
     return startToolServer("kovrane_contentserver", {"--root", tree.string(), "--port", "0"}, port);
 }
+
+// A working folder for clients started as the program starts them: made afresh under the temporary folder with a
+// preferences folder (KOVRANE_PREFS), made the working folder (their client.log goes there, as the program's to its
+// store), and the content layer pointed at `content`. The working and content folders come back at its end.
+struct ClientRunScope {
+    std::filesystem::path work, savedCwd;
+    std::string savedFolder;
+    ClientRunScope(const std::string& name, const std::string& content)
+        : work(std::filesystem::temp_directory_path() / name),
+          savedCwd(std::filesystem::current_path()),
+          savedFolder(phone::module().contentFolder) {
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directories(work / "prefs");
+        ::setenv("KOVRANE_PREFS", (work / "prefs/").c_str(), 1);
+        std::filesystem::current_path(work);
+        phone::module().contentFolder = content;
+    }
+    ~ClientRunScope() {
+        phone::module().contentFolder = savedFolder;
+        std::filesystem::current_path(savedCwd);
+    }
+    ClientRunScope(const ClientRunScope&) = delete;
+    ClientRunScope& operator=(const ClientRunScope&) = delete;
+};
 
 }  // namespace kovrane::bench

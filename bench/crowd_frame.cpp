@@ -126,14 +126,8 @@ void BM_CrowdFrame(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
     const std::string content = bench::generatedContent("kovrane-bench-crowd");
     if (!bench::contentReady(state, content)) return;
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "kovrane-bench-crowd-run";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "prefs");
-    ::setenv("KOVRANE_PREFS", (work / "prefs/").c_str(), 1);
-    const std::filesystem::path savedCwd = std::filesystem::current_path();
-    std::filesystem::current_path(work);
-    const std::string savedFolder = phone::module().contentFolder;
-    phone::module().contentFolder = content;
+    const bench::ClientRunScope run("kovrane-bench-crowd-run", content);
+    const std::filesystem::path& work = run.work;
     {
         CrowdClient crowd, alone;
         std::string failed = crowd.start(content, work, "2000");
@@ -189,8 +183,6 @@ void BM_CrowdFrame(benchmark::State& state) {
             }
         }
     }
-    phone::module().contentFolder = savedFolder;
-    std::filesystem::current_path(savedCwd);
 }
 BENCHMARK(BM_CrowdFrame)->Arg(0)->Arg(1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 

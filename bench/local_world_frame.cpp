@@ -123,15 +123,8 @@ void BM_LocalWorldFrame(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string content = bench::generatedContent("kovrane-bench-localworld");
     if (!bench::contentReady(state, content)) return;
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "kovrane-bench-localworld-run";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "prefs");
-    ::setenv("KOVRANE_PREFS", (work / "prefs/").c_str(), 1);
-    // The clients' client.log goes to the working folder, as the program's to its store.
-    const std::filesystem::path savedCwd = std::filesystem::current_path();
-    std::filesystem::current_path(work);
-    const std::string savedFolder = phone::module().contentFolder;
-    phone::module().contentFolder = content;
+    const bench::ClientRunScope run("kovrane-bench-localworld-run", content);
+    const std::filesystem::path& work = run.work;
 
     uint16_t port = 0;
     const pid_t fake = bench::startToolServer(
@@ -146,8 +139,6 @@ void BM_LocalWorldFrame(benchmark::State& state) {
             ::kill(fake, SIGTERM);
             ::waitpid(fake, nullptr, 0);
         }
-        phone::module().contentFolder = savedFolder;
-        std::filesystem::current_path(savedCwd);
     };
     if (fake <= 0 || port == 0) {
         state.SkipWithError("the fake game server did not start");
