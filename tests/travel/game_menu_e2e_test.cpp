@@ -38,6 +38,7 @@ struct GameMenuLink : test::WorldLinkFixture {
         game.net.loginFields[0].text = "tester";
         game.net.loginFields[1].text = "test1234";
         game.net.link.handshakeTimeoutMs = 4000;
+        buildServerList("127.0.0.1", fake.port, {});
         game.host = "127.0.0.1";
         game.net.serverIndex = 1;
         game.connectAndLogin();

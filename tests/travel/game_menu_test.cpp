@@ -357,11 +357,18 @@ struct GameMenuScreen : WindowFrame {
         const Point p = windowPixelOf(TapBox{Rect{x, y, 0, 0}, {}, 0, 0, 0});
         return sdl->pixel(p.x, p.y) & 0xFFFFFF;
     }
-    // The middle of the knob's pale face on the UI size bar's middle row; -1 when none is seen.
+    // The middle of the knob's face on the UI size bar's middle row (pale, or pale under the darkened part of the
+    // bar); -1 when none is seen.
     float knobCentre() const {
+        const auto near = [](uint32_t c, int r, int g, int b) {
+            return std::abs(static_cast<int>((c >> 16) & 0xFF) - r) <= 2 && std::abs(static_cast<int>((c >> 8) & 0xFF) - g) <= 2 &&
+                   std::abs(static_cast<int>(c & 0xFF) - b) <= 2;
+        };
         int32_t sum = 0, n = 0;
-        for (int32_t x = x0() + 322; x < x0() + 529; ++x)
-            if (rgb(x, 257) == 0xBEE6FF) sum += x, ++n;
+        for (int32_t x = x0() + 322; x < x0() + 529; ++x) {
+            const uint32_t c = rgb(x, 257);
+            if (near(c, 0xBE, 0xE6, 0xFF) || near(c, 0xBE * 115 / 255, 0xE6 * 115 / 255, 0xFF * 115 / 255)) sum += x, ++n;
+        }
         return n ? static_cast<float>(sum) / static_cast<float>(n) : -1;
     }
     bool textDrawn(const std::string& text) const {
@@ -376,6 +383,7 @@ void checkMenuAt(GameMenuScreen& t, int w) {
     auto& g = t.g;
     {
         ASSERT_NO_FATAL_FAILURE(t.openMenu(w));
+        t.saveArtefact("game_menu_" + std::to_string(w) + ".png");
         const int32_t X0 = t.x0();
         const TapBox* minus = t.tapBoxAt(Rect{X0 + 280, 77, 40, 36});
         ASSERT_NE(minus, nullptr);
@@ -416,22 +424,37 @@ void checkMenuAt(GameMenuScreen& t, int w) {
 TEST_F(GameMenuScreen, TapBoxesKnobAndClicksAt960) { checkMenuAt(*this, 960); }
 TEST_F(GameMenuScreen, TapBoxesKnobAndClicksAt1600) { checkMenuAt(*this, 1600); }
 
-TEST_F(GameMenuScreen, DarkenedBarBeyondTheMaximumTextsAndSupportDot) {
+TEST_F(GameMenuScreen, DarkenedBarBeyondTheAllowedRangeTextsAndSupportDot) {
+    fitProbe().on = true;  // before the first frame: text textures note their ink only when made with it on
     ASSERT_NO_FATAL_FAILURE(openMenu(1600));
     const int32_t X0 = x0();
-    g->options.uiFactor = g->uiFactorMin;
-    render();
-    render();
-    const uint32_t before = rgb(X0 + 330 + 170, 249 + 3);
-    g->uiFactorMax = 1.12f;  // as the automatic scale would find for a crowded screen
-    render();
-    const uint32_t after = rgb(X0 + 330 + 170, 249 + 3);
-    const uint32_t inside = rgb(X0 + 330 + 100, 249 + 3);
-    EXPECT_LT(after & 0xFF, before & 0xFF) << "beyond 1.12: darker";
-    EXPECT_LT((after >> 8) & 0xFF, (before >> 8) & 0xFF);
-    EXPECT_NE(inside, after);
+    const auto brightness = [&](int32_t offset) {
+        const uint32_t c = rgb(X0 + 330 + offset, 257);
+        return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+    };
+    // The bar with a range and a factor: the brightness at a point inside and a point outside the range.
+    const auto barWith = [&](float min, float max, float factor, int32_t inside, int32_t outside) {
+        g->uiFactorMin = min;  // as the automatic scale finds them for a crowded screen
+        g->uiFactorMax = max;
+        g->options.uiFactor = factor;
+        render();
+        return std::pair<int32_t, int32_t>{brightness(inside), brightness(outside)};
+    };
+    struct Case {
+        const char* what;
+        float min, max, factor;
+        int32_t inside, outside;  // offsets on the bar
+    } cases[] = {
+        {"maximum 1.12 (offset 122)", 0.8f, 1.12f, 0.8f, 100, 150},
+        {"minimum 0.9 (offset 38)", 0.9f, 1.3f, 0.9f, 60, 20},
+    };
+    for (const Case& c : cases) {
+        const auto limited = barWith(c.min, c.max, c.factor, c.inside, c.outside);
+        const auto whole = barWith(0.8f, 1.3f, c.factor, c.inside, c.outside);
+        EXPECT_EQ(limited.first, whole.first) << c.what << ": inside the range as it was";
+        EXPECT_LT(limited.second, whole.second) << c.what << ": beyond it darkened";
+    }
 
-    fitProbe().on = true;
     render();
     for (const char* t : {"설정", "UI 크기", "효과음", "시야", "아주 넓게", "모바일 데이터로 그림 받기", "简体中文", "고객센터"})
         EXPECT_TRUE(textDrawn(t)) << t;
