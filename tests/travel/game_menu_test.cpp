@@ -458,6 +458,15 @@ TEST_F(GameMenuScreen, DarkenedBarBeyondTheAllowedRangeTextsAndSupportDot) {
     render();
     for (const char* t : {"설정", "UI 크기", "효과음", "시야", "아주 넓게", "모바일 데이터로 그림 받기", "简体中文", "고객센터"})
         EXPECT_TRUE(textDrawn(t)) << t;
+    // The longest label keeps left of its switch, at a size of 13 to 18.
+    const Rect mobile = settingsRowRect(gameMenuRect(1600), 3);
+    for (const FitProbeRecord& r : fitProbe().records) {
+        if (r.kind != 'T' || r.text != "모바일 데이터로 그림 받기") continue;
+        EXPECT_GE(r.size, 13);
+        EXPECT_LE(r.size, 18);
+        EXPECT_GE(r.x, static_cast<float>(mobile.x + 10));
+        EXPECT_LE(r.x + r.w, static_cast<float>(mobile.x + mobile.w - 116));
+    }
     g->setLanguage(2, false);
     render();
     for (const char* t : {"한국어", "聯繫客服"}) EXPECT_TRUE(textDrawn(t)) << t;
