@@ -20,6 +20,7 @@ bool fromTouch(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
 }  // namespace
 
 void Game::onTouchEvent(const SDL_Event& event) {
+    if (onUiSliderPointer(event)) return;
     switch (event.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:

@@ -1471,6 +1471,11 @@ public:
     bool onRankingsKey(int32_t key);
 
     void chooseLanguage();            // travel/
+    // Game menu, settings and language (travel/GameMenu.cpp)
+    bool onGameMenuClick(Point p);  // the menu branch of onWindowClick: takes every click
+    void setUiScaleFromSlider(int32_t x);
+    bool onUiSliderPointer(const SDL_Event& event);  // true: the event moved or ended the UI size drag
+    void endUiSliderDragIfClosed();                  // the render pass: a drag whose menu closed ends, saved
     // Map travel (travel/MapTravel.cpp)
     void resetMapTravel();
     void requestGroundList();

@@ -179,6 +179,7 @@ bool Game::drawFrame() {
     worldViewport = {vp.x, vp.y, vp.w, vp.h};
     SDL_RenderSetClipRect(renderer, nullptr);
 
+    endUiSliderDragIfClosed();
     if (screen == 3) {
         if (saverDue()) {
             drawSaverScreen();

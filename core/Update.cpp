@@ -171,8 +171,8 @@ void Game::update(float dt) {
         noticeWorldOnly = false;
     }
 
-    if (net.optionSyncPending && screen == 3 && ownId != 0) {
-        net.optionSyncPending = 0;
+    if (travel.optionsPending && screen == 3 && ownId != 0) {
+        travel.optionsPending = false;
         if (!options.toggles[1]) sendOptionFlag(1);
         if (!options.toggles[3]) sendOptionFlag(3);
         if (!options.translate) sendTranslateOption();

@@ -44,7 +44,6 @@ struct NetState {
         std::string name;
         uint32_t ticks = 0;
     } autoHuntResumeMark;
-    uint8_t optionSyncPending = 0;
     bool quitPromptOpen = false;
 
     // Reconnect and background

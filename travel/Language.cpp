@@ -1,36 +1,39 @@
 #include "core/Game.h"
+#include "travel/GameMenuRules.h"
 
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
 
 namespace kovrane {
 
 namespace {
-// 0 Korean, 1 Simplified, 2 Traditional: the first preferred locale that names Chinese or Korean.
-int languageFromLocales() {
+// The language of the system's first preferred locale; 0 when there is none.
+int32_t languageFromSystem() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return 0;
-    int code = 0;
-    for (SDL_Locale* l = locales; l->language; ++l) {
-        if (std::strcmp(l->language, "ko") == 0) break;
-        if (std::strcmp(l->language, "zh") == 0) {
-            const char* c = l->country ? l->country : "";
-            code = (std::strcmp(c, "TW") == 0 || std::strcmp(c, "HK") == 0 || std::strcmp(c, "MO") == 0) ? 2 : 1;
-            break;
-        }
-    }
+    const int32_t code = languageFromLocale(locales[0].language, locales[0].country);
     SDL_free(locales);
     return code;
 }
 }  // namespace
 
 void Game::chooseLanguage() {
-    int code = langOption >= 0 ? langOption : (options.lang >= 0 ? options.lang : languageFromLocales());
-    if (code < 0) code = 0;
-    if (code > 2) code = 2;
+    const int32_t code = startLanguage(langOption, options.lang, -1);
+    setLanguage(code >= 0 ? code : languageFromSystem(), false);
+}
+
+void Game::setLanguage(int32_t code, bool apply) {
+    code = std::clamp(code, 0, 2);
     language = code >= 1 ? 1 : 0;
     traditional = code == 2;
+    // The font order follows the language; the text caches are keyed by it, so texts are laid out anew.
+    assets.setTextLanguage(language);
+    assets.traditionalOn = traditional && language == 1;
+    if (!apply) return;
+    options.lang = code;
+    options.save();
+    if (screen == 3 && linkConnected()) send(chatSettingRequest(language == 1 ? 14 : 13));
 }
 
 }  // namespace kovrane

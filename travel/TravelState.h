@@ -31,7 +31,11 @@ struct RankingsState {
 struct TravelState {
     // The classic windows' open flags: quest guide, help, map, game menu, NPC conversation
     ClassicWindow questWindow, helpWindow, mapWindow, menuWindow, npcTalkWindow;
-    bool uiSizeDragging = false;   // the game menu's UI size slider is held
+    // The game menu's UI size slider is held, by this pointer (travel/GameMenu.cpp)
+    bool uiSliderDrag = false;
+    bool uiSliderByMouse = false;
+    int64_t uiSliderFinger = 0;
+    bool optionsPending = false;  // a fresh world entry: the switches that are off are told again
 
     // NPC conversation (travel/NpcTalk.cpp); the placeholder names are the fortress state's
     int32_t talkNpcId = 0;

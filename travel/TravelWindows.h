@@ -12,7 +12,4 @@ struct DailyState {
     uint8_t window = 0;
 };
 
-// The rect of switch row 0..10 of the game menu.
-Rect settingsRowRect(int32_t row);
-
 }  // namespace kovrane

@@ -362,6 +362,14 @@ struct FakeTravel {
 
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
+// The switches the game menu tells the server (GameOptions.cpp); a new connection starts with all allowed.
+struct FakeSettings {
+    bool whispersRefused = false;
+    bool tradeRefused = false;
+    bool translateOff = false;
+    int chatLanguage = -1;  // 0 Korean, 1 Chinese; -1 never told
+};
+
 struct FakeWorld {
     bool entered = false;
     uint32_t tick = 0;
@@ -411,6 +419,7 @@ struct FakeWorld {
     FakeCommunity community;  // posts board, guild houses, friend invitation, support (Community.cpp)
     FakePostOffice post;      // mail and the shared storage (Mail.cpp)
     FakeTravel travel;        // map travel, NPC talk, death (Travel.cpp)
+    FakeSettings settings;    // the game menu's switches (GameOptions.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -583,6 +592,11 @@ void collectShopTax(FakeWorld& w, uint64_t tax);
 // and the shared storage come in through these three (Mail.cpp).
 void enterTrade(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerTradeChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+// The game menu's settings (GameOptions.cpp): ChatRequest with an empty text and a code 11..16, TradeRequest 22,
+// logged as "event option ..."; and the chat words they change: "/whisperme" (Rowan whispers the player) and
+// "/traderq" while trade requests are refused. False for anything else.
+bool answerOptionRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
 bool answerTradeRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
 // The posts board, the guild houses, the friend invitation and the customer support (Community.cpp): the words

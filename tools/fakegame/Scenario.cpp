@@ -162,6 +162,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             break;
         }
         default:
+            if (answerOptionRequest(peer, session, opcode, payload, out)) break;  // the game menu's switches
             talkToNpc(peer, session, opcode, payload, out);  // the blacksmith's conversation; his lessons are a link of it
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window

@@ -134,6 +134,12 @@
 // answering 3 s later; "/support late" holds the next answer back 11 s, "/support error N" answers the next
 // conversation request with error N. Logged as "event board|guildhouse|invite|support ...".
 //
+// The game menu's switches (GameOptions.cpp): ChatRequest with an empty text and code 11/12 (whispers allowed or
+// refused), 13/14 (chat language), 15/16 (translation) and TradeRequest 22 (trade requests refused or not) are kept
+// for the connection and logged as "event option CODE" and "event option trade refuse N". "/whisperme" is Rowan's
+// whisper, held back while whispers are refused; "/traderq" brings no request while trade requests are refused.
+// Logged as "event whisper [refused] Rowan", "event trade request refused Rowan".
+//
 // Faults: busy-at-once writes the busy frame as soon as a connection is accepted,
 // before any hello, as a full server answers the status probe; busy answers the hello with the busy notice and keeps the connection
 // open; silent never answers; close closes after the hello; bad-tag sends a good
