@@ -78,8 +78,8 @@ void Game::onStatsNotice(PacketReader& r) {
 
 void Game::onQuestFlagsNotice(PacketReader& r) {
     uint16_t count = r.readU16();
-    travel.doneQuests.clear();
-    for (uint16_t i = 0; i < count; ++i) travel.doneQuests.insert(static_cast<int32_t>(r.readU32()));
+    travel.doneQuestFlags.clear();
+    for (uint16_t i = 0; i < count; ++i) travel.doneQuestFlags.insert(static_cast<int32_t>(r.readU32()));
 }
 
 void Game::onCombatValuesNotice(PacketReader& r) {
