@@ -61,6 +61,7 @@ void Game::onEnterWorld(PacketReader& r) {
         items.statusSheetReceived = false;
         items.equipView = EquipView{};
         travel.daily = DailyState{};
+        travel.questGuide = QuestGuideState{};  // the next tick asks for the current quest again
     }
 
     ownId = id;
