@@ -17,6 +17,7 @@ namespace {
 using test::FakeGameProcess;
 
 struct QuestLink : test::WorldLinkFixture {
+    std::set<int32_t> killed;  // dead monsters keep their id when they come back: each is struck once
     const QuestGuideState& q() const { return g.travel.questGuide; }
     bool ownAt(float x, float y) const {
         auto it = g.entities.find(g.ownId);
@@ -28,7 +29,7 @@ struct QuestLink : test::WorldLinkFixture {
         uint32_t target = 0;
         ASSERT_TRUE(updateUntil([&] {
             for (const auto& [id, e] : g.entities)
-                if (e.kind == KindMonster && e.hp > 0 && e.name.rfind(name, 0) == 0) {
+                if (e.kind == KindMonster && e.hp > 0 && e.name.rfind(name, 0) == 0 && !killed.count(id)) {
                     target = static_cast<uint32_t>(id);
                     return true;
                 }
@@ -37,7 +38,14 @@ struct QuestLink : test::WorldLinkFixture {
         std::vector<uint8_t> p;
         putU32(p, target);
         for (int hit = 0; hit < 3; ++hit) g.send(makePacket(msg::AttackRequest, p));
+        killed.insert(static_cast<int32_t>(target));
         ASSERT_EQ(fake.waitFor("event kill ", kills + 1).size(), kills + 1) << name << " " << target;
+    }
+    // A notice shown since the entry (every notice also goes to the chat log).
+    bool noticed(const std::string& line) const {
+        for (const ChatLine& l : g.social.chatLog)
+            if (l.text == line) return true;
+        return false;
     }
     int64_t totalExp(int32_t level, int64_t exp) const {
         // Each level past 12 needs 1000 more than the one before; level 12 needs 9000.
@@ -67,6 +75,10 @@ TEST_F(QuestLink, TheChainRunsWithTheServersNumbers) {
     ASSERT_TRUE(g.questTravel());
     EXPECT_FALSE(g.questTravel()) << "the guard";
     ASSERT_TRUE(updateUntil([&] { return ownAt(33, 23) && !g.travel.questWindow.open; }));
+    // This fixture draws no frames: the gate the entry raised ends as a drawn frame of the whole map would end it.
+    EXPECT_TRUE(q().resumePending);
+    g.world.worldGate.active = false;
+    ASSERT_TRUE(updateUntil([&] { return !q().resumePending; }));
     EXPECT_EQ(fake.waitFor("event quest travel", 1), std::vector<std::string>{"event quest travel 33 23 resume"});
     EXPECT_EQ(fake.waitFor("request 48 ", 1), std::vector<std::string>{"request 48 01"}) << "auto-hunt back on";
     EXPECT_FALSE(q().resumePending);
@@ -91,7 +103,7 @@ TEST_F(QuestLink, TheChainRunsWithTheServersNumbers) {
     EXPECT_EQ(g.travel.doneQuestFlags, (std::set<int32_t>{100, 101}));
     EXPECT_EQ(q().level, 13);
     EXPECT_EQ(q().monsterName, "") << "the level wait sent its own empty name";
-    ASSERT_TRUE(updateUntil([&] { return g.noticeText == "퀘스트 완료 · +500 DN" || g.items.level > 12; }));
+    EXPECT_TRUE(noticed("[알림] 퀘스트 완료 · +500 DN"));
 
     // Waiting for a level there is nothing to claim: refusal 11 names the level.
     ASSERT_TRUE(updateUntil([&] { return g.questTravel(); }));
@@ -116,7 +128,8 @@ TEST_F(QuestLink, TheChainRunsWithTheServersNumbers) {
     EXPECT_FALSE(g.hasQuest());
     EXPECT_EQ(q().monsterName, "늑대") << "state 2 keeps the last hunt";
     ASSERT_TRUE(updateUntil([&] { return g.items.money == money + 1600; }));
-    EXPECT_EQ(g.noticeText.rfind("퀘스트 완료 · +800 DN · ", 0), 0u) << g.noticeText;
+    EXPECT_TRUE(noticed("[알림] 퀘스트 완료 · +800 DN · #922")) << "the weapon's name (no items table here)";
+    EXPECT_EQ(g.noticeText, "#922 획득") << "the weapon arrives in the bag after the notice";
     EXPECT_EQ(g.travel.doneQuestFlags, (std::set<int32_t>{100, 101, 102, 103}));
     EXPECT_FALSE(g.questTravel()) << "no current quest";
 }

@@ -185,8 +185,12 @@ TEST_F(QuestGuide, RowTapBoxesAndArrowsDrawnAtBothWidths) {
         SCOPED_TRACE(width);
         useWidth(width);
         draw();
-        for (int32_t k = 0; k < 9; ++k) EXPECT_NE(boxAt(guideRowTapRect(x0, k)), nullptr) << k;
-        EXPECT_EQ(boxAt(guideRowTapRect(x0, 9)), nullptr);
+        for (int32_t k = 0; k < 9; ++k) {
+            const TapBox* row = boxAt(guideRowRect(x0, k));
+            ASSERT_NE(row, nullptr) << k;
+            EXPECT_EQ(row->hitRect, guideRowTapRect(x0, k)) << k;
+        }
+        EXPECT_EQ(boxAt(guideRowRect(x0, 9)), nullptr);
         EXPECT_NE(boxAt(guideArrowUpRect(x0)), nullptr);
         EXPECT_NE(boxAt(guideArrowDownRect(x0)), nullptr);
         EXPECT_NE(boxAt(guideCloseRect(x0)), nullptr);
@@ -317,7 +321,7 @@ TEST_F(QuestGuide, RefusalStripCoversBothPlacesForThreeSeconds) {
 
 TEST_F(QuestGuide, DescriptionScrollStaysInsideItsText) {
     std::string longText;
-    for (int i = 0; i < 40; ++i) longText += "line " + std::to_string(i) + "\n\n";
+    for (int i = 0; i < 300; ++i) longText += "word" + std::to_string(i) + " ";
     g->data.quests[0].koText = longText;
     g->data.quests[3].koText = "short";
     g->travel.guideSelected = 0;
@@ -388,6 +392,7 @@ TEST(HelpLines, GoldTagSplit) {
 }
 
 TEST_F(QuestGuide, HelpLinesWithGoldTagsAndClose) {
+    g->travel.questWindow.open = false;
     g->travel.helpWindow.open = true;
     for (int32_t language : {0, 1}) {
         g->language = language;
