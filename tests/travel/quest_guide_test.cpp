@@ -4,6 +4,7 @@
 
 #include "assets/TextFit.h"
 #include "hud/HudMenuRects.h"
+#include "tests/hud/window_frame_fixture.h"
 #include "tests/ui/window_support.h"
 #include "travel/QuestGuide.h"
 #include "travel/Quests.h"
@@ -427,6 +428,57 @@ TEST_F(QuestGuide, HelpLinesWithGoldTagsAndClose) {
     EXPECT_TRUE(click(918, 77));
     EXPECT_FALSE(g->travel.helpWindow.open);
 }
+
+// --- Whole frames with the generated kit: the guide over the world, tapped through the program's events ---
+
+struct QuestGuideScreens : WindowFrame, ::testing::WithParamInterface<int> {
+    const TapBox* boxAt(Rect r) const {
+        for (const TapBox& b : g->ui.lastTapBoxes)
+            if (!b.blocker && b.rect == r) return &b;
+        return nullptr;
+    }
+};
+
+TEST_P(QuestGuideScreens, ARowTapThenItsHuntingGround) {
+    const int width = GetParam();
+    open(width, 640, true);
+    g->items.level = 10;
+    g->data.quests = {quest(5, 1, 20, "들판 슬라임", "마을 동쪽 들판의 슬라임을 처치하세요."), quest(7, 1, 20, "첫 걸음"),
+                      quest(9, 40, 10000, "깊은 동굴")};
+    g->travel.doneQuestFlags = {7};
+    g->onPacket(hunt(3, 10).bytes);
+    g->onPacket(targets({{0, 3}}).bytes);
+    g->travel.guideSelected = -2;
+    g->travel.guideTab = 1;
+    g->travel.questWindow.open = true;
+    render();
+    render();
+    const int32_t x0 = (ScreenMetrics::width - 1136) / 2;
+    const TapBox* row = boxAt(guideRowRect(x0, 1));
+    ASSERT_NE(row, nullptr) << "the chain, then quest 0";
+    saveArtefact("quest_guide_chain_" + std::to_string(width) + ".png");
+    clickWindow(windowPixelOf(*row));
+    EXPECT_EQ(g->travel.guideSelected, 0);
+    render();
+    render();
+    const TapBox* ground = boxAt(guideButtonRect(x0, 1));
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(boxAt(guideButtonRect(x0, 0)), nullptr);
+    saveArtefact("quest_guide_quest_" + std::to_string(width) + ".png");
+    link.sent.clear();
+    clickWindow(windowPixelOf(*ground));
+    EXPECT_EQ(link.sent, std::vector<Packet>{frameOf(211, {3, 0, 1})});
+
+    g->travel.questWindow.open = false;
+    g->travel.helpWindow.open = true;
+    render();
+    render();
+    ASSERT_NE(boxAt(helpCloseRect(x0)), nullptr);
+    saveArtefact("help_" + std::to_string(width) + ".png");
+    clickWindow(windowPixelOf(*boxAt(helpCloseRect(x0))));
+    EXPECT_FALSE(g->travel.helpWindow.open);
+}
+INSTANTIATE_TEST_SUITE_P(Widths, QuestGuideScreens, ::testing::Values(1136, 960));
 
 }  // namespace
 }  // namespace kovrane::test
