@@ -4,12 +4,15 @@
 
 #include "assets/GameData.h"
 #include "net/Messages.h"
+#include "support/GeneratedWorld.h"
 #include "tests/support/Harness.h"
 #include "tests/ui/frame_support.h"
 #include "travel/Quests.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -403,6 +406,28 @@ TEST_F(QuestTick, AutoHuntNeverToggledOffNorForTheDeadNorLate) {
         EXPECT_EQ(g->options.toggles[4], c.alreadyOn || c.requests == 1 ? 1 : 0);
         EXPECT_FALSE(q().resumePending);
     }
+}
+
+// The generated quest list holds what the fake server's chain and the guide rely on.
+TEST(GeneratedQuests, TheListTheChainAndTheGuideUse) {
+    const std::string& root = generatedWorld();
+    ASSERT_FALSE(root.empty());
+    std::ifstream in(root + "/Data/quests.json");
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc["items"].is_array());
+    const nlohmann::json& rows = doc["items"];
+    ASSERT_GT(rows.size(), 9u) << "the all tab needs its arrows";
+    const struct {
+        size_t index;
+        int flag, min;
+    } chain[] = {{0, 100, 1}, {1, 101, 1}, {2, 102, 12}, {3, 103, 13}, {4, 0, 20}, {5, 105, 1}};
+    for (const auto& c : chain) {
+        EXPECT_EQ(rows[c.index].value("flag", -1), c.flag) << c.index;
+        EXPECT_EQ(rows[c.index].value("min", -1), c.min) << c.index;
+        for (const char* key : {"ko", "zh", "koText", "zhText"})
+            EXPECT_FALSE(rows[c.index].value(key, std::string()).empty()) << c.index << " " << key;
+    }
+    EXPECT_FALSE(rows[4].contains("max")) << "no upper level: read as 10000";
 }
 
 }  // namespace
