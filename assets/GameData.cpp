@@ -244,7 +244,7 @@ std::string Game::psionicName(const PsiRow& row) const {
     return row.zh;
 }
 
-bool Game::questDone(const QuestInfo& quest) const { return quest.flag > 0 && travel.doneQuests.count(quest.flag) > 0; }
+bool Game::questDone(const QuestInfo& quest) const { return quest.flag > 0 && travel.doneQuestFlags.count(quest.flag) > 0; }
 
 bool Game::questAvailable(const QuestInfo& quest) const {
     return !questDone(quest) && items.level >= quest.min && items.level <= quest.max;

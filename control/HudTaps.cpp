@@ -255,7 +255,15 @@ bool Game::tapMenuButtons(bool any) {
             break;
         case 11: toggleExchange(); break;
         case 12: closeBank(); travel.helpWindow.open = !travel.helpWindow.open; break;
-        case 0: closeBank(); travel.questWindow.open = !travel.questWindow.open; break;
+        case 0:
+            closeBank();
+            travel.questWindow.open = !travel.questWindow.open;
+            if (travel.questWindow.open && hasQuest()) {
+                travel.guideTab = 0;
+                travel.guideScroll = 0;
+                travel.guideSelected = -2;
+            }
+            break;
         case 1: closeBank(); combat.psiWindowOpen = !isPsionicWindowOpen(); combat.learnListShown = false; break;
         case 2:
             items.inventoryWindow.open = !items.inventoryWindow.open;

@@ -1501,6 +1501,14 @@ public:
     SpawnText bossSpawnText(const Ground& ground) const;
     void drawThreeSlice(Picture* picture, Rect rect, int32_t cap);
     bool isDead() const;              // travel/DeathCheck.cpp
+    // Quest travel and state (travel/Quests.cpp); the quest guide (travel/QuestGuide.cpp)
+    bool hasQuest() const;
+    bool questTravel();
+    void requestQuestTravel(int32_t quest, int32_t kind);
+    int32_t questTarget(int32_t quest) const;
+    std::string questRefusalText(int32_t code, int32_t value) const;
+    void questGuideList(std::vector<int32_t>& out) const;
+    void guideInfoRow(int32_t& y, const std::string& label, const std::string& value, uint32_t colour);
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

@@ -6,6 +6,5 @@ namespace kovrane {
 
 void Game::drawDailyButton() {}
 bool Game::dailyBadge() const { return false; }
-bool Game::questGoalReached() const { return false; }
 
 }  // namespace kovrane

@@ -76,12 +76,6 @@ void Game::onStatsNotice(PacketReader& r) {
     items.attackMax = r.readU32();
 }
 
-void Game::onQuestFlagsNotice(PacketReader& r) {
-    uint16_t count = r.readU16();
-    travel.doneQuests.clear();
-    for (uint16_t i = 0; i < count; ++i) travel.doneQuests.insert(static_cast<int32_t>(r.readU32()));
-}
-
 void Game::onCombatValuesNotice(PacketReader& r) {
     for (int32_t& v : items.combatValues) v = r.readI16();
     items.carryWeight = r.readU32();

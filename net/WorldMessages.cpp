@@ -62,6 +62,7 @@ void Game::onEnterWorld(PacketReader& r) {
         items.equipView = EquipView{};
         travel.daily = DailyState{};
         travel.optionsPending = true;
+        travel.questGuide = QuestGuideState{};  // the next tick asks for the current quest again
     }
 
     ownId = id;

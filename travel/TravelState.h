@@ -5,6 +5,7 @@
 #include "items/ItemTypes.h"
 #include "travel/MapTravelState.h"
 #include "travel/NpcTalkState.h"
+#include "travel/QuestState.h"
 #include "travel/TravelWindows.h"
 #include "ui/ClassicWindow.h"
 #include "ui/Rect.h"
@@ -51,13 +52,22 @@ struct TravelState {
     int32_t talkCloseDialogue = 0;
 
     // Quests, saved places, daily check-in, rankings
-    std::set<int32_t> doneQuests;  // done-quest flags, from QuestFlagsNotice
     std::vector<SavedPlace> savedPlaces;
     bool savedPlacesOpen = false;
     bool savedPlaceDeleteArmed = false;
     TextField savedPlaceName;
     DailyState daily;
     RankingsState rankingsState;
+
+    // Quest state and the quest guide (travel/Quests.cpp, travel/QuestGuide.cpp)
+    QuestGuideState questGuide;         // replaced whole at each fresh world entry
+    std::set<int32_t> doneQuestFlags;   // from QuestFlagsNotice; kept across entries
+    int32_t guideTab = 0;               // 0 available, 1 all, 2 completed
+    int32_t guideScroll = 0;            // first visible list entry
+    int32_t guideSelected = -1;         // -1 nothing, -2 the chain, else a quest index
+    int32_t guideTextScroll = 0;
+    int32_t guideTextQuest = -1;        // the quest the description scroll belongs to
+    Rect guideTextRect;                 // the description as drawn last frame; empty when none
 
     MapTravelState mapTravel;
     uint32_t lastReviveAt = 0;  // ticks of the last ReviveRequest; 0 none

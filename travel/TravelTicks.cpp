@@ -2,9 +2,8 @@
 
 namespace kovrane {
 
-// Quests, daily check-in, saved places and rankings come with the
+// Daily check-in, saved places and rankings come with the
 // travel subsystem; until then nothing ticks and no key is taken.
-void Game::tickQuest() {}
 void Game::tickDaily() {}
 bool Game::onSavedPlaceText(const SDL_Event&) { return false; }
 bool Game::onRankingsKey(int32_t) { return false; }

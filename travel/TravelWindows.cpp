@@ -9,14 +9,10 @@
 // rankings): the place they will be built. The saved-places request is the real one.
 namespace kovrane {
 
-void Game::drawQuestGuide() { reportWindowDraw("quest"); }
-void Game::drawHelp() { reportWindowDraw("help"); }
 void Game::drawSavedPlaces() { reportWindowDraw("savedPlaces"); }
 void Game::drawDaily() { reportWindowDraw("daily"); }
 void Game::drawRankings() { reportWindowDraw("rankings"); }
 
-bool Game::onQuestGuideClick(uint64_t) { return reportWindowClick("quest", true); }
-bool Game::onHelpClick(uint64_t) { return reportWindowClick("help", true); }
 bool Game::onSavedPlacesClick(uint64_t) { return reportWindowClick("savedPlaces", true); }
 bool Game::onDailyClick(uint64_t) { return reportWindowClick("daily", true); }
 // The rankings list takes no click until it is built; the click is not taken.

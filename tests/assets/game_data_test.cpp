@@ -239,7 +239,7 @@ TEST(Quests, DoneAndAvailable) {
     auto game = std::make_unique<Game>();
     QuestInfo flagged{3, 5, 9, "", "", "", ""};
     QuestInfo noFlag{0, 0, 10000, "", "", "", ""};
-    game->travel.doneQuests = {0, 4};
+    game->travel.doneQuestFlags = {0, 4};
     game->items.level = 5;
     EXPECT_FALSE(game->questDone(flagged));
     EXPECT_TRUE(game->questAvailable(flagged));
@@ -250,7 +250,7 @@ TEST(Quests, DoneAndAvailable) {
     game->items.level = 4;
     EXPECT_FALSE(game->questAvailable(flagged));
     game->items.level = 7;
-    game->travel.doneQuests.insert(3);
+    game->travel.doneQuestFlags.insert(3);
     EXPECT_TRUE(game->questDone(flagged));
     EXPECT_FALSE(game->questAvailable(flagged));
     EXPECT_FALSE(game->questDone(noFlag));  // flag 0 is never done

@@ -25,7 +25,7 @@ TEST(DispatchTable, SeventyOpcodesBetween50And237HaveARoute) {
 // A few values every route could touch; an ignored message changes none of them.
 std::string fingerprint(const Game& g) {
     std::string s = std::to_string(g.items.level) + "," + std::to_string(g.hpTag) + "," + std::to_string(g.hp) + "," +
-                    std::to_string(g.items.money) + "," + std::to_string(g.travel.doneQuests.size()) + "," +
+                    std::to_string(g.items.money) + "," + std::to_string(g.travel.doneQuestFlags.size()) + "," +
                     std::to_string(g.entities.size()) + "," + std::to_string(g.items.bag[0].itemId) + "," +
                     std::to_string(g.net.quickRelinkAllowed) + "," + std::to_string(g.net.link.wideProtocol) + "," +
                     std::to_string(g.items.shopGoods.size()) + "," + std::to_string(g.items.bagRows);

@@ -166,9 +166,9 @@ TEST(CharacterTables, StatsAndCombatValues) {
 
 TEST(CharacterTables, QuestFlagsAndSavedPlacesReplaceTheOldLists) {
     auto g = worldGame();
-    g->travel.doneQuests = {1, 2, 3};
+    g->travel.doneQuestFlags = {1, 2, 3};
     g->onPacket(MessageWriter(63).u16(2).u32(70000).u32(5).bytes);
-    EXPECT_EQ(g->travel.doneQuests, (std::set<int32_t>{5, 70000}));
+    EXPECT_EQ(g->travel.doneQuestFlags, (std::set<int32_t>{5, 70000}));
     g->travel.savedPlaces = {{9, 9, "old"}};
     g->onPacket(MessageWriter(98).u8(2).u8(1).u16(static_cast<uint16_t>(-4)).str("港口").u8(3).u16(12).str("").bytes);
     ASSERT_EQ(g->travel.savedPlaces.size(), 2u);

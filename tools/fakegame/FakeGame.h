@@ -360,6 +360,14 @@ struct FakeTravel {
     bool vip = false;
 };
 
+// The quest chain (Quests.cpp): the step of the chain the character is on, its kills and the done quests' flags.
+struct FakeQuests {
+    size_t step = 0;  // index into the chain; the chain's length once all is done
+    int32_t kills = 0;
+    std::vector<int32_t> doneFlags{100};  // the first quest was done before the entry
+    bool listSent = false;                // the target table went out after the first current-quest request
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 // The switches the game menu tells the server (GameOptions.cpp); a new connection starts with all allowed.
@@ -420,6 +428,7 @@ struct FakeWorld {
     FakePostOffice post;      // mail and the shared storage (Mail.cpp)
     FakeTravel travel;        // map travel, NPC talk, death (Travel.cpp)
     FakeSettings settings;    // the game menu's switches (GameOptions.cpp)
+    FakeQuests quests;        // the quest chain (Quests.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -642,6 +651,14 @@ void talkToNpc(Peer& peer, Session& session, uint8_t opcode, const std::vector<u
 void sendTeacherList(Peer& peer, std::vector<uint8_t>& out);
 // The blacksmith's entity id.
 inline constexpr uint32_t blacksmithId = 3001;
+// The quest chain (Quests.cpp): the done flags (QuestFlagsNotice 63) at the entry; QuestRequest 211 answered with
+// QuestReply 212 (false for other opcodes): the current quest, the target table, travel (the character moved onto
+// the quest's place or hunting ground) and the claim of a reached goal; questKill counts a kill of the current
+// quest's monster and completes a quest that waits for a level once it is reached.
+void enterQuests(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerQuestRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
+void questKill(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

@@ -152,6 +152,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
                 enterStatus(peer, session, out);  // status window
                 enterEquipView(peer, session, out);
                 enterTrade(peer, session, out);
+                enterQuests(peer, session, out);
                 break;
             }
             std::vector<uint8_t> p;
@@ -165,6 +166,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (answerOptionRequest(peer, session, opcode, payload, out)) break;  // the game menu's switches
             talkToNpc(peer, session, opcode, payload, out);  // the blacksmith's conversation; his lessons are a link of it
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
+            if (answerQuestRequest(peer, session, opcode, payload, out)) break;  // the quest chain
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses
