@@ -249,7 +249,9 @@ bool fingerprintsMatch(const FakeRunes& s, kovrane::PacketReader& r, std::initia
 }
 
 void runeResult(Peer& peer, const std::vector<uint8_t>& body, std::vector<uint8_t>& out) {
-    std::vector<uint8_t> p{2};
+    std::vector<uint8_t> p;
+    p.reserve(body.size() + 1);
+    p.push_back(2);
     p.insert(p.end(), body.begin(), body.end());
     peer.seal(msg::RuneReply, p, out);
 }
