@@ -1397,7 +1397,7 @@ public:
     uint32_t chatLineColor(const ChatLine& line) const;
     void drawChatButton();
     bool cycleChatChannel(Point unitsPoint);
-    bool onSavedPlaceCommand(const std::string& line);  // least stand-in (travel/TravelWindows.cpp): takes none
+    bool onSavedPlaceCommand(const std::string& line);  // travel/SavedPlaces.cpp
 
     // Social
     void onChat(PacketReader& r);
@@ -1496,6 +1496,9 @@ public:
     SpawnText bossSpawnText(const Ground& ground) const;
     void drawThreeSlice(Picture* picture, Rect rect, int32_t cap);
     bool isDead() const;              // travel/DeathCheck.cpp
+    // Rankings (travel/Rankings.cpp, travel/RankingsWindow.cpp)
+    void openRankings();
+    void drawRankingRow(Rect rect, const RankingRow& row, bool mine);
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

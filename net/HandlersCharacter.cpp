@@ -53,8 +53,8 @@ void Game::onEventNotice(PacketReader& r) {
         net.backgroundAllowance = static_cast<int32_t>(value);
         return;
     case 221:
-        travel.rankingsState.available = value != 0;
-        if (travel.rankingsState.open && value != 0) refreshRankings();
+        travel.rankingsAvailable = value != 0;
+        if (travel.rankingsOpen && value != 0) refreshRankings();
         return;
     case 214:
         control.runCreditMode = value != 0;

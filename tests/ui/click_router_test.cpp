@@ -26,7 +26,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         std::function<void(Game&, bool)> set;
     };
     const std::vector<Entry> order = {
-        {"rankings", [](Game& g, bool on) { g.travel.rankingsState.open = on; }},
+        {"rankings", [](Game& g, bool on) { g.travel.rankingsOpen = on; }},
         {"daily", [](Game& g, bool on) { g.travel.daily.window = on; }},
         {"support", [](Game& g, bool on) { g.social.supportChat.open = on; }},
         {"invite", [](Game& g, bool on) { g.social.invite.open = on; }},
@@ -61,7 +61,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
 }
 
 TEST_F(ClickRouterTest, RankingsOverTheInventoryKeepTheInventoryOutOfIt) {
-    g->travel.rankingsState.open = 1;
+    g->travel.rankingsOpen = 1;
     g->items.inventoryWindow.open = true;
     g->items.bag[3] = ItemRecord{50, 1};
     g->items.selectedBagCell = -1;

@@ -1,0 +1,3 @@
+#include "core/Game.h"
+
+namespace kovrane {}  // namespace kovrane
