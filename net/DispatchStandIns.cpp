@@ -10,8 +10,5 @@ namespace kovrane {
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}
 void Game::onDailyReply(PacketReader&) {}
-void Game::onRankingsReply(PacketReader&) {}
-void Game::refreshRankings() {}
-void Game::fixSavedPlacePage() {}
 
 }  // namespace kovrane

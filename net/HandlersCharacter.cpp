@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "net/PacketReader.h"
+#include "travel/SavedPlaces.h"
 
 #include <algorithm>
 
@@ -93,16 +94,9 @@ void Game::onCombatValuesNotice(PacketReader& r) {
     }
 }
 
+// Read whole before it replaces the list: a cut message keeps the old one.
 void Game::onSavedPlacesNotice(PacketReader& r) {
-    travel.savedPlaces.clear();
-    uint8_t count = r.readU8();
-    for (uint8_t i = 0; i < count; ++i) {
-        SavedPlace place;
-        place.index = r.readU8();
-        place.map = r.readI16();
-        place.name = r.readString();
-        travel.savedPlaces.push_back(std::move(place));
-    }
+    travel.savedPlaces = readSavedPlaces(r);
     fixSavedPlacePage();
 }
 

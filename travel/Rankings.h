@@ -11,6 +11,7 @@
 
 namespace kovrane {
 
+class Game;
 struct PacketReader;
 
 inline constexpr int32_t rankingRowHeight = 48;
@@ -52,6 +53,9 @@ int32_t rankingsKeyScroll(int32_t key, int32_t scroll, size_t rows, int32_t list
 const char* rankingClassName(int32_t index, int32_t language);
 // The count text: "표시 50 / 1,234명" when fewer rows than the total, else "총 12명".
 std::string rankingsCountText(size_t rows, int32_t total, int32_t language);
+
+// Selects another tab: its rows are dropped and it is asked for.
+void selectRankingsTab(Game& g, int32_t tab);
 
 // The state of a fresh character: nothing kept, rankings not offered until the server says so.
 void resetRankings(TravelState& t);

@@ -19,7 +19,6 @@ struct PacketReader;
 inline constexpr int32_t placeRowsPerPage = 6;
 inline constexpr int32_t ownPlaceLimit = 60;      // slots 1..60 are the player's own
 inline constexpr size_t placeNameBytes = 20;
-inline constexpr int32_t gateStoneWear = 105;     // items.json "wear" of a gate stone
 inline constexpr uint32_t noGateStoneEvent = 123;
 
 inline bool isOwnPlace(const SavedPlace& place) { return place.slot <= ownPlaceLimit; }
@@ -38,8 +37,8 @@ PlacePaging fixPlacePaging(int32_t selected, int32_t page, int32_t count);
 
 // The text after the first n bytes of line, leading spaces removed.
 std::string commandArgument(const std::string& line, size_t n);
-// Digits read as a decimal number, anything else as 0 (so "3a" is 30); wraps like the server's byte.
-uint32_t commandNumber(const std::string& text);
+// The leading decimal digits of text as a number (0 when there are none), saturating at 2^31 - 1.
+int32_t commandNumber(const std::string& text);
 
 // SavedPlaceRequest frames.
 Packet placeListRequest();
@@ -47,9 +46,8 @@ Packet placeSaveRequest(const std::string& name);  // the name cut to 20 bytes o
 Packet placeDeleteRequest(int32_t slot, const std::string& name);
 Packet placeGoRequest(int32_t bagCell, int32_t slot);
 
-// The bag cells the window looks at: rows clamped to 4..100, six to a row.
-int32_t gateStoneCellsLooked(const Game& g);
-// The first of the first n bag cells holding a gate stone, or -1; and how many stones they hold.
+// The first of the first n bag cells holding a gate stone, or -1; and how many stones they hold. The
+// window and the commands look at the usable cells (Game::usableBagCells).
 int32_t firstGateStoneCell(const Game& g, int32_t n);
 int32_t gateStoneCount(const Game& g, int32_t n);
 

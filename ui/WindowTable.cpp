@@ -28,7 +28,7 @@ void drawStatusRow(Game& g) {
 
 // In click rank order: the first open row gets the click, and the back step closes the first that applies.
 const std::array<WindowRow, 23> rows{{
-    {windowid::rankings, "rankings", [](const Game& g) { return g.travel.rankingsOpen; },
+    {windowid::rankings, "rankings", [](const Game& g) { return g.travel.rankingsOpen != 0; },
      [](Game& g) { g.drawRankings(); }, WindowDraw::own, 22, 0,
      [](Game& g, uint64_t p) { return g.onRankingsClick(p); }, true,
      [](Game& g) { return shut(g.travel.rankingsOpen); }},
