@@ -148,6 +148,7 @@ void Game::drawRankingRow(Rect rect, const RankingRow& row, bool mine) {
 }
 
 void Game::drawRankings() {
+    reportWindowDraw("rankings");
     TravelState& t = travel;
     const RankingsLayout l = rankingsLayout();
     if (t.rankingsLoading && now - t.rankingsAskedAt >= rankingsTimeout) t.rankingsLoading = 0;
@@ -185,6 +186,7 @@ void Game::drawRankings() {
 }
 
 bool Game::onRankingsClick(uint64_t packed) {
+    reportWindowClick("rankings");
     const Point p = unpackClick(packed);
     TravelState& t = travel;
     const RankingsLayout l = rankingsLayout();

@@ -103,6 +103,7 @@ void closeSavedPlaces(Game& g) {
 }  // namespace
 
 void Game::drawSavedPlaces() {
+    reportWindowDraw("savedPlaces");
     const TravelState& t = travel;
     const SavedPlacesLayout l = savedPlacesLayout(ScreenMetrics::width);
     const int32_t count = static_cast<int32_t>(t.savedPlaces.size());
@@ -154,6 +155,7 @@ void Game::drawSavedPlaces() {
 }
 
 bool Game::onSavedPlacesClick(uint64_t packed) {
+    reportWindowClick("savedPlaces");
     const Point p = unpackClick(packed);
     TravelState& t = travel;
     TextField& field = t.placeNameField;

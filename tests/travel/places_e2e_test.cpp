@@ -54,6 +54,7 @@ TEST_F(PlacesWorld, SaveGoAndDeleteSpendStonesAndMoveTheCharacter) {
     fake.emplace();
     ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
     ASSERT_TRUE(settle([&] { return stones() == 3 && g.items.bag[23].itemId == 950; }));
+    g.data.load();  // the tables as the program's start reads them
     const ItemInfo* stone = g.data.findItem(950);
     ASSERT_NE(stone, nullptr);
     EXPECT_EQ(stone->wear, 105) << "the generated gate stone";

@@ -226,8 +226,8 @@ TEST_P(SavedPlacesScreens, RowsButtonsAndArrowsRegisterTheirBoxes) {
 
     g->travel.savedPlacePage = 6;
     drawAlone();
-    EXPECT_NE(boxAt(l.row(1)), nullptr);
-    EXPECT_EQ(boxAt(l.row(2)), nullptr) << "rows stop at the end of the list";
+    EXPECT_NE(boxAt(l.row(2)), nullptr) << "the ninth entry, the built-in place";
+    EXPECT_EQ(boxAt(l.row(3)), nullptr) << "rows stop at the end of the list";
 
     g->travel.savedPlaceSelected = 8;  // the built-in place
     drawAlone();

@@ -50,8 +50,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         handled.clear();
         bool taken = click(5, 5);
         ASSERT_EQ(handled, std::vector<std::string>{e.name});
-        // The rankings stand-in takes no click: its false comes back unchanged.
-        EXPECT_EQ(taken, std::string(e.name) != "rankings") << e.name;
+        EXPECT_TRUE(taken) << e.name;
         e.set(*g, false);
     }
     handled.clear();
@@ -66,7 +65,7 @@ TEST_F(ClickRouterTest, RankingsOverTheInventoryKeepTheInventoryOutOfIt) {
     g->items.bag[3] = ItemRecord{50, 1};
     g->items.selectedBagCell = -1;
     Rect cell = g->bagCellRect(3);
-    EXPECT_FALSE(click(cell.x + 5, cell.y + 5));
+    EXPECT_TRUE(click(cell.x + 5, cell.y + 5)) << "the rankings take every click";
     EXPECT_EQ(g->items.selectedBagCell, -1) << "the inventory never saw the click";
 }
 
