@@ -280,7 +280,8 @@ bool Game::tapMenuButtons(bool any) {
             break;
         case 5: toggleGachaWindow(); break;
         case 6: hud.moreMenuOpen = true; break;
-        default: break;  // rankings come with their window
+        case 13: openRankings(); break;
+        default: break;
         }
     }
     return true;

@@ -83,7 +83,7 @@ void Game::handleEvent(const SDL_Event& event) {
         if (isPointerOrTyping(event.type)) return;
     }
 
-    if (event.type == SDL_KEYDOWN && travel.rankingsState.open && onRankingsKey(event.key.keysym.sym)) return;
+    if (event.type == SDL_KEYDOWN && travel.rankingsOpen && onRankingsKey(event.key.keysym.sym)) return;
 
     if (onGuildTextEvent(event) || onSavedPlaceText(event) || onMailTextInput(event) || onBoardTextEvent(event) ||
         onExchangeKey(event) || onInviteTextEvent(event) || onSupportTextEvent(event))

@@ -1397,7 +1397,7 @@ public:
     uint32_t chatLineColor(const ChatLine& line) const;
     void drawChatButton();
     bool cycleChatChannel(Point unitsPoint);
-    bool onSavedPlaceCommand(const std::string& line);  // least stand-in (travel/TravelWindows.cpp): takes none
+    bool onSavedPlaceCommand(const std::string& line);  // travel/SavedPlaces.cpp
 
     // Social
     void onChat(PacketReader& r);
@@ -1509,6 +1509,9 @@ public:
     std::string questRefusalText(int32_t code, int32_t value) const;
     void questGuideList(std::vector<int32_t>& out) const;
     void guideInfoRow(int32_t& y, const std::string& label, const std::string& value, uint32_t colour);
+    // Rankings (travel/Rankings.cpp, travel/RankingsWindow.cpp)
+    void openRankings();
+    void drawRankingRow(Rect rect, const RankingRow& row, bool mine);
 
     // ======== Sound (sound/) and developer tools (devtools/) ========
 

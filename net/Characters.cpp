@@ -4,6 +4,7 @@
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "travel/Rankings.h"
 
 namespace kovrane {
 
@@ -108,7 +109,7 @@ void Game::sendEnterGame() {
     net.link.wideProtocol = false;
     net.backgroundAllowance = 0;
     control.runCreditMode = false;
-    travel.rankingsState = RankingsState{};
+    resetRankings(travel);
     items.bagTools = BagTools{};
     items.bagToolPending = 0;
     items.equipView = EquipView{};

@@ -9,8 +9,5 @@ namespace kovrane {
 
 // Travel, quests and other windows
 void Game::onDailyReply(PacketReader&) {}
-void Game::onRankingsReply(PacketReader&) {}
-void Game::refreshRankings() {}
-void Game::fixSavedPlacePage() {}
 
 }  // namespace kovrane

@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "net/PacketReader.h"
+#include "travel/SavedPlaces.h"
 
 #include <algorithm>
 
@@ -53,8 +54,8 @@ void Game::onEventNotice(PacketReader& r) {
         net.backgroundAllowance = static_cast<int32_t>(value);
         return;
     case 221:
-        travel.rankingsState.available = value != 0;
-        if (travel.rankingsState.open && value != 0) refreshRankings();
+        travel.rankingsAvailable = value != 0;
+        if (travel.rankingsOpen && value != 0) refreshRankings();
         return;
     case 214:
         control.runCreditMode = value != 0;
@@ -87,16 +88,9 @@ void Game::onCombatValuesNotice(PacketReader& r) {
     }
 }
 
+// Read whole before it replaces the list: a cut message keeps the old one.
 void Game::onSavedPlacesNotice(PacketReader& r) {
-    travel.savedPlaces.clear();
-    uint8_t count = r.readU8();
-    for (uint8_t i = 0; i < count; ++i) {
-        SavedPlace place;
-        place.index = r.readU8();
-        place.map = r.readI16();
-        place.name = r.readString();
-        travel.savedPlaces.push_back(std::move(place));
-    }
+    travel.savedPlaces = readSavedPlaces(r);
     fixSavedPlacePage();
 }
 

@@ -12,21 +12,27 @@
 #include "ui/TextField.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace kovrane {
 
+// One saved place: slots 1..60 the player's own, 61 and above the server's built-in places.
 struct SavedPlace {
-    int32_t index = 0;
-    int32_t map = 0;
+    int32_t slot = 0;
+    int32_t map = 0;  // shown as the region
     std::string name;
 };
 
-struct RankingsState {
-    bool available = false;  // from EventNotice 221
-    bool open = false;
+// One row of a ranking; job is the class 0..3.
+struct RankingRow {
+    int32_t rank = 0;
+    std::string name;
+    int32_t job = 0;
+    int32_t level = 0;
+    int32_t exp = 0;
 };
 
 struct TravelState {
@@ -51,13 +57,28 @@ struct TravelState {
     int32_t talkCloseNpc = 0;
     int32_t talkCloseDialogue = 0;
 
-    // Quests, saved places, daily check-in, rankings
-    std::vector<SavedPlace> savedPlaces;
-    bool savedPlacesOpen = false;
-    bool savedPlaceDeleteArmed = false;
-    TextField savedPlaceName;
+    // Daily check-in
     DailyState daily;
-    RankingsState rankingsState;
+
+    // Saved places (travel/SavedPlaces.cpp, travel/SavedPlacesWindow.cpp)
+    std::vector<SavedPlace> savedPlaces;  // the last list, in message order
+    bool savedPlacesOpen = false;
+    int32_t savedPlaceSelected = -1;  // index into savedPlaces
+    int32_t savedPlacePage = 0;       // first row shown, a multiple of 6
+    TextField placeNameField;
+    bool placeDeleteArmed = false;
+
+    // Rankings (travel/Rankings.cpp, travel/RankingsWindow.cpp)
+    uint8_t rankingsAvailable = 0;  // the last EventNotice 221 value was not 0
+    uint8_t rankingsOpen = 0;
+    uint8_t rankingsLoading = 0;
+    uint8_t rankingsLoaded = 0;
+    int32_t rankingsJob = 0;  // the tab: 0 all classes, 1..4 class + 1
+    int32_t rankingsTotal = 0;
+    int rankingsScroll = 0;
+    float rankingsAskedAt = -100;
+    std::vector<RankingRow> rankingsRows;
+    std::optional<RankingRow> myRanking;
 
     // Quest state and the quest guide (travel/Quests.cpp, travel/QuestGuide.cpp)
     QuestGuideState questGuide;         // replaced whole at each fresh world entry

@@ -28,10 +28,10 @@ void drawStatusRow(Game& g) {
 
 // In click rank order: the first open row gets the click, and the back step closes the first that applies.
 const std::array<WindowRow, 23> rows{{
-    {windowid::rankings, "rankings", [](const Game& g) { return g.travel.rankingsState.open; },
+    {windowid::rankings, "rankings", [](const Game& g) { return g.travel.rankingsOpen != 0; },
      [](Game& g) { g.drawRankings(); }, WindowDraw::own, 22, 0,
      [](Game& g, uint64_t p) { return g.onRankingsClick(p); }, true,
-     [](Game& g) { return shut(g.travel.rankingsState.open); }},
+     [](Game& g) { return shut(g.travel.rankingsOpen); }},
     {windowid::daily, "daily", [](const Game& g) { return g.travel.daily.window != 0; },
      [](Game& g) { g.drawDaily(); }, WindowDraw::ifOpen, 21, 1,
      [](Game& g, uint64_t p) { return g.onDailyClick(p); }, true,
@@ -55,7 +55,7 @@ const std::array<WindowRow, 23> rows{{
     {windowid::savedPlaces, "saved places", [](const Game& g) { return g.travel.savedPlacesOpen; },
      [](Game& g) { g.drawSavedPlaces(); }, WindowDraw::ifOpen, 16, 6,
      [](Game& g, uint64_t p) { return g.onSavedPlacesClick(p); }, true,
-     [](Game& g) { return shut(g.travel.savedPlaceDeleteArmed), shut(g.travel.savedPlacesOpen); }},
+     [](Game& g) { return shut(g.travel.placeDeleteArmed), shut(g.travel.savedPlacesOpen); }},
     {windowid::gacha, "gacha", [](const Game& g) { return g.improve.gacha.open != 0; },
      [](Game& g) { g.drawGachaWindow(); }, WindowDraw::always, 14, 7,
      [](Game& g, uint64_t p) { return g.onGachaWindowClick(p); }, true, backGacha},

@@ -68,7 +68,7 @@ bool backTextEntry(Game& g) {
         return true;
     }
     TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.boardTitleField,
-                           &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.savedPlaceName,
+                           &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.placeNameField,
                            &g.trade.exchange.search,  &g.social.inviteCodeField, &g.social.supportInput};
     for (TextField* f : fields) {
         if (!f->focused) continue;

@@ -104,9 +104,9 @@ TEST(EventNotice, SwitchesOfTheLinkAndTheServer) {
     g->onPacket(event(213, 30));
     EXPECT_EQ(g->net.backgroundAllowance, 30);
     g->onPacket(event(221, 4));
-    EXPECT_TRUE(g->travel.rankingsState.available);
+    EXPECT_TRUE(g->travel.rankingsAvailable);
     g->onPacket(event(221, 0));
-    EXPECT_FALSE(g->travel.rankingsState.available);
+    EXPECT_FALSE(g->travel.rankingsAvailable);
     g->onPacket(event(214, 1));
     EXPECT_TRUE(g->control.runCreditMode);
     g->onPacket(event(214, 0));
@@ -172,10 +172,10 @@ TEST(CharacterTables, QuestFlagsAndSavedPlacesReplaceTheOldLists) {
     g->travel.savedPlaces = {{9, 9, "old"}};
     g->onPacket(MessageWriter(98).u8(2).u8(1).u16(static_cast<uint16_t>(-4)).str("港口").u8(3).u16(12).str("").bytes);
     ASSERT_EQ(g->travel.savedPlaces.size(), 2u);
-    EXPECT_EQ(g->travel.savedPlaces[0].index, 1);
+    EXPECT_EQ(g->travel.savedPlaces[0].slot, 1);
     EXPECT_EQ(g->travel.savedPlaces[0].map, -4);
     EXPECT_EQ(g->travel.savedPlaces[0].name, "港口");
-    EXPECT_EQ(g->travel.savedPlaces[1].index, 3);
+    EXPECT_EQ(g->travel.savedPlaces[1].slot, 3);
     EXPECT_EQ(g->travel.savedPlaces[1].name, "");
 }
 

@@ -48,7 +48,7 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     EXPECT_EQ(g.trade.localFortressTax.rate, 5);
     EXPECT_EQ(g.trade.localFortressTax.name, "서리 군단");
     EXPECT_EQ(g.items.repairCosts, (std::map<int32_t, uint32_t>{{4, 120}}));
-    EXPECT_EQ(g.items.sellPrices.size(), 4u);
+    EXPECT_EQ(g.items.sellPrices.size(), 5u) << "the supplies and the gate stones in the last cell";
     ASSERT_NE(g.data.findItem(925), nullptr);
     EXPECT_EQ(g.data.findItem(925)->level, 60) << "the goods' item table came with the shop";
     worldFrame();
@@ -76,7 +76,7 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     // The sell tab lists the bag's priced cells; the gauntlets bring half their base price.
     pickTab(5);
     ASSERT_EQ(g.items.shopTab, 5);
-    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 23}));
     pickCell(4);
     action();
     ASSERT_TRUE(settle([&] { return g.items.bag[4].isEmpty() && g.items.money == 4790; }));
@@ -110,7 +110,7 @@ TEST_F(ShopVisit, ASaleOnTheWideProtocol) {
     EXPECT_EQ(g.items.shopTab, 5);
     EXPECT_EQ(g.shopTabCount(), 7) << "the worn sword's repair cost brings the repair tab";
     worldFrame();
-    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 5, 6}));
+    ASSERT_EQ(g.sellableCells(), (std::vector<int32_t>{0, 1, 2, 3, 5, 6, 23}));
     pickCell(5);  // the stones: 5 DN each
     ASSERT_EQ(g.items.shopSelected, 5);
     action();

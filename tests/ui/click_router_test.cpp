@@ -26,7 +26,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         std::function<void(Game&, bool)> set;
     };
     const std::vector<Entry> order = {
-        {"rankings", [](Game& g, bool on) { g.travel.rankingsState.open = on; }},
+        {"rankings", [](Game& g, bool on) { g.travel.rankingsOpen = on; }},
         {"daily", [](Game& g, bool on) { g.travel.daily.window = on; }},
         {"support", [](Game& g, bool on) { g.social.supportChat.open = on; }},
         {"invite", [](Game& g, bool on) { g.social.invite.open = on; }},
@@ -50,8 +50,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
         handled.clear();
         bool taken = click(5, 5);
         ASSERT_EQ(handled, std::vector<std::string>{e.name});
-        // The rankings stand-in takes no click: its false comes back unchanged.
-        EXPECT_EQ(taken, std::string(e.name) != "rankings") << e.name;
+        EXPECT_TRUE(taken) << e.name;
         e.set(*g, false);
     }
     handled.clear();
@@ -61,12 +60,12 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
 }
 
 TEST_F(ClickRouterTest, RankingsOverTheInventoryKeepTheInventoryOutOfIt) {
-    g->travel.rankingsState.open = 1;
+    g->travel.rankingsOpen = 1;
     g->items.inventoryWindow.open = true;
     g->items.bag[3] = ItemRecord{50, 1};
     g->items.selectedBagCell = -1;
     Rect cell = g->bagCellRect(3);
-    EXPECT_FALSE(click(cell.x + 5, cell.y + 5));
+    EXPECT_TRUE(click(cell.x + 5, cell.y + 5)) << "the rankings take every click";
     EXPECT_EQ(g->items.selectedBagCell, -1) << "the inventory never saw the click";
 }
 

@@ -24,7 +24,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.hud.moreMenuOpen, "more menu");
     add(g.hud.buffOverflowOpen, "used-up list");
     add(g.items.bagToolSelecting, "bag tool selecting");
-    add(g.travel.rankingsState.open, "rankings");
+    add(g.travel.rankingsOpen, "rankings");
     add(g.travel.daily.window, "daily");
     add(g.social.supportChat.open, "support");
     add(g.social.invite.open, "invite");
@@ -73,12 +73,12 @@ void openEverything(Game& g) {
     g.social.invitationKind = 1;
     g.social.inviterId = 0x01020304;
     g.hud.moreMenuOpen = g.hud.buffOverflowOpen = g.items.bagToolSelecting = true;
-    g.travel.rankingsState.open = 1;
+    g.travel.rankingsOpen = 1;
     g.travel.daily.window = 1;
     g.social.supportChat.open = 1;
     g.social.invite.open = 1;
     g.social.chatLogOpen = g.control.autoHuntPanelOpen = g.travel.savedPlacesOpen = true;
-    g.travel.savedPlaceDeleteArmed = true;
+    g.travel.placeDeleteArmed = true;
     g.improve.gacha.open = 1;
     g.improve.gacha.revealCards = {RevealCard{5}};
     g.improve.gacha.probabilityOpen = true;
@@ -177,7 +177,7 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         EXPECT_FALSE(after.count("quit prompt")) << "step closing " << step.closes;
     }
     EXPECT_EQ(g->social.guildEntryMode, 0) << "leaving the guild name field in mode 2 returns to mode 0";
-    EXPECT_FALSE(g->travel.savedPlaceDeleteArmed);
+    EXPECT_FALSE(g->travel.placeDeleteArmed);
     EXPECT_EQ(g->trade.sharedStorage.selected, -1);
     EXPECT_TRUE(g->items.shopGoods.empty());
     EXPECT_FALSE(g->items.bankSession);
@@ -345,7 +345,7 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
         {"invite", [](Game& g) { g.social.invite.open = 1; }},
         {"support", [](Game& g) { g.social.supportChat.open = 1; }},
         {"daily", [](Game& g) { g.travel.daily.window = 1; }},
-        {"rankings", [](Game& g) { g.travel.rankingsState.open = 1; }},
+        {"rankings", [](Game& g) { g.travel.rankingsOpen = 1; }},
         {"equip view", [](Game& g) { g.items.equipView.open = true; }},
     };
     EXPECT_FALSE(g->anyWindowOpen());

@@ -3,7 +3,8 @@
 //                                rules name (E-BODY bases 908, magic stones 712, enhancement stones 845-848, target
 //                                items 861, 1012, 1013, 1144, board materials 964 and 1051, the E-BODY arm 987, the
 //                                rune items 1473-1482 and the level-100 armour 1053-1092)
-//                                and the fake server's drops 2-4, shop goods 920-932 and bag-tool junk 940-941
+//                                and the fake server's drops 2-4, shop goods 920-932, bag-tool junk 940-941 and
+//                                the gate stone 950
 //   <root>/items/pic%d.png       a picture for a few of them: a frame and a body of the item's own colour
 //   <root>/items/money%d.png     money: a coin (0, below 1000 DN), two coins (1) and a pile (2), each at the
 //                                size it lies on the floor
@@ -50,6 +51,8 @@ const Item kItems[] = {
     {2, 22, 1, 0, "낡은 톱니", "旧齿轮", "고물상이 사 가요", "可以卖给废品商", 0xFF8A7F70u},
     {3, 23, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
     {4, 24, 1, 0, "에너지 셀", "能量电池", "아직 힘이 남아 있어요", "还剩一些能量", 0xFF40E0A0u},
+    // The gate stone (wear 105): the fake server puts three in the starting bag; using one lists the saved places.
+    {950, 27, 1, 105, "시공문", "时空门", "저장한 곳으로 이동해요", "传送到保存的地点", 0xFF7050E0u},
     // The junk the fake server's bag tools sell (white and pink).
     {940, 25, 1, 0, "낡은 천 조각", "旧布片", "팔아 치우면 좋아요", "可以卖掉", 0xFFE8E0D0u},
     {941, 26, 1, 0, "금 간 보석", "裂开的宝石", "팔아 치우면 좋아요", "可以卖掉", 0xFFE060E0u},

@@ -367,6 +367,20 @@ struct FakeQuests {
     std::vector<int32_t> doneFlags{100};  // the first quest was done before the entry
     bool listSent = false;                // the target table went out after the first current-quest request
 };
+// Saved places and rankings (Places.cpp): the player's own saved places (slots 1..60) with the cell each was
+// saved at, and whether the server offers rankings ("/rankings off").
+struct FakePlace {
+    uint8_t slot = 0;
+    int16_t map = 1;
+    int x = 0, y = 0;
+    std::string name;
+};
+struct FakePlaces {
+    std::vector<FakePlace> own;
+    bool rankingsOff = false;
+};
+inline constexpr int32_t gateStoneId = 950;  // items.json "wear" 105
+inline constexpr int gateStoneCell = 23, gateStonesAtEntry = 3;  // the last cell of the four rows
 
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
@@ -429,6 +443,7 @@ struct FakeWorld {
     FakeTravel travel;        // map travel, NPC talk, death (Travel.cpp)
     FakeSettings settings;    // the game menu's switches (GameOptions.cpp)
     FakeQuests quests;        // the quest chain (Quests.cpp)
+    FakePlaces places;        // saved places and rankings (Places.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -439,6 +454,14 @@ struct Session {
     FakeWorld world;
     std::mutex lock;  // the world and the sending side of the peer: requests and the snapshot ticker
 };
+
+// Saved places and rankings (Places.cpp): gate stones into the bag and rankings offered at the entry;
+// SavedPlaceRequest and RankingRequest answered (false for other opcodes); "/rankings on|off" (false for other lines).
+void enterPlaces(Peer& peer, Session& session, std::vector<uint8_t>& out);
+bool answerPlacesRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                         std::vector<uint8_t>& out);
+bool answerPlacesChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+
 void answerRequest(Peer& peer, Session& session, const Options& options, uint8_t opcode,
                    const std::vector<uint8_t>& payload, std::vector<uint8_t>& out);
 // The world scenario: the entry's messages, the answers to world requests (false when

@@ -143,6 +143,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             logLine(std::string("event enter ") + (hasName(session.characters, name) ? "known" : "unknown"));
             if (o.world) {
                 enterWorld(peer, session, o, name, out);
+                enterPlaces(peer, session, out);  // gate stones ride in the supplies' bag
                 enterSupplies(peer, session, out);
                 enterPsionics(peer, session, out);
                 enterChat(peer, session, out);
@@ -167,6 +168,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             talkToNpc(peer, session, opcode, payload, out);  // the blacksmith's conversation; his lessons are a link of it
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
             if (answerQuestRequest(peer, session, opcode, payload, out)) break;  // the quest chain
+            if (answerPlacesRequest(peer, session, opcode, payload, out)) break;  // saved places, rankings
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses

@@ -1,0 +1,208 @@
+#include "assets/Assets.h"
+#include "assets/Text.h"
+#include "assets/Traditional.h"
+#include "core/Game.h"
+#include "travel/Rankings.h"
+#include "travel/WindowColours.h"
+#include "ui/Kit.h"
+#include "ui/ValueWidgets.h"
+#include "ui/Widgets.h"
+#include "ui/WindowManager.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+// The rankings window: five class tabs, the refresh button and the count, the list of up to 50 rows with
+// its scroll bar, and the player's own row at the bottom. No present scope: it shows at once.
+namespace kovrane {
+
+RankingsLayout rankingsLayout(Rect f) {
+    RankingsLayout l;
+    const int32_t w = std::min(f.w, 900);
+    const int32_t x = f.x + (f.w - w) / 2;
+    l.panel = Rect{x, f.y + 4, w, f.h - 8};
+    l.header = Rect{x + 24, f.y + 120, w - 56, 30};
+    l.list = Rect{x + 24, f.y + 152, w - 56, f.h - 242};
+    l.mine = Rect{x + 22, f.y + f.h - 79, w - 44, 56};
+    l.tabWidth = std::min((w - 169) / 5, 102);
+    l.refresh = Rect{x + w - 124, l.panel.y + 65, 101, 45};
+    l.count = Rect{x + 48 + 5 * l.tabWidth, l.panel.y + 66, w - 5 * l.tabWidth - 182, 42};
+    l.close = closeButtonRect(l.panel);
+    return l;
+}
+
+RankingsLayout rankingsLayout() { return rankingsLayout(fullWidthRect()); }
+
+Rect rankingColumn(Rect row, int32_t k) {
+    static constexpr int32_t bounds[] = {0, 12, 50, 65, 80, 100};
+    const int32_t i = row.w - 20;
+    const int32_t left = row.x + 10 + i * bounds[k] / 100;
+    const int32_t right = row.x + 4 + i * bounds[k + 1] / 100;
+    return Rect{left, row.y, right - left, row.h};
+}
+
+namespace {
+
+namespace tc = travelcolour;
+
+const char* rankText(const Game& g, const char* chinese, const char* korean) {
+    return g.language == 1 ? chinese : korean;
+}
+
+// The renderer's clip narrowed to a rect (inside the clip already set) while it lives.
+struct RankingsClip {
+    SDL_Renderer* renderer;
+    bool had = false;
+    SDL_Rect saved{};
+    RankingsClip(SDL_Renderer* r, Rect rect) : renderer(r) {
+        if (!renderer) return;
+        had = SDL_RenderIsClipEnabled(renderer);
+        SDL_RenderGetClipRect(renderer, &saved);
+        SDL_Rect clip{rect.x, rect.y, rect.w, rect.h};
+        if (had && !SDL_IntersectRect(&clip, &saved, &clip)) clip = SDL_Rect{rect.x, rect.y, 0, 0};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    ~RankingsClip() {
+        if (renderer) SDL_RenderSetClipRect(renderer, had ? &saved : nullptr);
+    }
+    RankingsClip(const RankingsClip&) = delete;
+    RankingsClip& operator=(const RankingsClip&) = delete;
+};
+
+uint32_t rankColour(int32_t rank, bool mine) {
+    if (mine || rank == 1) return tc::gold;
+    if (rank == 2) return tc::silver;
+    if (rank == 3) return tc::bronze;
+    return tc::grey;
+}
+
+// The list's place when it has nothing to show.
+const char* rankingsEmptyText(const Game& g, bool online) {
+    const TravelState& t = g.travel;
+    if (!online) return rankText(g, "服务器连接已断开", "서버 연결이 끊어졌습니다");
+    if (!t.rankingsAvailable) return rankText(g, "本服暂未开放排行", "이 서버에서는 순위를 볼 수 없습니다");
+    if (t.rankingsLoading) return rankText(g, "正在读取排行", "순위를 불러오는 중");
+    if (t.rankingsLoaded) return rankText(g, "暂无上榜角色", "이 순위에 캐릭터가 없습니다");
+    return rankText(g, "排行读取超时，请刷新", "순위를 받지 못했습니다. 다시 시도해 주세요");
+}
+
+void drawRankingList(Game& g, const RankingsLayout& l) {
+    TravelState& t = g.travel;
+    const Rect list = l.list;
+    const int32_t rows = static_cast<int32_t>(t.rankingsRows.size());
+    g.scrollRegion(list, &t.rankingsScroll, rankingsMaxScroll(t.rankingsRows.size(), list.h), 1, 8, true);
+    {
+        RankingsClip clip(g.renderer, list);
+        for (int32_t k = std::max(t.rankingsScroll / rankingRowHeight, 0); k < rows; ++k) {
+            const int32_t top = list.y + rankingRowHeight * k - t.rankingsScroll;
+            if (top >= list.y + list.h) break;
+            g.drawRankingRow(Rect{list.x, top, list.w, 46}, t.rankingsRows[static_cast<size_t>(k)], false);
+        }
+    }
+    const float full = static_cast<float>(rows * rankingRowHeight);
+    g.drawScrollBar(Rect{list.x + list.w + 3, list.y, 7, list.h}, static_cast<float>(t.rankingsScroll) / full,
+                    static_cast<float>(list.h) / full);
+}
+
+void drawMissingOwnRow(Game& g, const RankingsLayout& l, bool online) {
+    const TravelState& t = g.travel;
+    const Rect r = l.mine;
+    g.drawSectionPanel(r, true);
+    g.drawTextFit(rankText(g, "我的排名", "내 순위"), rankingColumn(r, 0), 15, tc::lightBlue, textAlignLeft, 12);
+    std::string text = "—";
+    if (online && t.rankingsLoaded) {
+        const bool otherClass = t.rankingsJob != 0 && t.rankingsJob != g.items.charClass + 1;
+        text = otherClass ? rankText(g, "当前角色不在此职业榜", "선택한 직업이 아닙니다") : rankText(g, "暂未上榜", "순위 없음");
+    }
+    g.drawTextFit(text, Rect{r.x + r.w / 6, r.y, 2 * r.w / 3, r.h}, 18, tc::pale, textAlignLeft, 12);
+}
+
+}  // namespace
+
+void Game::drawRankingRow(Rect rect, const RankingRow& row, bool mine) {
+    const bool own = travel.myRanking && travel.myRanking->rank == row.rank;
+    if (mine)
+        drawSectionPanel(rect, true);
+    else
+        drawListRow(rect, own);
+
+    const Rect rankColumn = rankingColumn(rect, 0);
+    Rect number = rankColumn;
+    if (mine) {
+        drawTextFit(rankText(*this, "我的排名", "내 순위"), Rect{rankColumn.x, rankColumn.y, rankColumn.w, 22}, 14,
+                    tc::lightBlue, textAlignLeft, 12);
+        number = Rect{rankColumn.x, rankColumn.y + 18, rankColumn.w, rankColumn.h - 18};
+    }
+    drawTextFit(std::to_string(row.rank), number, mine || row.rank <= 3 ? 25 : 19, rankColour(row.rank, mine),
+                textAlignLeft, 12);
+    {
+        // Character names are shown as the players wrote them.
+        RawTextScope raw(assets.traditionalState);
+        drawTextFit(row.name, rankingColumn(rect, 1), 20, own ? tc::gold : tc::nearWhite, textAlignLeft, 12);
+    }
+    drawTextFit(rankingClassName(row.job + 1, language), rankingColumn(rect, 2), 16, tc::pale, textAlignCentre, 12);
+    drawTextFit(std::to_string(row.level), rankingColumn(rect, 3), 22, tc::gold, textAlignRight, 12);
+    drawTextFit(formatNumber(row.exp), rankingColumn(rect, 4), 17, tc::pale, textAlignRight, 12);
+}
+
+void Game::drawRankings() {
+    reportWindowDraw("rankings");
+    TravelState& t = travel;
+    const RankingsLayout l = rankingsLayout();
+    if (t.rankingsLoading && now - t.rankingsAskedAt >= rankingsTimeout) t.rankingsLoading = 0;
+    const bool online = linkConnected();
+    const bool canRefresh = online && t.rankingsAvailable && !t.rankingsLoading;
+
+    drawWindowFrame(l.panel, rankText(*this, "角色等级榜", "캐릭터 레벨 순위"));
+    windowButton(l.refresh,
+                 t.rankingsLoading ? rankText(*this, "加载中", "조회 중") : rankText(*this, "刷新", "새로고침"), false,
+                 canRefresh);
+    for (int32_t i = 0; i < 5; ++i) windowButton(l.tab(i), rankingClassName(i, language), i == t.rankingsJob, true);
+
+    if (t.rankingsLoaded && online && l.count.w > 99)
+        drawTextFit(rankingsCountText(t.rankingsRows.size(), t.rankingsTotal, language), l.count, 16, tc::pale,
+                    textAlignRight, 12);
+
+    static const char* const headersZh[] = {"排名", "角色", "职业", "等级", "当前经验"};
+    static const char* const headersKo[] = {"순위", "캐릭터", "직업", "레벨", "현재 경험치"};
+    static const int32_t aligns[] = {textAlignLeft, textAlignLeft, textAlignCentre, textAlignRight, textAlignRight};
+    for (int32_t k = 0; k < 5; ++k)
+        drawTextFit(language == 1 ? headersZh[k] : headersKo[k], rankingColumn(l.header, k), 16,
+                    k == 3 ? tc::gold : tc::lightBlue, aligns[k], 12);
+
+    if (t.rankingsLoaded && online && !t.rankingsRows.empty()) {
+        drawRankingList(*this, l);
+    } else {
+        drawSectionPanel(l.list, false);
+        drawTextFit(rankingsEmptyText(*this, online), l.list, 19, tc::pale, textAlignCentre, 12);
+    }
+
+    if (online && t.rankingsLoaded && t.myRanking)
+        drawRankingRow(l.mine, *t.myRanking, true);
+    else
+        drawMissingOwnRow(*this, l, online);
+}
+
+bool Game::onRankingsClick(uint64_t packed) {
+    reportWindowClick("rankings");
+    const Point p = unpackClick(packed);
+    TravelState& t = travel;
+    const RankingsLayout l = rankingsLayout();
+    if (l.close.contains(p.x, p.y)) {
+        t.rankingsOpen = 0;
+        return true;
+    }
+    if (l.refresh.contains(p.x, p.y)) {
+        if (!t.rankingsLoading) refreshRankings();
+        return true;
+    }
+    int32_t hit = -1;
+    for (int32_t i = 0; i < 5; ++i)
+        if (l.tab(i).contains(p.x, p.y)) hit = i;
+    if (hit >= 0 && hit != t.rankingsJob) selectRankingsTab(*this, hit);
+    return true;
+}
+
+}  // namespace kovrane
