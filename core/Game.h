@@ -1447,6 +1447,14 @@ public:
     bool onDailyClick(uint64_t packed);
     bool onRankingsClick(uint64_t packed);
     void closeDaily();
+    // Daily check-in and tasks (travel/Daily.cpp, travel/DailyWindow.cpp)
+    void sendDailyClaim(int32_t form, int32_t box);  // form 2 today's stamp, 3 the points box at that index
+    std::string dailyRewardText(const std::vector<DailyReward>& rewards) const;
+    void drawDailyReward(Rect rect, const DailyReward& reward, bool dim);
+    // Quest travel (the quest window's; travel/QuestStandIns.cpp until it lands)
+    bool hasQuest() const;
+    bool questTravel();
+    void requestQuestTravel(int32_t quest, int32_t kind);
     void stepUiScale(float step);
     void requestSavedPlaces();
     void setLanguage(int32_t code, bool apply);

@@ -4,8 +4,6 @@
 // button and badge and the quest badge (travel). Each draws nothing until its subsystem lands.
 namespace kovrane {
 
-void Game::drawDailyButton() {}
-bool Game::dailyBadge() const { return false; }
 bool Game::questGoalReached() const { return false; }
 
 }  // namespace kovrane

@@ -9,7 +9,6 @@ namespace kovrane {
 
 // Travel, quests and other windows
 void Game::onQuestReply(PacketReader&) {}
-void Game::onDailyReply(PacketReader&) {}
 void Game::onRankingsReply(PacketReader&) {}
 void Game::refreshRankings() {}
 void Game::fixSavedPlacePage() {}

@@ -53,6 +53,7 @@ struct TravelState {
     bool savedPlaceDeleteArmed = false;
     TextField savedPlaceName;
     DailyState daily;
+    int32_t dailyAutoOpenedKey = -1;  // the day key the daily window last opened by itself for; kept across resets
     RankingsState rankingsState;
 
     MapTravelState mapTravel;

@@ -5,7 +5,6 @@ namespace kovrane {
 // Quests, daily check-in, saved places and rankings come with the
 // travel subsystem; until then nothing ticks, no option is told and no key is taken.
 void Game::tickQuest() {}
-void Game::tickDaily() {}
 void Game::sendOptionFlag(int32_t) {}
 void Game::sendTranslateOption() {}
 bool Game::onSavedPlaceText(const SDL_Event&) { return false; }

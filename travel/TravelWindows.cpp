@@ -14,17 +14,13 @@ void Game::drawGameMenu() { reportWindowDraw("menu"); }
 void Game::drawQuestGuide() { reportWindowDraw("quest"); }
 void Game::drawHelp() { reportWindowDraw("help"); }
 void Game::drawSavedPlaces() { reportWindowDraw("savedPlaces"); }
-void Game::drawDaily() { reportWindowDraw("daily"); }
 void Game::drawRankings() { reportWindowDraw("rankings"); }
 
 bool Game::onQuestGuideClick(uint64_t) { return reportWindowClick("quest", true); }
 bool Game::onHelpClick(uint64_t) { return reportWindowClick("help", true); }
 bool Game::onSavedPlacesClick(uint64_t) { return reportWindowClick("savedPlaces", true); }
-bool Game::onDailyClick(uint64_t) { return reportWindowClick("daily", true); }
 // The rankings list takes no click until it is built; the click is not taken.
 bool Game::onRankingsClick(uint64_t) { return reportWindowClick("rankings", false); }
-
-void Game::closeDaily() { travel.daily.window = 0; }
 
 void Game::stepUiScale(float step) {
     float f = std::round((options.uiFactor + step) * 100.0f) / 100.0f;
