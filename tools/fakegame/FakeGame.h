@@ -360,6 +360,33 @@ struct FakeTravel {
     bool vip = false;
 };
 
+// The daily check-in and tasks (Daily.cpp): the calendar's round, today's stamp, the tasks and the points boxes.
+struct FakeDailyReward {
+    uint8_t kind = 0;  // 1 an item, 2 draw tickets, 3 DN
+    int16_t id = 0;
+    uint32_t amount = 0;
+};
+struct FakeDailyTask {
+    uint8_t kind = 0;  // 0 no go button, 1 boss grounds, 2 quest travel
+    std::string text;
+    int progress = 0, goal = 1;
+    uint8_t points = 0;
+};
+struct FakeDailyBox {
+    uint8_t threshold = 0;
+    uint8_t state = 0;  // 0 locked, 1 ready, 2 opened
+    std::vector<FakeDailyReward> rewards;
+};
+struct FakeDaily {
+    bool made = false;  // at the first daily request or "/daily next"
+    uint32_t dayKey = 0;
+    int stampsTaken = 0, round = 1;
+    bool stampReady = false;
+    bool announce = false;  // the next data reply announces the new stamp
+    std::vector<FakeDailyTask> tasks;
+    std::vector<FakeDailyBox> boxes;
+};
+
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
 struct FakeWorld {
@@ -411,6 +438,7 @@ struct FakeWorld {
     FakeCommunity community;  // posts board, guild houses, friend invitation, support (Community.cpp)
     FakePostOffice post;      // mail and the shared storage (Mail.cpp)
     FakeTravel travel;        // map travel, NPC talk, death (Travel.cpp)
+    FakeDaily daily;          // daily check-in and tasks (Daily.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -628,6 +656,12 @@ void talkToNpc(Peer& peer, Session& session, uint8_t opcode, const std::vector<u
 void sendTeacherList(Peer& peer, std::vector<uint8_t>& out);
 // The blacksmith's entity id.
 inline constexpr uint32_t blacksmithId = 3001;
+// The daily check-in and tasks (Daily.cpp): DailyCheckInRequest 229 answered (false for other opcodes); a kill moves
+// the hunting task; "/daily next" starts a new day (false for other lines).
+bool answerDailyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
+void dailyKill(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
+bool answerDailyChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

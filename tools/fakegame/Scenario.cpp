@@ -164,6 +164,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
         default:
             talkToNpc(peer, session, opcode, payload, out);  // the blacksmith's conversation; his lessons are a link of it
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
+            if (answerDailyRequest(peer, session, opcode, payload, out)) break;  // daily check-in and tasks
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses

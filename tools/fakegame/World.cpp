@@ -182,6 +182,7 @@ void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std:
     m.deadTicks = 0;
     logLine("event kill " + std::to_string(m.id));
     if (o.hunting) dropLoot(peer, w, m, out);
+    dailyKill(peer, w, out);  // the daily hunting task
 }
 
 bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
