@@ -3,6 +3,7 @@
 // exact: the generated stamp on the claimed days, the boxes' pictures at their thresholds on the gauge, and titles
 // that differ between the three languages.
 
+#include "core/Entry.h"
 #include "support/GeneratedWorld.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/support/DrawnGame.h"
