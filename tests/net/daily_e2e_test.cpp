@@ -41,6 +41,7 @@ TEST_F(DailyLink, StampAndBoxGiveTheirRewardsOnBothSides) {
     ASSERT_EQ(d().tasks.size(), 4u);
     ASSERT_EQ(d().boxes.size(), 3u);
     EXPECT_EQ(d().points, 0);
+    EXPECT_FALSE(d().autoOpen) << "the first day opens from the button only";
     EXPECT_TRUE(g.dailyBadge());
     bool announced = false;
     for (const ChatLine& line : g.social.chatLog) announced = announced || line.text == "[출석] 새 도장을 받을 수 있어요";
@@ -111,6 +112,7 @@ TEST_F(DailyLink, KillsMoveTheHuntingTaskAndANewDayIsAnnounced) {
     g.sendChatLine("/daily next");
     ASSERT_TRUE(updateUntil([&] { return d().dayKey == 20261218; }));
     EXPECT_TRUE(d().stampReady);
+    EXPECT_TRUE(d().autoOpen);
     EXPECT_EQ(d().tasks[0].progress, 0);
     size_t announcements = 0;
     for (const ChatLine& line : g.social.chatLog) announcements += line.text == "[출석] 새 도장을 받을 수 있어요";

@@ -4,7 +4,8 @@
 // by mail when the bag has no room, DN to the purse, draw tickets to the gacha) and ticks the check-in task; kills
 // move the hunting task; a box opens once the points reach it. Every change is followed by the day's data, so the
 // client's calendar, gauge and boxes match the server's. "/daily next" starts a new day (a new day key, a stamp
-// ready and announced, the tasks and boxes afresh).
+// ready and announced, the tasks and boxes afresh) and from then on asks the client to open the window by itself;
+// before it the window opens only from its button, so the world's other scenarios are not covered by it.
 
 #include "FakeGame.h"
 
@@ -95,7 +96,7 @@ void sendDay(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     p.push_back(static_cast<uint8_t>(d.stampsTaken));
     packetPutU16(p, static_cast<uint16_t>(d.round));
     p.push_back(d.stampReady ? 1 : 0);
-    p.push_back(1);  // open by itself once a day
+    p.push_back(d.autoOpen ? 1 : 0);
     p.push_back(d.announce ? 1 : 0);
     d.announce = false;
     p.push_back(28);
@@ -252,6 +253,7 @@ bool answerDailyChat(Peer& peer, Session& s, const std::string& text, std::vecto
     }
     freshDay(d);
     d.announce = true;
+    d.autoOpen = true;
     sendDay(peer, s.world, out);
     return true;
 }

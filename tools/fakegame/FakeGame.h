@@ -383,6 +383,7 @@ struct FakeDaily {
     int stampsTaken = 0, round = 1;
     bool stampReady = false;
     bool announce = false;  // the next data reply announces the new stamp
+    bool autoOpen = false;  // the client is asked to open the window by itself ("/daily next" turns it on)
     std::vector<FakeDailyTask> tasks;
     std::vector<FakeDailyBox> boxes;
 };
