@@ -102,12 +102,15 @@ bool Game::tapHud(Point p) {
     if (tapPotionPicker(p) || tapAttackPsiPicker(p)) {
         consumed = true;
     } else if (menuWasOpen) {
-        hud.moreMenuOpen = false;
         if (!pcLayout) {
-            if (!tapDailyButton(p)) tapMenuButtons(true);
+            // The daily button is a slot of the open menu: it is looked for while the menu still counts as open.
+            const bool daily = tapDailyButton(p);
+            hud.moreMenuOpen = false;
+            if (!daily) tapMenuButtons(true);
             hud.moreMenuOpen = false;
             return true;
         }
+        hud.moreMenuOpen = false;
         // The pc layout: a tap on a menu button goes on and is performed below.
         if (menuButtonAt(true) < 0) return true;
     }

@@ -486,8 +486,7 @@ public:
     void onNpcTalkNotice(PacketReader& r);
     void onUpgradeWindowNotice(PacketReader& r);
 
-    // World, control and other subsystems' handlers the routes call; the ones the client does not handle
-    // yet take their message and leave it unread (net/DispatchStandIns.cpp).
+    // World, control and other subsystems' handlers the routes call.
     // World entry, entity and combat messages (net/WorldMessages.cpp)
     void onEnterWorld(PacketReader& r);
     void onEntitySnapshotNotice(PacketReader& r);
@@ -725,8 +724,8 @@ public:
     void makeCursors();
     void drawKeyHints();
     // Services of the HUD and items these call (hud/AttackButton.cpp, hud/BuffChipDraw.cpp, hud/Minimap.cpp,
-    // hud/QuickSlots.cpp; the party plate's in social/PartyPlate.cpp; the revive, daily and bank ones in
-    // control/InputStandIns.cpp)
+    // hud/QuickSlots.cpp; the party plate's in social/PartyPlate.cpp; the revive's in travel/Revive.cpp, the
+    // daily button's in travel/Daily.cpp)
     bool tapRevive(Point unitsPoint);
     bool tapAttackPsiPicker(Point unitsPoint);
     bool tapUsedUpNotice(Point unitsPoint);
@@ -869,7 +868,7 @@ public:
     void drawSysButtons();
     void drawStick();
     void drawBadgeDot(Rect button);
-    // Services the frame calls of windows the client does not have yet (hud/HudServiceStandIns.cpp)
+    // Services of the travel windows the frame calls (travel/DailyWindow.cpp, Daily.cpp, Quests.cpp)
     void drawDailyButton();
     void drawHudParty();  // social/PartyPlate.cpp
     void drawMailButton();  // trade/MailboxWindow.cpp
@@ -1431,7 +1430,7 @@ public:
     // ======== Travel, quests and other windows (travel/) ========
     TravelState travel;
 
-    // Travel, quests and other windows (travel/TravelWindows.cpp)
+    // Travel, quests and other windows: each window's drawer and click handler in its own file of travel/
     void drawNpcTalk();
     bool onNpcTalkClick(uint64_t packed);  // takes every click while open
     void drawMapWindow();  // travel/MapWindow.cpp
@@ -1447,6 +1446,10 @@ public:
     bool onDailyClick(uint64_t packed);
     bool onRankingsClick(uint64_t packed);
     void closeDaily();
+    // Daily check-in and tasks (travel/Daily.cpp, travel/DailyWindow.cpp)
+    void sendDailyClaim(int32_t form, int32_t box);  // form 2 today's stamp, 3 the points box at that index
+    std::string dailyRewardText(const std::vector<DailyReward>& rewards) const;
+    void drawDailyReward(Rect rect, const DailyReward& reward, bool dim);
     void stepUiScale(float step);
     void requestSavedPlaces();
     void setLanguage(int32_t code, bool apply);

@@ -6,7 +6,7 @@
 #include "travel/MapTravelState.h"
 #include "travel/NpcTalkState.h"
 #include "travel/QuestState.h"
-#include "travel/TravelWindows.h"
+#include "travel/DailyState.h"
 #include "ui/ClassicWindow.h"
 #include "ui/Rect.h"
 #include "ui/TextField.h"
@@ -89,6 +89,7 @@ struct TravelState {
     int32_t guideTextScroll = 0;
     int32_t guideTextQuest = -1;        // the quest the description scroll belongs to
     Rect guideTextRect;                 // the description as drawn last frame; empty when none
+    int32_t dailyAutoOpenedKey = -1;  // the day key the daily window last opened by itself for; kept across resets
 
     MapTravelState mapTravel;
     uint32_t lastReviveAt = 0;  // ticks of the last ReviveRequest; 0 none

@@ -32,7 +32,7 @@ const std::array<WindowRow, 23> rows{{
      [](Game& g) { g.drawRankings(); }, WindowDraw::own, 22, 0,
      [](Game& g, uint64_t p) { return g.onRankingsClick(p); }, true,
      [](Game& g) { return shut(g.travel.rankingsOpen); }},
-    {windowid::daily, "daily", [](const Game& g) { return g.travel.daily.window != 0; },
+    {windowid::daily, "daily", [](const Game& g) { return g.travel.daily.open; },
      [](Game& g) { g.drawDaily(); }, WindowDraw::ifOpen, 21, 1,
      [](Game& g, uint64_t p) { return g.onDailyClick(p); }, true,
      [](Game& g) { return g.closeDaily(), true; }},

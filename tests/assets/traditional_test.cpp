@@ -75,6 +75,7 @@ TEST(TraditionalPiece, PhrasesThenCharacters) {
         {"里", "里"},
         {"[军团]", "[軍團]"},  // the guild tag of every Chinese social text
         {"战斗中", "戰鬥中"},
+        {"每日签到", "每日簽到"},
         {"斗", "斗"},
         {"团", "团"},
         {"我们的国家", "我們的國家"},

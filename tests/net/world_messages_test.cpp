@@ -48,7 +48,7 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->control.blockedCells = {7};
     g->serverTick = 40;
     g->actionLockUntil = 9;
-    g->travel.daily.window = 1;
+    g->travel.daily.open = true;
     g->hud.boosts[3] = Boost{};
     g->hud.usedUpPrimed = true;
     g->hud.lastProtectorDays = 4;
@@ -69,7 +69,7 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     EXPECT_TRUE(g->control.blockedCells.empty());
     EXPECT_EQ(g->serverTick, 0u);
     EXPECT_FLOAT_EQ(g->actionLockUntil, 0);
-    EXPECT_EQ(g->travel.daily.window, 0);
+    EXPECT_FALSE(g->travel.daily.open);
     EXPECT_TRUE(g->hud.boosts.empty());
     EXPECT_FALSE(g->hud.usedUpPrimed);
     EXPECT_EQ(g->hud.lastProtectorDays, -1);
@@ -97,7 +97,7 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
 TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {
     g->ownId = 1000;
     g->control.enteredMark = false;
-    g->travel.daily.window = 1;
+    g->travel.daily.open = true;
     g->items.equipView.open = true;
     g->items.shopWindow.open = true;
     g->items.statusSheetReceived = true;
@@ -111,7 +111,7 @@ TEST_F(WorldMessages, AZoneChangeKeepsTheStayButEmptiesTheWorld) {
     EXPECT_EQ(g->world.map.mapId, 2u);
     EXPECT_FALSE(g->control.enteredMark) << "only a first entry sets the marks";
     EXPECT_FALSE(g->control.entryResumeDue);
-    EXPECT_EQ(g->travel.daily.window, 1) << "per-character state stays";
+    EXPECT_TRUE(g->travel.daily.open) << "per-character state stays";
     EXPECT_TRUE(g->items.equipView.open) << "the equipment view is reset only by a first entry";
     EXPECT_FALSE(g->items.shopWindow.open) << "the map-bound windows close on every entry";
 }

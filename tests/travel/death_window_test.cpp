@@ -305,7 +305,7 @@ std::vector<DeathLayer> deathLayers() {
         {"buff list", [](Game& g) { g.hud.buffOverflowOpen = true; }, [](const Game& g) { return g.hud.buffOverflowOpen; }},
         {"bag tool", [](Game& g) { g.items.bagToolSelecting = true; }, [](const Game& g) { return g.items.bagToolSelecting; }},
         {"rankings", [](Game& g) { g.travel.rankingsOpen = true; }, [](const Game& g) { return g.travel.rankingsOpen; }},
-        {"daily", [](Game& g) { g.travel.daily.window = 1; }, [](const Game& g) { return g.travel.daily.window != 0; }},
+        {"daily", [](Game& g) { g.travel.daily.open = true; }, [](const Game& g) { return g.travel.daily.open; }},
         {"support", [](Game& g) { g.social.supportChat.open = 1; }, [](const Game& g) { return g.social.supportChat.open != 0; }},
         {"invite", [](Game& g) { g.social.invite.open = true; }, [](const Game& g) { return g.social.invite.open != 0; }},
         {"chat log", [](Game& g) { g.social.chatLogOpen = true; }, [](const Game& g) { return g.social.chatLogOpen; }},

@@ -1,6 +1,7 @@
 // The map-travel right panel's plain rules: the geometry readers, projection, zoom and centre, glide and
 // fade, the mark under a tap, the drop cells and the region title.
 
+#include "travel/MapTravel.h"
 #include "travel/MapTravelView.h"
 
 #include <nlohmann/json.hpp>

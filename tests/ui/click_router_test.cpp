@@ -27,7 +27,7 @@ TEST_F(ClickRouterTest, HandlersGetTheClickInPriorityOrder) {
     };
     const std::vector<Entry> order = {
         {"rankings", [](Game& g, bool on) { g.travel.rankingsOpen = on; }},
-        {"daily", [](Game& g, bool on) { g.travel.daily.window = on; }},
+        {"daily", [](Game& g, bool on) { g.travel.daily.open = on; }},
         {"support", [](Game& g, bool on) { g.social.supportChat.open = on; }},
         {"invite", [](Game& g, bool on) { g.social.invite.open = on; }},
         {"chatLog", [](Game& g, bool on) { g.social.chatLogOpen = on; }},

@@ -25,7 +25,7 @@ std::set<std::string> openThings(const Game& g) {
     add(g.hud.buffOverflowOpen, "used-up list");
     add(g.items.bagToolSelecting, "bag tool selecting");
     add(g.travel.rankingsOpen, "rankings");
-    add(g.travel.daily.window, "daily");
+    add(g.travel.daily.open, "daily");
     add(g.social.supportChat.open, "support");
     add(g.social.invite.open, "invite");
     add(g.social.chatLogOpen, "chat log");
@@ -74,7 +74,7 @@ void openEverything(Game& g) {
     g.social.inviterId = 0x01020304;
     g.hud.moreMenuOpen = g.hud.buffOverflowOpen = g.items.bagToolSelecting = true;
     g.travel.rankingsOpen = 1;
-    g.travel.daily.window = 1;
+    g.travel.daily.open = true;
     g.social.supportChat.open = 1;
     g.social.invite.open = 1;
     g.social.chatLogOpen = g.control.autoHuntPanelOpen = g.travel.savedPlacesOpen = true;
@@ -344,7 +344,7 @@ TEST_F(WindowManagerTest, AnyWindowOpenSeesEachWindowAlone) {
         {"gacha", [](Game& g) { g.improve.gacha.open = 1; }},
         {"invite", [](Game& g) { g.social.invite.open = 1; }},
         {"support", [](Game& g) { g.social.supportChat.open = 1; }},
-        {"daily", [](Game& g) { g.travel.daily.window = 1; }},
+        {"daily", [](Game& g) { g.travel.daily.open = true; }},
         {"rankings", [](Game& g) { g.travel.rankingsOpen = 1; }},
         {"equip view", [](Game& g) { g.items.equipView.open = true; }},
     };

@@ -23,7 +23,7 @@ struct Opener {
 const std::map<int32_t, Opener>& openers() {
     static const std::map<int32_t, Opener> m = {
         {windowid::rankings, {[](Game& g) { g.travel.rankingsOpen = true; }, "rankings"}},
-        {windowid::daily, {[](Game& g) { g.travel.daily.window = 1; }, "daily"}},
+        {windowid::daily, {[](Game& g) { g.travel.daily.open = true; }, "daily"}},
         {windowid::support, {[](Game& g) { g.social.supportChat.open = 1; }, "support"}},
         {windowid::invite, {[](Game& g) { g.social.invite.open = 1; }, "invite"}},
         {windowid::chatLog, {[](Game& g) { g.social.chatLogOpen = true; }, "chatLog"}},

@@ -43,6 +43,7 @@ int writeUpgradeContent(const std::string& root);  // upgrade.cpp: the upgrade b
 int writeImproveContent(const std::string& root, bool revealVariant);  // improve.cpp: the reveal tuning, the rune pictures
 int writeTravelContent(const std::string& root);  // travel.cpp: dialogues, the overview map, the map kit
 int writeQuestContent(const std::string& root);  // quests.cpp: Data/quests.json
+int writeDailyContent(const std::string& root);  // daily.cpp: the daily window's and button's pictures
 namespace contentgen { int writeSoundFiles(const std::string& root); }  // sound_files.cpp: Ogg effects, MP3 tunes
 
 namespace {
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     if (writePsionicContent(root) != 0) return 1;  // likewise before its empty Data/psi.json
     if (writeTravelContent(root) != 0) return 1;
     if (writeQuestContent(root) != 0) return 1;
+    if (writeDailyContent(root) != 0) return 1;
     if (contentgen::writeSoundFiles(root) != 0) return 1;  // brought on demand, as the sound loader asks
     if (writeStartContent(root) != 0) return 1;
     if (contentgen::writeSoundTables(root) != 0) return 1;  // names every effect file written so far

@@ -36,6 +36,7 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     if (text == "/bank") return openBankFromChat(peer, s, out);
     if (answerTravelChat(peer, s, text, out)) return true;  // death, map travel switches
     if (answerPlacesChat(peer, s, text, out)) return true;  // rankings switch
+    if (answerDailyChat(peer, s, text, out)) return true;  // a new daily day
     if (answerShopWord(peer, s, text, out)) return true;
     if (answerUpgradeChat(peer, s, text, out)) return true;
     if (answerGachaChat(peer, s, text, out) || answerRuneChat(peer, s, text, out) || answerGearChat(peer, s, text, out))

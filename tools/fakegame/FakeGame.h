@@ -381,6 +381,33 @@ struct FakePlaces {
 };
 inline constexpr int32_t gateStoneId = 950;  // items.json "wear" 105
 inline constexpr int gateStoneCell = 23, gateStonesAtEntry = 3;  // the last cell of the four rows
+// The daily check-in and tasks (Daily.cpp): the calendar's round, today's stamp, the tasks and the points boxes.
+struct FakeDailyReward {
+    uint8_t kind = 0;  // 1 an item, 2 draw tickets, 3 DN
+    int16_t id = 0;
+    uint32_t amount = 0;
+};
+struct FakeDailyTask {
+    uint8_t kind = 0;  // 0 no go button, 1 boss grounds, 2 quest travel
+    std::string text;
+    int progress = 0, goal = 1;
+    uint8_t points = 0;
+};
+struct FakeDailyBox {
+    uint8_t threshold = 0;
+    uint8_t state = 0;  // 0 locked, 1 ready, 2 opened
+    std::vector<FakeDailyReward> rewards;
+};
+struct FakeDaily {
+    bool made = false;  // at the first daily request or "/daily next"
+    uint32_t dayKey = 0;
+    int stampsTaken = 0, round = 1;
+    bool stampReady = false;
+    bool announce = false;  // the next data reply announces the new stamp
+    bool autoOpen = false;  // the client is asked to open the window by itself ("/daily next" turns it on)
+    std::vector<FakeDailyTask> tasks;
+    std::vector<FakeDailyBox> boxes;
+};
 
 // The world of one connection after its entry: the own character, wandering
 // monsters, an NPC, floor items and another player.
@@ -444,6 +471,7 @@ struct FakeWorld {
     FakeSettings settings;    // the game menu's switches (GameOptions.cpp)
     FakeQuests quests;        // the quest chain (Quests.cpp)
     FakePlaces places;        // saved places and rankings (Places.cpp)
+    FakeDaily daily;          // daily check-in and tasks (Daily.cpp)
 };
 
 // The login and character requests of one connection, answered in sealed frames
@@ -682,6 +710,12 @@ void enterQuests(Peer& peer, Session& session, std::vector<uint8_t>& out);
 bool answerQuestRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
 void questKill(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
+// The daily check-in and tasks (Daily.cpp): DailyCheckInRequest 229 answered (false for other opcodes); a kill moves
+// the hunting task; "/daily next" starts a new day (false for other lines).
+bool answerDailyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
+                        std::vector<uint8_t>& out);
+void dailyKill(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
+bool answerDailyChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

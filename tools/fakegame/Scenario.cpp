@@ -169,6 +169,7 @@ void answerRequest(Peer& peer, Session& session, const Options& o, uint8_t opcod
             if (answerTravelRequest(peer, session, opcode, payload, out)) break;  // map travel, NPC menu, revive
             if (answerQuestRequest(peer, session, opcode, payload, out)) break;  // the quest chain
             if (answerPlacesRequest(peer, session, opcode, payload, out)) break;  // saved places, rankings
+            if (answerDailyRequest(peer, session, opcode, payload, out)) break;  // daily check-in and tasks
             if (answerStatusRequest(peer, session, opcode, payload, out)) break;  // status window
             if (answerBagToolRequest(peer, session, o, opcode, payload, out)) break;  // bag tools
             if (answerTradeRequest(peer, session, opcode, payload, out)) break;  // exchange, legion, fortresses

@@ -183,6 +183,7 @@ void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std:
     logLine("event kill " + std::to_string(m.id));
     if (o.hunting) dropLoot(peer, w, m, out);
     questKill(peer, w, m, out);
+    dailyKill(peer, w, out);  // the daily hunting task
 }
 
 bool answerWorldRequest(Peer& peer, Session& s, const Options& o, uint8_t opcode, const std::vector<uint8_t>& payload,
