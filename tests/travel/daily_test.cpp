@@ -265,7 +265,7 @@ TEST_F(DailySeam, WaitsForOtherWindowsAndTheLoadingWorld) {
         std::function<void(Game&, bool)> set;
     };
     const Blocker blockers[] = {
-        {"another window", [](Game& game, bool on) { game.travel.rankingsState.open = on; }},
+        {"another window", [](Game& game, bool on) { game.travel.rankingsOpen = on; }},
         {"the world gate", [](Game& game, bool on) { game.world.worldGate.active = on; }},
         {"a map waiting", [](Game& game, bool on) { game.world.pendingMapId = on ? 4 : 0; }},
     };
