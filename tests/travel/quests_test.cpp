@@ -326,7 +326,13 @@ TEST_F(QuestTick, AsksForTheCurrentQuestOncePerEntry) {
     g->screen = 3;
     g->update(0.1f);
     g->update(0.1f);
-    EXPECT_EQ(link.sent, std::vector<Packet>{questCurrentRequest()});
+    // Other ticks of the world (the daily's) ask for their own data too.
+    const auto questAsks = [&] {
+        int n = 0;
+        for (const Packet& p : link.sent) n += p == questCurrentRequest();
+        return n;
+    };
+    EXPECT_EQ(questAsks(), 1);
 
     // A fresh entry replaces the whole record; a zone change keeps it; the done flags stay.
     feed(huntQuest().bytes);
@@ -339,9 +345,7 @@ TEST_F(QuestTick, AsksForTheCurrentQuestOncePerEntry) {
     EXPECT_EQ(dump(q()), dump(QuestGuideState{}));
     EXPECT_EQ(g->travel.doneQuestFlags, std::set<int32_t>{8});
     g->update(0.1f);
-    int asked = 0;
-    for (const Packet& p : link.sent) asked += p == questCurrentRequest();
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(questAsks(), 2);
 }
 
 TEST_F(QuestTick, AutoHuntResumesOnTheMapNoSoonerThanOneSecond) {
