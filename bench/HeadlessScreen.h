@@ -9,9 +9,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kovrane::bench {
@@ -100,6 +104,28 @@ inline uint64_t frameTicks(Game& game, const HeadlessScreen& sdl) {
     game.render();
     SDL_RenderFlush(sdl.renderer);
     return clock::counter() - start;
+}
+
+// A window's whole frames against the same frames with it shut, interleaved frame by frame: the counters
+// ms_window_open, ms_window_closed and their ratio.
+inline void timeWindowFrames(benchmark::State& state, Game& game, const HeadlessScreen& sdl,
+                             const std::function<void(bool)>& setOpen) {
+    uint64_t openTotal = 0, closedTotal = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        setOpen(true);
+        openTotal += frameTicks(game, sdl);
+        setOpen(false);
+        closedTotal += frameTicks(game, sdl);
+        ++frames;
+    }
+    const double perSecond = static_cast<double>(clock::frequency());
+    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+    const double openMs = 1000.0 * static_cast<double>(openTotal) / perSecond / n;
+    const double closedMs = 1000.0 * static_cast<double>(closedTotal) / perSecond / n;
+    state.counters["ms_window_open"] = openMs;
+    state.counters["ms_window_closed"] = closedMs;
+    state.counters["ratio"] = closedMs > 0 ? openMs / closedMs : 0.0;
 }
 
 }  // namespace kovrane::bench

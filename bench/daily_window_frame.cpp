@@ -57,22 +57,7 @@ void BM_DailyWindowFrame(benchmark::State& state) {
     d.open = true;
     for (int i = 0; i < 60; ++i) bench::frameTicks(game, sdl);
 
-    uint64_t openTotal = 0, closedTotal = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        d.open = true;
-        openTotal += bench::frameTicks(game, sdl);
-        d.open = false;
-        closedTotal += bench::frameTicks(game, sdl);
-        ++frames;
-    }
-    const double perSecond = static_cast<double>(clock::frequency());
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    const double openMs = 1000.0 * static_cast<double>(openTotal) / perSecond / n;
-    const double closedMs = 1000.0 * static_cast<double>(closedTotal) / perSecond / n;
-    state.counters["ms_window_open"] = openMs;
-    state.counters["ms_window_closed"] = closedMs;
-    state.counters["ratio"] = closedMs > 0 ? openMs / closedMs : 0.0;
+    bench::timeWindowFrames(state, game, sdl, [&](bool open) { d.open = open; });
     bench::stopWorldScreen(game);
 }
 BENCHMARK(BM_DailyWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

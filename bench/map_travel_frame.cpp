@@ -70,23 +70,8 @@ void BM_MapTravelWindowFrame(benchmark::State& state) {
     // Drawn in the last pass: the window showed its list (it asks afresh only when it was not).
     const bool drawn = m.lastDrawnPass >= game.ui.presentFrame - 1 && m.listKnown;
 
-    uint64_t openTotal = 0, closedTotal = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        game.travel.mapWindow.open = true;
-        openTotal += bench::frameTicks(game, sdl);
-        game.travel.mapWindow.open = false;
-        closedTotal += bench::frameTicks(game, sdl);
-        ++frames;
-    }
+    bench::timeWindowFrames(state, game, sdl, [&](bool open) { game.travel.mapWindow.open = open; });
     if (!drawn) state.SkipWithError("the map-travel window did not show its list");
-    const double perSecond = static_cast<double>(clock::frequency());
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    const double openMs = 1000.0 * static_cast<double>(openTotal) / perSecond / n;
-    const double closedMs = 1000.0 * static_cast<double>(closedTotal) / perSecond / n;
-    state.counters["ms_window_open"] = openMs;
-    state.counters["ms_window_closed"] = closedMs;
-    state.counters["ratio"] = closedMs > 0 ? openMs / closedMs : 0.0;
     state.counters["grounds"] = static_cast<double>(m.grounds.size());
     bench::stopWorldScreen(game);
 }

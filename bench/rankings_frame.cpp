@@ -37,22 +37,7 @@ void BM_RankingsWindowFrame(benchmark::State& state) {
 
     for (int i = 0; i < 60; ++i) bench::frameTicks(game, sdl);
 
-    uint64_t openTotal = 0, closedTotal = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        t.rankingsOpen = 1;
-        openTotal += bench::frameTicks(game, sdl);
-        t.rankingsOpen = 0;
-        closedTotal += bench::frameTicks(game, sdl);
-        ++frames;
-    }
-    const double perSecond = static_cast<double>(clock::frequency());
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    const double openMs = 1000.0 * static_cast<double>(openTotal) / perSecond / n;
-    const double closedMs = 1000.0 * static_cast<double>(closedTotal) / perSecond / n;
-    state.counters["ms_window_open"] = openMs;
-    state.counters["ms_window_closed"] = closedMs;
-    state.counters["ratio"] = closedMs > 0 ? openMs / closedMs : 0.0;
+    bench::timeWindowFrames(state, game, sdl, [&](bool open) { t.rankingsOpen = open ? 1 : 0; });
     state.counters["rows"] = static_cast<double>(t.rankingsRows.size());
     bench::stopWorldScreen(game);
 }

@@ -19,25 +19,6 @@ namespace kovrane {
 
 namespace {
 
-// The renderer's clip narrowed to a rect while it lives (within a clip already in force).
-struct SupportClip {
-    SDL_Renderer* renderer;
-    bool had = false;
-    SDL_Rect saved{};
-    SupportClip(SDL_Renderer* r, Rect rect) : renderer(r) {
-        if (!renderer) return;
-        had = SDL_RenderIsClipEnabled(renderer);
-        SDL_RenderGetClipRect(renderer, &saved);
-        SDL_Rect clip{rect.x, rect.y, rect.w, rect.h};
-        if (had && !SDL_IntersectRect(&clip, &saved, &clip)) clip = SDL_Rect{rect.x, rect.y, 0, 0};
-        SDL_RenderSetClipRect(renderer, &clip);
-    }
-    ~SupportClip() {
-        if (renderer) SDL_RenderSetClipRect(renderer, had ? &saved : nullptr);
-    }
-    SupportClip(const SupportClip&) = delete;
-    SupportClip& operator=(const SupportClip&) = delete;
-};
 
 void layOutSupportRows(Game& g, int32_t wrapWidth) {
     Assets& assets = g.assets;
@@ -93,7 +74,7 @@ void drawSupportList(Game& g, const SupportLayout& l) {
     };
     const int64_t wallNow = static_cast<int64_t>(std::time(nullptr));
     {
-        SupportClip clip(g.renderer, view);
+        ClipScope clip(g.renderer, view);
         int32_t y = supportListTop(c.contentHeight, c.scrollOffset);
         if (c.olderHidden) {
             note(g.textByLanguage("이전 글 일부는 보이지 않아요", "更早的消息未显示", "更早的訊息未顯示"), supportGrey, y);

@@ -242,19 +242,7 @@ void Game::drawDailyButton() {
         assets.drawText(dailyPick(*this, "출석", "签到"), r.x + r.w / 2, r.y + r.h / 2 - 7, dailyLight, 11, true, true);
     }
     drawOutlinedText(dailyPick(*this, "출석", "签到"), r.x + r.w / 2, r.y + r.h, dailyWhite, 12);
-    if (!dailyBadge()) return;
-    const bool bright = std::fmod(now, 1.2f) < 0.9f;
-    if (!drawSkinPiece("hud_badge_dot", Rect{r.x + r.w - 10, r.y - 2, 12, 12}, bright ? 255 : 150)) {
-        TextStyle style;
-        windowTitle(style);
-        style.fontKind = 3;
-        style.size = 18;
-        style.color = bright ? TextColor{255, 45, 35, 255} : TextColor{150, 25, 20, 255};
-        style.outlineWidth = 2;
-        style.outlineColor = TextColor{0, 0, 0, 255};
-        style.align = textAlignLeft;
-        assets.drawStyledText("!", r.x + r.w - 6, r.y - 6, style);
-    }
+    if (dailyBadge()) drawBadgeDot(r);
 }
 
 }  // namespace kovrane

@@ -25,25 +25,6 @@ constexpr uint32_t mtNearWhite = mtwRgb(244, 247, 250), mtGoldText = mtwRgb(255,
                    mtLightBlue = mtwRgb(143, 203, 255), mtGreyText = mtwRgb(138, 148, 163),
                    mtRedText = mtwRgb(255, 77, 94), mtGreenText = mtwRgb(124, 242, 154);
 
-// The renderer's clip narrowed to a rect while it lives.
-struct MapTravelClip {
-    SDL_Renderer* renderer;
-    bool had = false;
-    SDL_Rect saved{};
-    MapTravelClip(SDL_Renderer* r, Rect rect) : renderer(r) {
-        if (!renderer) return;
-        had = SDL_RenderIsClipEnabled(renderer);
-        SDL_RenderGetClipRect(renderer, &saved);
-        SDL_Rect clip{rect.x, rect.y, rect.w, rect.h};
-        if (had && !SDL_IntersectRect(&clip, &saved, &clip)) clip = SDL_Rect{rect.x, rect.y, 0, 0};
-        SDL_RenderSetClipRect(renderer, &clip);
-    }
-    ~MapTravelClip() {
-        if (renderer) SDL_RenderSetClipRect(renderer, had ? &saved : nullptr);
-    }
-    MapTravelClip(const MapTravelClip&) = delete;
-    MapTravelClip& operator=(const MapTravelClip&) = delete;
-};
 
 Picture* mtwKitPicture(Game& g, const char* file) { return g.assets.texture(std::string(mapKitPrefix) + file, false); }
 
@@ -119,7 +100,7 @@ bool Game::drawMapTravel() {
 
     const int32_t ownBand = levelBand(ownLevel);
     {
-        MapTravelClip clip(renderer, l.list);
+        ClipScope clip(renderer, l.list);
         for (const MapTravelRow& row : rows) {
             const int32_t y = l.list.y + row.y - m.regionScroll;
             if (y + row.height <= l.list.y || y >= l.list.y + l.list.h) continue;

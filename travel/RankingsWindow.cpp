@@ -8,6 +8,7 @@
 #include "ui/ValueWidgets.h"
 #include "ui/Widgets.h"
 #include "ui/WindowManager.h"
+#include "ui/Scopes.h"
 
 #include <SDL.h>
 
@@ -51,25 +52,6 @@ const char* rankText(const Game& g, const char* chinese, const char* korean) {
     return g.language == 1 ? chinese : korean;
 }
 
-// The renderer's clip narrowed to a rect (inside the clip already set) while it lives.
-struct RankingsClip {
-    SDL_Renderer* renderer;
-    bool had = false;
-    SDL_Rect saved{};
-    RankingsClip(SDL_Renderer* r, Rect rect) : renderer(r) {
-        if (!renderer) return;
-        had = SDL_RenderIsClipEnabled(renderer);
-        SDL_RenderGetClipRect(renderer, &saved);
-        SDL_Rect clip{rect.x, rect.y, rect.w, rect.h};
-        if (had && !SDL_IntersectRect(&clip, &saved, &clip)) clip = SDL_Rect{rect.x, rect.y, 0, 0};
-        SDL_RenderSetClipRect(renderer, &clip);
-    }
-    ~RankingsClip() {
-        if (renderer) SDL_RenderSetClipRect(renderer, had ? &saved : nullptr);
-    }
-    RankingsClip(const RankingsClip&) = delete;
-    RankingsClip& operator=(const RankingsClip&) = delete;
-};
 
 uint32_t rankColour(int32_t rank, bool mine) {
     if (mine || rank == 1) return tc::gold;
@@ -94,7 +76,7 @@ void drawRankingList(Game& g, const RankingsLayout& l) {
     const int32_t rows = static_cast<int32_t>(t.rankingsRows.size());
     g.scrollRegion(list, &t.rankingsScroll, rankingsMaxScroll(t.rankingsRows.size(), list.h), 1, 8, true);
     {
-        RankingsClip clip(g.renderer, list);
+        ClipScope clip(g.renderer, list);
         for (int32_t k = std::max(t.rankingsScroll / rankingRowHeight, 0); k < rows; ++k) {
             const int32_t top = list.y + rankingRowHeight * k - t.rankingsScroll;
             if (top >= list.y + list.h) break;

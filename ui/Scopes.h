@@ -64,6 +64,26 @@ struct RenderStateKeep {
     RenderStateKeep& operator=(const RenderStateKeep&) = delete;
 };
 
+// The renderer's clip narrowed to a rect (within a clip already in force) while it lives.
+struct ClipScope {
+    SDL_Renderer* renderer;
+    bool had = false;
+    SDL_Rect saved{};
+    ClipScope(SDL_Renderer* r, Rect rect) : renderer(r) {
+        if (!renderer) return;
+        had = SDL_RenderIsClipEnabled(renderer);
+        SDL_RenderGetClipRect(renderer, &saved);
+        SDL_Rect clip{rect.x, rect.y, rect.w, rect.h};
+        if (had && !SDL_IntersectRect(&clip, &saved, &clip)) clip = SDL_Rect{rect.x, rect.y, 0, 0};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    ~ClipScope() {
+        if (renderer) SDL_RenderSetClipRect(renderer, had ? &saved : nullptr);
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+};
+
 // One widget's tap box and its press, release and refusal animation.
 // hitRect is read (a positive size is used as given) and written back.
 struct PressScope {

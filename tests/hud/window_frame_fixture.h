@@ -111,6 +111,20 @@ struct WindowFrame : ControlFixture {
             if (!b.blocker && b.rect == r) return &b;
         return nullptr;
     }
+    // A tap box (not a blocker) with exactly this rect among those of the frame being drawn, or null: for a
+    // window drawn alone, without a whole frame.
+    const TapBox* drawnBoxAt(Rect r) const {
+        for (const TapBox& b : g->ui.tapBoxes)
+            if (!b.blocker && b.rect == r) return &b;
+        return nullptr;
+    }
+    // The window pixels of a rect given in window pixels, copied out.
+    std::vector<uint32_t> windowPixels(Rect r) const {
+        std::vector<uint32_t> out;
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            for (int32_t x = r.x; x < r.x + r.w; ++x) out.push_back(sdl->pixel(x, y));
+        return out;
+    }
     // The window pixels of a rect (in the tap boxes' units) the last frame drew, copied out.
     std::vector<uint32_t> rectPixels(Rect r) const {
         const Point a = windowPixelOf(TapBox{Rect{r.x, r.y, 0, 0}, {}, 0, 0, 0});

@@ -122,6 +122,16 @@ struct LocalWorldFixture : ::testing::Test {
         g.render();
     }
 
+    // A mouse click, press and release, at a point of the world screen's view, through the program's event
+    // handler, then a world frame.
+    void clickAt(int32_t x, int32_t y) {
+        const SDL_Point at{g.viewOffsetX + static_cast<int>(static_cast<float>(x) * g.uiScale) + 1,
+                           g.viewOffsetY + static_cast<int>(static_cast<float>(y) * g.uiScale) + 1};
+        g.handleEvent(mouseButton(true, at.x, at.y));
+        g.handleEvent(mouseButton(false, at.x, at.y));
+        worldFrame();
+    }
+
     bool worldFramesUntil(const std::function<bool()>& done, int timeoutMs) {
         return waitUntil(
             [&] {

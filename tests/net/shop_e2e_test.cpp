@@ -14,13 +14,6 @@ using test::FakeGameProcess;
 struct ShopVisit : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    void clickAt(int32_t x, int32_t y) {
-        const SDL_Point at{g.viewOffsetX + static_cast<int>(static_cast<float>(x) * g.uiScale) + 1,
-                           g.viewOffsetY + static_cast<int>(static_cast<float>(y) * g.uiScale) + 1};
-        g.handleEvent(test::mouseButton(true, at.x, at.y));
-        g.handleEvent(test::mouseButton(false, at.x, at.y));
-        worldFrame();
-    }
     void pickCell(int32_t i) { clickAt(windowFrameLeft() + 200 + 128 * (i % 4) + 50, 100 + 118 * (i / 4) + 50); }
     void pickTab(int32_t i) { clickAt(windowFrameLeft() + 194 + 109 * i + 52, 540); }
     void action(int32_t dx = 114) { clickAt(windowFrameLeft() + 722 + dx, 460); }

@@ -29,26 +29,13 @@ struct BoardHouseScreens : WindowFrame, ::testing::WithParamInterface<int> {
         W = ScreenMetrics::width;
     }
     void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(sdl->savePng((folder / (name + "_" + std::to_string(GetParam()) + ".png")).string())) << name;
+        saveArtefact(name + "_" + std::to_string(GetParam()) + ".png");
     }
     // One frame of the two windows alone, in view units that are window pixels here.
     void drawBoardAlone() {
         startWindowFrame(*g, sdl->renderer);
         g->drawBoard();
         g->drawGuildHouse();
-    }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
-    std::vector<uint32_t> pixelsOf(Rect r) const {
-        std::vector<uint32_t> out;
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-            for (int32_t x = r.x; x < r.x + r.w; ++x) out.push_back(sdl->pixel(x, y));
-        return out;
     }
     void openBoard(int32_t posts) {
         PostsBoard& b = g->social.board;
@@ -80,12 +67,12 @@ TEST_P(BoardHouseScreens, BoardListShowsFiveRowsAndItsButtons) {
     g->social.board.selectedId = 102;
     drawBoardAlone();
     save("board_list");
-    for (int32_t i = 0; i < 5; ++i) EXPECT_NE(boxAt(boardRowRect(i)), nullptr) << i;
-    EXPECT_EQ(boxAt(boardRowRect(5)), nullptr);
-    EXPECT_NE(boxAt(boardPreviousRect()), nullptr) << "drawn on page 1 too";
-    EXPECT_NE(boxAt(boardNextRect()), nullptr);
-    EXPECT_NE(boxAt(boardWriteRect()), nullptr);
-    EXPECT_EQ(boxAt(boardLeftButtonRect(W)), nullptr) << "no post shown yet";
+    for (int32_t i = 0; i < 5; ++i) EXPECT_NE(drawnBoxAt(boardRowRect(i)), nullptr) << i;
+    EXPECT_EQ(drawnBoxAt(boardRowRect(5)), nullptr);
+    EXPECT_NE(drawnBoxAt(boardPreviousRect()), nullptr) << "drawn on page 1 too";
+    EXPECT_NE(drawnBoxAt(boardNextRect()), nullptr);
+    EXPECT_NE(drawnBoxAt(boardWriteRect()), nullptr);
+    EXPECT_EQ(drawnBoxAt(boardLeftButtonRect(W)), nullptr) << "no post shown yet";
     // The selected row's background differs from its neighbours' in a corner free of text.
     const auto corner = [&](int32_t i) { return sdl->pixel(boardRowRect(i).x + 30, boardRowRect(i).y + 62); };
     EXPECT_NE(corner(2), corner(1));
@@ -93,7 +80,7 @@ TEST_P(BoardHouseScreens, BoardListShowsFiveRowsAndItsButtons) {
 
     g->social.board.canWrite = false;
     drawBoardAlone();
-    EXPECT_EQ(boxAt(boardWriteRect()), nullptr);
+    EXPECT_EQ(drawnBoxAt(boardWriteRect()), nullptr);
 }
 
 TEST_P(BoardHouseScreens, APostShowsItsFirstSeventeenRowsAndAsksBeforeDeleting) {
@@ -101,30 +88,30 @@ TEST_P(BoardHouseScreens, APostShowsItsFirstSeventeenRowsAndAsksBeforeDeleting) 
     const Rect bodyArea{boardPanelLeft(W) + 30, 100, 400, 460};
     showPost(boardScreenLines(0, 17), 0);
     drawBoardAlone();
-    const std::vector<uint32_t> seventeen = pixelsOf(bodyArea);
+    const std::vector<uint32_t> seventeen = windowPixels(bodyArea);
     showPost(boardScreenLines(0, 30), 0);
     drawBoardAlone();
-    EXPECT_EQ(pixelsOf(bodyArea), seventeen) << "rows past the 17th are not drawn";
+    EXPECT_EQ(windowPixels(bodyArea), seventeen) << "rows past the 17th are not drawn";
     showPost(boardScreenLines(0, 16), 0);
     drawBoardAlone();
-    EXPECT_NE(pixelsOf(bodyArea), seventeen) << "the 17th row is";
+    EXPECT_NE(windowPixels(bodyArea), seventeen) << "the 17th row is";
 
     showPost(boardScreenLines(0, 4), 3);
     drawBoardAlone();
     save("board_post");
-    EXPECT_NE(boxAt(boardLeftButtonRect(W)), nullptr);
-    EXPECT_NE(boxAt(boardRightButtonRect(W)), nullptr);
-    const std::vector<uint32_t> deleteButton = pixelsOf(boardLeftButtonRect(W));
+    EXPECT_NE(drawnBoxAt(boardLeftButtonRect(W)), nullptr);
+    EXPECT_NE(drawnBoxAt(boardRightButtonRect(W)), nullptr);
+    const std::vector<uint32_t> deleteButton = windowPixels(boardLeftButtonRect(W));
     g->social.board.deleteConfirm = true;
     drawBoardAlone();
     save("board_delete");
-    EXPECT_NE(pixelsOf(boardLeftButtonRect(W)), deleteButton) << "the confirming delete button is gold";
-    EXPECT_NE(boxAt(boardRightButtonRect(W)), nullptr);
+    EXPECT_NE(windowPixels(boardLeftButtonRect(W)), deleteButton) << "the confirming delete button is gold";
+    EXPECT_NE(drawnBoxAt(boardRightButtonRect(W)), nullptr);
     showPost(boardScreenLines(0, 4), 0);
     g->social.board.deleteConfirm = false;
     drawBoardAlone();
-    EXPECT_EQ(boxAt(boardLeftButtonRect(W)), nullptr);
-    EXPECT_EQ(boxAt(boardRightButtonRect(W)), nullptr);
+    EXPECT_EQ(drawnBoxAt(boardLeftButtonRect(W)), nullptr);
+    EXPECT_EQ(drawnBoxAt(boardRightButtonRect(W)), nullptr);
 }
 
 TEST_P(BoardHouseScreens, ComposeShowsTheLastFifteenRowsAndAGoldSubmitWithATitle) {
@@ -137,23 +124,23 @@ TEST_P(BoardHouseScreens, ComposeShowsTheLastFifteenRowsAndAGoldSubmitWithATitle
     const Rect inside{box.x + 4, box.y + 4, box.w - 8, box.h - 8};
     body.text = boardScreenLines(25, 40);
     drawBoardAlone();
-    const std::vector<uint32_t> lastFifteen = pixelsOf(inside);
+    const std::vector<uint32_t> lastFifteen = windowPixels(inside);
     body.text = boardScreenLines(0, 40);
     title.text = "새 글";
     drawBoardAlone();
     save("board_compose");
-    EXPECT_EQ(pixelsOf(inside), lastFifteen);
+    EXPECT_EQ(windowPixels(inside), lastFifteen);
     body.text = boardScreenLines(0, 15);
     drawBoardAlone();
-    EXPECT_NE(pixelsOf(inside), lastFifteen);
+    EXPECT_NE(windowPixels(inside), lastFifteen);
 
-    EXPECT_NE(boxAt(boardSubmitRect(W)), nullptr);
+    EXPECT_NE(drawnBoxAt(boardSubmitRect(W)), nullptr);
     EXPECT_EQ((Rect{body.x, body.y, body.w, body.h}), box) << "the body entry takes the field's rect";
-    const std::vector<uint32_t> gold = pixelsOf(boardSubmitRect(W));
+    const std::vector<uint32_t> gold = windowPixels(boardSubmitRect(W));
     title.text.clear();
     drawBoardAlone();
-    EXPECT_NE(pixelsOf(boardSubmitRect(W)), gold) << "plain without a title";
-    EXPECT_NE(boxAt(boardWriteRect()), nullptr);
+    EXPECT_NE(windowPixels(boardSubmitRect(W)), gold) << "plain without a title";
+    EXPECT_NE(drawnBoxAt(boardWriteRect()), nullptr);
 }
 
 TEST_P(BoardHouseScreens, GuildHouseRowsPanelConfirmationAndCountdown) {
@@ -177,41 +164,41 @@ TEST_P(BoardHouseScreens, GuildHouseRowsPanelConfirmationAndCountdown) {
     h.selectedId = 10;
     drawBoardAlone();
     save("guild_house");
-    for (int32_t i = 0; i < 6; ++i) EXPECT_NE(boxAt(houseRowRect(i)), nullptr) << i;
-    EXPECT_EQ(boxAt(houseRowRect(6)), nullptr);
-    ASSERT_NE(boxAt(houseActionRect(W)), nullptr);
-    const std::vector<uint32_t> affordable = pixelsOf(houseActionRect(W));
+    for (int32_t i = 0; i < 6; ++i) EXPECT_NE(drawnBoxAt(houseRowRect(i)), nullptr) << i;
+    EXPECT_EQ(drawnBoxAt(houseRowRect(6)), nullptr);
+    ASSERT_NE(drawnBoxAt(houseActionRect(W)), nullptr);
+    const std::vector<uint32_t> affordable = windowPixels(houseActionRect(W));
     h.selectedId = 13;  // 4,500 DN against 5,000
     drawBoardAlone();
-    EXPECT_EQ(pixelsOf(houseActionRect(W)), affordable);
+    EXPECT_EQ(windowPixels(houseActionRect(W)), affordable);
     h.selectedId = 16;  // 7,500 DN: plain, still a button
     drawBoardAlone();
-    EXPECT_NE(pixelsOf(houseActionRect(W)), affordable);
-    EXPECT_NE(boxAt(houseActionRect(W)), nullptr);
+    EXPECT_NE(windowPixels(houseActionRect(W)), affordable);
+    EXPECT_NE(drawnBoxAt(houseActionRect(W)), nullptr);
 
     h.confirming = true;
     drawBoardAlone();
     save("guild_house_confirm");
-    EXPECT_NE(boxAt(houseConfirmRect(W)), nullptr);
-    EXPECT_NE(boxAt(houseCancelRect(W)), nullptr);
-    EXPECT_EQ(boxAt(houseActionRect(W)), nullptr);
+    EXPECT_NE(drawnBoxAt(houseConfirmRect(W)), nullptr);
+    EXPECT_NE(drawnBoxAt(houseCancelRect(W)), nullptr);
+    EXPECT_EQ(drawnBoxAt(houseActionRect(W)), nullptr);
 
     h.confirming = false;
     h.selectedId = 12;  // another guild's: the reason, no button
     drawBoardAlone();
-    EXPECT_EQ(boxAt(houseActionRect(W)), nullptr);
+    EXPECT_EQ(drawnBoxAt(houseActionRect(W)), nullptr);
     const Rect second{77, houseRowRect(2).y + 35, 300, 22};  // "1시간 0분" left
-    const std::vector<uint32_t> hour = pixelsOf(second);
+    const std::vector<uint32_t> hour = windowPixels(second);
     g->now += 20;
     drawBoardAlone();
-    EXPECT_EQ(pixelsOf(second), hour);
+    EXPECT_EQ(windowPixels(second), hour);
     g->now += 40;  // 59 minutes left
     drawBoardAlone();
-    EXPECT_NE(pixelsOf(second), hour);
+    EXPECT_NE(windowPixels(second), hour);
 
     h.selectedId = 99;  // gone from the list: no panel
     drawBoardAlone();
-    EXPECT_EQ(boxAt(houseActionRect(W)), nullptr);
+    EXPECT_EQ(drawnBoxAt(houseActionRect(W)), nullptr);
 }
 
 // For a reader of Traditional Chinese, kinds 1 and 3 convert the players' texts; other kinds and the body being
@@ -227,7 +214,7 @@ TEST_P(BoardHouseScreens, OnlyKindsOneAndThreeConvertThePlayersTexts) {
     const auto drawnTitle = [&](int32_t kind) {
         b.kind = kind;
         drawBoardAlone();
-        return pixelsOf(title);
+        return windowPixels(title);
     };
     const std::vector<uint32_t> asTyped = drawnTitle(2);
     EXPECT_NE(drawnTitle(1), asTyped);
@@ -240,10 +227,10 @@ TEST_P(BoardHouseScreens, OnlyKindsOneAndThreeConvertThePlayersTexts) {
     const Rect rows{box.x + 4, box.y + 4, box.w - 8, 40};
     b.kind = 1;
     drawBoardAlone();
-    const std::vector<uint32_t> kindOne = pixelsOf(rows);
+    const std::vector<uint32_t> kindOne = windowPixels(rows);
     g->assets.traditionalOn = 0;
     drawBoardAlone();
-    EXPECT_EQ(pixelsOf(rows), kindOne) << "the body being written is never converted";
+    EXPECT_EQ(windowPixels(rows), kindOne) << "the body being written is never converted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BoardHouseScreens, ::testing::Values(960, 1600));

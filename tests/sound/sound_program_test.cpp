@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -55,10 +57,15 @@ TEST(SoundProgram, TheMixerOpensOnTheFirstFrameWithTheTable) {
     const SoundProgramRun r = runWithAudioDriver("dummy");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.output;
     const auto lines = soundLines(r.log);
-    ASSERT_EQ(lines.size(), 1u) << r.log;
-    // The table's two names and the built-in sound, its one timing row, SDL's driver.
+    ASSERT_FALSE(lines.empty()) << r.log;
+    // The table's two names and the built-in sound, its one timing row, SDL's driver; opened once. (A slow run may
+    // go on to log the login tune this tree does not hold.)
     EXPECT_NE(lines[0].find(" ms audio open, 3 effects known, 1 timing rows (driver dummy)"), std::string::npos)
         << lines[0];
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find(" audio open") != std::string::npos; }),
+              1)
+        << r.log;
     EXPECT_FALSE(r.crashReport);
 }
 

@@ -21,13 +21,6 @@ using test::FakeGameProcess;
 struct PlacesWorld : test::LocalWorldFixture {
     std::optional<FakeGameProcess> fake;
 
-    void clickAt(int32_t x, int32_t y) {
-        const SDL_Point at{g.viewOffsetX + static_cast<int>(static_cast<float>(x) * g.uiScale) + 1,
-                           g.viewOffsetY + static_cast<int>(static_cast<float>(y) * g.uiScale) + 1};
-        g.handleEvent(test::mouseButton(true, at.x, at.y));
-        g.handleEvent(test::mouseButton(false, at.x, at.y));
-        worldFrame();
-    }
     void clickIn(Rect r) { clickAt(r.x + r.w / 2, r.y + r.h / 2); }
     bool settle(const std::function<bool()>& done) { return worldFramesUntil(done, 10000); }
     int32_t stones() const {

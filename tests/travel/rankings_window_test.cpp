@@ -47,34 +47,21 @@ struct RankingsScreens : WindowFrame, ::testing::WithParamInterface<int> {
         startWindowFrame(*g, sdl->renderer);
         g->drawRankings();
     }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
-    std::vector<uint32_t> pixelsOf(Rect r) const {
-        std::vector<uint32_t> out;
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-            for (int32_t x = r.x; x < r.x + r.w; ++x) out.push_back(sdl->pixel(x, y));
-        return out;
-    }
     bool holds(Rect r, uint32_t packed) const {
-        const std::vector<uint32_t> p = pixelsOf(r);
+        const std::vector<uint32_t> p = windowPixels(r);
         return std::find(p.begin(), p.end(), rkwPixelOf(packed)) != p.end();
     }
     Rect rowRect(int32_t k) const { return Rect{l.list.x, l.list.y + rankingRowHeight * k, l.list.w, 46}; }
     void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(sdl->savePng((folder / (name + "_" + std::to_string(GetParam()) + ".png")).string())) << name;
+        saveArtefact(name + "_" + std::to_string(GetParam()) + ".png");
     }
 };
 
 TEST_P(RankingsScreens, TabsRefreshAndRankColours) {
     drawAlone();
     save("rankings_ko");
-    for (int32_t i = 0; i < 5; ++i) EXPECT_NE(boxAt(l.tab(i)), nullptr) << i;
-    const TapBox* refresh = boxAt(l.refresh);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_NE(drawnBoxAt(l.tab(i)), nullptr) << i;
+    const TapBox* refresh = drawnBoxAt(l.refresh);
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->flags & Passive, 0) << "enabled: online, offered, nothing loading";
 
@@ -91,7 +78,7 @@ TEST_P(RankingsScreens, TabsRefreshAndRankColours) {
     g->travel.rankingsLoading = 1;
     g->travel.rankingsAskedAt = g->now;
     drawAlone();
-    refresh = boxAt(l.refresh);
+    refresh = drawnBoxAt(l.refresh);
     ASSERT_NE(refresh, nullptr);
     EXPECT_NE(refresh->flags & Passive, 0) << "disabled while loading";
 }
@@ -105,13 +92,13 @@ TEST_P(RankingsScreens, TheRequestTimesOutAfterEightSeconds) {
     g->now = 47.5f;
     drawAlone();
     EXPECT_EQ(t.rankingsLoading, 1);
-    const std::vector<uint32_t> loading = pixelsOf(l.list);
+    const std::vector<uint32_t> loading = windowPixels(l.list);
     g->now = 48;
     drawAlone();
     save("rankings_timeout");
     EXPECT_EQ(t.rankingsLoading, 0);
-    EXPECT_NE(pixelsOf(l.list), loading) << "the time-out text replaces the loading one";
-    EXPECT_EQ(boxAt(l.refresh)->flags & Passive, 0) << "refresh is enabled again";
+    EXPECT_NE(windowPixels(l.list), loading) << "the time-out text replaces the loading one";
+    EXPECT_EQ(drawnBoxAt(l.refresh)->flags & Passive, 0) << "refresh is enabled again";
 }
 
 TEST_P(RankingsScreens, TheOwnRowFallsBackByTab) {
@@ -122,14 +109,14 @@ TEST_P(RankingsScreens, TheOwnRowFallsBackByTab) {
     g->items.charClass = 0;
     t.rankingsJob = 1;  // the own class: "순위 없음"
     drawAlone();
-    const std::vector<uint32_t> unranked = pixelsOf(l.mine);
+    const std::vector<uint32_t> unranked = windowPixels(l.mine);
     t.rankingsJob = 3;  // another class: "선택한 직업이 아닙니다"
     drawAlone();
     save("rankings_empty");
-    EXPECT_NE(pixelsOf(l.mine), unranked);
+    EXPECT_NE(windowPixels(l.mine), unranked);
     t.rankingsJob = 0;
     drawAlone();
-    EXPECT_EQ(pixelsOf(l.mine), unranked) << "tab 0 reads like the own class";
+    EXPECT_EQ(windowPixels(l.mine), unranked) << "tab 0 reads like the own class";
 }
 
 TEST_P(RankingsScreens, NamesStayAsWrittenWhileTheWindowConverts) {
@@ -137,13 +124,13 @@ TEST_P(RankingsScreens, NamesStayAsWrittenWhileTheWindowConverts) {
     const Rect name = rankingColumn(rowRect(0), 1), tab = l.tab(0);
     drawAlone();
     save("rankings_zh");
-    const std::vector<uint32_t> simplifiedName = pixelsOf(name), simplifiedTab = pixelsOf(tab);
+    const std::vector<uint32_t> simplifiedName = windowPixels(name), simplifiedTab = windowPixels(tab);
     g->traditional = true;
     g->assets.traditionalOn = 1;
     drawAlone();
     save("rankings_zh_tw");
-    EXPECT_EQ(pixelsOf(name), simplifiedName) << "龙骑士 as the player wrote it";
-    EXPECT_NE(pixelsOf(tab), simplifiedTab) << "全职业 reads 全職業";
+    EXPECT_EQ(windowPixels(name), simplifiedName) << "龙骑士 as the player wrote it";
+    EXPECT_NE(windowPixels(tab), simplifiedTab) << "全职业 reads 全職業";
 }
 
 TEST_P(RankingsScreens, ScrolledToTheEndTheLastRowShows) {

@@ -196,83 +196,70 @@ struct SavedPlacesScreens : WindowFrame, ::testing::WithParamInterface<int> {
         startWindowFrame(*g, sdl->renderer);
         g->drawSavedPlaces();
     }
-    const TapBox* boxAt(Rect r) const {
-        for (const TapBox& b : g->ui.tapBoxes)
-            if (!b.blocker && b.rect == r) return &b;
-        return nullptr;
-    }
-    std::vector<uint32_t> pixelsOf(Rect r) const {
-        std::vector<uint32_t> out;
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-            for (int32_t x = r.x; x < r.x + r.w; ++x) out.push_back(sdl->pixel(x, y));
-        return out;
-    }
     void save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(KOVRANE_PROGRAM).parent_path() / "artefacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(sdl->savePng((folder / (name + "_" + std::to_string(GetParam()) + ".png")).string())) << name;
+        saveArtefact(name + "_" + std::to_string(GetParam()) + ".png");
     }
 };
 
 TEST_P(SavedPlacesScreens, RowsButtonsAndArrowsRegisterTheirBoxes) {
     ASSERT_EQ(W, GetParam());
     drawAlone();
-    for (int32_t k = 0; k < 6; ++k) EXPECT_NE(boxAt(l.row(k)), nullptr) << k;
-    EXPECT_NE(boxAt(l.prevArrow), nullptr);
-    EXPECT_NE(boxAt(l.nextArrow), nullptr);
-    EXPECT_NE(boxAt(l.deleteButton), nullptr);
-    EXPECT_NE(boxAt(l.goButton), nullptr);
-    EXPECT_NE(boxAt(l.saveButton), nullptr);
+    for (int32_t k = 0; k < 6; ++k) EXPECT_NE(drawnBoxAt(l.row(k)), nullptr) << k;
+    EXPECT_NE(drawnBoxAt(l.prevArrow), nullptr);
+    EXPECT_NE(drawnBoxAt(l.nextArrow), nullptr);
+    EXPECT_NE(drawnBoxAt(l.deleteButton), nullptr);
+    EXPECT_NE(drawnBoxAt(l.goButton), nullptr);
+    EXPECT_NE(drawnBoxAt(l.saveButton), nullptr);
 
     g->travel.savedPlacePage = 6;
     drawAlone();
-    EXPECT_NE(boxAt(l.row(2)), nullptr) << "the ninth entry, the built-in place";
-    EXPECT_EQ(boxAt(l.row(3)), nullptr) << "rows stop at the end of the list";
+    EXPECT_NE(drawnBoxAt(l.row(2)), nullptr) << "the ninth entry, the built-in place";
+    EXPECT_EQ(drawnBoxAt(l.row(3)), nullptr) << "rows stop at the end of the list";
 
     g->travel.savedPlaceSelected = 8;  // the built-in place
     drawAlone();
-    EXPECT_EQ(boxAt(l.deleteButton), nullptr);
-    EXPECT_NE(boxAt(l.goButton), nullptr);
+    EXPECT_EQ(drawnBoxAt(l.deleteButton), nullptr);
+    EXPECT_NE(drawnBoxAt(l.goButton), nullptr);
 
     g->travel.savedPlaces = spwPlaces(6, false);
     g->fixSavedPlacePage();
     drawAlone();
-    EXPECT_EQ(boxAt(l.prevArrow), nullptr);
-    EXPECT_EQ(boxAt(l.nextArrow), nullptr);
+    EXPECT_EQ(drawnBoxAt(l.prevArrow), nullptr);
+    EXPECT_EQ(drawnBoxAt(l.nextArrow), nullptr);
 }
 
 TEST_P(SavedPlacesScreens, GoldButtonsFollowTheirRules) {
     drawAlone();
-    const std::vector<uint32_t> plainGo = pixelsOf(l.goButton), plainSave = pixelsOf(l.saveButton),
-                                plainDelete = pixelsOf(l.deleteButton);
+    const std::vector<uint32_t> plainGo = windowPixels(l.goButton), plainSave = windowPixels(l.saveButton),
+                                plainDelete = windowPixels(l.deleteButton);
     g->items.bag[3] = ItemRecord{950, 2};
     g->travel.placeNameField.text = "우물";
     g->travel.placeDeleteArmed = true;
     drawAlone();
     save("saved_places_gold");
-    EXPECT_NE(pixelsOf(l.goButton), plainGo) << "gold with a gate stone";
-    EXPECT_NE(pixelsOf(l.saveButton), plainSave) << "gold with a name";
-    EXPECT_NE(pixelsOf(l.deleteButton), plainDelete) << "gold while armed";
-    const std::vector<uint32_t> goldSave = pixelsOf(l.saveButton);
+    EXPECT_NE(windowPixels(l.goButton), plainGo) << "gold with a gate stone";
+    EXPECT_NE(windowPixels(l.saveButton), plainSave) << "gold with a name";
+    EXPECT_NE(windowPixels(l.deleteButton), plainDelete) << "gold while armed";
+    const std::vector<uint32_t> goldSave = windowPixels(l.saveButton);
 
     // 61 entries, one built-in: sixty of the player's own, and the save button is plain although named.
     g->travel.savedPlaces = spwPlaces(60, true);
     drawAlone();
     save("saved_places_full");
-    EXPECT_NE(pixelsOf(l.saveButton), goldSave);
+    EXPECT_NE(windowPixels(l.saveButton), goldSave);
     g->travel.placeNameField.text.clear();
     drawAlone();
-    const std::vector<uint32_t> fullPlain = pixelsOf(l.saveButton);
+    const std::vector<uint32_t> fullPlain = windowPixels(l.saveButton);
     g->travel.placeNameField.text = "우물";
     drawAlone();
-    EXPECT_EQ(pixelsOf(l.saveButton), fullPlain);
+    EXPECT_EQ(windowPixels(l.saveButton), fullPlain);
 }
 
 TEST_P(SavedPlacesScreens, TheSelectedRowStandsOutAndTheLanguagesDraw) {
     drawAlone();
     const Rect strip{l.row(1).x + 150, l.row(1).y + 40, 120, 4};  // below the texts of the row
     const Rect other{l.row(2).x + 150, l.row(2).y + 40, 120, 4};
-    EXPECT_NE(pixelsOf(strip), pixelsOf(other));
+    EXPECT_NE(windowPixels(strip), windowPixels(other));
 
     const Rect title{l.a - 200, l.window.y, 400, 60};
     const struct {
@@ -287,7 +274,7 @@ TEST_P(SavedPlacesScreens, TheSelectedRowStandsOutAndTheLanguagesDraw) {
         g->assets.traditionalOn = lang.traditional ? 1 : 0;
         drawAlone();
         save(std::string("saved_places_") + lang.name);
-        titles.push_back(pixelsOf(title));
+        titles.push_back(windowPixels(title));
     }
     EXPECT_NE(titles[0], titles[1]);
     EXPECT_NE(titles[1], titles[2]) << "时空门 reads 時空門";
