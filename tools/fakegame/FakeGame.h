@@ -511,6 +511,9 @@ void dropLoot(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vect
 bool bagHasRoomFor(const FakeWorld& world, const FakeEntity& item);
 // The picked-up item into the bag (the bag sent) or the money into the purse (the status sent), with its event.
 void pickUp(Peer& peer, FakeWorld& world, const FakeEntity& item, std::vector<uint8_t>& out);
+// The own character moved onto a cell of a map, as a server's travel does: it enters the map again and the client
+// hears its new position.
+void placeOwnOn(Peer& peer, FakeWorld& world, int32_t map, int x, int y, std::vector<uint8_t>& out);
 // A monster's death by any blow: it lies dead, and in the hunting scenario gives experience and drops loot.
 void killMonster(Peer& peer, FakeWorld& world, const Options& options, FakeEntity& monster, std::vector<uint8_t>& out);
 // The own character (Character.cpp): level, experience, HP, PP, stamina, money and defence in one

@@ -117,19 +117,7 @@ void goToPlace(Peer& peer, FakeWorld& w, int cell, uint8_t slot, std::vector<uin
     }
     if (--stone->second.second <= 0) w.bag.erase(stone);
     sendInventory(peer, w, out);
-    me.x = place->x;
-    me.y = place->y;
-    me.action = 0;
-    std::vector<uint8_t> enter;
-    packetPutU32(enter, ownId);
-    packetPutU32(enter, static_cast<uint32_t>(place->map));
-    for (int k = 0; k < 4; ++k) packetPutU32(enter, 0);
-    peer.seal(msg::EnterWorldNotice, enter, out);
-    std::vector<uint8_t> at;
-    packetPutU16(at, static_cast<uint16_t>(me.x));
-    packetPutU16(at, static_cast<uint16_t>(me.y));
-    at.push_back(me.direction);
-    peer.seal(msg::PositionNotice, at, out);
+    placeOwnOn(peer, w, place->map, place->x, place->y, out);
     int stones = 0;
     for (const auto& [c, item] : w.bag)
         if (item.first == gateStoneId) stones += item.second;

@@ -121,20 +121,7 @@ void refuse(Peer& peer, uint8_t code, uint32_t value, std::vector<uint8_t>& out)
 
 // The character enters the map again on the cell, and the client hears that the travel is done.
 void moveTo(Peer& peer, FakeWorld& w, int16_t x, int16_t y, bool resume, std::vector<uint8_t>& out) {
-    FakeEntity& own = w.entities.at(ownId);
-    own.x = x;
-    own.y = y;
-    own.action = 0;
-    std::vector<uint8_t> enter;
-    packetPutU32(enter, ownId);
-    packetPutU32(enter, static_cast<uint32_t>(questMap));
-    for (int k = 0; k < 4; ++k) packetPutU32(enter, 0);
-    peer.seal(msg::EnterWorldNotice, enter, out);
-    std::vector<uint8_t> at;
-    packetPutU16(at, static_cast<uint16_t>(x));
-    packetPutU16(at, static_cast<uint16_t>(y));
-    at.push_back(own.direction);
-    peer.seal(msg::PositionNotice, at, out);
+    placeOwnOn(peer, w, questMap, x, y, out);
     std::vector<uint8_t> done{4, static_cast<uint8_t>(resume ? 1 : 0)};
     packetPutU16(done, static_cast<uint16_t>(questMap));
     peer.seal(msg::QuestReply, done, out);

@@ -140,20 +140,7 @@ void travelTo(Peer& peer, Session& s, uint16_t id, uint32_t fare, bool byNpc, st
     if (!byNpc) sendGoAnswer(peer, 0, fare, id, out);
     logGo();
     // The entry onto the ground's map; the next snapshot shows the character on its marker cell.
-    FakeEntity& own = w.entities.at(ownId);
-    own.x = g->x;
-    own.y = g->y;
-    own.action = 0;
-    std::vector<uint8_t> enter;
-    packetPutU32(enter, ownId);
-    packetPutU32(enter, static_cast<uint32_t>(g->map));
-    for (int k = 0; k < 4; ++k) packetPutU32(enter, 0);
-    peer.seal(msg::EnterWorldNotice, enter, out);
-    std::vector<uint8_t> at;
-    packetPutU16(at, static_cast<uint16_t>(g->x));
-    packetPutU16(at, static_cast<uint16_t>(g->y));
-    at.push_back(own.direction);
-    peer.seal(msg::PositionNotice, at, out);
+    placeOwnOn(peer, w, g->map, g->x, g->y, out);
 }
 
 void sendDrops(Peer& peer, uint16_t id, std::vector<uint8_t>& out) {

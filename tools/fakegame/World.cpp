@@ -176,6 +176,23 @@ void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& nam
     logLine("event world 1");
 }
 
+void placeOwnOn(Peer& peer, FakeWorld& w, int32_t map, int x, int y, std::vector<uint8_t>& out) {
+    FakeEntity& own = w.entities.at(ownId);
+    own.x = x;
+    own.y = y;
+    own.action = 0;
+    std::vector<uint8_t> enter;
+    packetPutU32(enter, ownId);
+    packetPutU32(enter, static_cast<uint32_t>(map));
+    for (int k = 0; k < 4; ++k) packetPutU32(enter, 0);
+    peer.seal(msg::EnterWorldNotice, enter, out);
+    std::vector<uint8_t> at;
+    packetPutU16(at, static_cast<uint16_t>(x));
+    packetPutU16(at, static_cast<uint16_t>(y));
+    at.push_back(own.direction);
+    peer.seal(msg::PositionNotice, at, out);
+}
+
 void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std::vector<uint8_t>& out) {
     m.hp = 0;
     m.action = 3;
