@@ -504,7 +504,7 @@ TEST_F(ScreenLoop, UpdateQuestionsAnsweredNotNowOrQuit) {
                  {47, "[content] update: refused - this build must update: the app ends", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.min);
-        updatesign::ListSpec offer;
+        updatesign::ListContents offer;
         offer.serial = 2;
         offer.pcBuild = 47;
         offer.pcMin = c.min;

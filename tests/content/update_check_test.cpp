@@ -173,7 +173,7 @@ std::string checkList(int64_t serial, int32_t pcBuild, int32_t min, const std::s
                       const std::string& name = "") {
     uint8_t seed[32];
     updatesign::testSeed(seed);
-    updatesign::ListSpec offer;
+    updatesign::ListContents offer;
     offer.serial = serial;
     offer.pcBuild = pcBuild;
     offer.pcMin = min;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 std::string offerBuild47(const std::string& program, int32_t min = 0) {
     uint8_t seed[32];
     updatesign::testSeed(seed);
-    updatesign::ListSpec offer;
+    updatesign::ListContents offer;
     offer.serial = 5;
     offer.pcBuild = 47;
     offer.pcMin = min;

@@ -33,12 +33,12 @@ TEST(UpdateStart, TheKeptListIsCheckedAtEveryStartAndItsLayoutReachesTheHud) {
     test::TempDir store, prefs, out;
 
     const std::string layout = R"({"version": 1, "layouts": {"pc": {"plate": {"x": 4}}}})";
-    updatesign::ListSpec spec;
-    spec.serial = 3;
-    spec.data = {{"hud_layout_default.json", layout}, {"Data/b.txt", "bbb"}};
+    updatesign::ListContents contents;
+    contents.serial = 3;
+    contents.data = {{"hud_layout_default.json", layout}, {"Data/b.txt", "bbb"}};
     uint8_t seed[32];
     updatesign::testSeed(seed);
-    const std::string kept = updatesign::signList(seed, build::updateContext, updatesign::listBody(spec));
+    const std::string kept = updatesign::signList(seed, build::updateContext, updatesign::listBody(contents));
     store.write("update/manifest.txt", kept);
     store.write("update/data/hud_layout_default.json", layout);
     store.write("update/data/Data/b.txt", "bb");  // damaged: the program's own is used

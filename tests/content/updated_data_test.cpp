@@ -36,10 +36,10 @@ UpdateDataEntry entryOf(const std::string& path, const std::string& bytes) {
     return {path, shaOfBytes(bytes), static_cast<int64_t>(bytes.size())};
 }
 
-std::string signedUpdateList(const updatesign::ListSpec& spec) {
+std::string signedUpdateList(const updatesign::ListContents& contents) {
     uint8_t seed[32];
     updatesign::testSeed(seed);
-    return updatesign::signList(seed, build::updateContext, updatesign::listBody(spec));
+    return updatesign::signList(seed, build::updateContext, updatesign::listBody(contents));
 }
 
 ino_t inodeOf(const std::string& path) {
@@ -213,10 +213,10 @@ TEST_F(UpdatedData, TheMapHoldsWholeFilesOnlyAndContentAsksItFirst) {
 }
 
 TEST_F(UpdatedData, KeptListIsCheckedInFullAtStart) {
-    updatesign::ListSpec spec;
-    spec.serial = 5;
-    spec.data = {{"fx/a.json", "{\"a\": 1}"}, {"Data/b.txt", "bbb"}};
-    store.write("update/manifest.txt", signedUpdateList(spec));
+    updatesign::ListContents contents;
+    contents.serial = 5;
+    contents.data = {{"fx/a.json", "{\"a\": 1}"}, {"Data/b.txt", "bbb"}};
+    store.write("update/manifest.txt", signedUpdateList(contents));
     store.write("update/data/fx/a.json", "{\"a\": 1}");
     store.write("update/data/Data/b.txt", "bb");
 
@@ -228,7 +228,7 @@ TEST_F(UpdatedData, KeptListIsCheckedInFullAtStart) {
     EXPECT_TRUE(logged("[update] kept from before: list 5, 1 of 2 data files whole"));
 
     // a changed copy is not used at the next start, and the map of the run before is gone
-    std::string changed = signedUpdateList(spec);
+    std::string changed = signedUpdateList(contents);
     changed[changed.size() - 3] = ' ';
     store.write("update/manifest.txt", changed);
     loadKeptUpdateList(store.path);
@@ -268,10 +268,10 @@ protected:
 };
 
 TEST_F(UpdatedDataTake, NewerListBringsKeepsAndIsUsed) {
-    updatesign::ListSpec spec;
-    spec.serial = 6;
-    spec.data = {{"fx/a.json", "{\"a\": 1}"}, {"hud_layout_default.json", "{\"layouts\": {}}"}};
-    const std::string text = signedUpdateList(spec);
+    updatesign::ListContents contents;
+    contents.serial = 6;
+    contents.data = {{"fx/a.json", "{\"a\": 1}"}, {"hud_layout_default.json", "{\"layouts\": {}}"}};
+    const std::string text = signedUpdateList(contents);
     server.serve("fx/a.json", "{\"a\": 1}");
     server.serve("hud_layout_default.json", "{\"layouts\": {}}");
     store.write("update/data/Data/sub/old.txt", "from an older list");
@@ -288,10 +288,10 @@ TEST_F(UpdatedDataTake, NewerListBringsKeepsAndIsUsed) {
 }
 
 TEST_F(UpdatedDataTake, SameSerialIsTakenAgainAndKeptOnlyWhenItsBytesDiffer) {
-    updatesign::ListSpec spec;
-    spec.serial = 5;
-    spec.data = {{"fx/a.json", "{\"a\": 1}"}};
-    const std::string text = signedUpdateList(spec);
+    updatesign::ListContents contents;
+    contents.serial = 5;
+    contents.data = {{"fx/a.json", "{\"a\": 1}"}};
+    const std::string text = signedUpdateList(contents);
     store.write("update/manifest.txt", text);
     store.write("update/data/fx/a.json", "{\"a\": 1}");
     loadKeptUpdateList(store.path);
@@ -307,16 +307,16 @@ TEST_F(UpdatedDataTake, SameSerialIsTakenAgainAndKeptOnlyWhenItsBytesDiffer) {
     EXPECT_TRUE(logged("[update] list 5: 1 of 1 data files in use (0 new), app build 0 on the server"));
 
     // the same serial with other bytes (here: another build offered) replaces the kept copy
-    spec.pcBuild = 47;
-    spec.pcBytes = "program";
-    const std::string other = signedUpdateList(spec);
+    contents.pcBuild = 47;
+    contents.pcBytes = "program";
+    const std::string other = signedUpdateList(contents);
     ASSERT_TRUE(take(other, newFiles, error)) << error;
     EXPECT_EQ(store.read("update/manifest.txt"), other);
     EXPECT_EQ(updater().serialInUse, 5);
 }
 
 TEST_F(UpdatedDataTake, OlderListIsRefusedAndChangesNothing) {
-    updatesign::ListSpec kept;
+    updatesign::ListContents kept;
     kept.serial = 5;
     kept.data = {{"fx/a.json", "{\"a\": 1}"}};
     const std::string keptText = signedUpdateList(kept);
@@ -324,7 +324,7 @@ TEST_F(UpdatedDataTake, OlderListIsRefusedAndChangesNothing) {
     store.write("update/data/fx/a.json", "{\"a\": 1}");
     loadKeptUpdateList(store.path);
 
-    updatesign::ListSpec older;
+    updatesign::ListContents older;
     older.serial = 4;
     older.data = {{"fx/b.json", "{\"b\": 2}"}};
     server.serve("fx/b.json", "{\"b\": 2}");

@@ -21,9 +21,9 @@ int writeUpdateList(const std::string& root, int offerBuild, const std::string& 
     us::DataFile note{"Data/update_note.txt", "published by the local world's update signer\n"};
     // The program file the "pc" entry names; build 46 is this program's, so it is never brought.
     std::string program = "the local world publishes no other program\n";
-    us::ListSpec spec;
-    spec.serial = 1;
-    spec.pcBuild = 46;
+    us::ListContents contents;
+    contents.serial = 1;
+    contents.pcBuild = 46;
     if (offerBuild > 46) {
         program = kovrane::platform::readWholeFile(offerProgram);
         if (program.empty()) {
@@ -35,22 +35,22 @@ int writeUpdateList(const std::string& root, int offerBuild, const std::string& 
             std::fprintf(stderr, "contentgen: %s is above 100 MiB, too big to offer\n", offerProgram.c_str());
             return 1;
         }
-        spec.pcBuild = offerBuild;
-        spec.pcFile = "torvanex-" + std::to_string(offerBuild) + ".exe";
+        contents.pcBuild = offerBuild;
+        contents.pcFile = "torvanex-" + std::to_string(offerBuild) + ".exe";
     }
-    spec.pcMin = 0;
-    spec.pcBytes = program;
-    spec.data = {note};
+    contents.pcMin = 0;
+    contents.pcBytes = program;
+    contents.data = {note};
     uint8_t seed[32];
     us::testSeed(seed);
-    const std::string list = us::signList(seed, kovrane::build::updateContext, us::listBody(spec));
+    const std::string list = us::signList(seed, kovrane::build::updateContext, us::listBody(contents));
     std::filesystem::create_directories(folder + "/data/Data");
     bool ok = kovrane::platform::writeFileAtomic(folder + "/manifest.txt", list);
     ok = ok && kovrane::platform::writeFileAtomic(folder + "/data/" + note.path, note.bytes);
-    ok = ok && kovrane::platform::writeFileAtomic(folder + "/" + spec.pcFile, program);
+    ok = ok && kovrane::platform::writeFileAtomic(folder + "/" + contents.pcFile, program);
     if (ok && offerBuild > 46) {
         std::filesystem::create_directories(root + "/_cdn/app");
-        ok = kovrane::platform::writeFileAtomic(root + "/_cdn/app/" + spec.pcFile, program, 0755);
+        ok = kovrane::platform::writeFileAtomic(root + "/_cdn/app/" + contents.pcFile, program, 0755);
     }
     if (!ok) std::fprintf(stderr, "contentgen: the update list could not be written\n");
     return ok ? 0 : 1;

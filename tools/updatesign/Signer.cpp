@@ -52,13 +52,13 @@ std::string dataArray(const std::vector<DataFile>& files) {
     return array.dump();
 }
 
-std::string listBody(const ListSpec& spec) {
-    nlohmann::json body = {{"serial", spec.serial}};
-    if (spec.pcBuild != 0)
-        body["pc"] = {{"build", spec.pcBuild},     {"min", spec.pcMin},
-                      {"size", spec.pcBytes.size()}, {"file", spec.pcFile},
-                      {"sha256", sha256Of(spec.pcBytes)}, {"name", spec.pcName}};
-    if (!spec.data.empty()) body["data"] = nlohmann::json::parse(dataArray(spec.data));
+std::string listBody(const ListContents& contents) {
+    nlohmann::json body = {{"serial", contents.serial}};
+    if (contents.pcBuild != 0)
+        body["pc"] = {{"build", contents.pcBuild},     {"min", contents.pcMin},
+                      {"size", contents.pcBytes.size()}, {"file", contents.pcFile},
+                      {"sha256", sha256Of(contents.pcBytes)}, {"name", contents.pcName}};
+    if (!contents.data.empty()) body["data"] = nlohmann::json::parse(dataArray(contents.data));
     return body.dump(1) + "\n";
 }
 

@@ -26,7 +26,7 @@ struct DataFile {
 // The "data" member's array of these files, with their real sizes and SHA-256.
 std::string dataArray(const std::vector<DataFile>& files);
 // A body: serial, an optional pc entry (build 0 leaves it out) and the data files.
-struct ListSpec {
+struct ListContents {
     int64_t serial = 1;
     int32_t pcBuild = 0;
     int32_t pcMin = 0;
@@ -35,7 +35,7 @@ struct ListSpec {
     std::string pcName;
     std::vector<DataFile> data;
 };
-std::string listBody(const ListSpec& spec);
+std::string listBody(const ListContents& contents);
 
 // Ways a list can be broken after it was made, for the test world's fault switch:
 // "body" changes one body byte, "crlf" ends the signature line in CR LF, "foreign"

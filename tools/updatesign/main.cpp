@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     updatesign::testSeed(seed);
     std::string context = build::updateContext;
     std::string breakKind;
-    updatesign::ListSpec spec;
-    spec.serial = 0;
+    updatesign::ListContents contents;
+    contents.serial = 0;
     std::vector<std::string> positional;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -73,25 +73,25 @@ int main(int argc, char** argv) {
             breakKind = next();
             if (!updatesign::isBreakKind(breakKind)) return usage();
         } else if (a == "--serial") {
-            spec.serial = std::atoll(next().c_str());
+            contents.serial = std::atoll(next().c_str());
         } else if (a == "--pc") {
             const std::string value = next();
             int build = 0, min = 0;
             char file[256] = {}, program[4096] = {};
             if (std::sscanf(value.c_str(), "%d:%d:%255[^:]:%4095s", &build, &min, file, program) != 4) return usage();
-            spec.pcBuild = build;
-            spec.pcMin = min;
-            spec.pcFile = file;
-            if (!readFile(program, spec.pcBytes)) return usage();
+            contents.pcBuild = build;
+            contents.pcMin = min;
+            contents.pcFile = file;
+            if (!readFile(program, contents.pcBytes)) return usage();
         } else if (a == "--name") {
-            spec.pcName = next();
+            contents.pcName = next();
         } else if (a == "--data") {
             const std::string value = next();
             const size_t eq = value.find('=');
             if (eq == std::string::npos) return usage();
             updatesign::DataFile file{value.substr(0, eq), {}};
             if (!readFile(value.substr(eq + 1), file.bytes)) return usage();
-            spec.data.push_back(std::move(file));
+            contents.data.push_back(std::move(file));
         } else {
             positional.push_back(a);
         }
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
         if (!readFile(positional[0], body)) return usage();
         return writeFile(positional[1], updatesign::signList(seed, context, body)) ? 0 : 1;
     }
-    if (command == "make" && positional.size() == 1 && spec.serial != 0) {
-        const std::string list = updatesign::makeList(seed, context, updatesign::listBody(spec), breakKind);
+    if (command == "make" && positional.size() == 1 && contents.serial != 0) {
+        const std::string list = updatesign::makeList(seed, context, updatesign::listBody(contents), breakKind);
         return writeFile(positional[0], list) ? 0 : 1;
     }
     return usage();
