@@ -55,7 +55,7 @@ TEST(UpdateEndToEnd, TheProgramBringsBuild47AndReplacesItself) {
                                  {"TORVANEX_TEST_CA_FILE", test::testCaFolder() + "/ca.pem"},
                                  {"TORVANEX_UPDATE", "yes"},
                                  {"KOVRANE_NEW_MARKER", marker}},
-                                out.path, 60);
+                                out.path, 240);  // the sanitised build's program is 87 MB to bring and hash
     ASSERT_EQ(run.exitCode, 0) << run.output << platform::readWholeFile(store.file("client.log"));
     ASSERT_TRUE(test::waitUntil([&] { return fs::exists(marker); }, 20000));
     EXPECT_EQ(platform::readWholeFile(marker), "arg " + program + "\narg -size\narg 640\narg 480\narg a word  with blanks\n" +
