@@ -88,6 +88,13 @@ struct ContentFolders {
     ContentFolders& operator=(const ContentFolders&) = delete;
 };
 
+// The link counts as up and whatever the game sends goes nowhere: windows that ask the server as they open draw
+// without one.
+inline void linkUpSendingNowhere(Game& game) {
+    game.net.linkHooks.isConnected = [] { return true; };
+    game.net.linkHooks.send = [](const Packet&) {};
+}
+
 // Lets go of the screen startWorldScreen gave the game; the screen outlives the game.
 inline void stopWorldScreen(Game& game) {
     game.ui.windowDrawHook = nullptr;

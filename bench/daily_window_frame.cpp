@@ -46,8 +46,7 @@ void BM_DailyWindowFrame(benchmark::State& state) {
     bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);
-    game.net.linkHooks.isConnected = [] { return true; };
-    game.net.linkHooks.send = [](const Packet&) {};
+    bench::linkUpSendingNowhere(game);
     DailyState& d = game.travel.daily;
     fillDaily(d, static_cast<int32_t>(state.range(0)));
     d.requested = true;

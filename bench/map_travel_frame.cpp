@@ -50,8 +50,7 @@ void BM_MapTravelWindowFrame(benchmark::State& state) {
     bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);
-    game.net.linkHooks.isConnected = [] { return true; };
-    game.net.linkHooks.send = [](const Packet&) {};
+    bench::linkUpSendingNowhere(game);
     game.world.map.mapId = 1;
     game.items.level = 45;
     game.items.money = 5000;

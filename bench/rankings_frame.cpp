@@ -23,8 +23,7 @@ void BM_RankingsWindowFrame(benchmark::State& state) {
     bench::ContentFolders folders(content);
     Game game;
     bench::startWorldScreen(game, sdl, content);
-    game.net.linkHooks.isConnected = [] { return true; };
-    game.net.linkHooks.send = [](const Packet&) {};
+    bench::linkUpSendingNowhere(game);
     TravelState& t = game.travel;
     t.rankingsAvailable = 1;
     game.openRankings();
