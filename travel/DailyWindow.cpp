@@ -4,12 +4,13 @@
 #include "hud/HudLayout.h"
 #include "hud/HudMenuRects.h"
 #include "travel/Daily.h"
+#include "travel/TravelText.h"
 #include "ui/Fill.h"
 #include "ui/Present.h"
 #include "ui/Scopes.h"
 #include "ui/TapBox.h"
-#include "ui/WindowManager.h"
 #include "ui/Widgets.h"
+#include "ui/WindowManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,6 @@ constexpr uint32_t dailyGrey = packTextColor(150, 170, 190);
 constexpr uint32_t dailyGold = packTextColor(255, 190, 40);
 constexpr uint32_t dailyGreen = packTextColor(130, 235, 140);
 constexpr uint32_t dailyLight = packTextColor(190, 230, 255);
-
-const char* dailyPick(const Game& g, const char* korean, const char* chinese) {
-    return g.language == 1 ? chinese : korean;
-}
 
 DailyFrame currentDailyFrame() { return dailyFrame(safeLeftEdge(), safeRightEdge()); }
 
@@ -75,8 +72,10 @@ void drawCheckInTab(Game& g, const DailyFrame& f) {
         g.assets.drawText(g.language == 1 ? "第" + r + "轮" : r + "번째 판", f.x0 + 144, 569, dailyGrey, 15, false,
                           true);
     }
-    g.windowButton(dailyClaimRect(f), d.stampReady ? dailyPick(g, "받기", "领取") : dailyPick(g, "내일 다시", "明日再来"),
-                   d.stampReady, d.stampReady);
+    g.windowButton(
+        dailyClaimRect(f),
+        d.stampReady ? pickLanguage(g.language, "받기", "领取") : pickLanguage(g.language, "내일 다시", "明日再来"),
+        d.stampReady, d.stampReady);
 }
 
 void drawDailyBox(Game& g, const DailyBox& box, Rect r, Rect bar) {
@@ -124,7 +123,7 @@ void drawDailyTask(Game& g, const DailyTask& task, Rect row) {
                       task.done ? dailyGreen : dailyLight, 15, false, true);
     g.drawTextFit(task.text, Rect{row.x + 46, row.y, right - progressWidth - pointsWidth - row.x - 70, row.h}, 16,
                   task.done ? dailyGrey : dailyWhite, textAlignLeft, 11);
-    if (go) g.windowButton(dailyGoRect(row), dailyPick(g, "가기", "前往"), true, true);
+    if (go) g.windowButton(dailyGoRect(row), pickLanguage(g.language, "가기", "前往"), true, true);
 }
 
 void drawTasksTab(Game& g, const DailyFrame& f) {
@@ -146,9 +145,9 @@ void Game::drawDaily() {
     const DailyState& d = travel.daily;
     if (!d.open) return;
     const DailyFrame f = currentDailyFrame();
-    drawWindowFrame(dailyWindowRect(f), dailyPick(*this, "출석 · 할 일", "签到 · 日常"));
-    tabButton(dailyTabRect(f, 0), dailyPick(*this, "출석", "签到"), d.tab == 0);
-    tabButton(dailyTabRect(f, 1), dailyPick(*this, "할 일", "日常"), d.tab == 1);
+    drawWindowFrame(dailyWindowRect(f), pickLanguage(language, "출석 · 할 일", "签到 · 日常"));
+    tabButton(dailyTabRect(f, 0), pickLanguage(language, "출석", "签到"), d.tab == 0);
+    tabButton(dailyTabRect(f, 1), pickLanguage(language, "할 일", "日常"), d.tab == 1);
     if (d.stampReady) drawSkinPiece("hud_badge_dot", Rect{f.x0 + 186, 88, 12, 12});
     if (anyBoxReady(d)) drawSkinPiece("hud_badge_dot", Rect{f.x0 + 362, 88, 12, 12});
     const std::string countdown = dailyCountdownText(dailyRemainingSeconds(d, now), language == 1);
@@ -212,7 +211,7 @@ void Game::drawDailyReward(Rect rect, const DailyReward& reward, bool dim) {
         drawItemSlot(rect, -1, 0, false);
         const Rect inner{rect.x + rect.w / 8, rect.y + rect.h / 8, 3 * rect.w / 4, 3 * rect.h / 4};
         if (reward.kind == 2)
-            drawTicketIcon(inner, dailyPick(*this, "뽑기권", "抽奖券"), 255);
+            drawTicketIcon(inner, pickLanguage(language, "뽑기권", "抽奖券"), 255);
         else
             drawTextFit("DN", inner, 16, dailyGold, textAlignCentre, 10);
         const std::string amount = dailyAmountText(reward, language == 1);
@@ -239,9 +238,10 @@ void Game::drawDailyButton() {
         const int32_t s = r.w * 5 / 8;
         drawDailyPicture(*this, icon, Rect{r.x + (r.w - s) / 2, r.y + (r.h - s) / 2, s, s});
     } else {
-        assets.drawText(dailyPick(*this, "출석", "签到"), r.x + r.w / 2, r.y + r.h / 2 - 7, dailyLight, 11, true, true);
+        assets.drawText(pickLanguage(language, "출석", "签到"), r.x + r.w / 2, r.y + r.h / 2 - 7, dailyLight, 11, true,
+                        true);
     }
-    drawOutlinedText(dailyPick(*this, "출석", "签到"), r.x + r.w / 2, r.y + r.h, dailyWhite, 12);
+    drawOutlinedText(pickLanguage(language, "출석", "签到"), r.x + r.w / 2, r.y + r.h, dailyWhite, 12);
     if (dailyBadge()) drawBadgeDot(r);
 }
 

@@ -3,6 +3,7 @@
 #include "net/Messages.h"
 #include "sound/Audio.h"
 #include "travel/GameMenuRules.h"
+#include "travel/TravelText.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -27,8 +28,6 @@ constexpr uint32_t menuAmber = packTextColor(230, 190, 80);
 bool menuInX(int32_t x, int32_t a, int32_t b) { return x >= a && x < b; }   // [a, b)
 bool menuInY(int32_t y, int32_t a, int32_t b) { return y >= a && y <= b; }  // [a, b]
 
-const char* menuText(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
-
 int32_t shownLanguage(const Game& g) { return g.language == 0 ? 0 : g.traditional ? 2 : 1; }
 
 bool menuSwitchOn(const Game& g, int32_t kind) {
@@ -46,10 +45,11 @@ bool menuSwitchOn(const Game& g, int32_t kind) {
 void drawMenuSwitchRow(Game& g, Rect r, const SettingsRow& row) {
     PressScope press(g, r);
     const int32_t right = row.kind == 4 ? r.x + r.w - 216 : r.x + r.w - 106 - 10;
-    const std::string label = menuText(g, row.zh, row.ko);
+    const std::string label = pickLanguage(g.language, row.ko, row.zh);
     const int32_t size = switchLabelSize([&](int32_t s) { return g.cachedTextWidth(label, s); }, right - (r.x + 10));
     g.assets.drawText(label, r.x + 10, r.y + (54 - size) / 2 - 3, menuWhite, size, false, true);
-    if (row.kind == 4) g.button(Rect{r.x + r.w - 210, r.y + 7, 92, 40}, menuText(g, "设置", "설정"), false);
+    if (row.kind == 4)
+        g.button(Rect{r.x + r.w - 210, r.y + 7, 92, 40}, pickLanguage(g.language, "설정", "设置"), false);
     g.toggleSwitch(Rect{r.x + r.w - 106, r.y + 13, 96, 28}, menuSwitchOn(g, row.kind));
 }
 
@@ -72,10 +72,12 @@ void menuSwitchClick(Game& g, int32_t kind, Rect row, int32_t x) {
         o.translate = !o.translate;
         o.save();
         g.sendTranslateOption();
-        g.notify(o.translate ? menuText(g, "其他语言的聊天将翻译显示（在游戏服务器内翻译，不会外传）",
-                                    "다른 언어 채팅을 번역해 보여줘요 (게임 서버 안에서 번역, 밖으로 안 나가요)")
-                             : menuText(g, "已关闭聊天翻译，显示原文", "채팅 번역을 껐어요. 원문 그대로 보여요"),
-                 2.5f);
+        g.notify(
+            o.translate
+                ? pickLanguage(g.language, "다른 언어 채팅을 번역해 보여줘요 (게임 서버 안에서 번역, 밖으로 안 나가요)",
+                               "其他语言的聊天将翻译显示（在游戏服务器内翻译，不会外传）")
+                : pickLanguage(g.language, "채팅 번역을 껐어요. 원문 그대로 보여요", "已关闭聊天翻译，显示原文"),
+            2.5f);
         return;
     case -4: o.lessMotion = !o.lessMotion; break;
     case -3: o.shake = !o.shake; break;
@@ -91,8 +93,9 @@ void menuSwitchClick(Game& g, int32_t kind, Rect row, int32_t x) {
                 Audio::retryMissing();
             }
         }
-        g.notify(o.mdata == 1 ? menuText(g, "使用移动数据时也会下载图片", "모바일 데이터로도 그림을 받아요")
-                              : menuText(g, "新图片仅在Wi-Fi下下载", "새 그림은 와이파이에서만 받아요"),
+        g.notify(o.mdata == 1
+                     ? pickLanguage(g.language, "모바일 데이터로도 그림을 받아요", "使用移动数据时也会下载图片")
+                     : pickLanguage(g.language, "새 그림은 와이파이에서만 받아요", "新图片仅在Wi-Fi下下载"),
                  2.5f);
         return;
     default:
@@ -111,20 +114,20 @@ void Game::drawGameMenu() {
     reportWindowDraw("menu");
     const int32_t X0 = gameMenuLeft(ScreenMetrics::width);
     const Rect window = gameMenuRect(ScreenMetrics::width);
-    drawModalWindow(window, menuText(*this, "设置", "설정"), 80);
+    drawModalWindow(window, pickLanguage(language, "설정", "设置"), 80);
 
     static const char* const sliderZh[3] = {"音效", "音乐", "亮度"};
     static const char* const sliderKo[3] = {"효과음", "음악", "밝기"};
     const float values[3] = {options.sfx, options.music, options.bright};
     for (int32_t j = 0; j < 3; ++j) {
         const int32_t y = 77 + 54 * j;
-        assets.drawText(menuText(*this, sliderZh[j], sliderKo[j]), X0 + 200, y + 6, menuLight, 18, false, true);
+        assets.drawText(pickLanguage(language, sliderKo[j], sliderZh[j]), X0 + 200, y + 6, menuLight, 18, false, true);
         arrowButton(Rect{X0 + 280, y, 40, 36}, false, Rect{X0 + 274, y - 9, 52, 54});
         drawSlider(Rect{X0 + 330, y + 10, 190, 16}, values[j], menuCyan);
         arrowButton(Rect{X0 + 530, y, 40, 36}, true, Rect{X0 + 524, y - 9, 52, 54});
     }
 
-    assets.drawText(menuText(*this, "UI大小", "UI 크기"), X0 + 200, 245, menuLight, 18, false, true);
+    assets.drawText(pickLanguage(language, "UI 크기", "UI大小"), X0 + 200, 245, menuLight, 18, false, true);
     arrowButton(Rect{X0 + 280, 239, 40, 36}, false, Rect{X0 + 274, 230, 52, 54});
     drawSlider(Rect{X0 + 330, 249, uiBarWidth, 16}, uiBarFraction(uiFactor), menuAmber);
     if (uiFactorMax < 1.299f) {
@@ -138,22 +141,23 @@ void Game::drawGameMenu() {
     assets.drawText(percent, X0 + 425, 230, menuWhite, 14, true, true);
     arrowButton(Rect{X0 + 530, 239, 40, 36}, true, Rect{X0 + 524, 230, 52, 54});
 
-    assets.drawText(menuText(*this, "视野", "시야"), X0 + 200, 299, menuLight, 18, false, true);
+    assets.drawText(pickLanguage(language, "시야", "视野"), X0 + 200, 299, menuLight, 18, false, true);
     static const char* const viewZh[3] = {"标准", "较远", "最远"};
     static const char* const viewKo[3] = {"기본", "넓게", "아주 넓게"};
     for (int32_t i = 0; i < 3; ++i) {
         Rect hit{X0 + 274 + 102 * i, 284, 98, 54};
         PressScope press(*this, Rect{X0 + 274 + 102 * i, 291, 98, 40}, 0, hit);
-        tabButton(Rect{X0 + 274 + 102 * i, 291, 98, 40}, menuText(*this, viewZh[i], viewKo[i]), options.zoom == i);
+        tabButton(Rect{X0 + 274 + 102 * i, 291, 98, 40}, pickLanguage(language, viewKo[i], viewZh[i]),
+                  options.zoom == i);
     }
 
     for (size_t i = 0; i < settingsRows.size(); ++i)
         drawMenuSwitchRow(*this, settingsRowRect(window, static_cast<int32_t>(i)), settingsRows[i]);
 
     button(Rect{X0 + 588, 400, 367, 54}, languageButtonLabel(shownLanguage(*this)), false);
-    button(Rect{X0 + 588, 456, 367, 54}, menuText(*this, "重新登录", "다시 접속"), false);
-    button(Rect{X0 + 588, 512, 367, 54}, menuText(*this, "退出游戏", "게임 종료"), false);
-    button(Rect{X0 + 588, 568, 179, 54}, menuText(*this, "邀请好友", "친구 초대"), false);
+    button(Rect{X0 + 588, 456, 367, 54}, pickLanguage(language, "다시 접속", "重新登录"), false);
+    button(Rect{X0 + 588, 512, 367, 54}, pickLanguage(language, "게임 종료", "退出游戏"), false);
+    button(Rect{X0 + 588, 568, 179, 54}, pickLanguage(language, "친구 초대", "邀请好友"), false);
     button(Rect{X0 + 775, 568, 179, 54}, textByLanguage("고객센터", "联系客服", "聯繫客服"), false);
 
     if (social.supportChat.unread) {

@@ -5,6 +5,7 @@
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "net/Messages.h"
+#include "travel/TravelText.h"
 #include "ui/Fill.h"
 #include "ui/WindowManager.h"
 
@@ -17,17 +18,18 @@ namespace kovrane {
 
 namespace {
 
-const char* npcText(int32_t language, const char* chinese, const char* korean) {
-    return language == 1 ? chinese : korean;
-}
-
 const char* buttonLabel(int32_t kind, int32_t language) {
     switch (kind) {
-    case 10: return npcText(language, "买", "사기");
-    case 11: return npcText(language, "卖", "팔기");
-    case 6: return npcText(language, "学习魔法", "사이오닉 배우기");
-    case 14: return npcText(language, "任务", "퀘스트");
-    default: return npcText(language, "修理", "수리");
+        case 10:
+            return pickLanguage(language, "사기", "买");
+        case 11:
+            return pickLanguage(language, "팔기", "卖");
+        case 6:
+            return pickLanguage(language, "사이오닉 배우기", "学习魔法");
+        case 14:
+            return pickLanguage(language, "퀘스트", "任务");
+        default:
+            return pickLanguage(language, "수리", "修理");
     }
 }
 
@@ -85,7 +87,7 @@ std::string npcTitleFor(const std::string& name, int32_t language) {
 }
 
 std::string npcWindowTitle(const std::string& title, int32_t language) {
-    return title.empty() ? npcText(language, "对话", "대화") : title;
+    return title.empty() ? pickLanguage(language, "대화", "对话") : title;
 }
 
 std::string npcLinkLabel(const std::string& text) {
@@ -97,10 +99,10 @@ std::string npcLinkLabel(const std::string& text) {
 }
 
 std::string npcGroundLabel(const NpcGround& ground, int32_t language) {
-    const std::string price = ground.price <= 0 ? npcText(language, "免费", "무료")
-                                                : std::to_string(ground.price) + " DN";
+    const std::string price =
+        ground.price <= 0 ? pickLanguage(language, "무료", "免费") : std::to_string(ground.price) + " DN";
     char label[96];
-    std::snprintf(label, sizeof label, npcText(language, "练级地 Lv%d~%d  %s", "사냥터 Lv%d~%d  %s"),
+    std::snprintf(label, sizeof label, pickLanguage(language, "사냥터 Lv%d~%d  %s", "练级地 Lv%d~%d  %s"),
                   ground.minLevel, ground.maxLevel, price.c_str());
     return label;
 }
@@ -121,7 +123,7 @@ std::vector<NpcMenuItem> npcMenuEntries(const Dialogue* dialogue, const std::vec
         items.insert(items.begin(), NpcMenuItem{buttonLabel(s.kind, language), 255, s.arg});
     }
     for (const NpcGround& g : grounds) items.push_back({npcGroundLabel(g, language), g.id, 0});
-    items.push_back({npcText(language, "后退", "돌아가기"), 0, 0});
+    items.push_back({pickLanguage(language, "돌아가기", "后退"), 0, 0});
     return items;
 }
 

@@ -5,6 +5,7 @@
 #include "assets/Text.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
+#include "travel/TravelText.h"
 #include "ui/Fill.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
@@ -25,10 +26,6 @@ constexpr uint32_t guideLight = packTextColor(190, 230, 255);
 constexpr uint32_t guideDim = packTextColor(178, 188, 202);
 constexpr uint32_t guideGreen = packTextColor(120, 200, 140);
 constexpr uint32_t guideWhite = packTextColor(255, 255, 255);
-
-const char* guideWord(int32_t language, const char* chinese, const char* korean) {
-    return language == 1 ? chinese : korean;
-}
 
 bool inside(Point p, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
     return p.x >= x1 && p.x < x2 && p.y >= y1 && p.y < y2;
@@ -75,14 +72,14 @@ std::string questLevelLine(const QuestInfo& quest, bool done, int32_t language) 
         if (quest.max <= 9999) line += " ~ " + std::to_string(quest.max);
         line += "   ";
     }
-    if (done) line += guideWord(language, "已完成", "완료");
+    if (done) line += pickLanguage(language, "완료", "已完成");
     return line;
 }
 
 std::string questRewardText(const QuestGuideState& q, int32_t language) {
     std::string text = std::to_string(q.expReward) + " EXP";
     if (q.dnReward > 0) text += " · " + std::to_string(q.dnReward) + " DN";
-    if (q.weaponReward) text += std::string(" · ") + guideWord(language, "武器", "무기");
+    if (q.weaponReward) text += std::string(" · ") + pickLanguage(language, "무기", "武器");
     return text;
 }
 
@@ -140,11 +137,11 @@ void Game::drawQuestGuide() {
     reportWindowDraw("quest");
     const int32_t x0 = guideLeft();
     const QuestGuideState& q = travel.questGuide;
-    drawModalWindow(guideWindowRect(x0), guideWord(language, "任务", "퀘스트"), 80);
+    drawModalWindow(guideWindowRect(x0), pickLanguage(language, "퀘스트", "任务"), 80);
 
     const char* tabs[3][2] = {{"可接任务", "할 수 있는"}, {"全部任务", "전체"}, {"已完成", "완료"}};
     for (int32_t n = 0; n < 3; ++n)
-        tabButton(guideTabRect(x0, n), guideWord(language, tabs[n][0], tabs[n][1]), travel.guideTab == n);
+        tabButton(guideTabRect(x0, n), pickLanguage(language, tabs[n][1], tabs[n][0]), travel.guideTab == n);
 
     guidePanel(*this, guideListPanel(x0));
     std::vector<int32_t> list;
@@ -164,15 +161,15 @@ void Game::drawQuestGuide() {
                 fillRectBlended(renderer, row, packTextColor(255, 170, 0, 70));
         }
         if (entry == -2) {
-            drawTextShrunk(guideWord(language, "任务链", "퀘스트 사슬"), row.x + 12, row.y + 2, row.w - 18, 17, guideGold,
-                           13);
+            drawTextShrunk(pickLanguage(language, "퀘스트 사슬", "任务链"), row.x + 12, row.y + 2, row.w - 18, 17,
+                           guideGold, 13);
             std::string below;
             uint32_t colour = guideLight;
             if (q.state == 3) {
                 below = "Lv " + std::to_string(q.level);
                 colour = guideGold;
             } else if (questGoalReached()) {
-                below = guideWord(language, "领取", "받기");
+                below = pickLanguage(language, "받기", "领取");
                 colour = guideGreen;
             } else {
                 below = std::to_string(q.kills) + " / " + std::to_string(q.killsNeeded);
@@ -185,13 +182,14 @@ void Game::drawQuestGuide() {
         const uint32_t nameColour = done ? guideGreen : questAvailable(quest) ? guideWhite : guideDim;
         drawTextShrunk(questName(quest, language), row.x + 12, row.y + 2, row.w - 18, 17, nameColour, 13);
         if (done)
-            assets.drawText(guideWord(language, "已完成", "완료"), row.x + 12, row.y + 23, guideGreen, 14, false, true);
+            assets.drawText(pickLanguage(language, "완료", "已完成"), row.x + 12, row.y + 23, guideGreen, 14, false,
+                            true);
         else if (quest.min >= 1)
             assets.drawText("Lv " + std::to_string(quest.min), row.x + 12, row.y + 23, guideGold, 14, false, true);
     }
     if (size == 0) {
         const Rect panel = guideListPanel(x0);
-        assets.drawText(guideWord(language, "没有", "없어요"), panel.x + 108, 103, guideDim, 18, true, true);
+        assets.drawText(pickLanguage(language, "없어요", "没有"), panel.x + 108, 103, guideDim, 18, true, true);
     }
     if (size > guideRows) {
         smallArrowButton(guideArrowUpRect(x0), false);
@@ -204,21 +202,22 @@ void Game::drawQuestGuide() {
     const int32_t selected = travel.guideSelected;
     if (selected == -2 && hasQuest()) {
         travel.guideTextRect = Rect{};
-        drawTextShrunk(guideWord(language, "任务链", "퀘스트 사슬"), x0 + 584, 95, 368, 22, guideGold, 15);
+        drawTextShrunk(pickLanguage(language, "퀘스트 사슬", "任务链"), x0 + 584, 95, 368, 22, guideGold, 15);
         char steps[160];
-        std::snprintf(steps, sizeof steps, guideWord(language, "第 %d / %d 步", "%d / %d 단계"), q.step, q.steps);
+        std::snprintf(steps, sizeof steps, pickLanguage(language, "%d / %d 단계", "第 %d / %d 步"), q.step, q.steps);
         assets.drawText(steps, x0 + 584, 129, guideLight, 16, false, true);
         int32_t y = 175;
         const bool reached = questGoalReached();
-        guideInfoRow(y, guideWord(language, "怪物", "몬스터"), q.monsterName, guideWhite);
-        guideInfoRow(y, guideWord(language, "击杀", "처치"),
-                     std::to_string(q.kills) + " / " + std::to_string(q.killsNeeded), reached ? guideGreen : guideWhite);
-        guideInfoRow(y, guideWord(language, "等级", "레벨"), "Lv " + std::to_string(q.level),
+        guideInfoRow(y, pickLanguage(language, "몬스터", "怪物"), q.monsterName, guideWhite);
+        guideInfoRow(y, pickLanguage(language, "처치", "击杀"),
+                     std::to_string(q.kills) + " / " + std::to_string(q.killsNeeded),
+                     reached ? guideGreen : guideWhite);
+        guideInfoRow(y, pickLanguage(language, "레벨", "等级"), "Lv " + std::to_string(q.level),
                      q.state == 3 ? guideGold : guideWhite);
-        guideInfoRow(y, guideWord(language, "奖励", "보상"), questRewardText(q, language), guideGold);
+        guideInfoRow(y, pickLanguage(language, "보상", "奖励"), questRewardText(q, language), guideGold);
         if (q.state != 3) {
-            windowButton(guideButtonRect(x0, 1), reached ? guideWord(language, "领取", "받기")
-                                                         : guideWord(language, "猎场", "사냥터"),
+            windowButton(guideButtonRect(x0, 1),
+                         reached ? pickLanguage(language, "받기", "领取") : pickLanguage(language, "사냥터", "猎场"),
                          true, true);
             refusalStrip(*this, x0);
         }
@@ -237,8 +236,8 @@ void Game::drawQuestGuide() {
         scrollTextList(travel.guideTextRect,
                        wrapText(assets, reflowText(questText(quest, language)), guideTextWrap, guideTextSize),
                        guideTextSize, guideTextLineHeight, &travel.guideTextScroll, guideWhite);
-        if (kinds & 1) windowButton(guideButtonRect(x0, 0), guideWord(language, "前往", "찾아가기"), false, true);
-        if (kinds & 2) windowButton(guideButtonRect(x0, 1), guideWord(language, "猎场", "사냥터"), true, true);
+        if (kinds & 1) windowButton(guideButtonRect(x0, 0), pickLanguage(language, "찾아가기", "前往"), false, true);
+        if (kinds & 2) windowButton(guideButtonRect(x0, 1), pickLanguage(language, "사냥터", "猎场"), true, true);
         if (kinds != 0) refusalStrip(*this, x0);
     } else {
         travel.guideTextRect = Rect{};
@@ -298,7 +297,7 @@ bool Game::onQuestGuideClick(uint64_t packed) {
 void Game::drawHelp() {
     reportWindowDraw("help");
     const int32_t x0 = guideLeft();
-    drawModalWindow(helpWindowRect(x0), guideWord(language, "帮助", "도움말"), 80);
+    drawModalWindow(helpWindowRect(x0), pickLanguage(language, "도움말", "帮助"), 80);
     guidePanel(*this, helpTextPanel(x0));
     const std::vector<std::string> lines = wrapText(assets, helpText(language), helpWrap, helpTextSize);
     int32_t y = 108;

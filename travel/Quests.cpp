@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
+#include "travel/TravelText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +13,6 @@
 namespace kovrane {
 
 namespace {
-
-const char* questWord(int32_t language, const char* chinese, const char* korean) {
-    return language == 1 ? chinese : korean;
-}
 
 std::string questNumberText(const char* format, int32_t value) {
     char text[96];
@@ -36,26 +33,39 @@ Packet questListedTravelRequest(int32_t quest, int32_t kind) {
 
 std::string questRefusalText(int32_t code, int32_t value, int32_t language, const std::string& itemName) {
     switch (code) {
-    case 1: return questWord(language, "暂无任务", "퀘스트 없음");
-    case 2: return questWord(language, "死亡状态无法传送", "사망 중 이동 불가");
-    case 3: return questWord(language, "交易中无法传送", "거래 중 이동 불가");
-    case 4: return questNumberText(questWord(language, "战斗中 · %d秒后可传送", "전투 중 · %d초 뒤 이동"), std::max(value, 1));
-    case 5: return questWord(language, "此处无法传送", "여기서는 이동 불가");
-    case 6: return questWord(language, "暂时无法前往", "지금은 갈 수 없음");
-    case 7: return questWord(language, "请稍后再试", "잠시 뒤 다시");
-    case 8: return questWord(language, "红名状态无法传送", "빨간 이름 중 이동 불가");
-    case 9: return questWord(language, "任务已全部完成", "퀘스트 모두 완료");
-    case 10: return questWord(language, "背包已满 · 武器待领取", "인벤토리 가득 · 무기 대기");
-    case 11:
-        if (value < 1) return questWord(language, "条件不符", "조건 안 맞음");
-        return questNumberText(questWord(language, "%d级起", "Lv.%d부터"), value);
-    case 12: return language == 1 ? "需要 " + itemName : itemName + " 필요";
-    default: return questWord(language, "无法传送", "이동 불가");
+        case 1:
+            return pickLanguage(language, "퀘스트 없음", "暂无任务");
+        case 2:
+            return pickLanguage(language, "사망 중 이동 불가", "死亡状态无法传送");
+        case 3:
+            return pickLanguage(language, "거래 중 이동 불가", "交易中无法传送");
+        case 4:
+            return questNumberText(pickLanguage(language, "전투 중 · %d초 뒤 이동", "战斗中 · %d秒后可传送"),
+                                   std::max(value, 1));
+        case 5:
+            return pickLanguage(language, "여기서는 이동 불가", "此处无法传送");
+        case 6:
+            return pickLanguage(language, "지금은 갈 수 없음", "暂时无法前往");
+        case 7:
+            return pickLanguage(language, "잠시 뒤 다시", "请稍后再试");
+        case 8:
+            return pickLanguage(language, "빨간 이름 중 이동 불가", "红名状态无法传送");
+        case 9:
+            return pickLanguage(language, "퀘스트 모두 완료", "任务已全部完成");
+        case 10:
+            return pickLanguage(language, "인벤토리 가득 · 무기 대기", "背包已满 · 武器待领取");
+        case 11:
+            if (value < 1) return pickLanguage(language, "조건 안 맞음", "条件不符");
+            return questNumberText(pickLanguage(language, "Lv.%d부터", "%d级起"), value);
+        case 12:
+            return language == 1 ? "需要 " + itemName : itemName + " 필요";
+        default:
+            return pickLanguage(language, "이동 불가", "无法传送");
     }
 }
 
 std::string questCompletedText(uint32_t money, int32_t itemId, int32_t language, const std::string& itemName) {
-    std::string text = questWord(language, "任务完成", "퀘스트 완료");
+    std::string text = pickLanguage(language, "퀘스트 완료", "任务完成");
     if (money > 0) text += " · +" + std::to_string(money) + " DN";
     if (itemId >= 0) text += " · " + itemName;
     return text;

@@ -3,12 +3,13 @@
 #include "assets/Traditional.h"
 #include "core/Game.h"
 #include "travel/Rankings.h"
+#include "travel/TravelText.h"
 #include "travel/WindowColours.h"
 #include "ui/Kit.h"
+#include "ui/Scopes.h"
 #include "ui/ValueWidgets.h"
 #include "ui/Widgets.h"
 #include "ui/WindowManager.h"
-#include "ui/Scopes.h"
 
 #include <SDL.h>
 
@@ -48,11 +49,6 @@ namespace {
 
 namespace tc = travelcolour;
 
-const char* rankText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
-
 uint32_t rankColour(int32_t rank, bool mine) {
     if (mine || rank == 1) return tc::gold;
     if (rank == 2) return tc::silver;
@@ -63,11 +59,12 @@ uint32_t rankColour(int32_t rank, bool mine) {
 // The list's place when it has nothing to show.
 const char* rankingsEmptyText(const Game& g, bool online) {
     const TravelState& t = g.travel;
-    if (!online) return rankText(g, "服务器连接已断开", "서버 연결이 끊어졌습니다");
-    if (!t.rankingsAvailable) return rankText(g, "本服暂未开放排行", "이 서버에서는 순위를 볼 수 없습니다");
-    if (t.rankingsLoading) return rankText(g, "正在读取排行", "순위를 불러오는 중");
-    if (t.rankingsLoaded) return rankText(g, "暂无上榜角色", "이 순위에 캐릭터가 없습니다");
-    return rankText(g, "排行读取超时，请刷新", "순위를 받지 못했습니다. 다시 시도해 주세요");
+    if (!online) return pickLanguage(g.language, "서버 연결이 끊어졌습니다", "服务器连接已断开");
+    if (!t.rankingsAvailable)
+        return pickLanguage(g.language, "이 서버에서는 순위를 볼 수 없습니다", "本服暂未开放排行");
+    if (t.rankingsLoading) return pickLanguage(g.language, "순위를 불러오는 중", "正在读取排行");
+    if (t.rankingsLoaded) return pickLanguage(g.language, "이 순위에 캐릭터가 없습니다", "暂无上榜角色");
+    return pickLanguage(g.language, "순위를 받지 못했습니다. 다시 시도해 주세요", "排行读取超时，请刷新");
 }
 
 void drawRankingList(Game& g, const RankingsLayout& l) {
@@ -92,11 +89,13 @@ void drawMissingOwnRow(Game& g, const RankingsLayout& l, bool online) {
     const TravelState& t = g.travel;
     const Rect r = l.mine;
     g.drawSectionPanel(r, true);
-    g.drawTextFit(rankText(g, "我的排名", "내 순위"), rankingColumn(r, 0), 15, tc::lightBlue, textAlignLeft, 12);
+    g.drawTextFit(pickLanguage(g.language, "내 순위", "我的排名"), rankingColumn(r, 0), 15, tc::lightBlue,
+                  textAlignLeft, 12);
     std::string text = "—";
     if (online && t.rankingsLoaded) {
         const bool otherClass = t.rankingsJob != 0 && t.rankingsJob != g.items.charClass + 1;
-        text = otherClass ? rankText(g, "当前角色不在此职业榜", "선택한 직업이 아닙니다") : rankText(g, "暂未上榜", "순위 없음");
+        text = otherClass ? pickLanguage(g.language, "선택한 직업이 아닙니다", "当前角色不在此职业榜")
+                          : pickLanguage(g.language, "순위 없음", "暂未上榜");
     }
     g.drawTextFit(text, Rect{r.x + r.w / 6, r.y, 2 * r.w / 3, r.h}, 18, tc::pale, textAlignLeft, 12);
 }
@@ -113,8 +112,8 @@ void Game::drawRankingRow(Rect rect, const RankingRow& row, bool mine) {
     const Rect rankColumn = rankingColumn(rect, 0);
     Rect number = rankColumn;
     if (mine) {
-        drawTextFit(rankText(*this, "我的排名", "내 순위"), Rect{rankColumn.x, rankColumn.y, rankColumn.w, 22}, 14,
-                    tc::lightBlue, textAlignLeft, 12);
+        drawTextFit(pickLanguage(language, "내 순위", "我的排名"), Rect{rankColumn.x, rankColumn.y, rankColumn.w, 22},
+                    14, tc::lightBlue, textAlignLeft, 12);
         number = Rect{rankColumn.x, rankColumn.y + 18, rankColumn.w, rankColumn.h - 18};
     }
     drawTextFit(std::to_string(row.rank), number, mine || row.rank <= 3 ? 25 : 19, rankColour(row.rank, mine),
@@ -137,10 +136,11 @@ void Game::drawRankings() {
     const bool online = linkConnected();
     const bool canRefresh = online && t.rankingsAvailable && !t.rankingsLoading;
 
-    drawWindowFrame(l.panel, rankText(*this, "角色等级榜", "캐릭터 레벨 순위"));
-    windowButton(l.refresh,
-                 t.rankingsLoading ? rankText(*this, "加载中", "조회 중") : rankText(*this, "刷新", "새로고침"), false,
-                 canRefresh);
+    drawWindowFrame(l.panel, pickLanguage(language, "캐릭터 레벨 순위", "角色等级榜"));
+    windowButton(
+        l.refresh,
+        t.rankingsLoading ? pickLanguage(language, "조회 중", "加载中") : pickLanguage(language, "새로고침", "刷新"),
+        false, canRefresh);
     for (int32_t i = 0; i < 5; ++i) windowButton(l.tab(i), rankingClassName(i, language), i == t.rankingsJob, true);
 
     if (t.rankingsLoaded && online && l.count.w > 99)

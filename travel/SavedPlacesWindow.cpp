@@ -2,6 +2,7 @@
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "travel/SavedPlaces.h"
+#include "travel/TravelText.h"
 #include "travel/WindowColours.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
@@ -38,16 +39,14 @@ namespace {
 
 namespace tc = travelcolour;
 
-const char* placeText(const Game& g, const char* korean, const char* chinese) {
-    return g.language == 1 ? chinese : korean;
-}
-
 void shadowText(Game& g, const std::string& text, int32_t x, int32_t y, uint32_t colour, int32_t size,
                 bool centre = false) {
     g.assets.drawText(text, x, y, colour, size, centre, true);
 }
 
-std::string regionText(const Game& g, int32_t map) { return placeText(g, "지역 ", "地区 ") + std::to_string(map); }
+std::string regionText(const Game& g, int32_t map) {
+    return pickLanguage(g.language, "지역 ", "地区 ") + std::to_string(map);
+}
 
 bool canSave(const Game& g) {
     return ownPlaceCount(g.travel.savedPlaces) < ownPlaceLimit && !g.travel.placeNameField.text.empty();
@@ -67,7 +66,8 @@ void drawPlaceRow(Game& g, Rect row, const SavedPlace& place, bool selected) {
         g.drawKitPiece(selected ? "row_sel" : "row", row);
         g.drawKitPiece(selected ? "slot_sel" : "slot_item", Rect{row.x + 4, row.y + 3, 40, 40});
     }
-    const std::string number = isOwnPlace(place) ? std::to_string(place.slot) : placeText(g, "기본", "默认");
+    const std::string number =
+        isOwnPlace(place) ? std::to_string(place.slot) : pickLanguage(g.language, "기본", "默认");
     shadowText(g, number, row.x + indent + 20, row.y + 11, selected ? tc::gold : tc::lightBlue, 17, true);
     const std::string region = regionText(g, place.map);
     const int32_t regionWidth = g.assets.measureText(region, 15);
@@ -78,7 +78,7 @@ void drawPlaceRow(Game& g, Rect row, const SavedPlace& place, bool selected) {
 
 void drawSelectedPlace(Game& g, const SavedPlacesLayout& l, const SavedPlace& place, int32_t stones) {
     const int32_t x = l.a + 90;
-    shadowText(g, placeText(g, "선택한 곳", "选中的地点"), x, 144, tc::lightBlue, 15);
+    shadowText(g, pickLanguage(g.language, "선택한 곳", "选中的地点"), x, 144, tc::lightBlue, 15);
     int32_t y = 170;
     for (const std::string& line : wrapText(g.assets, place.name, 284, 24)) {
         shadowText(g, line, x, y, tc::gold, 24);
@@ -86,9 +86,10 @@ void drawSelectedPlace(Game& g, const SavedPlacesLayout& l, const SavedPlace& pl
     }
     y += 6;
     std::string where = regionText(g, place.map);
-    if (isOwnPlace(place)) where += placeText(g, "    번호 ", "    编号 ") + std::to_string(place.slot);
+    if (isOwnPlace(place)) where += pickLanguage(g.language, "    번호 ", "    编号 ") + std::to_string(place.slot);
     shadowText(g, where, x, y, tc::nearWhite, 17);
-    const std::string count = placeText(g, "시공문 ", "时空门 ") + std::to_string(stones) + placeText(g, "개", "个");
+    const std::string count =
+        pickLanguage(g.language, "시공문 ", "时空门 ") + std::to_string(stones) + pickLanguage(g.language, "개", "个");
     shadowText(g, count, x, y + 30, stones > 0 ? tc::grey : tc::red, 15);
 }
 
@@ -109,8 +110,8 @@ void Game::drawSavedPlaces() {
     const int32_t count = static_cast<int32_t>(t.savedPlaces.size());
     const int32_t own = ownPlaceCount(t.savedPlaces);
 
-    drawModalWindow(l.window, placeText(*this, "시공문", "时空门"), 80);
-    drawTextFit(placeText(*this, "저장한 곳 ", "已保存 ") + std::to_string(own) + " / 60", l.count, 18, tc::gold,
+    drawModalWindow(l.window, pickLanguage(language, "시공문", "时空门"), 80);
+    drawTextFit(pickLanguage(language, "저장한 곳 ", "已保存 ") + std::to_string(own) + " / 60", l.count, 18, tc::gold,
                 textAlignLeft, 13);
 
     if (hasWinPanel())
@@ -118,7 +119,8 @@ void Game::drawSavedPlaces() {
     else
         panel(l.left);
     if (t.savedPlaces.empty())
-        shadowText(*this, placeText(*this, "아직 저장한 곳이 없어요", "还没有保存的地点"), l.a - 366, 154, tc::nearWhite, 17);
+        shadowText(*this, pickLanguage(language, "아직 저장한 곳이 없어요", "还没有保存的地点"), l.a - 366, 154,
+                   tc::nearWhite, 17);
     for (int32_t k = 0; k < placeRowsPerPage; ++k) {
         const int32_t index = t.savedPlacePage + k;
         if (index < 0 || index >= count) break;
@@ -144,14 +146,15 @@ void Game::drawSavedPlaces() {
         drawSelectedPlace(*this, l, place, stones);
         if (isOwnPlace(place))
             windowButton(l.deleteButton,
-                         t.placeDeleteArmed ? placeText(*this, "정말 지워요?", "确定删除？") : placeText(*this, "지우기", "删除"),
+                         t.placeDeleteArmed ? pickLanguage(language, "정말 지워요?", "确定删除？")
+                                            : pickLanguage(language, "지우기", "删除"),
                          t.placeDeleteArmed, true);
     }
-    windowButton(l.goButton, placeText(*this, "이동", "前往"), hasStone, true);
+    windowButton(l.goButton, pickLanguage(language, "이동", "前往"), hasStone, true);
 
-    shadowText(*this, placeText(*this, "지금 있는 곳 저장", "保存现在的位置"), l.a - 384, 534, tc::lightBlue, 17);
-    drawTextField(travel.placeNameField, l.nameField, 20, placeText(*this, "이름", "名字"));
-    windowButton(l.saveButton, placeText(*this, "여기 저장", "保存这里"), canSave(*this), true);
+    shadowText(*this, pickLanguage(language, "지금 있는 곳 저장", "保存现在的位置"), l.a - 384, 534, tc::lightBlue, 17);
+    drawTextField(travel.placeNameField, l.nameField, 20, pickLanguage(language, "이름", "名字"));
+    windowButton(l.saveButton, pickLanguage(language, "여기 저장", "保存这里"), canSave(*this), true);
 }
 
 bool Game::onSavedPlacesClick(uint64_t packed) {
