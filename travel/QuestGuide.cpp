@@ -27,10 +27,6 @@ constexpr uint32_t guideDim = packTextColor(178, 188, 202);
 constexpr uint32_t guideGreen = packTextColor(120, 200, 140);
 constexpr uint32_t guideWhite = packTextColor(255, 255, 255);
 
-bool inside(Point p, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    return p.x >= x1 && p.x < x2 && p.y >= y1 && p.y < y2;
-}
-
 int32_t guideLeft() { return (ScreenMetrics::width - 1136) / 2; }
 
 const char* const helpKorean =
@@ -248,26 +244,26 @@ bool Game::onQuestGuideClick(uint64_t packed) {
     reportWindowClick("quest", true);
     const Point p = unpackClick(packed);
     const int32_t x0 = guideLeft();
-    if (inside(p, x0 + 851, x0 + 969, 28, 78)) {
+    if (guideCloseRect(x0).contains(p.x, p.y)) {
         travel.questWindow.open = false;
         return true;
     }
     for (int32_t n = 0; n < 3; ++n)
-        if (inside(p, x0 + 216, x0 + 330, 81 + 68 * n, 138 + 68 * n)) {
+        if (guideTabRect(x0, n).contains(p.x, p.y)) {
             travel.guideTab = n;
             travel.guideScroll = 0;
             travel.guideSelected = -1;
             return true;
         }
     const int32_t selected = travel.guideSelected;
-    if (selected == -2 && hasQuest() && travel.questGuide.state != 3 && inside(p, x0 + 772, x0 + 952, 483, 533)) {
+    if (selected == -2 && hasQuest() && travel.questGuide.state != 3 && guideButtonRect(x0, 1).contains(p.x, p.y)) {
         questTravel();
         return true;
     }
     if (selected >= 0) {
         const int32_t kinds = questTarget(selected);
         for (int32_t i = 0; i < 2; ++i)
-            if ((kinds & (1 << i)) && inside(p, x0 + 582 + 190 * i, x0 + 762 + 190 * i, 483, 533)) {
+            if ((kinds & (1 << i)) && guideButtonRect(x0, i).contains(p.x, p.y)) {
                 requestQuestTravel(selected, i);
                 return true;
             }
@@ -276,18 +272,18 @@ bool Game::onQuestGuideClick(uint64_t packed) {
     std::vector<int32_t> list;
     questGuideList(list);
     const int32_t size = static_cast<int32_t>(list.size());
-    if (size > guideRows && p.x >= x0 + 513 && p.x < x0 + 553) {
-        if (p.y >= 87 && p.y <= 126) {
+    if (size > guideRows) {
+        if (guideArrowUpRect(x0).contains(p.x, p.y)) {
             travel.guideScroll = guideScrollAfterArrow(travel.guideScroll, size, true);
             return true;
         }
-        if (p.y >= 501 && p.y <= 540) {
+        if (guideArrowDownRect(x0).contains(p.x, p.y)) {
             travel.guideScroll = guideScrollAfterArrow(travel.guideScroll, size, false);
             return true;
         }
     }
     for (int32_t k = 0; 87 + 50 * k < 537 && travel.guideScroll + k < size; ++k)
-        if (inside(p, x0 + 341, x0 + 507, 87 + 50 * k, 137 + 50 * k)) {
+        if (guideRowTapRect(x0, k).contains(p.x, p.y)) {
             travel.guideSelected = list[static_cast<size_t>(travel.guideScroll + k)];
             return true;
         }
@@ -315,7 +311,7 @@ bool Game::onHelpClick(uint64_t packed) {
     reportWindowClick("help", true);
     const Point p = unpackClick(packed);
     const int32_t x0 = guideLeft();
-    if (inside(p, x0 + 801, x0 + 919, 28, 78)) travel.helpWindow.open = false;
+    if (helpCloseRect(x0).contains(p.x, p.y)) travel.helpWindow.open = false;
     return true;
 }
 
