@@ -93,7 +93,9 @@ TEST_F(CrowdWorld, TwoThousandMadeUpCharactersStandAroundThePlayerOnTheProgramsS
     ASSERT_EQ(withCrowd.size(), 960u * 640u);
     const double crowdShare = changedShare(withCrowd, alone), ownShare = changedShare(alone, aloneLater);
     EXPECT_GT(crowdShare, 0.06) << "the crowd covers the view";
-    EXPECT_LT(ownShare, 0.03) << "the view alone hardly changes";
+    // The world alone moves on by the server's snapshots, which come in real time: a slow (sanitised) build sees more
+    // of that between two shots, so the crowd is measured against it rather than against a fixed share.
+    EXPECT_GT(crowdShare, 2 * ownShare) << "the crowd changes the view far more than the world alone does";
 
     EXPECT_EQ(logLinesWith("[crowd] ").size(), 1u);
     EXPECT_EQ(logLinesWith("[crowd] 2000 made-up characters around (").size(), 1u);
