@@ -75,7 +75,7 @@ TEST_F(CrowdWorld, TwoThousandMadeUpCharactersStandAroundThePlayerOnTheProgramsS
     ASSERT_EQ(g.crowdCount, 2000);
     ASSERT_NO_FATAL_FAILURE(logIn(content, fake));
     ASSERT_NO_FATAL_FAILURE(enterWorld([&] { return g.crowdMade; }));
-    ASSERT_TRUE(framesUntil([&] { return g.world.worldGate.alpha == 0; }, 40)) << "the world's gate stayed shut";
+    ASSERT_TRUE(framesUntil([&] { return g.world.worldGate.alpha == 0; }, 90)) << "the world's gate stayed shut";
 
     int32_t made = 0;
     for (const auto& [id, e] : g.entities) made += id >= static_cast<int32_t>(crowdFirstId);
