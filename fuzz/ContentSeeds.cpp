@@ -1,7 +1,9 @@
 #include "fuzz/ContentSeeds.h"
 
 #include "content/Index.h"
+#include "core/BuildConfig.h"
 #include "Packs.h"
+#include "Signer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +11,7 @@
 #include <libdeflate.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -337,6 +340,68 @@ int writeContentSeeds(const std::filesystem::path& root) {
         w.put("to-the-close", 0, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nthe body runs to the close");
         w.put("long-tag", 0, "HTTP/1.1 404 Not Found\r\nETag: \"" + std::string(300, 't') + "\"\r\nContent-Length: 2\r\n\r\nno");
         w.put("redirect", 0, "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n");
+        done(w);
+    }
+    {
+        Writer w(root, "sound");  // byte 0: 0 sounds.json, 1 looks codes, 2 zone grid
+        w.put("sounds", 0,
+              R"({"sfx": ["WALK_M1", "HIT_F2", 7, "x"], "timing": {"101": [120, 340], "x": [1, 2], "7": [1.5, true],)"
+              R"( "8": [1e12, 0], "9": [1]}})");
+        w.put("sounds-array", 0, R"([{"sfx": ["a"]}])");
+        w.put("sounds-deep", 0, std::string(300, '[') + std::string(300, ']'));
+        w.put("codes", 1, R"([{"id": 1, "code": "101_slime"}, {"code": "7"}, {"id": 2, "code": "9x9"}, {"id": 3, "code": 5}])");
+        // Two rows of 4 cells: runs of 3, 300 (past the end) and one of a u16 length above 255.
+        w.put("grid", 2, le32(4) + le32(2) + le16(3) + "\x01\x02" + le16(300) + "\x03\x04" + le16(0x0102) + "\x05\x06");
+        w.put("grid-huge", 2, le32(65535) + le32(65535) + le16(0xFFFF) + "\x01\x01");
+        w.put("grid-negative", 2, le32(0xFFFFFFF0u) + le32(4) + le16(1) + "\x01\x01");
+        w.put("grid-short", 2, std::string("\x04\x00\x00\x00\x02\x00\x00", 7));
+        done(w);
+    }
+    {
+        Writer w(root, "update");  // byte 0: 0 a whole list as it came, 1 a body signed by the target
+        const std::string hash(64, 'a');
+        const std::string body = R"({"serial": 3, "pc": {"build": 47, "min": 40, "size": 1024, "file": "torvanex-47.exe",)"
+                                 R"( "sha256": ")" + hash + R"(", "name": "1.47"}, "data": [{"path": "Data/update_note.txt",)"
+                                 R"( "sha256": ")" + hash + R"(", "size": 12}, {"path": "../x.json", "sha256": "", "size": -1}]})";
+        w.put("body", 1, body);
+        w.put("body-twice", 1,
+              R"({"serial": 1, "data": [{"path": "a.json", "sha256": ")" + hash + R"(", "size": 1}, {"path": "a.json", "sha256": ")" +
+                  hash + R"(", "size": 1}]})");
+        w.put("body-not-object", 1, "[1, 2, 3]");
+        uint8_t seed[32];
+        updatesign::testSeed(seed);
+        w.put("signed", 0, updatesign::signList(seed, build::updateContext, body));
+        w.put("bad-signature", 0, "QRLT1 " + std::string(128, '0') + "\n" + body);
+        w.put("crlf", 0, "QRLT1 " + std::string(128, 'f') + "\r\n{}");
+        done(w);
+    }
+    {
+        Writer w(root, "windowjson");  // byte 0: 0 gacha reveal, 1 guild marks, 2 map info, 3 map world, 4 overview
+        w.put("reveal", 0,
+              R"({"dimMs": 300, "flyMs": 1e12, "glowEff": 2147483648, "grades6": {"glow": {"alpha": [1, true, "x"]}},)"
+              R"( "gradeColors": [[255, 0, 0], [1e40, -5, 2]], "framePiece": [1, "frame"]})");
+        w.put("marks", 1, R"({"cell": [16, 12], "cols": 4, "rows": 2, "ids": [1, 2, 8, 3.5, 9, 2]})");
+        w.put("marks-big", 1, R"({"cell": [64, 64], "cols": 256, "rows": 256, "ids": []})");
+        w.put("info", 2, R"({"tile": 64, "cols": 8, "rows": 6, "scale": 1e-40, "box": [0, 0, 1e39, -1e39]})");
+        w.put("world", 3, R"({"ox": 1e38, "oy": "3", "w": 64})");
+        w.put("overview", 4, R"({"scale": 1e-45})");
+        done(w);
+    }
+    {
+        Writer w(root, "replies");  // byte 0: bits 0-1 which reply, bit 2 window open, bits 4-6 the tab
+        const std::string address = "http://127.0.0.1:" + std::to_string(build::contentPort) + "/support?token=t";
+        w.put("entry-page", 0, std::string(1, '\x01') + le16(static_cast<uint16_t>(address.size())) + address);
+        w.put("entry-foreign-page", 4, std::string(1, '\x01') + le16(22) + "http://example.org/x?y");
+        w.put("entry-busy", 0, std::string(1, '\x02'));
+        std::string chat = std::string(1, '\x01') + '\x05' + le16(3) + "tok" + le32(9) + le16(3);
+        for (uint32_t id : {3u, 9u, 4u}) chat += le32(id) + '\x01' + le32(1700000000) + le32(0) + le16(2) + "hi";
+        w.put("conversation", 1, chat);
+        w.put("conversation-sent", 5, chat);
+        w.put("conversation-huge-count", 1, std::string(1, '\x01') + '\x00' + le16(0) + le32(0) + le16(0xFFFF));
+        std::string ranks = std::string(1, '\x02') + le32(60) + '\x02';
+        for (const char* name : {"가람", "Rowan"}) ranks += le32(1) + le16(static_cast<uint16_t>(std::strlen(name))) + name + '\x01' + le32(40) + le32(99);
+        w.put("rankings", 0x22, ranks + '\x01' + le32(7) + le16(2) + "me" + '\x02' + le32(3) + le32(4));
+        w.put("rankings-too-many", 0x02, std::string(1, '\x00') + le32(100) + '\x33');
         done(w);
     }
     return ok ? written : -1;

@@ -1,8 +1,12 @@
 #include "fuzz/LinkFuzz.h"
 
+#include "core/Clock.h"
+#include "core/Game.h"
 #include "net/Crypto.h"
 #include "platform/Random.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -36,6 +40,19 @@ FixedLink fixedLink() {
     link.server.established = 1;
     std::memcpy(link.server.sendKey, link.client.receiveKey, 32);
     return link;
+}
+
+void attachLinkDouble(Game& g, bool& connected) {
+    g.net.linkHooks.poll = [](std::vector<uint8_t>&) { return false; };
+    g.net.linkHooks.send = [](const Packet& p) {
+        if (p.size() < 3 || (p[0] | p[1] << 8) != static_cast<int>(p.size()) - 2) {
+            std::fprintf(stderr, "the client sent a frame whose length is not its own\n");
+            std::abort();
+        }
+    };
+    g.net.linkHooks.isConnected = [&connected] { return connected; };
+    g.net.linkHooks.close = [&connected] { connected = false; };
+    g.net.linkHooks.lastReceiveTicks = [] { return clock::ticks(); };
 }
 
 }  // namespace kovrane::fuzz

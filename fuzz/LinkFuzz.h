@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kovrane {
+class Game;
+}
+
 namespace kovrane::fuzz {
 
 // Byte 0 of every input: how the rest is read and where the client stands.
@@ -54,5 +58,10 @@ struct FixedLink {
 // Runs the real handshake (makeLinkHello and finishLinkHandshake) with fixed
 // secrets; needs crypto::init(). Leaves the system random source in place.
 FixedLink fixedLink();
+
+// Hooks a headless Game's link to a double: nothing more is received, whatever the client sends
+// must be one well-formed frame (anything else aborts), and connected says whether the link is up
+// (the client closing it puts it down).
+void attachLinkDouble(Game& g, bool& connected);
 
 }  // namespace kovrane::fuzz

@@ -80,15 +80,7 @@ std::unique_ptr<Game> makeGame(uint8_t head, LinkDouble& link) {
         g->net.connectPhase[0] = true;
         g->net.resumeCharacter = fuzz::resumeName;
     }
-    g->net.linkHooks.poll = [](std::vector<uint8_t>&) { return false; };
-    // Whatever the client answers with must be one well-formed frame.
-    g->net.linkHooks.send = [](const Packet& p) {
-        FUZZ_CHECK(p.size() >= 3);
-        FUZZ_CHECK(le16(p.data()) == p.size() - 2);
-    };
-    g->net.linkHooks.isConnected = [&link] { return link.connected; };
-    g->net.linkHooks.close = [&link] { link.connected = false; };
-    g->net.linkHooks.lastReceiveTicks = [] { return clock::ticks(); };
+    fuzz::attachLinkDouble(*g, link.connected);
     return g;
 }
 

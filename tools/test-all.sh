@@ -3,8 +3,10 @@
 # KOVRANE_SANITIZE=1 also builds and tests with AddressSanitizer and UBSan (with clang),
 # then fuzzes every reader of outside bytes (the game link's receive side, HTTP and HTTPS answers,
 # listings, the index, the picture server's list and pin, data packs, the art archive, the JSON tables,
-# kit files, PNG and JPEG pictures, map files, the looks' and the interface's JSON, the warm lists and
-# the preference files) for about a minute in all, in that same build.
+# kit files, PNG and JPEG pictures, map files, the looks' and the interface's JSON, the windows' JSON,
+# the sound table, looks codes and zone grids, the signed update list, the replies read only while the
+# client waits for them, the warm lists and the preference files) for about a minute in all, in that
+# same build.
 # KOVRANE_STEP_TIMES=<file> appends each step's wall and CPU seconds to that file (tools/ci-cost.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,16 +50,16 @@ if [ "${KOVRANE_SANITIZE:-0}" = "1" ]; then
     ASAN_OPTIONS=detect_leaks=0 step tests-asan ctest --output-on-failure -j"$jobs")
 
   # The fuzz run starts from seed corpora written afresh into the build folder, and the
-  # minute is shared among the targets (44 s of fuzzing plus their starts, about 1.5 s
+  # minute is shared among the targets (50 s of fuzzing plus their starts, about 1.5 s
   # each: the link's receive side with its dispatcher gets the largest share, the slow
-  # JSON, map and HTTPS readers a little more than the fast ones). A crash, leak, hang
+  # JSON, map and HTTPS readers and the replies that need a whole Game a little more). A crash, leak, hang
   # or undefined behaviour fails it; the input that did it is left in fuzz-run/<target>/.
   rm -rf build-asan/fuzz-run
   mkdir -p build-asan/fuzz-run
   build-asan/fuzz/kovrane_fuzz_corpus build-asan/fuzz-run/corpus
   fuzz() {
-    for share in link:6 http:3 listing:2 index:2 dpak:2 json:3 kit:3 png:2 art:3 cdn:2 jpeg:2 map:3 \
-      worldjson:3 uijson:3 lines:2 https:3; do
+    for share in link:6 replies:3 http:3 listing:2 index:2 dpak:2 json:2 kit:2 png:2 art:2 cdn:2 jpeg:2 map:3 \
+      worldjson:3 uijson:3 windowjson:2 sound:2 update:2 lines:2 https:3; do
       target=${share%%:*}
       seconds=${share##*:}
       mkdir -p "build-asan/fuzz-run/$target"

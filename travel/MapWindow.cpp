@@ -66,8 +66,9 @@ float overviewScale(const nlohmann::json& doc) {
     const auto it = doc.find("scale");
     if (it == doc.end() || !it->is_number()) return 1.0f;
     const double v = it->get<double>();
-    // A zero or negative scale would put the square at infinity.
-    return std::isfinite(v) && v > 0 && v <= 3.4e38 ? static_cast<float>(v) : 1.0f;
+    // A zero or negative scale would put the square at infinity; so would one too small for a float.
+    const float scale = std::isfinite(v) && v > 0 && v <= 3.4e38 ? static_cast<float>(v) : 0.0f;
+    return scale > 0 ? scale : 1.0f;
 }
 
 OverviewCell overviewCell(float ownX, float ownY) {

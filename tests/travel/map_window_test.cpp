@@ -97,6 +97,8 @@ TEST(OverviewLayout, ScaleIsOneUnlessAPositiveNumber) {
         {R"({"scale": 2.5})", 2.5f}, {R"({"scale": 4})", 4.0f}, {R"({})", 1.0f},
         {R"({"scale": "2"})", 1.0f}, {R"({"scale": 0})", 1.0f}, {R"({"scale": -3})", 1.0f},
         {R"([2])", 1.0f},           {R"(null)", 1.0f},
+        // Positive but below the smallest float: it would be 0 once narrowed.
+        {R"({"scale": 2e-88})", 1.0f}, {R"({"scale": 1e-45})", 1.401298e-45f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(overviewScale(nlohmann::json::parse(c.json)), c.scale) << c.json;
 }
