@@ -389,7 +389,8 @@ int writeContentSeeds(const std::filesystem::path& root) {
     }
     {
         Writer w(root, "replies");  // byte 0: bits 0-1 which reply, bit 2 window open, bits 4-6 the tab
-        const std::string address = "http://127.0.0.1:" + std::to_string(build::contentPort) + "/support?token=t";
+        // The target's content server is 127.0.0.1 on port 1 (fuzz/FuzzSupport.cpp): a page there may open.
+        const std::string address = "http://127.0.0.1:1/support?token=t";
         w.put("entry-page", 0, std::string(1, '\x01') + le16(static_cast<uint16_t>(address.size())) + address);
         w.put("entry-foreign-page", 4, std::string(1, '\x01') + le16(22) + "http://example.org/x?y");
         w.put("entry-busy", 0, std::string(1, '\x02'));

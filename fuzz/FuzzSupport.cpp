@@ -73,6 +73,11 @@ void writeFile(const std::string& path, const std::string& bytes) {
     if (!out) fail("writing a fuzz input file", __FILE__, __LINE__);
 }
 
+void writeInputAs(const char* const* files, size_t count, size_t chosen, const uint8_t* data, size_t size) {
+    for (size_t i = 0; i < count; ++i) std::remove(phone::contentPath(files[i]).c_str());
+    writeFile(phone::contentPath(files[chosen]), std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+}
+
 void countInput() {
     if (++g_inputs % 4096 == 0) rotateLog();
 }

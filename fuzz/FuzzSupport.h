@@ -2,6 +2,8 @@
 // What the content fuzz targets share: a check that names the broken rule, and a
 // storage folder of their own for the readers that take files.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kovrane::fuzz {
@@ -23,6 +25,10 @@ void serveContentToWorld();
 
 // Writes bytes to the file at path, making its folders; aborts when it cannot.
 void writeFile(const std::string& path, const std::string& bytes);
+
+// Removes every one of the count content files and writes the input's bytes after byte 0 as the
+// chosen one.
+void writeInputAs(const char* const* files, size_t count, size_t chosen, const uint8_t* data, size_t size);
 
 // Every few thousand inputs client.log is moved aside, so a long run stays small.
 void countInput();

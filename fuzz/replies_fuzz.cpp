@@ -12,7 +12,7 @@
 #include "content/Http.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "core/Log.h"
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/LinkFuzz.h"
 #include "net/Crypto.h"
 #include "net/Messages.h"
@@ -21,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,22 +29,6 @@ using namespace kovrane;
 namespace {
 
 clock::Driven g_clock;
-size_t g_inputs = 0;
-std::string g_folder;
-
-[[noreturn]] void fail(const char* what, int line) {
-    std::fprintf(stderr, "replies_fuzz:%d: %s\n", line, what);
-    std::abort();
-}
-#define FUZZ_CHECK(c) \
-    do {                \
-        if (!(c)) fail(#c, __LINE__); \
-    } while (0)
-
-void removeFolder() {
-    std::error_code ignored;
-    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
-}
 
 void checkConversation(const SupportChat& c) {
     FUZZ_CHECK(c.messages.size() <= supportMessageCap);
@@ -56,14 +39,10 @@ void checkConversation(const SupportChat& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/kovrane-replies-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("replies_fuzz: preferences folder");
-        std::abort();
-    }
-    g_folder = folder;
-    std::atexit(removeFolder);
-    setenv("KOVRANE_PREFS", folder, 1);
+    // The content server is a closed port of the storage folder's (fuzz/FuzzSupport.h): a page on it
+    // is one the client may hand over.
+    const std::string folder = fuzz::setUpStorage("replies-fuzz");
+    setenv("KOVRANE_PREFS", folder.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!crypto::init()) std::abort();
@@ -74,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     g_clock.nanos = 1000ull * 1000000000ull;
-    if (++g_inputs % 4096 == 0) rotateLog();
+    fuzz::countInput();
     const uint8_t head = data[0];
     const int kind = head & 3;
     const bool flag = (head & 4) != 0;

@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     fuzz::countInput();
     const size_t chosen = data[0] % fileCount;
-    for (const char* file : files) std::remove(phone::contentPath(file).c_str());
-    fuzz::writeFile(phone::contentPath(files[chosen]), std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    fuzz::writeInputAs(files, fileCount, chosen, data, size);
     switch (chosen) {
         case 0:
             checkReveal();

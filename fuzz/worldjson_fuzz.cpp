@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     fuzz::countInput();
     const size_t chosen = data[0] % fileCount;
-    for (const char* file : files) std::remove(phone::contentPath(file).c_str());
-    const std::string path = phone::contentPath(files[chosen]);
-    fuzz::writeFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    fuzz::writeInputAs(files, fileCount, chosen, data, size);
     if (chosen != 0) fuzz::writeFile(phone::contentPath(files[0]), lookIndex);
     if (chosen == 3) fuzz::writeFile(phone::contentPath(files[1]), mobLook);
     Assets& assets = *g_assets;
