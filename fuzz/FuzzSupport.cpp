@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "assets/Assets.h"
 #include "content/Content.h"
 #include "content/LocalCopies.h"
 #include "content/Module.h"
@@ -63,6 +64,12 @@ void serveContentToWorld() {
     };
     source.prefetchFiles = [](const std::vector<std::string>&) {};
     worldfiles::useContentSource(&source);
+}
+
+Assets& setUpWorldStorage(const char* target) {
+    setUpStorage(target);
+    serveContentToWorld();
+    return *new Assets;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

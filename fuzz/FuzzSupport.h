@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace kovrane {
+struct Assets;
+}
+
 namespace kovrane::fuzz {
 
 [[noreturn]] void fail(const char* what, const char* file, int line);
@@ -22,6 +26,9 @@ std::string setUpStorage(const char* target);
 // The world and looks readers take their files from the storage folder's content
 // (setUpStorage first): every file there is available at once, nothing is fetched.
 void serveContentToWorld();
+
+// setUpStorage and serveContentToWorld, then a picture cache the target keeps for its whole run.
+Assets& setUpWorldStorage(const char* target);
 
 // Writes bytes to the file at path, making its folders; aborts when it cannot.
 void writeFile(const std::string& path, const std::string& bytes);

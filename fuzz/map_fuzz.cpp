@@ -34,9 +34,7 @@ Assets* g_assets = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUpStorage("map-fuzz");
-    fuzz::serveContentToWorld();
-    g_assets = new Assets;
+    g_assets = &fuzz::setUpWorldStorage("map-fuzz");
     return 0;
 }
 

@@ -78,9 +78,7 @@ void checkOverview() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUpStorage("windowjson-fuzz");
-    fuzz::serveContentToWorld();
-    g_assets = new Assets;
+    g_assets = &fuzz::setUpWorldStorage("windowjson-fuzz");
     return 0;
 }
 

@@ -56,9 +56,7 @@ void checkLook(Looks& looks, Assets& assets) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUpStorage("worldjson-fuzz");
-    fuzz::serveContentToWorld();
-    g_assets = new Assets;
+    g_assets = &fuzz::setUpWorldStorage("worldjson-fuzz");
     return 0;
 }
 
