@@ -6,6 +6,7 @@
 #include "hud/HudRects.h"
 #include "net/Requests.h"
 #include "ui/Scopes.h"
+#include "ui/TextEntries.h"
 #include "ui/WindowManager.h"
 
 #include <SDL.h>
@@ -78,6 +79,35 @@ int32_t turnDirection(int32_t dx, int32_t dy) {
     return sy > 0 ? 0 : 4;
 }
 
+bool windowEntryFocused(const Game& g) {
+    for (const auto& entry : windowTextEntries(g))
+        if (entry.shown && entry.field->focused) return true;
+    return false;
+}
+
+bool typingInWorld(const Game& g) { return g.social.chatInputActive || windowEntryFocused(g); }
+
+bool textWindowShown(const Game& g) {
+    for (const auto& entry : windowTextEntries(g))
+        if (entry.shown) return true;
+    const bool bankKeypad = g.items.bankWindow.open && g.items.bankMode != 0;
+    const bool legionKeypad = g.trade.legionStorage.open && g.trade.legionStorage.dnDialog != 0;
+    return g.social.guildCreateOpen != 0 || bankKeypad || legionKeypad;
+}
+
+bool actsOverTextWindow(const SDL_Keysym& key) {
+    if (key.mod & KMOD_CTRL) return true;
+    switch (key.sym) {
+    case SDLK_F12:
+    case SDLK_ESCAPE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void noteInputMode(bool& mouseInUse, const SDL_Event& event, bool typing) {
     switch (event.type) {
     case SDL_FINGERDOWN:
@@ -99,8 +129,8 @@ void noteInputMode(bool& mouseInUse, const SDL_Event& event, bool typing) {
 }
 
 bool Game::routePointer(const SDL_Event& event) {
-    // SDL keeps text input on by default: the chat line says whether the player types.
-    noteInputMode(control.mouseInUse, event, social.chatInputActive);
+    // SDL keeps text input on by default: the open entries say whether the player types.
+    noteInputMode(control.mouseInUse, event, typingInWorld(*this));
     switch (event.type) {
     case SDL_FINGERDOWN:
         endHeldWalk();
@@ -123,7 +153,9 @@ bool Game::routePointer(const SDL_Event& event) {
         return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (social.chatInputActive || isSystemKey(event.key.keysym.sym)) return false;
+        if (typingInWorld(*this) || isSystemKey(event.key.keysym.sym)) return false;
+        // A window that takes text keeps the world's keys: typed in the wrong place they would act behind it.
+        if (textWindowShown(*this) && !actsOverTextWindow(event.key.keysym)) return true;
         return handleShortcutKey(event);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -1,6 +1,7 @@
 #include "control/InputMode.h"
 #include "core/Game.h"
 #include "improve/ImproveTicks.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -88,6 +89,8 @@ void Game::handleEvent(const SDL_Event& event) {
     if (onGuildTextEvent(event) || onSavedPlaceText(event) || onMailTextInput(event) || onBoardTextEvent(event) ||
         onExchangeKey(event) || onInviteTextEvent(event) || onSupportTextEvent(event))
         return;
+    // An entry with the focus keeps every key it is given, also one its handler left: none reaches a shortcut.
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && windowEntryFocused(*this)) return;
 
     if (event.type == SDL_TEXTINPUT && social.chatInputActive &&
         (std::strchr(event.text.text, '\n') || std::strchr(event.text.text, '\r'))) {

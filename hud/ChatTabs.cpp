@@ -133,6 +133,8 @@ bool Game::tapChatInput(Point p) {
     }
     if (p.y < hud::chatInputBand) return true;
     if (tapChatTabs(p) || cycleChatChannel(p)) return true;
+    // The chat's fold and history buttons stay the HUD's while the input is open.
+    if (hud::chatFoldRect().contains(p.x, p.y) || hud::chatHistoryRect().contains(p.x, p.y)) return false;
     return hud::currentChatRect().contains(p.x, p.y);
 }
 

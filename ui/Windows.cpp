@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "net/Messages.h"
+#include "ui/TextEntries.h"
 #include "ui/WindowTable.h"
 #include "social/PartyGuild.h"
 #include "trade/Deal.h"
@@ -67,10 +68,8 @@ bool backTextEntry(Game& g) {
         unfocus(g.social.chatInput);
         return true;
     }
-    TextField* fields[] = {&g.trade.mail.recipientField, &g.trade.mail.bodyField,   &g.social.boardTitleField,
-                           &g.social.boardBodyField, &g.social.guildNameField,  &g.travel.placeNameField,
-                           &g.trade.exchange.search,  &g.social.inviteCodeField, &g.social.supportInput};
-    for (TextField* f : fields) {
+    for (const auto& entry : windowTextEntries(g)) {
+        TextField* f = entry.field;
         if (!f->focused) continue;
         unfocus(*f);
         if (f == &g.social.guildNameField && g.social.guildEntryMode == 2) g.social.guildEntryMode = 0;

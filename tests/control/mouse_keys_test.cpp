@@ -1,9 +1,23 @@
 #include "tests/control/control_fixture.h"
 #include "tests/control/known_psionic.h"
 #include "tests/hud/window_frame_fixture.h"
+#include "hud/HudChat.h"
+#include "hud/HudChatRects.h"
+#include "social/BoardWindow.h"
+#include "social/FriendInvite.h"
+#include "social/GuildCreate.h"
+#include "social/InviteWindow.h"
+#include "social/SupportWindow.h"
+#include "trade/ExchangeBuy.h"
+#include "trade/ExchangeWindow.h"
+#include "trade/MailboxWindow.h"
+#include "travel/SavedPlaces.h"
+#include "ui/WindowTable.h"
+
+#include <functional>
 
 // The world with a real mouse and a keyboard: mode switching, Shift+click, the held walk,
-// the right click, and the shortcut keys, all through injected SDL events.
+// the right click, the shortcut keys and the keys the text windows keep, all through injected SDL events.
 namespace kovrane {
 bool isSystemKey(int32_t key);
 int32_t turnDirection(int32_t dx, int32_t dy);
@@ -337,6 +351,319 @@ TEST_F(EntryInputMode, AClickOrAKeyBeforeTheWorldHidesTheStickAndATouchShowsIt) 
             EXPECT_EQ(differing(stick), 0) << c.what << ": no stick in " << stick;
         else
             EXPECT_GT(differing(stick), stick.w * stick.h / 8) << c.what << ": the stick in " << stick;
+    }
+}
+
+// Keys typed into the world's text windows, as the player types them: every window that takes text is opened,
+// its entry clicked through Game::handleEvent, and the same keys sent (a key down, its text and a key up each,
+// then Tab and Alt). None of them may reach a game shortcut behind the window: no request, no intent, no target,
+// no auto-hunt, no PK switch, no window opened or shut; the entry gets the text. The same keys with the window
+// shown and no entry focused are kept by the window too, while the window keys of the shortcut table still act.
+// Last, the chat's history and fold buttons answer while the chat input is open.
+
+
+constexpr int32_t textKeysNpc = 70, textKeysMonster = 80;
+
+SDL_Event textKeyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = KMOD_NONE) {
+    SDL_Event e = keyDown(key);
+    e.type = type;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+std::vector<uint8_t> textKeysPlaces() {
+    return MessageWriter(msg::SavedPlacesNotice).u8(1).u8(1).u16(7).str("우물가").bytes;
+}
+
+struct TextKeys : ControlFixture {
+    MetricsGuard guard;
+
+    void SetUp() override {
+        ScreenMetrics::width = 1136;
+        ScreenMetrics::height = 640;
+        ScreenMetrics::safeLeft = 0;
+        ScreenMetrics::safeRight = 48;
+        ScreenMetrics::uiScale = 1;
+        g->windowW = 1136;
+        g->windowH = 640;
+        g->now = 100;
+        // By the blacksmith, a monster two cells off, a spare weapon worn and gate stones in the bag.
+        putEntity(textKeysNpc, KindNpc, 11, 10);
+        putEntity(textKeysMonster, KindMonster, 12, 11);
+        g->control.talkTargetId = textKeysNpc;
+        g->items.worn[5] = ItemRecord{3, 1};
+        ItemInfo stone;
+        stone.sid = 950;
+        stone.wear = 105;
+        g->data.items[950] = stone;
+        g->items.bag[0] = ItemRecord{950, 3};
+        g->items.money = 5000;
+    }
+    void TearDown() override { SDL_StopTextInput(); }
+    // A new game in the same place, for the next case of a table.
+    void restart() {
+        g = worldGame();
+        link = ScriptedLink{};
+        link.install(*g);
+        g->world.map.walk = openMap(64, 64);
+        g->ownId = 1;
+        g->hp = g->maxHp = 100;
+        putEntity(1, KindPlayer, 10, 10);
+        SetUp();
+    }
+
+    void click(Rect r) {
+        const int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
+        g->handleEvent(mouseButton(true, x, y));
+        g->handleEvent(mouseButton(false, x, y));
+    }
+    void press(SDL_Keycode key, uint16_t mod = KMOD_NONE) {
+        g->handleEvent(textKeyEvent(SDL_KEYDOWN, key, mod));
+        g->handleEvent(textKeyEvent(SDL_KEYUP, key, mod));
+    }
+    // Each character as SDL reports a typed one, then Tab and Alt alone.
+    void typeKeys(const std::string& typed) {
+        for (char c : typed) {
+            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(c)));
+            const char piece[2] = {c, 0};
+            g->handleEvent(textInput(piece));
+            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(c)));
+        }
+        press(SDLK_TAB);
+        press(SDLK_LALT);
+    }
+    std::vector<std::string> openWindows() const {
+        std::vector<std::string> names;
+        for (const WindowRow& row : windowTable())
+            if (row.isOpen(*g)) names.push_back(row.name);
+        return names;
+    }
+    // Nothing of the world moved: what a shortcut would have done is absent.
+    void expectWorldUntouched(const std::string& what) {
+        EXPECT_TRUE(link.sent.empty()) << what << ": " << link.sent.size() << " requests, the first of opcode "
+                                       << (link.sent.empty() ? 0 : int(link.sent[0][2]));
+        EXPECT_EQ(g->control.intent.code, IntentNone) << what;
+        EXPECT_EQ(g->control.targetId, 0) << what;
+        EXPECT_EQ(g->options.toggles[4], 0) << what << ": auto-hunt";
+        EXPECT_FALSE(g->control.pkMode) << what;
+    }
+};
+
+// One place that takes text: how the player brings it up, where its entry is clicked (none when opening
+// focuses it), the entry (none for a keypad) and what it holds after the keys, and whether it is a window.
+struct TextWindowCase {
+    const char* name;
+    std::function<void(TextKeys&)> open;
+    std::function<Rect()> entry;
+    std::function<const TextField&(const Game&)> field;
+    std::string typed;  // what the entry holds after "x yhzt12"
+    bool window = true;
+};
+
+std::vector<TextWindowCase> textWindowCases() {
+    const std::string same = "x yhzt12";
+    return {
+        {"chat", [](TextKeys& t) { t.press(SDLK_RETURN); }, nullptr,
+         [](const Game& g) -> const TextField& { return g.social.chatInput; }, same, false},
+        {"saved places",
+         [](TextKeys& t) {
+             t.press(SDLK_f, KMOD_LCTRL);  // asks for the list
+             t.g->onPacket(textKeysPlaces());
+         },
+         [] { return savedPlacesLayout(ScreenMetrics::width).nameField; },
+         [](const Game& g) -> const TextField& { return g.travel.placeNameField; }, same},
+        {"mail recipient",
+         [](TextKeys& t) {
+             t.g->composeMailTo();  // the HUD's mail button
+             t.click(mailWriteRect());
+         },
+         [] { return mailRecipientRect(ScreenMetrics::width); },
+         [](const Game& g) -> const TextField& { return g.trade.mail.recipientField; }, same},
+        {"mail body",
+         [](TextKeys& t) {
+             t.g->composeMailTo();
+             t.click(mailWriteRect());
+         },
+         [] { return mailBodyRect(ScreenMetrics::width); },
+         [](const Game& g) -> const TextField& { return g.trade.mail.bodyField; }, same},
+        {"posts board title",
+         [](TextKeys& t) {
+             MessageWriter page(226);
+             page.u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0);
+             t.g->onPacket(page.bytes);
+             t.click(boardWriteRect());
+         },
+         [] { return boardTitleFieldRect(ScreenMetrics::width); },
+         [](const Game& g) -> const TextField& { return g.social.boardTitleField; }, same},
+        {"guild name",
+         [](TextKeys& t) { t.g->onPacket(MessageWriter(msg::GuildDialogNotice).u32(1).u32(1000).u16(10).u8(0).bytes); },
+         [] { return guildCreateNameRect(ScreenMetrics::width); },
+         [](const Game& g) -> const TextField& { return g.social.guildNameField; }, same},
+        {"exchange search",
+         [](TextKeys& t) {
+             t.g->trade.exchange.open = true;
+             t.g->trade.exchange.inTown = true;
+         },
+         [] { return exchangeSearchFieldRect(exchangeBuyLayout(exchangeFrame())); },
+         [](const Game& g) -> const TextField& { return g.trade.exchange.search; }, same},
+        {"friend invitation code",
+         [](TextKeys& t) {
+             FriendInvite& f = t.g->social.invite;
+             f.open = true;
+             f.canEnter = true;
+             f.myCode = "K7-ABCD";
+             f.requestedAt = t.g->now;
+         },
+         [] { return inviteCodeFieldRect(inviteLayout()); },
+         [](const Game& g) -> const TextField& { return g.social.inviteCodeField; }, "X YHZT12"},
+        {"support",
+         [](TextKeys& t) {
+             t.g->openSupportWindow();
+             t.g->social.supportChat.pending = false;
+         },
+         [] { return supportInputRect(); },
+         [](const Game& g) -> const TextField& { return g.social.supportInput; }, same},
+        {"bank money keypad",
+         [](TextKeys& t) {
+             t.g->items.bankWindow.open = true;
+             t.click(Rect{63, 564, 182, 55});  // the deposit button
+             ASSERT_EQ(t.g->items.bankMode, 3);
+         },
+         nullptr, nullptr, ""},
+        {"legion storage money keypad",
+         [](TextKeys& t) {
+             t.g->trade.legionStorage.open = true;
+             t.g->trade.legionStorage.dnDialog = 3;
+         },
+         nullptr, nullptr, ""},
+    };
+}
+
+TEST_F(TextKeys, AFocusedEntryKeepsEveryKeyFromTheShortcuts) {
+    for (const TextWindowCase& c : textWindowCases()) {
+        if (!c.field) continue;
+        restart();
+        c.open(*this);
+        if (c.entry) click(c.entry());
+        ASSERT_TRUE(c.field(*g).focused) << c.name << ": the click focuses the entry";
+        link.sent.clear();
+        const std::vector<std::string> windows = openWindows();
+        typeKeys("x yhzt12");
+        expectWorldUntouched(c.name);
+        EXPECT_EQ(openWindows(), windows) << c.name;
+        EXPECT_EQ(c.field(*g).text, c.typed) << c.name;
+        EXPECT_TRUE(c.field(*g).focused) << c.name;
+    }
+}
+
+TEST_F(TextKeys, AWindowThatTakesTextKeepsTheWorldsKeysWithoutAFocusedEntry) {
+    for (const TextWindowCase& c : textWindowCases()) {
+        if (!c.window) continue;
+        restart();
+        c.open(*this);
+        link.sent.clear();
+        const std::vector<std::string> windows = openWindows();
+        ASSERT_FALSE(windows.empty()) << c.name;
+        const std::string amount = g->items.bankAmountText, legionAmount = g->trade.legionStorage.dnText;
+        typeKeys("x yhzt12");
+        expectWorldUntouched(c.name);
+        EXPECT_EQ(openWindows(), windows) << c.name;
+        if (c.field) {
+            EXPECT_EQ(c.field(*g).text, "") << c.name << ": no entry has the focus";
+        }
+        EXPECT_EQ(g->items.bankAmountText, amount) << c.name << ": a keypad is tapped, not typed";
+        EXPECT_EQ(g->trade.legionStorage.dnText, legionAmount) << c.name;
+    }
+}
+
+TEST_F(TextKeys, TheShortcutTablesWindowKeysStillActOverATextWindow) {
+    const auto openPlaces = [this] {
+        press(SDLK_f, KMOD_LCTRL);
+        g->onPacket(textKeysPlaces());
+        ASSERT_TRUE(g->travel.savedPlacesOpen);
+    };
+    openPlaces();
+    press(SDLK_f, KMOD_LCTRL);
+    EXPECT_FALSE(g->travel.savedPlacesOpen) << "Ctrl+F shuts the saved places";
+    openPlaces();
+    press(SDLK_F12);
+    EXPECT_TRUE(g->travel.helpWindow.open) << "F12 toggles the help";
+    press(SDLK_F12);
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(g->travel.savedPlacesOpen) << "Escape steps back";
+    EXPECT_FALSE(g->travel.menuWindow.open);
+
+    // With the entry focused Ctrl+F goes to the entry, and Escape only ends the entry.
+    openPlaces();
+    click(savedPlacesLayout(ScreenMetrics::width).nameField);
+    ASSERT_TRUE(g->travel.placeNameField.focused);
+    press(SDLK_f, KMOD_LCTRL);
+    EXPECT_TRUE(g->travel.savedPlacesOpen);
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(g->travel.placeNameField.focused);
+    EXPECT_TRUE(g->travel.savedPlacesOpen);
+
+    // Shut, the world's keys act again.
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(g->travel.savedPlacesOpen);
+    press(SDLK_h);
+    EXPECT_EQ(g->options.toggles[4], 1) << "H asks for auto-hunt";
+}
+
+// The chat's history and fold buttons drawn over the chat while the chat input is open, in the pc layout's
+// strip (mouse) and the touch layout's unfolded box, clicked as SDL reports a click.
+struct ChatButtonsWhileTyping : WindowFrame {
+    bool savedFolded = hud::chatFolded;
+    void SetUp() override { open(1140, 540, true); }
+    void TearDown() override {
+        hud::chatFolded = savedFolded;
+        WindowFrame::TearDown();
+    }
+    // The middle of what shows of a button: the input's band lies over the top of the touch layout's box.
+    Point middleOf(Rect r) const {
+        const int32_t top = std::max(r.y, hud::chatInputBand);
+        return windowPixelOfUnits(static_cast<float>(r.x) + static_cast<float>(r.w) / 2,
+                                  static_cast<float>(top) + static_cast<float>(r.y + r.h - top) / 2);
+    }
+    // A click in mouse mode, else a finger's tap, at a window pixel.
+    void tapAt(Point p, bool mouse) {
+        if (mouse) {
+            clickWindow(p);
+            return;
+        }
+        const float x = (static_cast<float>(p.x) + 0.5f) / static_cast<float>(g->windowW);
+        const float y = (static_cast<float>(p.y) + 0.5f) / static_cast<float>(g->windowH);
+        g->handleEvent(finger(SDL_FINGERDOWN, 5, x, y));
+        g->handleEvent(finger(SDL_FINGERUP, 5, x, y));
+    }
+    void openChat(bool mouse) {
+        restart(mouse);
+        g->handleEvent(textKeyEvent(SDL_KEYDOWN, SDLK_RETURN));
+        ASSERT_TRUE(g->social.chatInputActive);
+        g->handleEvent(textInput("hi"));
+        g->control.mouseInUse = mouse;  // the key put the world in mouse mode; a touch player taps on
+        render();
+        render();
+    }
+};
+
+TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds) {
+    for (const bool mouse : {true, false}) {
+        const char* layout = mouse ? "pc strip" : "touch box";
+        openChat(mouse);
+        const Rect history = unitsRect([] { return hud::chatHistoryRect(); });
+        tapAt(middleOf(history), mouse);
+        EXPECT_TRUE(g->social.chatLogOpen) << layout << ": \"기록\" at " << history;
+        EXPECT_EQ(g->control.intent.code, IntentNone) << layout;
+
+        openChat(mouse);
+        const bool folded = hud::chatFolded;
+        const Rect fold = unitsRect([] { return hud::chatFoldRect(); });
+        tapAt(middleOf(fold), mouse);
+        EXPECT_NE(hud::chatFolded, folded) << layout << ": the fold button at " << fold;
+        EXPECT_FALSE(g->social.chatLogOpen) << layout;
+        EXPECT_TRUE(g->social.chatInputActive) << layout << ": the input stays open";
+        EXPECT_EQ(g->social.chatInput.text, "hi") << layout;
     }
 }
 
