@@ -27,7 +27,7 @@ struct PhrasePair {
     std::string_view traditional;
 };
 // Applied in this order, before the characters.
-extern const std::array<PhrasePair, 24> traditionalPhrases;
+extern const std::array<PhrasePair, 20> traditionalPhrases;
 
 // FNV-1a 64 over the bytes.
 struct Fnv1a64 {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes assets/TraditionalTable.cpp, the one-to-one Simplified -> Traditional
 character table, from OpenCC's dictionaries (Debian packages opencc and
-libopencc-data; OpenCC's data is Apache-2.0).
+libopencc-data; OpenCC's data is Apache-2.0), and tests/data/opencc-changed.txt,
+the characters OpenCC's Simplified -> Taiwan conversion changes when they stand
+alone (the tests check the client's converted texts against it).
 
 Rules of the table:
 - keys are single characters of GB2312 (the character set of the game's
@@ -9,14 +11,15 @@ Rules of the table:
 - the value is OpenCC's first Traditional candidate, in its Taiwan form
   (TWVariants), a single BMP character different from the key;
 - a character with several Traditional candidates (after TWVariants) takes
-  its form from the word it is in, so it stays out unless the phrase table
-  (traditionalPhrases in assets/Traditional.cpp) carries every candidate
-  but the first; 后, 里, 干, 游, 钟, 复 and 台 are such characters, and
-  they change only inside the phrase table. The rows of EXPECTED stay;
+  its form from the word it is in, so it stays out unless COMMON names the
+  form it takes in nearly every word (the form the game's texts need);
+  后, 里 and 干 stay out and change only inside the phrase table
+  (traditionalPhrases in assets/Traditional.cpp);
 - no value is also a key, so converting twice changes nothing more;
-- rows sorted by the Simplified code point.
+- rows sorted by the Simplified code point; 2189 of them.
 
-Usage: tools/gen_traditional_table.py [output]   (default assets/TraditionalTable.cpp)
+Usage: tools/gen_traditional_table.py [table] [changed-list]
+  (defaults assets/TraditionalTable.cpp, tests/data/opencc-changed.txt)
 """
 import os
 import re
@@ -26,12 +29,20 @@ import tempfile
 
 OPENCC_DIR = "/usr/share/opencc"
 FIRST, LAST = 0x4E07, 0x9F9F
-LEFT_OUT = "后里干游钟复台"
+COUNT = 2189
+LEFT_OUT = "后里干游钟复台当于历面"
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Rows the client's texts rely on; the script stops when OpenCC disagrees.
 EXPECTED = {
     "万": "萬", "与": "與", "个": "個", "们": "們", "为": "為", "国": "國", "对": "對",
     "时": "時", "来": "來", "说": "說", "这": "這", "龚": "龔", "龟": "龜", "发": "發",
+}
+# Characters with several Traditional candidates and the form they take in
+# nearly every word; each must be one of OpenCC's candidates.
+COMMON = {
+    "发": "發", "团": "團", "签": "簽", "斗": "鬥", "录": "錄", "准": "準", "据": "據",
+    "确": "確", "术": "術", "药": "藥", "获": "獲", "余": "餘", "鉴": "鑑", "炼": "煉",
+    "价": "價", "别": "別", "须": "須",
 }
 
 
@@ -55,47 +66,38 @@ def in_gb2312(ch):
         return False
 
 
-def read_phrases():
-    """(Simplified, Traditional) pairs of the client's phrase table."""
-    with open(os.path.join(HERE, "..", "assets", "Traditional.cpp"), encoding="utf-8") as f:
-        text = f.read()
-    block = text[text.index("traditionalPhrases"):]
-    block = block[:block.index("}};")]
-    return re.findall(r'\{"([^"]+)", "([^"]+)"\}', block)
-
-
-def phrase_forms(phrases):
-    """Simplified character -> the Traditional forms the phrase table gives it."""
-    forms = {}
-    for simplified, traditional in phrases:
-        if len(simplified) != len(traditional):
-            continue
-        for s, t in zip(simplified, traditional):
-            forms.setdefault(s, set()).add(t)
-    return forms
-
-
-def build():
+def read_opencc():
+    """Simplified character -> its Traditional candidates in Taiwan form, first the default."""
     with tempfile.TemporaryDirectory() as tmp:
         chars = read_dict("STCharacters", tmp)
         variants = {k: v[0] for k, v in read_dict("TWVariants", tmp).items()}
-    carried = phrase_forms(read_phrases())
-    pairs = {}
-    word_dependent = 0
+    out = {}
     for key, values in chars.items():
-        if len(key) != 1 or not FIRST <= ord(key) <= LAST or not in_gb2312(key):
+        if len(key) != 1:
             continue
         candidates = []
         for v in values:
             v = variants.get(v, v)
             if v not in candidates:
                 candidates.append(v)
+        out[key] = candidates
+    return out
+
+
+def build(opencc):
+    pairs = {}
+    word_dependent = 0
+    for key, candidates in opencc.items():
+        if not FIRST <= ord(key) <= LAST or not in_gb2312(key):
+            continue
         value = candidates[0]
-        if len(candidates) > 1 and key not in EXPECTED and not set(candidates[1:]) <= carried.get(key, set()):
-            word_dependent += 1
-            continue
-        if len(value) != 1:
-            continue
+        if len(candidates) > 1 and key not in EXPECTED:
+            if key not in COMMON:
+                word_dependent += 1
+                continue
+            value = COMMON[key]
+            if value not in candidates:
+                sys.exit("gen_traditional_table: %s is not one of OpenCC's forms of %s" % (value, key))
         if len(value) != 1 or ord(value) > 0xFFFF or value == key:
             continue
         pairs[key] = value
@@ -105,19 +107,24 @@ def build():
             break
         for k in clashing:
             del pairs[k]
-    for key, value in EXPECTED.items():
+    for key, value in list(EXPECTED.items()) + list(COMMON.items()):
         if pairs.get(key) != value:
             sys.exit("gen_traditional_table: %s gives %s, expected %s" % (key, pairs.get(key), value))
     for ch in LEFT_OUT:
-        assert ch not in pairs
+        assert ch not in pairs, ch
+    if len(pairs) != COUNT:
+        sys.exit("gen_traditional_table: %d rows, expected %d" % (len(pairs), COUNT))
     print("%d characters left out: their form depends on the word" % word_dependent)
     return sorted((ord(k), ord(v)) for k, v in pairs.items())
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "assets", "TraditionalTable.cpp")
-    rows = build()
+def changed_alone(opencc):
+    """Han characters OpenCC's Simplified -> Taiwan conversion replaces when they stand alone."""
+    return sorted(k for k, c in opencc.items()
+                  if 0x4E00 <= ord(k) <= 0x9FFF and c[0] != k)
+
+
+def write_table(out, rows):
     lines = [
         "// Generated by tools/gen_traditional_table.py from OpenCC's STCharacters and",
         "// TWVariants dictionaries (Apache-2.0). Do not edit by hand.",
@@ -140,6 +147,23 @@ def main():
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
     print("%d pairs written to %s" % (len(rows), os.path.normpath(out)))
+
+
+def write_changed(out, chars):
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("# Written by tools/gen_traditional_table.py from OpenCC's STCharacters and TWVariants:\n")
+        f.write("# the Han characters its Simplified -> Taiwan conversion replaces when they stand alone.\n")
+        for i in range(0, len(chars), 50):
+            f.write("".join(chars[i:i + 50]) + "\n")
+    print("%d characters written to %s" % (len(chars), os.path.normpath(out)))
+
+
+def main():
+    table = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "assets", "TraditionalTable.cpp")
+    changed = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "tests", "data", "opencc-changed.txt")
+    opencc = read_opencc()
+    write_table(table, build(opencc))
+    write_changed(changed, changed_alone(opencc))
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ std::string utf8(uint32_t cp) {
 }
 
 TEST(TraditionalTable, IsSortedOneToOneAndStable) {
-    ASSERT_GT(traditionalCharCount, 2000u);
+    ASSERT_EQ(traditionalCharCount, 2189u);
     EXPECT_EQ(traditionalChars[0].simplified, 0x4E07);
     EXPECT_EQ(traditionalChars[0].traditional, 0x842C);
     EXPECT_EQ(traditionalChars[traditionalCharCount - 1].simplified, 0x9F9F);
@@ -45,6 +45,12 @@ TEST(TraditionalTable, NamedRowsAndLeftOutCharacters) {
                         {0x56FD, 0x570B}, {0x5BF9, 0x5C0D}, {0x65F6, 0x6642}, {0x6765, 0x4F86}, {0x8BF4, 0x8AAA},
                         {0x8FD9, 0x9019}, {0x9F9A, 0x9F94}, {0x9F9F, 0x9F9C}, {0x53D1, 0x767C}};
     for (const Row& r : rows) EXPECT_EQ(traditionalChar(r.s), r.t) << std::hex << r.s;
+    // Characters with more than one Traditional form take the one nearly every word uses.
+    const std::pair<const char*, const char*> common[] = {
+        {"团", "團"}, {"签", "簽"}, {"斗", "鬥"}, {"录", "錄"}, {"准", "準"}, {"据", "據"}, {"确", "確"}, {"术", "術"},
+        {"药", "藥"}, {"获", "獲"}, {"余", "餘"}, {"鉴", "鑑"}, {"炼", "煉"}, {"价", "價"}, {"别", "別"}, {"须", "須"},
+    };
+    for (const auto& [s, t] : common) EXPECT_EQ(toTraditionalPiece(s), t) << s;
     for (uint32_t kept : {0x540Eu, 0x91CCu, 0x5E72u, 0x662Fu, 0x0041u}) EXPECT_EQ(traditionalChar(kept), kept);
 }
 
@@ -76,8 +82,9 @@ TEST(TraditionalPiece, PhrasesThenCharacters) {
         {"[军团]", "[軍團]"},  // the guild tag of every Chinese social text
         {"战斗中", "戰鬥中"},
         {"每日签到", "每日簽到"},
-        {"斗", "斗"},
-        {"团", "团"},
+        {"标准", "標準"},
+        {"重新登录", "重新登錄"},
+        {"3秒后", "3秒后"},
         {"我们的国家", "我們的國家"},
         {"abc 123", "abc 123"},
         {"한국어", "한국어"},

@@ -276,6 +276,22 @@ TEST(GachaResultReply, GameAppliesRefusalAndIgnoresUnknown) {
     EXPECT_FLOAT_EQ(game->improve.gacha.revealStartedAt, 12);
 }
 
+// The refusal shows as a notice only while the gacha window is closed; an open window shows it itself.
+TEST(GachaResultReply, RefusalNoticeOnlyWithTheWindowClosed) {
+    for (const bool open : {false, true}) {
+        auto game = std::make_unique<Game>();
+        game->now = 12;
+        game->improve.gacha.open = open;
+        std::vector<uint8_t> p{4};
+        putU16(p, 2), putU32(p, 6);
+        PacketReader r(p.data(), p.size());
+        game->onGachaReply(r);
+        ASSERT_FALSE(game->improve.gacha.message.empty());
+        EXPECT_EQ(game->noticeText, open ? "" : game->improve.gacha.message) << open;
+        EXPECT_FLOAT_EQ(game->noticeSeconds, open ? 0.0f : 2.5f) << open;
+    }
+}
+
 TEST(GachaResultReply, EffectPicturesOfTheReveal) {
     RevealConfig cfg;
     cfg.glowEff = 13;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The fake world's boosts and worn charm through the real link and the frame update: the boosts of the entry
 // as chips, a renewal asked with SlotActionRequest, and the charm's uses on its chip.
 namespace kovrane {
@@ -35,6 +37,27 @@ TEST_F(BoostsLink, TheEntryBringsRunningBoostsAndARenewalIsAnswered) {
     EXPECT_EQ(fake.waitFor("event slot action", 1), std::vector<std::string>{"event slot action 2 2"});
     ASSERT_TRUE(updateUntil([&] { return g.hud.boosts.count(2) && g.hud.boosts.at(2).receivedAt > before; }));
     EXPECT_NEAR(g.hud.boosts.at(2).secondsLeft, 600, 1);
+}
+
+// The client starts its boosts over at every entry, a map change too: the server's list comes with each, and the
+// chips are there again on the new map.
+TEST_F(BoostsLink, AMapChangeBringsTheBoostsAgain) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.hud.boosts.size() == 2 && g.travel.mapTravel.listKnown; }));
+    const float firstAt = g.hud.boosts.at(1).receivedAt;
+
+    g.travel.mapTravel.selectedGround = 2;  // the wolf hill
+    ASSERT_TRUE(g.requestMapTravelGo());
+    EXPECT_EQ(fake.waitFor("event maptravel go ", 1), std::vector<std::string>{"event maptravel go 2 0 3800"});
+    ASSERT_TRUE(updateUntil([&] { return g.items.money == 3800; }));
+    ASSERT_TRUE(updateUntil([&] { return g.hud.boosts.size() == 2 && g.hud.boosts.at(1).receivedAt > firstAt; }))
+        << g.hud.boosts.size() << " boosts after the map change";
+    EXPECT_EQ(g.hud.boosts.at(1).itemId, 901);
+    EXPECT_GT(g.hud.boosts.at(1).secondsLeft, 1700) << "still running from the first entry";
+    EXPECT_EQ(g.hud.boosts.at(2).itemId, 903);
+    const std::vector<BuffChip> chips = g.buildBuffChips();
+    EXPECT_EQ(std::count_if(chips.begin(), chips.end(), [](const BuffChip& c) { return c.holdCategory == 2; }), 2);
 }
 
 }  // namespace

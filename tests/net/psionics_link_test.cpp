@@ -65,8 +65,8 @@ TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheReque
     const PsiWindowGeometry geo = psiWindowGeometry(true, 2, ScreenMetrics::width);
     auto click = [&](Rect r) { return g.onPsionicWindowClick(packClick(r.x + r.w / 2, r.y + r.h / 2)); };
 
-    // Psionic 41 needs 200 combat experience of the 120 the character has: the button sends nothing.
-    ASSERT_EQ(g.combat.learnList[0].psionic, 41);
+    // Psionic 8 needs 200 combat experience of the 120 the character has: the button sends nothing.
+    ASSERT_EQ(g.combat.learnList[0].psionic, 8);
     EXPECT_TRUE(click(psiCellRect(geo, 0)));
     EXPECT_TRUE(click(geo.action));
     // Psionic 14 is within reach: the request goes out, the server makes it known.

@@ -303,9 +303,12 @@ TEST_F(TradeWorld, LegionStorageTradeRequestAndTheWar) {
     EXPECT_LE(forts[0].secondsLeft, 1800.0f);
     EXPECT_FALSE(g.trade.fortress.banners.empty());
 
-    // Its end pays the collected tax into the legion storage, which the open window shows.
+    // Its end names the guild that holds the fortress (no "ends in 0 minutes") and pays the collected tax into the
+    // legion storage, which the open window shows.
     g.sendChatLine("/war end");
     ASSERT_TRUE(settle([&] { return chatHolds("요새 세금 12,500 DN이 군단 창고에 들어왔어요"); }));
+    EXPECT_TRUE(chatHolds("포트리스전이 끝났어요. [서리 군단] 길드가 이겨서 포트리스를 가졌어요"));
+    EXPECT_FALSE(chatHolds("뒤에 끝나요"));
     EXPECT_TRUE(settle([&] { return ls.funds == 163700 && !forts[0].warActive; }));
 }
 

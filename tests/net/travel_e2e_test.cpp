@@ -126,6 +126,11 @@ TEST_F(TravelLink, TheBlacksmithTalksAndHisLinksAndGroundsAreAnswered) {
     EXPECT_EQ(fake.waitFor("event npc link ", 1), std::vector<std::string>{"event npc link 3001 101"});
     EXPECT_TRUE(g.travel.talkGrounds.empty());
 
+    // The quest service (link 104) is answered with his quest dialogue, so the window does not close unanswered.
+    g.send(makePacket(msg::NpcLinkRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 104, 0, 0, 0}));
+    ASSERT_TRUE(updateUntil([&] { return g.travel.talkDialogueId == 104; }));
+    EXPECT_EQ(fake.waitFor("event npc talk ", 3).back(), "event npc talk 3001 104");
+
     // The menu's ground 1 for its 300 DN.
     g.send(makePacket(msg::NpcMenuRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 1}));
     EXPECT_EQ(fake.waitFor("request 12 ", 1), std::vector<std::string>{"request 12 b90b000001"});

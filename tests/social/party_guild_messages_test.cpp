@@ -352,8 +352,14 @@ TEST_F(PartyGuildMessages, RefusalOverSocialWindows) {
         {"27, creation dialog", 27, false, 1, 0, 2.5f},
         {"45, picker", 45, false, 0, 1, 2.5f},
         {"27, nothing open", 27, false, 0, 0, 3.0f},
-        {"36 is no refusal", 36, true, 0, 0, 3.0f},
+        // Each end of each range (42 and 46 have no text, so their side of 41 and 43-45 shows nothing).
         {"26 is no refusal", 26, true, 0, 0, 3.0f},
+        {"35 ends the first range", 35, true, 0, 0, 2.5f},
+        {"36 is no refusal", 36, true, 0, 0, 3.0f},
+        {"37 starts the second", 37, true, 0, 0, 2.5f},
+        {"41 ends it", 41, true, 0, 0, 2.5f},
+        {"43 starts the third", 43, true, 0, 0, 2.5f},
+        {"45 ends it", 45, true, 0, 0, 2.5f},
         {"40 has no text", 40, true, 0, 0, 0.0f},
     };
     float clock = 100;

@@ -30,6 +30,8 @@ TEST(EffectRules, Admission) {
         {0, -3.01f, 0, 100, false},  // just beyond it, on the other side
         {4.0f, 2.5f, 0, 100, false},  // 16 cells along x, 20 along y: d² 22.25 over 18
         {3.0f, 3.0f, 0, 100, true},   // d² 18 exactly
+        {3.01f, 3.0f, 0, 100, false},  // d² 18.06: just over
+        {-3.0f, -3.01f, 0, 100, false},
         // A busy mixer: twelve channels, d² 3. A step (10) goes, an attack (100) stays.
         {1.0f, 1.41421356f, 12, 10, false},
         {1.0f, 1.41421356f, 12, 100, true},

@@ -110,6 +110,23 @@ TEST(ZoneGridRead, TheLastRunCoversTheRestAndATailShorterThanARunIsIgnored) {
     EXPECT_EQ(zoneRunIn(g, 5, 0)->zone, 2);
 }
 
+// A run's length is a little-endian u16: runs of 300 and 256 cells end where their high byte says.
+TEST(ZoneGridRead, RunLengthsAboveOneByte) {
+    ZoneGridHolder h;
+    const ZoneGrid g = h.grid();
+    ASSERT_TRUE(readZoneGrid(gridBytes(100, 10, {{300, 1, 1}, {256, 2, 2}, {444, 3, 3}}), g));
+    ASSERT_EQ(h.runs.size(), 3u);
+    EXPECT_EQ(h.runs[1].first, 300u);
+    EXPECT_EQ(h.runs[2].first, 556u);
+    struct Row {
+        int32_t col, row, zone;
+    } rows[] = {{99, 2, 1}, {0, 3, 2}, {55, 5, 2}, {56, 5, 3}, {99, 9, 3}};
+    for (const Row& r : rows) {
+        const ZoneRun* run = zoneRunIn(g, r.col, r.row);
+        EXPECT_EQ(run ? run->zone : -1, r.zone) << r.col << "," << r.row;
+    }
+}
+
 TEST(ZoneGridRead, ShortFilesAndHostileSizes) {
     ZoneGridHolder h;
     const ZoneGrid g = h.grid();

@@ -7,6 +7,8 @@
 #include "trade/ExchangeProtocol.h"
 #include "tests/ui/window_support.h"
 
+#include <set>
+
 namespace kovrane::test {
 namespace {
 
@@ -385,6 +387,56 @@ TEST_F(ExchangeSeam, OwnListingsAndSettlementRows) {
     EXPECT_EQ(expired.time, 0x100000005ll);
     EXPECT_EQ(ex().settlementPage, 0);
     EXPECT_TRUE(g->assets.traditionalState.protectedSet.count("买家"));
+}
+
+// A page of five rows that the new count leaves empty goes back to the first; a page that still holds a row stays.
+TEST_F(ExchangeSeam, OwnListingAndSettlementPagesFollowTheirCounts) {
+    struct Case {
+        int32_t before;
+        uint8_t rows;
+        int32_t after;
+    } cases[] = {{1, 5, 0}, {1, 6, 1}, {2, 10, 0}, {2, 11, 2}, {1, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        ex().sellPage = c.before;
+        ExchangeMsg own(3);
+        own.u8(c.rows);
+        for (uint8_t i = 0; i < c.rows; ++i) own.id(10 + i).u32(900).u32(60).u8(3).u16(0).item(2002, 5);
+        feed(own.bytes);
+        ASSERT_EQ(ex().ownListings.size(), c.rows);
+        EXPECT_EQ(ex().sellPage, c.after) << "own listings: page " << c.before << " of " << int(c.rows) << " rows";
+
+        ex().settlementPage = c.before;
+        ExchangeMsg box(4);
+        box.u8(c.rows);
+        for (uint8_t i = 0; i < c.rows; ++i) box.id(30 + i).u8(2).u32(0).u32(0).u32(0).str("").u32(5).u32(1).u8(0);
+        feed(box.bytes);
+        ASSERT_EQ(ex().settlement.size(), c.rows);
+        EXPECT_EQ(ex().settlementPage, c.after) << "settlement: page " << c.before << " of " << int(c.rows) << " rows";
+    }
+}
+
+// Every result code with the window open: the ones that ask for the market page again (and drop the selection),
+// and the ones whose text takes the centred notice of 2.5 s instead of staying the 3 s one.
+TEST_F(ExchangeSeam, WhichResultCodesAskForThePageAgainAndWhichAreCentred) {
+    openWithPage({41, 42});
+    const std::set<uint16_t> refetch = {9, 10, 15, 27, 28};
+    const std::set<uint16_t> offCentre = {7, 8, 15, 16, 17, 18, 24};
+    for (uint16_t code = 0; code <= 32; ++code) {
+        ASSERT_TRUE(ex().open);
+        g->now += 2;
+        ex().selectedRow = 1;
+        ex().serverPage = 3;
+        g->noticeSeconds = 0;
+        const size_t before = link.sent.size();
+        g->applyExchangeResult(code, 1, 1, 1, "x");
+        bool asked = false;
+        for (const ExBytes& p : exchangeSent(before)) asked = asked || (p.size() > 2 && p[0] == 2 && p[p.size() - 2] == 3);
+        EXPECT_EQ(asked, refetch.count(code) == 1) << "code " << code << " asks for page 3";
+        EXPECT_EQ(ex().selectedRow, refetch.count(code) ? -1 : 1) << "code " << code;
+        const bool text = !g->exchangeResultText(code, 1, 1, 1, "x").empty();
+        EXPECT_EQ(text, code >= 1 && code <= 31 && code != 2) << "code " << code;
+        EXPECT_FLOAT_EQ(g->noticeSeconds, !text ? 0.0f : offCentre.count(code) ? 3.0f : 2.5f) << "code " << code;
+    }
 }
 
 TEST_F(ExchangeSeam, ListRequestsAreSpacedAndTheLaterPageWins) {

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <set>
 
 namespace kovrane::test {
 namespace {
@@ -480,6 +482,60 @@ TEST_F(GameMenuScreen, DarkenedBarBeyondTheAllowedRangeTextsAndSupportDot) {
     g->social.supportChat.unread = true;
     render();
     EXPECT_NE(rectPixels(dot), plain) << "the unread dot on the support button";
+}
+
+// The Han characters OpenCC's Simplified -> Taiwan conversion replaces when they stand alone, as written by
+// tools/gen_traditional_table.py with the character table.
+std::set<uint32_t> openccChanged() {
+    std::set<uint32_t> out;
+    std::ifstream in(std::string(KOVRANE_TEST_DATA) + "/opencc-changed.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        for (size_t i = 0; i + 2 < line.size(); i += 3)
+            out.insert((line[i] & 0x0Fu) << 12 | (line[i + 1] & 0x3Fu) << 6 | (line[i + 2] & 0x3Fu));
+    }
+    return out;
+}
+
+// Every text of the menu, the notices of its switches too, reads in Traditional Chinese: no character the
+// conversion should have replaced is left.
+TEST_F(GameMenuScreen, EveryTextReadsInTraditionalChinese) {
+    const std::set<uint32_t> changed = openccChanged();
+    ASSERT_GT(changed.size(), 2000u);
+    fitProbe().on = true;
+    ASSERT_NO_FATAL_FAILURE(openMenu(1600));
+    g->setLanguage(2, false);
+    std::set<std::string> seen;
+    const auto frame = [&] {
+        render();
+        std::string scratch;
+        for (const FitProbeRecord& r : fitProbe().records)  // styled texts are noted as given
+            if (r.kind == 'T') seen.insert(g->assets.toTraditional(r.text, scratch));
+    };
+    frame();
+    for (const int32_t row : {3, 3, 4, 4}) {  // mobile data and translation, each both ways
+        const TapBox* box = tapBoxAt(settingsRowRect(gameMenuRect(1600), row));
+        ASSERT_NE(box, nullptr) << row;
+        clickWindow(windowPixelOf(*box));
+        frame();
+    }
+    for (const char* t : {"設置", "標準", "重新登錄", "退出遊戲", "用流量下載圖片", "使用移動數據時也會下載圖片",
+                          "已關閉聊天翻譯，顯示原文"})
+        EXPECT_TRUE(seen.count(t)) << t;
+    size_t han = 0;
+    for (const std::string& t : seen) {
+        for (size_t i = 0; i + 2 < t.size(); ++i) {
+            const unsigned char lead = static_cast<unsigned char>(t[i]);
+            if ((lead & 0xF0) != 0xE0) continue;
+            const uint32_t cp = (lead & 0x0Fu) << 12 | (t[i + 1] & 0x3Fu) << 6 | (t[i + 2] & 0x3Fu);
+            if (cp >= 0x4E00 && cp <= 0x9FFF) ++han;
+            EXPECT_FALSE(changed.count(cp)) << t.substr(i, 3) << " left in " << t;
+            i += 2;
+        }
+    }
+    EXPECT_GT(han, 150u) << "the menu was drawn in Chinese";
+    fitProbe().on = false;
 }
 
 }  // namespace

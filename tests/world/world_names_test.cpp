@@ -2,11 +2,13 @@
 // what the fake server hands out and drops, the money pictures, and the psionics' names and icons.
 #include "support/GeneratedWorld.h"
 #include "tests/ui/kit_fixture.h"
+#include "combat/PsiNames.h"
 #include "world/NameLabels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kovrane::test {
 namespace {
@@ -30,10 +32,11 @@ struct GeneratedData : KitFixture {
     }
 };
 
-// Every item id the fake server puts in the bag, wears, boosts with or drops (tools/fakegame: supplies,
-// inventory pieces, the charm, the boosts' items and the drops 2-4) has a name and a picture.
+// Every item id the fake server puts in the bag, wears, boosts with, lays on the floor or drops (tools/fakegame:
+// supplies, inventory pieces, the charm, the boosts' items, the floor item 1 and the drops 2-4) has a name and a
+// picture.
 TEST_F(GeneratedData, WhatTheFakeServerHandsOutHasANameAndAPicture) {
-    for (int32_t id : {2, 3, 4, 901, 902, 903, 904, 905, 702, 910, 911}) {
+    for (int32_t id : {1, 2, 3, 4, 901, 902, 903, 904, 905, 702, 910, 911}) {
         const ItemInfo* info = game->data.findItem(id);
         ASSERT_NE(info, nullptr) << id;
         EXPECT_FALSE(info->name.empty()) << id;
@@ -45,6 +48,17 @@ TEST_F(GeneratedData, WhatTheFakeServerHandsOutHasANameAndAPicture) {
     EXPECT_EQ(game->itemName(2), "낡은 톱니");
     game->language = 1;
     EXPECT_EQ(game->itemName(4), "能量电池");
+}
+
+// The blacksmith's dialogues the fake server answers with (tools/fakegame/Travel.cpp: the greeting, the grounds
+// and the quest service) exist in both languages.
+TEST_F(GeneratedData, TheBlacksmithsDialoguesExistInBothLanguages) {
+    for (int32_t id : {100, 101, 104}) {
+        const Dialogue* d = game->data.dialogue(id);
+        ASSERT_NE(d, nullptr) << id;
+        EXPECT_FALSE(d->text.empty()) << id;
+        EXPECT_FALSE(d->textZh.empty()) << id;
+    }
 }
 
 // Money on the floor has a picture for each amount band, and the coin beside an amount is drawn.
@@ -76,8 +90,11 @@ TEST_F(GeneratedData, PsionicsHaveNamesAndIcons) {
         {5, "PYROKINESIS", "灼焰", argb(0xF0, 0x50, 0x20)},
         {7, "TELEPORT", "传送", argb(0xA0, 0x70, 0xF0)},
         {14, "무기 강화", "武器强化", argb(0xE0, 0xE0, 0xE0)},
-        {41, "雷霆冲击", "雷霆冲击", argb(0x40, 0xA0, 0xFF)},  // no row in the name table
+        {8, "LIGHTING FIELD", "狂雷", argb(0x40, 0xA0, 0xFF)},
     };
+    // Each has a row in the name table, so the Korean list never shows a record's Chinese name.
+    ASSERT_EQ(game->data.psiRows.size(), std::size(cases));
+    for (const PsiRow& row : game->data.psiRows) EXPECT_NE(findPsiName(row.id), nullptr) << row.id;
     for (const Case& c : cases) {
         game->language = 0;
         EXPECT_EQ(game->psiLabel(c.id), c.korean);

@@ -3,7 +3,7 @@
 //                                rules name (E-BODY bases 908, magic stones 712, enhancement stones 845-848, target
 //                                items 861, 1012, 1013, 1144, board materials 964 and 1051, the E-BODY arm 987, the
 //                                rune items 1473-1482 and the level-100 armour 1053-1092)
-//                                and the fake server's drops 2-4, shop goods 920-932, bag-tool junk 940-941 and
+//                                and the fake server's floor item 1 and drops 2-4, shop goods 920-932, bag-tool junk 940-941 and
 //                                the gate stone 950
 //   <root>/items/pic%d.png       a picture for a few of them: a frame and a body of the item's own colour
 //   <root>/items/money%d.png     money: a coin (0, below 1000 DN), two coins (1) and a pile (2), each at the
@@ -47,7 +47,8 @@ const Item kItems[] = {
     {1012, 16, 1, 126, "고급 강화석", "高级强化石", "강화 재료", "强化材料", 0},
     {1013, 17, 1, 126, "최상급 강화석", "顶级强化石", "강화 재료", "强化材料", 0},
     {1144, 18, 1, 126, "환원석", "还原石", "100레벨 방어구를 환원해요", "还原百级防具", 0},
-    // What the fake server's monsters drop (its floor items name these ids).
+    // What lies on the fake server's floor (item 1, beside the start) and what its monsters drop (2-4).
+    {1, 38, 1, 0, "빛나는 파편", "发光碎片", "어딘가에 쓸 수 있을 것 같아요", "好像能派上用场", 0xFF70D0F0u},
     {2, 22, 1, 0, "낡은 톱니", "旧齿轮", "고물상이 사 가요", "可以卖给废品商", 0xFF8A7F70u},
     {3, 23, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
     {4, 24, 1, 0, "에너지 셀", "能量电池", "아직 힘이 남아 있어요", "还剩一些能量", 0xFF40E0A0u},

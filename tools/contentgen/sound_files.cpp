@@ -71,7 +71,7 @@ const std::vector<SoundFamily>& families() {
                      steps});
         f.push_back({"idle", {"0.3", "sine", "520", "tremolo", "12", "80", "fade", "q", "0.05", "0.3", "0.15", "vol", "0.3"},
                      monsterNames({"5"})});
-        // The fake world's psionics (Data/psi.json: 5, 7, 12, 14, 30, 41), the own character's warmed
+        // The fake world's psionics (Data/psi.json: 5, 7, 8, 12, 14, 30), the own character's warmed
         // names, the combination sounds and the transformation's.
         f.push_back({"psionic", {"0.4", "sine", "660-1320", "fade", "q", "0.02", "0.4", "0.2", "vol", "0.3"},
                      {"efsf001", "efsf002", "efse001", "efse004", "efse006", "efse023", "efse029", "efss001",

@@ -1,5 +1,5 @@
 // The test world's travel content:
-//   <root>/Data/say_zh.json, say_ko.json   the blacksmith's dialogues 100 and 101 (texts, links, buttons)
+//   <root>/Data/say_zh.json, say_ko.json   the blacksmith's dialogues 100, 101 and 104 (texts, links, buttons)
 //   <root>/world/MAP0001/overview.jpg      the map's overview, 512 x 256 for the 4096 x 2048 world pixels
 //   <root>/world/MAP0001/overview.json     its scale: 8 world pixels an overview pixel
 //   <root>/ui_new/kitA2026/map/...         the map kit: band heads, chevron, ground rows, area ring, pin, view frame
@@ -25,7 +25,7 @@ bool travelWriteJson(const std::string& path, const json& doc) {
 }
 
 // Dialogue 100 greets with the placeholder names the server sends ("%SG" + digit + "%"), two links and the
-// shop's buttons; 101 answers the question about the grounds.
+// shop's buttons; 101 answers the question about the grounds, 104 his quest service.
 bool travelWriteDialogues(const std::string& root) {
     json zh = json::array({
         json{{"id", 100},
@@ -35,6 +35,9 @@ bool travelWriteDialogues(const std::string& root) {
         json{{"id", 101},
              {"text", "东边的史莱姆原野适合新手,\n狼之丘要小心。"},
              {"links", json::array({json{{"t", "再见"}, {"e", 102}}})}},
+        json{{"id", 104},
+             {"text", "史莱姆越来越多了。\n任务栏里写着该做的事,\n完成后再来找我吧。"},
+             {"links", json::array({json{{"t", "再见"}, {"e", 102}}})}},
     });
     json ko = json::array({
         json{{"id", 100},
@@ -43,6 +46,9 @@ bool travelWriteDialogues(const std::string& root) {
                                     json{{"t", "잘 있어요"}, {"e", 102}}})}},
         json{{"id", 101},
              {"text", "동쪽 슬라임 들판은 초보에게 좋고,\n늑대 언덕은 조심해야 해요."},
+             {"links", json::array({json{{"t", "잘 있어요"}, {"e", 102}}})}},
+        json{{"id", 104},
+             {"text", "슬라임이 자꾸 늘어나요.\n할 일은 퀘스트 창에 적혀 있어요.\n끝내면 다시 찾아와요."},
              {"links", json::array({json{{"t", "잘 있어요"}, {"e", 102}}})}},
     });
     bool ok = travelWriteJson(root + "/Data/say_zh.json", json{{"items", zh}});

@@ -1,6 +1,7 @@
-// The account boosts and the worn charm of the fake world: BuffListNotice at the entry (double EXP and better
-// drops, running), SlotActionRequest answered as a renewal (a boost's full time again, or a psionic buff's),
-// and a worn charm (item 702) whose uses run down, one every 20 s, until it is gone from the equipment.
+// The account boosts and the worn charm of the fake world: BuffListNotice at the entry and at every map change
+// (double EXP and better drops, running), SlotActionRequest answered as a renewal (a boost's full time again, or
+// a psionic buff's), and a worn charm (item 702) whose uses run down, one every 20 s, until it is gone from the
+// equipment.
 
 #include "FakeGame.h"
 
@@ -27,12 +28,16 @@ constexpr FakeBoost kBoosts[] = {
 constexpr uint32_t renewedBuffMs = 30000;
 constexpr uint32_t charmTicks = 200;  // 20 s of 100 ms steps a use
 
-void sendBoosts(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+}  // namespace
+
+// Every entry, a map change too, brings the list: the client starts its boosts over at each one.
+void sendBoostList(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     std::vector<uint8_t> p;
     p.push_back(static_cast<uint8_t>(std::size(kBoosts)));
     for (const FakeBoost& b : kBoosts) {
         // Time left since the boost was last started (renewed), in ms.
-        const uint32_t since = (w.tick - w.boostStart[b.kind]) * 100;
+        const auto started = w.boostStart.find(b.kind);
+        const uint32_t since = (w.tick - (started == w.boostStart.end() ? w.tick : started->second)) * 100;
         p.push_back(b.kind);
         packetPutU16(p, static_cast<uint16_t>(b.item));
         packetPutU32(p, since < b.fullMs ? b.fullMs - since : 0);
@@ -41,12 +46,10 @@ void sendBoosts(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     peer.seal(msg::BuffListNotice, p, out);
 }
 
-}  // namespace
-
 void enterBoosts(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;
     for (const FakeBoost& b : kBoosts) w.boostStart[b.kind] = w.tick;
-    sendBoosts(peer, w, out);
+    sendBoostList(peer, w, out);
 }
 
 bool answerBoostRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -59,7 +62,7 @@ bool answerBoostRequest(Peer& peer, Session& s, uint8_t opcode, const std::vecto
     logLine("event slot action " + std::to_string(category) + " " + std::to_string(id));
     if (category == 2 && w.boostStart.count(id)) {
         w.boostStart[id] = w.tick;
-        sendBoosts(peer, w, out);
+        sendBoostList(peer, w, out);
     } else if (category == 1) {
         std::vector<uint8_t> p;
         packetPutU32(p, ownId);

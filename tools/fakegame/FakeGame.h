@@ -551,9 +551,11 @@ bool answerUpgradeRequest(Peer& peer, Session& session, uint8_t opcode, const st
                           std::vector<uint8_t>& out);
 bool answerChatRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                        std::vector<uint8_t>& out);
-// Boosts: BuffListNotice at the entry; SlotActionRequest renews a boost or a psionic buff (false for other
-// opcodes); the worn charm loses a use every 20 s until it is gone. sendInventory sends the bag and the worn items.
+// Boosts: BuffListNotice at the entry (started there) and after every map change (sendBoostList, running on);
+// SlotActionRequest renews a boost or a psionic buff (false for other opcodes); the worn charm loses a use every
+// 20 s until it is gone. sendInventory sends the bag and the worn items.
 void enterBoosts(Peer& peer, Session& session, std::vector<uint8_t>& out);
+void sendBoostList(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
 bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
 void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);

@@ -41,7 +41,7 @@ struct FakeLesson {
     FakePsionic known;
 };
 constexpr FakeLesson kLessons[] = {
-    {41, 15, 200, 3000, {41, 3, 1, 20, 2500, 5, 15}},  // out of reach of the fake character's experience
+    {8, 15, 200, 3000, {8, 3, 1, 20, 2500, 5, 15}},  // out of reach of the fake character's experience
     {14, 8, 50, 1200, {14, 2, 2, 12, 3000, 4, 8}},     // a heal on oneself or an ally
 };
 constexpr uint32_t combatXp = 120;

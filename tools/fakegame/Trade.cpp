@@ -1201,10 +1201,9 @@ void endWar(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
         logLine("event fortress no war");
         return;
     }
-    sendAnnouncement(peer, 4, true, f.id, 0, 0, "", "", out);
     f.warActive = false;
     f.attackers.clear();
-    sendAnnouncement(peer, 5, false, f.id, 0, 0, f.owner, "", out);
+    sendAnnouncement(peer, 5, true, f.id, 0, 0, f.owner, "", out);
     const int64_t paid = std::min<int64_t>(f.pendingTax, moneyCap - t.legionFunds);
     t.legionFunds += static_cast<uint32_t>(paid);
     f.pendingTax -= paid;

@@ -64,8 +64,9 @@ constexpr int16_t dropLevelGap = 10;
 constexpr uint8_t chestsToday = 1, chestsMax = 3;
 
 // The blacksmith's conversation: dialogue 100 sends to grounds 1 and 2 for their fares, offers psionic lessons
-// (link 103) and a quest (link 104); link 101 answers with dialogue 101, link 102 with nothing.
-constexpr int16_t greetingDialogue = 100, groundsDialogue = 101;
+// (link 103) and a quest (link 104); link 101 answers with dialogue 101, the quest with dialogue 104, link 102
+// with nothing.
+constexpr int16_t greetingDialogue = 100, groundsDialogue = 101, questDialogue = 104;
 constexpr uint32_t askLink = 101, lessonLink = 103, questLink = 104;  // 102, goodbye, goes unanswered
 const std::vector<std::string> placeholderNames = {"Rowan", "서리 군단"};
 
@@ -236,7 +237,8 @@ bool answerTravelRequest(Peer& peer, Session& s, uint8_t opcode, const std::vect
         if (npc != blacksmithId) return true;
         if (link == askLink) sendConversation(peer, groundsDialogue, out);
         else if (link == lessonLink) sendTeacherList(peer, out);
-        // byeLink and the quest: no answer, the client's window closes by itself
+        else if (link == questLink) sendConversation(peer, questDialogue, out);
+        // goodbye: no answer, the client's window closes by itself
         return true;
     }
     case msg::ReviveRequest: {

@@ -191,6 +191,7 @@ void placeOwnOn(Peer& peer, FakeWorld& w, int32_t map, int x, int y, std::vector
     packetPutU16(at, static_cast<uint16_t>(y));
     at.push_back(own.direction);
     peer.seal(msg::PositionNotice, at, out);
+    sendBoostList(peer, w, out);
 }
 
 void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std::vector<uint8_t>& out) {

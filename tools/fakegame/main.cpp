@@ -69,7 +69,8 @@
 // Every 10 s in the world (--vitals-every S; 0: only then) and at every AutoHuntRequest the own values
 // and the bag are logged: "event vitals hp H/MAX pp P/MAX sp S/MAX bag ID:COUNT ...".
 //
-// Boosts: the entry also brings a BuffListNotice (double EXP and better drops, running); SlotActionRequest
+// Boosts: the entry and every map change bring a BuffListNotice (double EXP and better drops, running; their
+// time runs on across map changes); SlotActionRequest
 // renews the boost it names, or answers a psionic buff with a BuffNotice of 30 s ("event slot action C I").
 // A charm (item 702) is worn with 3 uses and loses one every 20 s; the inventory without it is the charm used
 // up ("event charm used up").
