@@ -198,12 +198,11 @@ struct Assets {
     void prefetchTinted(const std::string& name, const std::string& tag, const Recolour& recolour, int arg);
     void warm(const std::string& name);
     bool isKnownMissing(const std::string& name) const;
-    char pictureState(const std::string& name);
+    char pictureState(const std::string& name);  // test hook: where a picture is in the cache, one letter
     void forgetMissing();
     void dropTexturesWithPrefix(const std::string& prefix);
     void dropFitVariants() { dropTexturesWithPrefix("#fit/"); }
     void onDeviceReset();
-    void dropTextures() { onDeviceReset(); }  // older name of the device-reset path
 
     // Content names: every one goes through the content module.
     std::string resolvePath(const std::string& name);

@@ -3,6 +3,7 @@
 // the floating-text pass of the world frame, and the frozen pose and circling stars of a stunned entity.
 
 #include "combat/CombatTexts.h"
+#include "core/Language.h"
 
 #include "assets/Draw.h"
 #include "combat/HitFeel.h"
@@ -120,7 +121,7 @@ void Game::showLevelUp() {
 
 void Game::showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint8_t flags) {
     if (flags & 0x80) {
-        addFloatingText(target, language == 1 ? "眩晕!" : "기절!", stunColour, 26);
+        addFloatingText(target, pickLanguage(language, "기절!", "眩晕!"), stunColour, 26);
         return;
     }
     if (flags & 0x01) {
@@ -134,7 +135,7 @@ void Game::showHitPopups(int32_t attacker, int32_t target, uint32_t amount, uint
     uint32_t colour = heal ? healColour : own ? ownDamageColour : otherDamageColour;
     int32_t size = 24;
     if (special) {
-        text = (language == 1 ? "必杀 " : "필살 ") + text;
+        text = (pickLanguage(language, "필살 ", "必杀 ")) + text;
         colour = specialColour;
         size = 34;
     }

@@ -3,6 +3,7 @@
 // the game font, or in digit pictures when hitfeel.ini asks for them.
 
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "combat/HitFeel.h"
 #include "core/Game.h"
 
@@ -47,11 +48,11 @@ NumberStyle numberStyle(int32_t kind) {
 std::string shortNumber(int64_t a, int32_t language) {
     char buf[64];
     if (a >= 100000000)
-        std::snprintf(buf, sizeof buf, "%.1f%s", static_cast<double>(a) / 1e8, language == 1 ? "亿" : "억");
+        std::snprintf(buf, sizeof buf, "%.1f%s", static_cast<double>(a) / 1e8, pickLanguage(language, "억", "亿"));
     else if (a < 100000)
         std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(a));
     else
-        std::snprintf(buf, sizeof buf, "%.1f%s", static_cast<double>(a) / 1e4, language == 1 ? "万" : "만");
+        std::snprintf(buf, sizeof buf, "%.1f%s", static_cast<double>(a) / 1e4, pickLanguage(language, "만", "万"));
     std::string s = buf;
     // A whole count of the unit drops its ".0".
     const size_t dot = s.find(".0");
@@ -206,7 +207,7 @@ void drawCritLabel(Game& g, const FloatingText& n, int32_t x, int32_t top, float
     labelStyle.outlineWidth = 2;
     labelStyle.outlineColor = {25, 8, 20, 235};
     int32_t lw = 0, lh = 0, lpad = 0;
-    SDL_Texture* label = g.assets.styledTextTexture(g.language == 1 ? "暴击" : "치명", labelStyle, lw, lh, lpad);
+    SDL_Texture* label = g.assets.styledTextTexture(pickLanguage(g.language, "치명", "暴击"), labelStyle, lw, lh, lpad);
     if (!label) return;
     const float s = std::min(scale, 1.2f);
     const float LW = static_cast<float>(lw) * s, LH = static_cast<float>(lh) * s;

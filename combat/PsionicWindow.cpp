@@ -2,6 +2,7 @@
 // learn list with the requirements and the learn button. Logical view units, one modal window.
 
 #include "combat/PsionicWindow.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "assets/Json.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr uint32_t psiRed = packTextColor(255, 120, 110);
 constexpr uint32_t psiDark = packTextColor(10, 30, 50);
 
-const char* psiPick(const Game& g, const char* ko, const char* zh) { return g.language == 1 ? zh : ko; }
-
 // The mode's list length.
 int32_t psiRowCount(const Game& g) {
     return static_cast<int32_t>(g.combat.learnListShown ? g.combat.learnList.size() : g.combat.psionics.size());
@@ -49,10 +48,10 @@ int32_t psiRowId(const Game& g, int32_t i) {
 
 const char* psiTargetLabel(const Game& g, int32_t target) {
     switch (target) {
-        case 1: return psiPick(g, "나에게", "自己");
-        case 2: return psiPick(g, "나 또는 동료에게", "自己或队友");
-        case 3: return psiPick(g, "적 하나에게", "单个敌人");
-        case 5: return psiPick(g, "주변 모두에게", "周围全部");
+        case 1: return pickLanguage(g.language, "나에게", "自己");
+        case 2: return pickLanguage(g.language, "나 또는 동료에게", "自己或队友");
+        case 3: return pickLanguage(g.language, "적 하나에게", "单个敌人");
+        case 5: return pickLanguage(g.language, "주변 모두에게", "周围全部");
         default: return "";
     }
 }
@@ -185,10 +184,10 @@ void Game::drawPsionicWindow() {
     int32_t& selected = psiSelection(*this);
     if (selected < 0 || selected >= n) selected = n > 0 ? 0 : -1;
 
-    drawModalWindow(geo.window, learn ? psiPick(*this, "사이오닉 연구소", "魔法研究所") : psiPick(*this, "사이오닉", "魔法"), 100);
+    drawModalWindow(geo.window, learn ? pickLanguage(language, "사이오닉 연구소", "魔法研究所") : pickLanguage(language, "사이오닉", "魔法"), 100);
     drawPsiField(*this, geo.header);
     char text[160];
-    const char* xpLabel = psiPick(*this, "XP", "战斗经验");
+    const char* xpLabel = pickLanguage(language, "XP", "战斗经验");
     if (learn)
         std::snprintf(text, sizeof text, "%s %d     %s DN", xpLabel, combat.combatXp,
                       withThousands(items.money).c_str());
@@ -200,8 +199,8 @@ void Game::drawPsionicWindow() {
     drawSectionPanel(geo.list, false);
     if (n == 0) {
         const Rect both{geo.list.x, geo.list.y, geo.detail.x + geo.detail.w - geo.list.x, geo.list.h};
-        const char* empty = learn ? psiPick(*this, "배울 수 있는 사이오닉이 없어요", "没有可以学习的魔法")
-                                  : psiPick(*this, "아직 배운 사이오닉이 없어요", "还没有学会魔法");
+        const char* empty = learn ? pickLanguage(language, "배울 수 있는 사이오닉이 없어요", "没有可以学习的魔法")
+                                  : pickLanguage(language, "아직 배운 사이오닉이 없어요", "还没有学会魔法");
         int32_t y = geo.list.y + 30;
         for (const std::string& line : wrapText(assets, empty, both.w - 60, 18)) {
             assets.drawText(line, geo.list.x + 30, y, textWhite, 18, false, true);
@@ -235,7 +234,7 @@ void Game::drawPsionicWindow() {
             const Rect badge{cell.x + cell.w - 28 - badges * 30, cell.y, 28, 28};
             ++badges;
             if (!drawSkinPiece("hud_menu_btn_on", badge)) drawMobilePicture("radio_on", badge);
-            const std::string mark = k < 5 ? std::to_string(k + 1) : psiPick(*this, "공", "攻");
+            const std::string mark = k < 5 ? std::to_string(k + 1) : pickLanguage(language, "공", "攻");
             assets.drawText(mark, badge.x + 14, badge.y + 14 - 2 * 16 / 3, hasWinPanel() ? textGold : psiDark, 16,
                             true, false);
         }
@@ -261,7 +260,7 @@ void Game::drawPsionicWindow() {
         auto part = [&](const std::string& s, uint32_t colour) { x += assets.drawText(s, x, y, colour, 17, false, true); };
         part("Lv " + std::to_string(row->level), okLevel ? textWhite : psiRed);
         part("  ·  ", textGrey);
-        part(psiPick(*this, "경험 ", "经验 ") + std::to_string(row->combatXp), okXp ? textWhite : psiRed);
+        part(pickLanguage(language, "경험 ", "经验 ") + std::to_string(row->combatXp), okXp ? textWhite : psiRed);
         part("  ·  ", textGrey);
         part(withThousands(row->price) + " DN", okMoney ? textWhite : psiRed);
         const std::string pp = "PP " + std::to_string(ppCost);
@@ -275,21 +274,21 @@ void Game::drawPsionicWindow() {
     };
     std::vector<InfoCell> cells;
     if (learn) {
-        cells.push_back({psiPick(*this, "필요 레벨", "需要等级"), std::to_string(row->level),
+        cells.push_back({pickLanguage(language, "필요 레벨", "需要等级"), std::to_string(row->level),
                          items.level >= row->level ? textWhite : psiRed});
-        cells.push_back({psiPick(*this, "XP", "战斗经验"), std::to_string(row->combatXp),
+        cells.push_back({pickLanguage(language, "XP", "战斗经验"), std::to_string(row->combatXp),
                          combat.combatXp >= row->combatXp ? textWhite : psiRed});
-        cells.push_back({psiPick(*this, "비용", "费用"), withThousands(row->price) + " DN",
+        cells.push_back({pickLanguage(language, "비용", "费用"), withThousands(row->price) + " DN",
                          items.money >= row->price ? textWhite : psiRed});
-        cells.push_back({psiPick(*this, "정신(PP)", "精神"), std::to_string(ppCost), textWhite});
+        cells.push_back({pickLanguage(language, "정신(PP)", "精神"), std::to_string(ppCost), textWhite});
     } else {
-        cells.push_back({psiPick(*this, "정신(PP)", "精神"), std::to_string(ppCost), items.pp < ppCost ? psiRed : textWhite});
-        std::snprintf(text, sizeof text, "%.1f%s", own->cooldownMs / 1000.0, psiPick(*this, "초", "秒"));
-        cells.push_back({psiPick(*this, "캐스팅 시간", "施放时间"), text, textWhite});
+        cells.push_back({pickLanguage(language, "정신(PP)", "精神"), std::to_string(ppCost), items.pp < ppCost ? psiRed : textWhite});
+        std::snprintf(text, sizeof text, "%.1f%s", own->cooldownMs / 1000.0, pickLanguage(language, "초", "秒"));
+        cells.push_back({pickLanguage(language, "캐스팅 시간", "施放时间"), text, textWhite});
         if (own->range > 0)
-            cells.push_back({psiPick(*this, "거리", "距离"), std::to_string(own->range) + psiPick(*this, "칸", "格"), textWhite});
+            cells.push_back({pickLanguage(language, "거리", "距离"), std::to_string(own->range) + pickLanguage(language, "칸", "格"), textWhite});
         if (info && info->hold > 0)
-            cells.push_back({psiPick(*this, "지속", "持续"), std::to_string(info->hold) + psiPick(*this, "초", "秒"), textWhite});
+            cells.push_back({pickLanguage(language, "지속", "持续"), std::to_string(info->hold) + pickLanguage(language, "초", "秒"), textWhite});
     }
     const int32_t cellsTop = pane.y + 122 + (learn ? 36 : 0);
     Picture* field = mobileImage("field");
@@ -321,14 +320,14 @@ void Game::drawPsionicWindow() {
     if (room > 63) drawPsiPreview(Rect{pane.x + 18, lineTop + 2, pane.w - 36, room}, id, 0x5053490000000000ll + id);
 
     if (learn)
-        drawPsiAction(*this, geo.action, psiPick(*this, "배우기", "学习"), canLearnPsionic(*row));
+        drawPsiAction(*this, geo.action, pickLanguage(language, "배우기", "学习"), canLearnPsionic(*row));
     else
-        drawPsiAction(*this, geo.action, psiPick(*this, "사용", "使用"), true);
+        drawPsiAction(*this, geo.action, pickLanguage(language, "사용", "使用"), true);
     if (learn) return;
 
     // The quick-slot row.
     drawSectionPanel(geo.slotPanel, false);
-    assets.drawText(psiPick(*this, "단축 버튼", "快捷按钮"), geo.slotPanel.x + 20, geo.slotPanel.y + 34, textGold, 21,
+    assets.drawText(pickLanguage(language, "단축 버튼", "快捷按钮"), geo.slotPanel.x + 20, geo.slotPanel.y + 34, textGold, 21,
                     false, true);
     for (int32_t k = 0; k <= 5; ++k) {
         const Rect c = psiSlotCellRect(geo, k);
@@ -341,7 +340,7 @@ void Game::drawPsionicWindow() {
             drawMobilePicture(holdsSelected ? "radio_on" : "radio_off", badge);
         const uint32_t colour = !holdsSelected ? textWhite : hasWinPanel() ? textGold : psiDark;
         if (k == 5 && drawSkinPiece("hud_icon_attack", badge, 255, colour)) continue;
-        const std::string mark = k < 5 ? std::to_string(k + 1) : psiPick(*this, "공", "攻");
+        const std::string mark = k < 5 ? std::to_string(k + 1) : pickLanguage(language, "공", "攻");
         assets.drawText(mark, badge.x + 14, badge.y + 14 - 2 * 16 / 3, colour, 16, true, false);
     }
 }

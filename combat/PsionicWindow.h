@@ -37,10 +37,6 @@ struct PsiWindowGeometry {
 
 bool psiListCompact(bool learn, int32_t n);
 PsiWindowGeometry psiWindowGeometry(bool learn, int32_t n, int32_t viewWidth);
-inline Rect psiWindowRect(const PsiWindowGeometry& g) { return g.window; }
-inline Rect psiListRect(const PsiWindowGeometry& g) { return g.list; }
-inline Rect psiDetailRect(const PsiWindowGeometry& g) { return g.detail; }
-inline Rect psiHeaderRect(const PsiWindowGeometry& g) { return g.header; }
 Rect psiCellRect(const PsiWindowGeometry& g, int32_t i);
 // How many cells the list shows: whole rows that fit, four cells each.
 int32_t psiVisibleCells(const PsiWindowGeometry& g);

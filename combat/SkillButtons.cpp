@@ -2,6 +2,7 @@
 // E-BODY warnings and the cooldown sweep with the seconds left.
 
 #include "combat/SkillButtons.h"
+#include "core/Language.h"
 
 #include "assets/Draw.h"
 #include "core/Game.h"
@@ -117,7 +118,7 @@ void Game::drawSkillRing(int32_t slot, Rect rect) {
     for (const SlotOrderEntry& e : combat.defaultSlotOrder)
         if (e.psionic == p) level = e.level;
     const bool early = items.level < level;
-    const std::string text = early ? "Lv " + std::to_string(level) : (language == 1 ? "学习" : "배우기");
+    const std::string text = early ? "Lv " + std::to_string(level) : (pickLanguage(language, "배우기", "学习"));
     drawSkillText(assets, text, rect.x + rect.w / 2, rect.y + rect.h / 2 - 11, 15,
                   early ? TextColor{255, 255, 255, 255} : TextColor{255, 190, 40, 255});
 }

@@ -1,4 +1,5 @@
 #include "control/AutoHuntFiles.h"
+#include "core/Language.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "net/Requests.h"
@@ -89,7 +90,7 @@ void Game::startAutoHunt() {
         if (e.kind == KindItem) a.floorItemsSeen[id] = now;
 
     char text[128];
-    std::snprintf(text, sizeof text, language == 1 ? "开始自动打怪 · 范围 %d格" : "자동 사냥 시작 · 범위 %d칸",
+    std::snprintf(text, sizeof text, pickLanguage(language, "자동 사냥 시작 · 범위 %d칸", "开始自动打怪 · 范围 %d格"),
                   options.autoRange);
     notify(text, 2.5f);
     loadAutoHuntSettings();
@@ -125,7 +126,7 @@ void Game::stopAutoHunt(int32_t reason, bool tell) {
         run.manualPause = false;
         if (run.lastRunSeconds >= 10) {
             std::string line;
-            addChatNotice((language == 1 ? "自动打怪结果 · " : "자동 사냥 결과 · ") + autoHuntSummary(line), 2);
+            addChatNotice((pickLanguage(language, "자동 사냥 결과 · ", "自动打怪结果 · ")) + autoHuntSummary(line), 2);
         }
     }
 }
@@ -207,7 +208,7 @@ void Game::pauseAutoHuntForManual() {
     a.lootId = 0;
     resetIntent();
     control.motion.path.clear();
-    notify(language == 1 ? "手动操作中 · 松手3秒后继续打怪" : "직접 조작 중 · 손을 떼면 3초 뒤 다시 사냥해요", 3);
+    notify(pickLanguage(language, "직접 조작 중 · 손을 떼면 3초 뒤 다시 사냥해요", "手动操作中 · 松手3秒后继续打怪"), 3);
 }
 
 void Game::stopAutoHuntForBackground() {

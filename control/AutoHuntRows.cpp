@@ -1,4 +1,5 @@
 #include "control/AutoHuntPanel.h"
+#include "core/Language.h"
 #include "combat/OwnBuff.h"
 
 #include "core/Game.h"
@@ -20,11 +21,11 @@ std::string formatted(const char* format, int32_t value) {
 }
 
 std::string belowText(int language, int32_t value) {
-    return formatted(language == 1 ? "低于 %d%%" : "%d%% 아래", value);
+    return formatted(pickLanguage(language, "%d%% 아래", "低于 %d%%"), value);
 }
 
-const char* offText(int language) { return language == 1 ? "关" : "끔"; }
-const char* noneText(int language) { return language == 1 ? "无" : "없음"; }
+const char* offText(int language) { return pickLanguage(language, "끔", "关"); }
+const char* noneText(int language) { return pickLanguage(language, "없음", "无"); }
 
 // A row of minus and plus buttons over value, kept within lo..hi.
 AwRow stepper(const char* ko, const char* zh, std::string valueText, int32_t& value, int32_t step, int32_t lo,

@@ -4,15 +4,14 @@
 
 #include <algorithm>
 
-// Least stand-ins of player control's windows and services that the window manager
-// uses (auto-hunt switch, side panels, targeted use): the place they will be built.
+// The targeted item use that the window manager ends and checks.
 namespace kovrane {
 
 
-// Ends a targeted use; the enhancement stones (845..848, 1012, 1013) also drop the bag selection.
+// Ends a targeted use; the enhancement stones also drop the bag selection.
 int32_t Game::cancelTargetedUse() {
     int32_t item = improve.targetUseItem;
-    if ((item >= 845 && item <= 848) || item == 1012 || item == 1013) items.selectedBagCell = -1;
+    if (isEnhancementStone(item)) items.selectedBagCell = -1;
     improve.targetUseCell = improve.targetUseItem = -1;
     improve.targetUseArmed = false;
     return item;

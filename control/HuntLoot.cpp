@@ -2,6 +2,7 @@
 // player's pick-up switches, with retries, give-ups and the pause for a full bag.
 
 #include "control/HuntRules.h"
+#include "core/Language.h"
 #include "control/MotionRules.h"
 #include "core/Game.h"
 #include "world/NameLabels.h"
@@ -148,12 +149,12 @@ void Game::autoHuntDriverEvent(int32_t code, int32_t value) {
             if (!run.pauseNoticeShown) {
                 run.pauseNoticeShown = true;
                 if (code == 5)
-                    notify(language == 1 ? "背包已满，暂停拾取 · 继续打怪"
-                                         : "인벤토리가 가득 차서 줍기를 쉬어요 · 사냥은 계속해요",
+                    notify(pickLanguage(language, "인벤토리가 가득 차서 줍기를 쉬어요 · 사냥은 계속해요",
+                                        "背包已满，暂停拾取 · 继续打怪"),
                            3.5f);
                 else
-                    notify(language == 1 ? "负重已满，暂停拾取 · 继续打怪"
-                                         : "너무 무거워서 줍기를 쉬어요 · 사냥은 계속해요",
+                    notify(pickLanguage(language, "너무 무거워서 줍기를 쉬어요 · 사냥은 계속해요",
+                                        "负重已满，暂停拾取 · 继续打怪"),
                            3.5f);
             }
         }

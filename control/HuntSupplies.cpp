@@ -1,4 +1,5 @@
 #include "control/HuntSupplies.h"
+#include "core/Language.h"
 
 #include "control/MotionRules.h"
 #include "core/Game.h"
@@ -13,7 +14,6 @@
 namespace kovrane {
 
 namespace {
-const char* inLanguage(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
 
 int32_t openBagCells(const Game& g) { return std::clamp(g.items.bagRows, 4, 100) * 6; }
 
@@ -125,8 +125,7 @@ bool Game::autoHuntSupplies() {
             if (now - run.lastSpFood >= 1.0f && autoHuntUsePotion()) run.lastSpFood = now;
         } else if (!(run.warned & (1u << 3))) {
             run.warned |= 1u << 3;
-            notify(inLanguage(*this, "没有体力饼干了 · 体力耗尽时步行打怪",
-                              "SP 식량이 없어요 · 스테미너가 떨어지면 걸어서 사냥해요"),
+            notify(pickLanguage(language, "SP 식량이 없어요 · 스테미너가 떨어지면 걸어서 사냥해요", "没有体力饼干了 · 体力耗尽时步行打怪"),
                    3.5f);
         }
     }
@@ -150,7 +149,7 @@ void Game::autoHuntSupplyWarnings(bool ppWanted) {
     for (const Row& r : rows) {
         if (!r.applies || !supplyWarningDue(r.count, control.autoHuntRun.warned, r.bit)) continue;
         char line[128];
-        std::snprintf(line, sizeof line, inLanguage(*this, r.zh, r.ko), r.count);
+        std::snprintf(line, sizeof line, pickLanguage(language, r.ko, r.zh), r.count);
         notify(line, 3.5f);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
+#include "items/InventoryWindow.h"
 #include "net/Requests.h"
 #include "ui/Scopes.h"
 #include "ui/TextEntries.h"
@@ -25,9 +26,9 @@ bool fromTouch(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
 
 // Whether the bag cell under a window point holds an item; -1 when no visible cell is there.
 int32_t bagCellAt(const Game& g, Point p) {
-    const int32_t firstCell =
-        6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(std::max(g.items.bagScroll.rowHeight, 1)));
-    for (int32_t j = 0; j < 42; ++j) {
+    const int32_t firstCell = firstVisibleBagCell(g);
+    const int32_t visible = g.visibleBagCells();
+    for (int32_t j = 0; j < visible; ++j) {
         if (!g.bagCellRect(j).contains(p.x, p.y)) continue;
         const int32_t c = j + firstCell;
         return c >= 0 && c < bagCells ? c : -1;

@@ -58,7 +58,9 @@ struct PathDistanceTable {
 constexpr PathDistanceTable pathDistanceTable;
 static_assert(wholeSqrt(2 * (kTableSide - 1) * (kTableSide - 1)) <= UINT8_MAX);
 
-inline int32_t distanceOf(int32_t du, int32_t dv) {
+}  // namespace
+
+int32_t pathDistance(int32_t du, int32_t dv) {
     const uint64_t a = du < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(du)) : static_cast<uint64_t>(du);
     const uint64_t b = dv < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(dv)) : static_cast<uint64_t>(dv);
     if (a < kTableSide && b < kTableSide) return pathDistanceTable.d[(a << PathDistanceTable::kRowShift) + b];
@@ -66,6 +68,8 @@ inline int32_t distanceOf(int32_t du, int32_t dv) {
     const double d = std::sqrt(static_cast<double>(a * a + b * b));
     return d >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(d);
 }
+
+namespace {
 
 // A walkability test that takes sums of cells without wrapping.
 bool walkableAt(const WalkMap& walk, int64_t x, int64_t y) {
@@ -663,7 +667,7 @@ size_t expandUntilImprovement(GridCells& cells, NodeStore& store, OpenList& open
             cells.blockCell(cell);
             continue;
         }
-        const int32_t toGoal = distanceOf(u - b.gu, v - b.gv);
+        const int32_t toGoal = pathDistance(u - b.gu, v - b.gv);
         if (!enterable(u, v, toGoal)) {
             cells.blockCell(cell);
             continue;
@@ -711,7 +715,7 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
     // A cell a step may enter: inside the ellipse, walkable, and not occupied unless it is the goal.
     const WalkBits walkBits(walk);
     auto enterable = [&](int32_t u, int32_t v, int32_t toGoal) {
-        if (distanceOf(u - b.su, v - b.sv) + toGoal > b.straight + kSlack) return false;
+        if (pathDistance(u - b.su, v - b.sv) + toGoal > b.straight + kSlack) return false;
         const int32_t x = (u + v) / 2, y = (v - u) / 2;
         if (!walkBits.at(x, y)) return false;
         return occupied.empty() || (x == toX && y == toY) || !occupied.count(cellKey(x, y));
@@ -764,7 +768,7 @@ int32_t runSearch(Cells& cells, Scratch& scratch, const SearchBox& b, const Walk
             // Read each time: passing on an improvement may have lowered it.
             const int32_t g = nodes[n].g + m.cost;
             if (c == kUntested) {
-                const int32_t toGoal = distanceOf(u - b.gu, v - b.gv);
+                const int32_t toGoal = pathDistance(u - b.gu, v - b.gv);
                 if (!enterable(u, v, toGoal)) {
                     cells.block();
                     continue;
@@ -809,8 +813,6 @@ int32_t searchInto(Cells& cells, Scratch& scratch, const SearchBox& b, const Wal
 
 }  // namespace
 
-int32_t pathDistance(int32_t du, int32_t dv) { return distanceOf(du, dv); }
-
 void accountElapsedMs(uint64_t stamp) {
     uint64_t now = clock::counter();
     uint64_t freq = clock::frequency();
@@ -839,7 +841,7 @@ bool findPath(const WalkMap& walk, const CellKeySet& occupied, int32_t fromX, in
     b.uHi = std::max(b.su, b.gu) + kBoxMarginU;
     b.vLo = std::min(b.sv, b.gv) - kBoxMarginV;
     b.vHi = std::max(b.sv, b.gv) + kBoxMarginV;
-    b.straight = distanceOf(b.su - b.gu, b.sv - b.gv);
+    b.straight = pathDistance(b.su - b.gu, b.sv - b.gv);
 
     prefetchWalkRows(walk, fromX, fromY, toX, toY, b.straight);
     Scratch& scratch = threadScratch();

@@ -1,4 +1,5 @@
 #include "assets/Text.h"
+#include "core/Language.h"
 #include "control/PkRules.h"
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -70,8 +71,8 @@ void Game::onPkMessage(uint8_t opcode, PacketReader& r) {
         if (id == ownId && warZone) {
             auto own = control.pkStates.find(ownId);
             if (own == control.pkStates.end() || !own->second.inWarZone)
-                notify(language == 1 ? "要塞战区域：不用开PK也能攻击其他军团"
-                                     : "포트리스전 구역: PK를 켜지 않아도 다른 군단을 공격할 수 있어요",
+                notify(pickLanguage(language, "포트리스전 구역: PK를 켜지 않아도 다른 군단을 공격할 수 있어요",
+                                    "要塞战区域：不用开PK也能攻击其他军团"),
                        2.5f);
         }
         PkState& st = control.pkStates[id];

@@ -1,4 +1,5 @@
 #include "control/HuntRules.h"
+#include "core/Language.h"
 #include "core/Game.h"
 
 #include <algorithm>
@@ -49,9 +50,9 @@ void Game::releaseTargetLock(int32_t reason) {
     control.targetLock = TargetLock{};
     control.targetLock.previousId = locked;
     if (reason == 0)
-        addChatNotice(language == 1 ? "锁定的目标已死亡" : "잠금 대상 쓰러짐", 1);
+        addChatNotice(pickLanguage(language, "잠금 대상 쓰러짐", "锁定的目标已死亡"), 1);
     else if (reason == 1)
-        addChatNotice(language == 1 ? "取消目标锁定" : "대상 잠금 취소", 1);
+        addChatNotice(pickLanguage(language, "대상 잠금 취소", "取消目标锁定"), 1);
 }
 
 void Game::onLockedTargetRemoved(int32_t id) {
@@ -146,7 +147,7 @@ int32_t nearestFightableMonster(const Game& g, float reach) {
     return best;
 }
 
-const char* noMonsterNearText(int32_t language) { return language == 1 ? "附近没有怪物" : "근처에 몬스터가 없어요"; }
+const char* noMonsterNearText(int32_t language) { return pickLanguage(language, "근처에 몬스터가 없어요", "附近没有怪物"); }
 
 void Game::pressAttack() {
     const int32_t selected = control.targetId;

@@ -201,9 +201,6 @@ public:
     void addChatNotice(const std::string& text, int32_t kind);
     void setNoticeText(const std::string& text, float seconds);
     void setWorldOnlyNotice(const std::string& text, float seconds);
-    void eventNoticeInt(const char* korean, const char* chinese, int32_t value);
-    void eventNoticeText(const char* korean, const char* chinese, const std::string& text);
-    void eventNoticeMoney(const char* korean, const char* chinese, int64_t value);
     void addFloatingText(int32_t entityId, const std::string& text, uint32_t colour, int32_t size);  // combat/CombatTexts.cpp
     void showLevelUp();                                                                          // combat/CombatTexts.cpp
 
@@ -285,8 +282,7 @@ public:
     // classicStatusWindow.open is the status window's. ---
     // Tests watch the window pass through these: presentScopeHook (id, true) as a window's present scope
     // opens and (id, false) after it closes; presentPassHook 0 as the pass begins, 1 as it ends.
-    // The stand-in drawers of the feature windows report their names here (tests record the order).
-    // The stand-in click handlers of the feature windows report their names here.
+    // The feature windows' drawers and click handlers report their names here (tests record the order).
     void reportWindowDraw(const char* drawer);
     bool reportWindowClick(const char* handler, bool taken = true);
     void drawWindows();
@@ -1066,7 +1062,9 @@ public:
     bool bagToolHitRect(const std::string& id, Rect& out) const;
     Rect bagToolRect(int32_t kind) const;
     void sendBagTool(int32_t subCommand, int32_t value);
-    // Hooks for the boards, runes and gear records (items/ItemsLater.cpp)
+    // What the item windows ask of the boards, runes and gear records (improve/BoardFrame.cpp,
+    // improve/BagUpgradeLine.cpp, improve/RuneRing.cpp, improve/RuneWindow.cpp, improve/UpgradeBoard.cpp,
+    // improve/ItemStateMessages.cpp, items/BagTools.cpp)
     void drawUpgradeBoard();
     std::string bagUpgradeTitle() const;
     void drawBagHighlights(int32_t cell, Rect rect);

@@ -62,18 +62,6 @@ void Game::setWorldOnlyNotice(const std::string& text, float seconds) {
 
 void Game::closeNpcTalk() { travel.npcTalkWindow.open = false; }
 
-void Game::eventNoticeInt(const char* korean, const char* chinese, int32_t value) {
-    notify(formatNotice(language == 1 ? chinese : korean, {std::to_string(value)}), 2.5f);
-}
-
-void Game::eventNoticeText(const char* korean, const char* chinese, const std::string& text) {
-    notify(formatNotice(language == 1 ? chinese : korean, {text}), 2.5f);
-}
-
-void Game::eventNoticeMoney(const char* korean, const char* chinese, int64_t value) {
-    eventNoticeText(korean, chinese, formatNumber(value));
-}
-
 // --- Game events ---
 
 void Game::showEventMessage(uint32_t code, int32_t value) {

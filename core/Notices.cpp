@@ -361,12 +361,4 @@ EventNoticeView describeEventNotice(uint32_t code, int32_t value, const NoticeFa
     return {};
 }
 
-std::vector<uint32_t> noticeCodes() {
-    std::vector<uint32_t> all;
-    for (const NoticeRule& rule : kRules) all.push_back(rule.code);
-    for (uint32_t code : kSpecialCodes) all.push_back(code);
-    std::sort(all.begin(), all.end());
-    return all;
-}
-
 }  // namespace kovrane

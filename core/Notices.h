@@ -58,9 +58,6 @@ struct NoticeFacts {
 // The row of the event table for code and value; codes not in the table give route None.
 EventNoticeView describeEventNotice(uint32_t code, int32_t value, const NoticeFacts& facts);
 
-// The event codes the table knows, ascending.
-std::vector<uint32_t> noticeCodes();
-
 // Fills each %d or %s of format with the next argument (%% is a percent sign; a
 // placeholder without an argument stays empty), then cuts the result to fit a
 // buffer of bufferSize bytes with its terminator. Data never acts as a format.

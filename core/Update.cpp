@@ -1,4 +1,5 @@
 #include "combat/HitFeel.h"
+#include "core/Language.h"
 #include "content/Content.h"
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -107,7 +108,7 @@ void Game::update(float dt) {
     if (screen == 1 || screen == 2) {
         if (!linkConnected()) {
             screen = 0;
-            statusText = language == 1 ? "与服务器断开连接，请重新登录" : "서버와 연결이 끊겼어요. 다시 로그인해 주세요";
+            statusText = pickLanguage(language, "서버와 연결이 끊겼어요. 다시 로그인해 주세요", "与服务器断开连接，请重新登录");
         } else if (clock::ticks() - net.lastKeepAliveTicks > 20000) {
             send(makeEmptyPacket(msg::KeepAliveRequest));
             net.lastKeepAliveTicks = clock::ticks();
@@ -177,6 +178,9 @@ void Game::update(float dt) {
         if (!options.toggles[3]) sendOptionFlag(3);
         if (!options.translate) sendTranslateOption();
     }
+    // A true answer would let downloads held back for mobile data go on; no network counts as metered, so
+    // nothing is ever held back and the answer has nothing to resume.
+    phone::checkNetwork();
 
     for (FloatingText& ft : combat.floatingTexts) ft.age += dt;
     HitFeel::slideStacked(*this, dt);

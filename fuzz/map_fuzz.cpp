@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const PlacedObject& p : *objects)
                 if (p.sprite >= 0 && static_cast<size_t>(p.sprite) < world.sprites.size()) {
                     const SpriteDef& sprite = world.sprites[static_cast<size_t>(p.sprite)];
-                    FUZZ_CHECK(!world.currentPicture(*g_assets, 12.5f, p, sprite).path.empty());
+                    FUZZ_CHECK(!world.objectFramePath(*g_assets, 12.5f, p, sprite).path.empty());
                 }
             FUZZ_CHECK(world.loadChunk(*g_assets, col, row) == objects);  // read once
         }

@@ -1,4 +1,5 @@
 #include "hud/AttackButton.h"
+#include "core/Language.h"
 
 #include "assets/Draw.h"
 #include "assets/Text.h"
@@ -98,7 +99,7 @@ void Game::drawAttackButton(Rect rect) {
             drawKitPiece("attack_base", rect);
             const KitPiece* base = ui.kit.find("attack_base");
             const int32_t top = rect.y + rect.h / 2 + (base && base->fromBase ? 9 : -14);
-            assets.drawText(language == 1 ? "攻击" : "공격", rect.x + rect.w / 2, top, hud::white, 22, true, true);
+            assets.drawText(pickLanguage(language, "공격", "攻击"), rect.x + rect.w / 2, top, hud::white, 22, true, true);
         }
     }
 
@@ -138,7 +139,7 @@ void Game::drawAttackPsiPicker() {
     const std::vector<int32_t> entries = hud::attackPickerEntries(combat.psionics);
     const Rect picker = hud::attackPickerRect(entries.size());
     panel(picker);
-    titleBar(picker, language == 1 ? "攻击键" : "공격 버튼");
+    titleBar(picker, pickLanguage(language, "공격 버튼", "攻击键"));
     const int32_t current = attackButtonPsionic();
     const bool kitMark = kitHasPiece(ui.kit, "hud_potion_slot_sel");
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -159,7 +160,7 @@ void Game::drawAttackPsiPicker() {
             const bool face = chosen && drawSkinPiece("hud_potion_slot_sel", slot);
             if (!face && !drawSkinPiece("hud_potion_slot", slot)) drawMobilePicture("item_slot", slot);
             if (chosen && !kitMark) drawMobilePicture("slot_square", slot);
-            caption = language == 1 ? "清空" : "비우기";
+            caption = pickLanguage(language, "비우기", "清空");
         }
         assets.drawText(caption, cell.x + 50, cell.y + 110, chosen ? hud::gold : hud::white, 12, true, true);
     }

@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "hud/BuffChips.h"
 #include "hud/HudWidgets.h"
@@ -156,7 +157,7 @@ bool Game::tapUsedUpNotice(Point p) {
     hud.usedUpItems.erase(item);
     syncUsedUpFile(true);
     hud.lastChipTapItem = 0;
-    notify(language == 1 ? "已清除提示" : "표시를 지웠어요", 2.5f);
+    notify(pickLanguage(language, "표시를 지웠어요", "已清除提示"), 2.5f);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "hud/BuffChips.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "hud/HudBuffRows.h"
@@ -80,7 +81,7 @@ const PsiRow* chipPsiRow(const GameData& data, int32_t id) {
 std::vector<BuffChip> Game::buildBuffChips() {
     syncUsedUpFile(false);
     const bool zh = language == 1;
-    const auto say = [zh](const char* korean, const char* chinese) { return std::string(zh ? chinese : korean); };
+    const auto say = [this](const char* korean, const char* chinese) { return std::string(pickLanguage(language, korean, chinese)); };
     std::vector<BuffChip> chips;
 
     // Counted worn items: their uses left, or the notice that one ran out.

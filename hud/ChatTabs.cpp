@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "core/Language.h"
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/HudChat.h"
@@ -121,7 +122,7 @@ void Game::drawChatInput() {
         for (size_t i = 0; i < rows.size(); ++i)
             assets.drawText(rows[i].text, 28, 72 + 22 * static_cast<int32_t>(i), rows[i].colour, 16, false, true);
     }
-    button({W - 150, 14, 126, 42}, language == 1 ? "发送" : "보내기", true);
+    button({W - 150, 14, 126, 42}, pickLanguage(language, "보내기", "发送"), true);
 }
 
 bool Game::tapChatInput(Point p) {

@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "hud/HudFrame.h"
 #include "hud/HudRects.h"
@@ -179,7 +180,7 @@ void Game::drawChatSideButton() {
                     0);
         return;
     }
-    const char* text = boxShown ? (language == 1 ? "收起" : "접기") : (language == 1 ? "聊天" : "채팅");
+    const char* text = boxShown ? (pickLanguage(language, "접기", "收起")) : (pickLanguage(language, "채팅", "聊天"));
     assets.drawText(text, r.x + r.w / 2, r.y + r.h / 2 - 7, hud::lightBlue, 11, true, true);
 }
 
@@ -262,7 +263,7 @@ void Game::drawLockButton() {
         SDL_SetTextureAlphaMod(sheet->texture, 255);
         return;
     }
-    assets.drawText(language == 1 ? "锁定" : "잠금", r.x + r.w / 2, r.y + r.h / 2 - 8, on ? hud::gold : hud::lightBlue,
+    assets.drawText(pickLanguage(language, "잠금", "锁定"), r.x + r.w / 2, r.y + r.h / 2 - 8, on ? hud::gold : hud::lightBlue,
                     12, true, true);
 }
 
@@ -291,7 +292,7 @@ void Game::drawTalkButton() {
                      : std::string("ui/cursor/c75.png");
         drawIcon(cursor, area.x, area.y, area.w, area.h);
     }
-    const char* label = entrance ? (language == 1 ? "进入" : "들어가기") : (language == 1 ? "对话" : "대화");
+    const char* label = entrance ? (pickLanguage(language, "들어가기", "进入")) : (pickLanguage(language, "대화", "对话"));
     assets.drawStyledText(label, r.x + r.w / 2, r.y + r.h, frameLabelStyle(hud::white));
 }
 

@@ -111,7 +111,7 @@ Rect sysOrigin() {
 
 // The rects the cluster keeps clear of, each with what it is: the attack and spare-weapon buttons,
 // the quick-menu column with its labels, the mail button, the stick and the quick slots.
-std::vector<Box> obstacleBoxes(Rect a) {
+std::vector<Box> clusterObstacles(Rect a) {
     std::vector<Box> out;
     auto add = [&out](Rect r, Kind kind, bool round) {
         if (shown(r)) out.push_back({r, kind, round});
@@ -245,12 +245,6 @@ HudCluster arrangeCluster(Rect a, float sizeFactor, float radiusFactor) {
     return c;
 }
 
-std::vector<Rect> clusterObstacles(Rect a) {
-    std::vector<Rect> out;
-    for (const Box& b : obstacleBoxes(a)) out.push_back(b.rect);
-    return out;
-}
-
 bool clusterCollides(const HudCluster& c, Rect a) {
     std::vector<Box> boxes;
     auto add = [&boxes](Rect r, Kind kind, bool round) {
@@ -279,7 +273,7 @@ bool clusterCollides(const HudCluster& c, Rect a) {
             if (!together(boxes[i], boxes[j]) && meet(wide, boxes[j])) return true;
     }
 
-    const std::vector<Box> obstacles = obstacleBoxes(a);
+    const std::vector<Box> obstacles = clusterObstacles(a);
     for (const Box& b : boxes) {
         const Box wide{grown(b.rect, 2), b.kind, b.round};
         for (const Box& o : obstacles)

@@ -32,7 +32,6 @@ Rect talkSlotRect();
 HudCluster attackCluster(Rect attack);  // cached per metrics, layout and attack rect
 HudCluster arrangeCluster(Rect attack, float sizeFactor, float radiusFactor);
 bool clusterCollides(const HudCluster& cluster, Rect attack);
-std::vector<Rect> clusterObstacles(Rect attack);
 bool useAttackCluster();
 
 // Both caches empty again (tests).

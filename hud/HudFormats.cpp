@@ -1,4 +1,5 @@
 #include "hud/HudWidgets.h"
+#include "core/Language.h"
 #include "hud/HudLayout.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
@@ -43,7 +44,7 @@ std::string compactNumber(int64_t value, int32_t language) {
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value) / 10000);
     std::string out = text;
     if (out.size() >= 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
-    return out + (language == 1 ? "万" : "만");
+    return out + (pickLanguage(language, "만", "万"));
 }
 
 std::string remainingTime(int64_t t, int32_t language) {

@@ -84,8 +84,6 @@ Rect quickSlotRect(int32_t i) {
     return HudLayout::placeInside(index, defaultOf([&] { return def(i); }), defaultOf([&] { return def(0); }));
 }
 
-Rect quickSlotRectAt(int32_t i) { return quickSlotRect(std::clamp(i, 0, 5)); }
-
 Rect quickMenuSlotRect(int32_t i) {
     static const int32_t index = piece("quickmenu");
     auto def = [](int32_t j) {

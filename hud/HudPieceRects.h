@@ -25,9 +25,8 @@ Rect minimapRect();
 Rect plateRect();  // kept inside the safe area
 Rect pkRect();
 Rect stickRect();
-Rect quickSlotRect(int32_t i);
+Rect quickSlotRect(int32_t i);     // i clamped to 0..5 by both defaults
 Rect quickSlotDefault(int32_t i);  // touch default, i clamped to 0..5
-Rect quickSlotRectAt(int32_t i);   // quickSlotRect of i clamped to 0..5
 Rect quickMenuSlotRect(int32_t i);
 Rect menuRowRect(int32_t i);
 Rect partyRowRect(int32_t i);

@@ -1,4 +1,5 @@
 #include "hud/PkButton.h"
+#include "core/Language.h"
 
 #include "assets/Draw.h"
 #include "assets/Text.h"
@@ -37,7 +38,7 @@ void Game::drawHudPkButton() {
     const bool below = hud::pkLabelBelow(r);
     UiFadeScope fade(*this, below ? Rect{r.x, r.y, r.w, r.h + 16} : Rect{r.x, r.y - 16, r.w, r.h + 16});
     const bool on = control.pkMode;
-    const std::string label = on ? "PK" : language == 1 ? "和平" : "평화";
+    const std::string label = on ? "PK" : pickLanguage(language, "평화", "和平");
     const int32_t centre = r.x + r.w / 2;
 
     if (kitHasPiece(ui.kit, "hud_pk_off") && kitHasPiece(ui.kit, "hud_pk_on")) {

@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/HudWidgets.h"
@@ -62,12 +63,12 @@ void Game::drawPotionPicker() {
             assets.drawText(fitWithEllipsis(assets, itemName(id), 76, 12), picker.x + d + 50, picker.y + 110, colour,
                             12, true, true);
         } else if (id < 0) {
-            assets.drawText(language == 1 ? "清空" : "비우기", picker.x + d + 50, picker.y + 110, colour, 12, true,
+            assets.drawText(pickLanguage(language, "비우기", "清空"), picker.x + d + 50, picker.y + 110, colour, 12, true,
                             true);
         }
     }
     if (entries.empty())
-        assets.drawText(language == 1 ? "无" : "없음", picker.x + picker.w / 2, picker.y + 84, hud::grey, 15, true,
+        assets.drawText(pickLanguage(language, "없음", "无"), picker.x + picker.w / 2, picker.y + 84, hud::grey, 15, true,
                         true);
 }
 

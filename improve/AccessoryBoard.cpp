@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "assets/Draw.h"
 #include "improve/Boards.h"
@@ -60,7 +61,7 @@ void Game::pickAccessoryCell(int32_t n) {
 int32_t Game::accessoryCostLine(std::string& text, bool& isShort) const {
     text.clear();
     isShort = false;
-    auto t = [this](const char* ko, const char* zh) { return boardText(language, ko, zh); };
+    auto t = [this](const char* ko, const char* zh) { return pickLanguage(language, ko, zh); };
     const ItemRecord* T = accessoryPick(*this, 0);
     const ItemRecord* S = accessoryPick(*this, 3);
     const ItemRecord* M1 = accessoryPick(*this, 1);
@@ -197,7 +198,7 @@ void Game::drawAccessorySocket(Rect rect, int32_t kind, const ItemRecord* record
 }
 
 void Game::drawAccessoryBoard() {
-    auto t = [this](const char* ko, const char* zh) { return std::string(boardText(language, ko, zh)); };
+    auto t = [this](const char* ko, const char* zh) { return std::string(pickLanguage(language, ko, zh)); };
     validateUpgradeSelection();
     std::string text;
     bool isShort = false;

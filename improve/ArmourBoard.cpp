@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "improve/Boards.h"
 #include "improve/UpgradeRules.h"
 #include "ui/ItemSlots.h"
@@ -43,7 +44,7 @@ int32_t Game::armourBoardHint(std::string& text, std::string& note, bool& error)
     text.clear();
     note.clear();
     error = false;
-    auto t = [this](const char* ko, const char* zh) { return boardText(language, ko, zh); };
+    auto t = [this](const char* ko, const char* zh) { return pickLanguage(language, ko, zh); };
     const int32_t kind = improve.boardKind;
     const auto [T, M] = armourPicks(*this);
     const ItemInfo* TI = T ? data.findItem(T->itemId) : nullptr;
@@ -165,7 +166,7 @@ int32_t Game::armourBoardHint(std::string& text, std::string& note, bool& error)
 }
 
 void Game::drawArmourBoard() {
-    auto t = [this](const char* ko, const char* zh) { return std::string(boardText(language, ko, zh)); };
+    auto t = [this](const char* ko, const char* zh) { return std::string(pickLanguage(language, ko, zh)); };
     const int32_t kind = improve.boardKind;
     const ArmourTitle& names = armourTitle(kind);
     ImproveState& b = improve;

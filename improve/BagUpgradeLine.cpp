@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "improve/Boards.h"
 #include "improve/UpgradeRules.h"
 #include "ui/Fill.h"
@@ -31,7 +32,7 @@ void frameLines(SDL_Renderer* r, Rect cell, int32_t k, uint32_t colour) {
 BagUpgradeView bagUpgradeView(const Game& g) {
     BagUpgradeView v;
     const int32_t mode = g.items.bagToolKind, kind = g.improve.boardKind;
-    auto t = [&g](const char* ko, const char* zh) { return std::string(boardText(g.language, ko, zh)); };
+    auto t = [&g](const char* ko, const char* zh) { return std::string(pickLanguage(g.language, ko, zh)); };
     if (mode > 0 && idIn(kind, 16, 23)) return v;
     const ItemRecord* S = g.usableBagPick(g.items.selectedBagCell);
     const ItemInfo* SI = infoOf(g, S);

@@ -44,7 +44,7 @@ bool Game::boardBagClick(int32_t n) {
         }
         secondPick = true;
     }
-    if (mode == -1 && info && isEnhancementMaterialId(id)) {
+    if (mode == -1 && info && itemNeedsTarget(id)) {
         improve.targetUseCell = n;
         improve.targetUseItem = cell->itemId;
         if (items.selectedBagCell == n) items.selectedBagCell = -1;

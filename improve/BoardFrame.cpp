@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "improve/BoardLook.h"
 #include "improve/Boards.h"
@@ -48,8 +49,8 @@ void Game::drawSmallSocketLabel(int32_t i, const std::string& label) {
 
 void Game::drawBoardButtons(bool ready, const std::string& armedText) {
     const bool armed = ready && improve.targetUseArmed;
-    button(boardConfirmRect, armed ? armedText : boardText(language, "확정", "确定"), ready);
-    button(boardCancelRect, boardText(language, "취소", "取消"), false);
+    button(boardConfirmRect, armed ? armedText : pickLanguage(language, "확정", "确定"), ready);
+    button(boardCancelRect, pickLanguage(language, "취소", "取消"), false);
 }
 
 void Game::drawUpgradeSocket(Rect rect, bool big, const ItemRecord* record, bool lit) {

@@ -2,6 +2,7 @@
 // The shared look of the upgrade boards: rectangles, text colours and the text of the player's language.
 
 #include "assets/Text.h"
+#include "core/Language.h"
 #include "ui/Rect.h"
 
 #include <cstdint>
@@ -34,8 +35,6 @@ struct BoardRow {
     uint32_t colour = boardHintColour;
     int32_t size = 16;
 };
-
-inline const char* boardText(int32_t language, const char* ko, const char* zh) { return language == 1 ? zh : ko; }
 
 // printf into a std::string; the formats are the program's own.
 template <typename... Args>

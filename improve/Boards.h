@@ -20,8 +20,6 @@ const ItemInfo* infoOf(const Game& g, const ItemRecord* r);
 
 // The enhancement board's info row.
 BoardRow enhanceInfoRow(const Game& g);
-// The enhancement board is ready: a suitable pick, and a cost unless it restores or remodels.
-bool enhanceBoardReady(const Game& g);
 
 // What the bag panel shows while a board mode is set: its title, the mode line, the action button's text (empty:
 // no button) and the record whose details the bag shows (null: none).

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "improve/Boards.h"
 #include "improve/UpgradeRules.h"
 #include "ui/ItemSlots.h"
@@ -46,12 +47,10 @@ bool someCellSuits(const Game& g, int32_t material) {
 
 }  // namespace
 
-bool enhanceBoardReady(const Game& g) { return enhancePicks(g).ready; }
-
 BoardRow enhanceInfoRow(const Game& g) {
     const EnhancePicks p = enhancePicks(g);
     const int32_t lang = g.language;
-    auto t = [lang](const char* ko, const char* zh) { return boardText(lang, ko, zh); };
+    auto t = [lang](const char* ko, const char* zh) { return pickLanguage(lang, ko, zh); };
     const int64_t money = g.items.money;
     if (p.ready && p.restore)
         return {p.target->options[4] == 0 ? t("앞 3줄 보존 · 강화와 환석 제거", "保留前3条属性，清除强化和幻石")
@@ -100,7 +99,7 @@ BoardRow enhanceInfoRow(const Game& g) {
 
 void Game::drawEnhanceBoard() {
     const EnhancePicks p = enhancePicks(*this);
-    auto t = [this](const char* ko, const char* zh) { return std::string(boardText(language, ko, zh)); };
+    auto t = [this](const char* ko, const char* zh) { return std::string(pickLanguage(language, ko, zh)); };
     const std::string title = p.restore  ? t("100레벨 장비 환원", "百级还原")
                               : p.remodel ? t("개조", "改造")
                                           : t("강화", "强化");

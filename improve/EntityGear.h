@@ -2,6 +2,7 @@
 // A character's visible gear: guardian companion, part layers and transformation look, from EntityGearNotice.
 
 #include <cstdint>
+#include "core/Language.h"
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct RefinedAmount {
 // "제련 결과: " / "制炼结果: " then "name(amount) " per entry; names from nameOf.
 template <class NameOf>
 std::string refineResultText(int32_t language, const std::vector<RefinedAmount>& entries, NameOf nameOf) {
-    std::string text = language == 1 ? "制炼结果: " : "제련 결과: ";
+    std::string text = pickLanguage(language, "제련 결과: ", "制炼结果: ");
     for (const RefinedAmount& e : entries) text += nameOf(e.itemId) + "(" + std::to_string(e.amount) + ") ";
     return text;
 }

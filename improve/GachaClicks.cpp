@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "improve/GachaLayout.h"
 #include "improve/GachaReply.h"
@@ -112,7 +113,7 @@ bool Game::onGachaWindowClick(uint64_t packed) {
         if (!gachaDrawTapRect(panel, k).contains(p.x, p.y)) continue;
         const int32_t n = k == 0 ? 1 : g.multiDrawCount;
         if (g.tickets < n) {
-            g.message = language == 1 ? "抽取券不足" : "뽑기권 부족";
+            g.message = pickLanguage(language, "뽑기권 부족", "抽取券不足");
             g.messageTime = now;
         } else {
             send(makePacket(msg::GachaRequest, gachaDrawPayload(static_cast<uint8_t>(n))));

@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "improve/GachaLayout.h"
 #include "improve/GachaTexts.h"
@@ -27,10 +28,6 @@ constexpr uint32_t kGachaPale = packTextColor(201, 210, 220);
 constexpr uint32_t kGachaRed = packTextColor(255, 77, 94);
 constexpr uint32_t kGachaSelectedTint = packTextColor(255, 220, 160);
 
-const char* gachaText(const Game& g, const char* korean, const char* chinese) {
-    return g.language == 1 ? chinese : korean;
-}
-
 const std::string& gachaKindName(const Game& g, const TransformKind& k) {
     return g.language == 1 ? k.nameZh : k.nameKo;
 }
@@ -52,7 +49,7 @@ void drawGachaProbabilitySheet(Game& g) {
     const GachaState& s = g.improve.gacha;
     const bool zh = g.language == 1;
     const Rect sheet = gachaProbabilitySheetRect(ScreenMetrics::width);
-    g.drawWindowFrame(sheet, gachaText(g, "확률", "概率"));
+    g.drawWindowFrame(sheet, pickLanguage(g.language, "확률", "概率"));
     for (int32_t k = 1; k <= s.gradeCount; ++k) {
         const Rect box = gachaProbabilityBoxRect(sheet, k, s.gradeCount);
         g.drawSectionPanel(box, false);
@@ -99,7 +96,7 @@ void Game::drawGachaWindow() {
     if (!s.open) return;
     const bool zh = language == 1;
     const int32_t L = safeLeftEdge(), R = safeRightEdge();
-    drawWindowFrame(gachaWindowRect(L, R), gachaText(*this, "변신", "变身"));
+    drawWindowFrame(gachaWindowRect(L, R), pickLanguage(language, "변신", "变身"));
 
     const int32_t tabs = gachaTabCount(s);
     for (int32_t k = 1; k <= s.gradeCount; ++k) {
@@ -119,16 +116,16 @@ void Game::drawGachaWindow() {
         int32_t complete = 0;
         for (const CollectionSet& set : s.sets) complete += collectionSetComplete(set);
         windowButton(gachaTabRect(L, R, s.gradeCount + 1, tabs),
-                     std::string(gachaText(*this, "도감", "图鉴")) + " " +
+                     std::string(pickLanguage(language, "도감", "图鉴")) + " " +
                          gachaCountText("%d/%d", complete, static_cast<int32_t>(s.sets.size())),
                      s.tab == gachalayout::collectionTab, true);
     }
-    windowButton(gachaProbabilityButtonRect(R), gachaText(*this, "확률", "概率"), false,
+    windowButton(gachaProbabilityButtonRect(R), pickLanguage(language, "확률", "概率"), false,
                  s.tab != gachalayout::collectionTab);
     const std::string tickets = std::to_string(s.tickets);
     const int32_t tw = assets.measureText(tickets, 22);
     assets.drawText(tickets, R - 150 - tw, 82, kGachaGold, 22, false, true);
-    drawTicketIcon(Rect{R - 194 - tw, 76, 38, 38}, gachaText(*this, "뽑기권", "抽取券"), 255);
+    drawTicketIcon(Rect{R - 194 - tw, 76, 38, 38}, pickLanguage(language, "뽑기권", "抽取券"), 255);
 
     if (s.tab == gachalayout::collectionTab) {
         drawCollectionPage();
@@ -159,7 +156,7 @@ void Game::drawGachaWindow() {
                                 15);
             }
             if (kind.id == s.currentTransform)
-                assets.drawText(gachaText(*this, "변신 중", "变身中"), cell.x + 8, cell.y + 6, kGachaGreen, 14);
+                assets.drawText(pickLanguage(language, "변신 중", "变身中"), cell.x + 8, cell.y + 6, kGachaGreen, 14);
         }
 
         // The detail panel.
@@ -183,12 +180,12 @@ void Game::drawGachaWindow() {
                         gradeColour(kind->grade), textAlignRight, 12);
             assets.drawText(gachaCountText(zh ? "拥有 %d" : "보유 %d", kind->owned), P.x + 16, P.y + P.h - 94,
                             owned ? kGachaWhite : kGachaGrey, 17);
-            windowButton(gachaWearButtonRect(P), worn ? gachaText(*this, "해제", "解除") : gachaText(*this, "변신", "变身"),
+            windowButton(gachaWearButtonRect(P), worn ? pickLanguage(language, "해제", "解除") : pickLanguage(language, "변신", "变身"),
                          !worn, gachaWearEnabled(s, *kind));
-            windowButton(gachaAddToSynthesisRect(P), gachaText(*this, "합성에 넣기", "放入合成"), false,
+            windowButton(gachaAddToSynthesisRect(P), pickLanguage(language, "합성에 넣기", "放入合成"), false,
                          gachaCanAddToSynthesis(s, *kind));
         } else if (s.currentTransform == 0) {
-            drawTextFit(gachaText(*this, "내 모습", "本来样子"), Rect{P.x + 14, P.y + 10, P.w - 28, 32}, 20, kGachaGrey,
+            drawTextFit(pickLanguage(language, "내 모습", "本来样子"), Rect{P.x + 14, P.y + 10, P.w - 28, 32}, 20, kGachaGrey,
                         textAlignLeft, 14);
         }
 
@@ -197,16 +194,16 @@ void Game::drawGachaWindow() {
             const Rect row = gachaKeepLookRowRect(R);
             PressScope press(*this, row);
             drawListRow(row, s.keepLook);
-            drawTextFit(gachaText(*this, "원래 모습 유지", "保留角色原貌"), Rect{R - 308, 564, 190, 23}, 18,
+            drawTextFit(pickLanguage(language, "원래 모습 유지", "保留角色原貌"), Rect{R - 308, 564, 190, 23}, 18,
                         s.keepLook ? kGachaGreen : kGachaLightBlue, textAlignLeft, 12);
-            drawTextFit(gachaText(*this, "곰·늑대 변신 제외", "熊、狼变身除外"), Rect{R - 308, 587, 190, 19}, 14, kGachaGrey,
+            drawTextFit(pickLanguage(language, "곰·늑대 변신 제외", "熊、狼变身除外"), Rect{R - 308, 587, 190, 19}, 14, kGachaGrey,
                         textAlignLeft, 11);
             toggleSwitch(Rect{R - 120, 569, 84, 32}, s.keepLook);
         }
 
         // The synthesis row.
         drawListRow(gachaSynthesisAreaRect(L, R), false);
-        assets.drawText(gachaText(*this, "합성", "合成"), L + 42, 501, kGachaLightBlue, 19);
+        assets.drawText(pickLanguage(language, "합성", "合成"), L + 42, 501, kGachaLightBlue, 19);
         const int32_t slots = std::min(s.synthesisCount, gachalayout::synthesisSlots);
         for (int32_t j = 0; j < slots; ++j) {
             const Rect slot = gachaSynthesisSlotRect(L, j);
@@ -219,7 +216,7 @@ void Game::drawGachaWindow() {
         }
         windowButton(gachaSynthesisButtonRect(L, R), gachaSynthesisButtonText(s, zh), true, gachaSynthesisReady(s));
         if (selectionBreaksCollection())
-            drawTextFit(gachaText(*this, "도감 해제", "图鉴失效"), gachaCollectionWarningRect(L, R), 16, kGachaRed,
+            drawTextFit(pickLanguage(language, "도감 해제", "图鉴失效"), gachaCollectionWarningRect(L, R), 16, kGachaRed,
                         textAlignRight, 11);
 
         // The draw buttons with their cost.
@@ -232,7 +229,7 @@ void Game::drawGachaWindow() {
             const std::string cost = std::to_string(n);
             const int32_t cw = assets.measureText(cost, 15);
             const Rect icon{button.x + (button.w - cw - 24) / 2, 533, 20, 20};
-            drawTicketIcon(icon, gachaText(*this, "뽑기권", "抽取券"), affordable ? 255 : 120);
+            drawTicketIcon(icon, pickLanguage(language, "뽑기권", "抽取券"), affordable ? 255 : 120);
             assets.drawText(cost, icon.x + 24, 534, affordable ? kGachaGold : kGachaGrey, 15);
         }
     }
@@ -287,7 +284,7 @@ void Game::drawCollectionPage() {
     }
     const std::vector<StatBonus> total = gachaCollectionTotal(s);
     const std::string sum = total.empty() ? std::string("-") : statLines(total, zh, "  ");
-    drawTextFit(std::string(gachaText(*this, "합계  ", "合计  ")) + sum, Rect{L + 38, 568, R - L - 76, 32}, 19,
+    drawTextFit(std::string(pickLanguage(language, "합계  ", "合计  ")) + sum, Rect{L + 38, 568, R - L - 76, 32}, 19,
                 total.empty() ? kGachaGrey : kGachaGreen, textAlignLeft, 12);
 }
 

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "improve/Boards.h"
 #include "improve/UpgradeRules.h"
 #include "ui/ValueWidgets.h"
@@ -19,7 +20,7 @@ int32_t Game::guardianBoardHint(std::string& first, std::string& second, bool& e
     first.clear();
     second.clear();
     error = false;
-    auto t = [this](const char* ko, const char* zh) { return boardText(language, ko, zh); };
+    auto t = [this](const char* ko, const char* zh) { return pickLanguage(language, ko, zh); };
     const ItemRecord* T = usableBagPick(items.selectedBagCell);
     const ItemRecord* M = guardianMaterial(*this);
     if (!T) {
@@ -61,7 +62,7 @@ int32_t Game::guardianBoardHint(std::string& first, std::string& second, bool& e
 }
 
 void Game::drawGuardianBoard() {
-    auto t = [this](const char* ko, const char* zh) { return std::string(boardText(language, ko, zh)); };
+    auto t = [this](const char* ko, const char* zh) { return std::string(pickLanguage(language, ko, zh)); };
     // A material that left its cell is dropped; a stone also drops the selection it came with.
     ImproveState& b = improve;
     if (b.targetUseCell >= 0 && b.targetUseItem >= 0) {

@@ -12,7 +12,7 @@ namespace kovrane {
 
 // The 64 x 64 white circle with alpha (1 - d)^2, additive; made once per renderer. Null when it cannot be made.
 SDL_Texture* softGlowTexture(SDL_Renderer* renderer);
-// The glow target of the last glow pass (null: none): for tests and the benchmark.
+// Test hook: the glow target the last glow pass drew into (null: none); drawing never asks for it.
 SDL_Texture* ringGlowTarget();
 // Forgets both cached textures without destroying them: their renderer is gone.
 void forgetRuneTextures();

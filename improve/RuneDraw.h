@@ -2,6 +2,7 @@
 // Shared by the rune window and the resonance ring: their palette, the language pick and a small formatter.
 
 #include "assets/Text.h"
+#include "core/Language.h"
 #include "ui/Rect.h"
 
 #include <cstdint>
@@ -19,10 +20,6 @@ inline constexpr uint32_t runeGreyBlue = packTextColor(150, 165, 185);
 inline constexpr uint32_t runeRed = packTextColor(255, 110, 100);
 inline constexpr uint32_t runeGreen = packTextColor(130, 235, 140);
 inline constexpr uint32_t runeVioletBlue = packTextColor(140, 175, 255);
-
-inline const char* runeText(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
 
 template <class... Args>
 std::string runePrintf(const char* format, Args... args) {

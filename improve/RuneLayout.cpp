@@ -66,7 +66,6 @@ RectF ringDesignRect(DesignBox b, float ox, float oy) {
     return RectF{ox + (b.x1 - 18) / ringDesignScale, oy + (b.y1 - 4.5f) / ringDesignScale,
                  (b.x2 - b.x1) / ringDesignScale, (b.y2 - b.y1) / ringDesignScale};
 }
-DesignBox ringSlotBox(int32_t slot) { return ringSlotBoxes[ringSlotIndex(slot)]; }
 DesignBox ringNodeBox(int32_t slot) { return ringNodeBoxes[ringSlotIndex(slot)]; }
 DesignBox ringLineBox(int32_t slot) { return ringLineBoxes[ringSlotIndex(slot)]; }
 DesignBox ringPictureBox() { return DesignBox{138, 428, 391, 497}; }

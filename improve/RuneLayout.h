@@ -47,7 +47,6 @@ inline constexpr int32_t ringSlotCount = 6;
 
 // A design rectangle on screen: ((x1 - 18) / 1.125, (y1 - 4.5) / 1.125) from the origin, sizes / 1.125.
 RectF ringDesignRect(DesignBox box, float ox, float oy);
-DesignBox ringSlotBox(int32_t slot);
 DesignBox ringNodeBox(int32_t slot);
 DesignBox ringLineBox(int32_t slot);
 DesignBox ringPictureBox();

@@ -1,4 +1,5 @@
 #include "core/BuildConfig.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "core/Log.h"
 #include "net/Messages.h"
@@ -16,12 +17,9 @@ constexpr float runeInFlightSeconds = 3.0f;
 constexpr float runeSendGapSeconds = 0.3f;
 constexpr float runeResultNoticeSeconds = 3.0f;
 constexpr float runeRefusalNoticeSeconds = 2.5f;
-constexpr int32_t runeMinBuild = 20;
 // The data reply's extension: six counts (24 bytes) and the resonance grade after them.
 constexpr size_t runeExtensionBytes = 25;
 constexpr size_t runeRemovalTailBytes = 25;
-
-const char* runePick(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 void readRuneData(Game& g, PacketReader& r) {
     RuneState& s = g.improve.runes;
@@ -134,7 +132,7 @@ void readRuneResult(Game& g, PacketReader& r) {
             RuneRecord rune = readRuneRecord(r);
             fresh(4);
             s.lastResult.rune = std::move(rune);
-            g.notify(runePick(g, "감정 완료: ", "鉴定完成: ") + g.runeName(s.lastResult.rune), runeResultNoticeSeconds);
+            g.notify(pickLanguage(g.language, "감정 완료: ", "鉴定完成: ") + g.runeName(s.lastResult.rune), runeResultNoticeSeconds);
             break;
         }
         case 5: {
@@ -151,11 +149,11 @@ void readRuneResult(Game& g, PacketReader& r) {
             const RuneResult& done = s.lastResult;
             std::string text;
             if (done.ok) {
-                text = done.guaranteed ? runePick(g, "보장 성공! ", "保底成功！") : runePick(g, "합성 성공! ", "合成成功！");
+                text = done.guaranteed ? pickLanguage(g.language, "보장 성공! ", "保底成功！") : pickLanguage(g.language, "합성 성공! ", "合成成功！");
                 text += g.runeName(done.rune);
             } else {
                 char buf[96];
-                std::snprintf(buf, sizeof buf, runePick(g, "합성 실패 - %zu개 돌려받음", "合成失败 - 返还%zu个"),
+                std::snprintf(buf, sizeof buf, pickLanguage(g.language, "합성 실패 - %zu개 돌려받음", "合成失败 - 返还%zu个"),
                               done.returned.size());
                 text = buf;
             }
@@ -168,7 +166,7 @@ void readRuneResult(Game& g, PacketReader& r) {
             s.lastResult.amount = amount;
             s.selection = -1;
             char buf[96];
-            std::snprintf(buf, sizeof buf, runePick(g, "분해: 정수 %d개", "分解: 精华 %d"), amount);
+            std::snprintf(buf, sizeof buf, pickLanguage(g.language, "분해: 정수 %d개", "分解: 精华 %d"), amount);
             g.notify(buf, runeResultNoticeSeconds);
             break;
         }
@@ -177,7 +175,7 @@ void readRuneResult(Game& g, PacketReader& r) {
             const int32_t amount = r.readI16();
             fresh(8);
             s.lastResult.amount = amount;
-            g.notify(runePick(g, "교환 완료", "兑换完成"), runeResultNoticeSeconds);
+            g.notify(pickLanguage(g.language, "교환 완료", "兑换完成"), runeResultNoticeSeconds);
             break;
         }
         case 9:
@@ -186,7 +184,7 @@ void readRuneResult(Game& g, PacketReader& r) {
             fresh(op);
             s.lastResult.rune = std::move(rune);
             s.heroChoice = -1;
-            g.notify(runePick(g, "상자 개봉: ", "开箱: ") + g.runeName(s.lastResult.rune), runeResultNoticeSeconds);
+            g.notify(pickLanguage(g.language, "상자 개봉: ", "开箱: ") + g.runeName(s.lastResult.rune), runeResultNoticeSeconds);
             break;
         }
         default: s.selection = -1; break;
@@ -206,7 +204,7 @@ void readRuneRefusal(Game& g, PacketReader& r) {
     }
     if (!inFlight && (code == 1 || code == 2)) return;
     if (code == 8 && inFlight && (sub == 7 || sub == 8)) {
-        g.notify(runePick(g, "가방에 빈 칸이 없어요 - 가방을 비워 주세요", "背包已满 - 请先整理背包"),
+        g.notify(pickLanguage(g.language, "가방에 빈 칸이 없어요 - 가방을 비워 주세요", "背包已满 - 请先整理背包"),
                  runeRefusalNoticeSeconds);
         return;
     }

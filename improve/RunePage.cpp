@@ -9,7 +9,6 @@ namespace kovrane {
 namespace {
 
 constexpr int32_t runePageIndex = 2;
-constexpr int32_t runePageMinBuild = 20;
 constexpr float runeStaleSeconds = 3.0f;
 constexpr float runeRefreshGapSeconds = 1.0f;
 
@@ -48,7 +47,7 @@ void Game::tickRunePage() {
     if (s.pendingSub != 0 && now - s.pendingSince >= runeStaleSeconds) s.pendingSub = 0;
     if (!items.inventoryWindow.open && items.inventoryPage == runePageIndex) items.inventoryPage = 0;
     if (screen == 3 && items.inventoryWindow.open && items.eBodyEnabled && items.inventoryPage == runePageIndex) {
-        if (build::number < runePageMinBuild) return;
+        if (build::number < runeMinBuild) return;
         const uint32_t sum = runeBagChecksum();
         if (s.watching && sum == s.bagChecksum) return;
         if (now - s.lastRefreshTime < runeRefreshGapSeconds) return;

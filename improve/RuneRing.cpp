@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "improve/RingGlow.h"
@@ -201,7 +202,7 @@ void Game::drawRuneRing(Rect ring) {
             if (slot->state != 2) {
                 const int32_t L = R.w * 28 / 100;
                 drawIcon("ui_new/rune/slot_lock.png", R.x + (R.w - L) / 2, R.y + R.h / 2 - 3 * L / 4 + 4, L, 3 * L / 2);
-                const std::string caption = slot->state == 1 ? runeText(language, "DN 열기", "DN开启")
+                const std::string caption = slot->state == 1 ? pickLanguage(language, "DN 열기", "DN开启")
                                                              : "Lv" + std::to_string(slot->levelNeeded);
                 // The caption's bottom sits 4 units above the slot's bottom edge.
                 assets.drawText(caption, R.x + R.w / 2, R.y + R.h - 4 - 17, ringDimText,
@@ -224,18 +225,18 @@ void Game::drawRuneRing(Rect ring) {
 
     if (improve.ringForeign) return;
     if (!withData) {
-        assets.drawText(runeText(language, "룬 세트 효과:", "符文套装效果:"), x + 38, y + 452, ringLightText, 16,
+        assets.drawText(pickLanguage(language, "룬 세트 효과:", "符文套装效果:"), x + 38, y + 452, ringLightText, 16,
                         false, true);
-        assets.drawText(runeText(language, "룬 기능 준비 중", "符文功能准备中"), x + 38, y + 479, ringDimText, 15,
+        assets.drawText(pickLanguage(language, "룬 기능 준비 중", "符文功能准备中"), x + 38, y + 479, ringDimText, 15,
                         false, true);
         return;
     }
-    assets.drawText(runeText(language, "룬 효과 (한도):", "符文效果 (上限):"), x + 34, y + 442, ringLightText, 15, false,
+    assets.drawText(pickLanguage(language, "룬 효과 (한도):", "符文效果 (上限):"), x + 34, y + 442, ringLightText, 15, false,
                     true);
     std::string resonance;
     const bool resonant = s.resonanceGrade >= 3 && s.resonanceGrade <= 6;
     if (resonant) {
-        resonance = runeText(language, "공명 ", "共鸣 ") + runeGradeName(s.resonanceGrade, language) + ": ";
+        resonance = pickLanguage(language, "공명 ", "共鸣 ") + runeGradeName(s.resonanceGrade, language) + ": ";
         for (size_t k = 0; k < s.resonanceBonuses.size(); ++k) {
             if (k > 0) resonance += ", ";
             resonance += std::string(ringEffectName(s.resonanceBonuses[k].first, language)) + " +" +
@@ -244,7 +245,7 @@ void Game::drawRuneRing(Rect ring) {
     } else {
         int32_t filled = 0;
         for (const RuneSlot& slot : s.slots) filled += slot.state == 2 && slot.hasRune ? 1 : 0;
-        resonance = runePrintf(runeText(language, "공명: 6칸을 모두 끼우면 발동 (지금 %d/6)", "共鸣: 镶满6槽发动 (现在 %d/6)"),
+        resonance = runePrintf(pickLanguage(language, "공명: 6칸을 모두 끼우면 발동 (지금 %d/6)", "共鸣: 镶满6槽发动 (现在 %d/6)"),
                                filled);
     }
     const std::vector<std::string> lines = wrapText(assets, resonance, w - 68, 13);
@@ -266,7 +267,7 @@ void Game::drawRuneRing(Rect ring) {
                         fitText(text, layout.fontSize, (w - 68) / 2), false, true);
     }
     if (entries.empty() && s.resonanceGrade < 3)
-        assets.drawText(runeText(language, "끼운 룬이 없어요", "未镶嵌符文"), x + 34, c + 2, ringDimText, 15, false,
+        assets.drawText(pickLanguage(language, "끼운 룬이 없어요", "未镶嵌符文"), x + 34, c + 2, ringDimText, 15, false,
                         true);
 }
 
@@ -279,7 +280,7 @@ bool Game::onRuneSlotClick(uint64_t packed, Rect origin) {
         } else {
             improve.ringSelected = improve.ringSelected == i ? -1 : i;
             if (improve.ringLit[static_cast<size_t>(i)] == 0)
-                notify(runeText(language, "룬 기능은 준비 중이에요", "符文功能准备中"), ringNoticeSeconds);
+                notify(pickLanguage(language, "룬 기능은 준비 중이에요", "符文功能准备中"), ringNoticeSeconds);
         }
         return true;
     }
@@ -297,7 +298,7 @@ void Game::onRingSlotTap(int32_t i) {
     if (s.selection >= 0 && s.selection < runeRingSelectionBase && static_cast<size_t>(s.selection) < s.bag.size()) {
         const int32_t type = runeTypeOfKind(s.bag[static_cast<size_t>(s.selection)].kind);
         if (type != slot.type) {
-            notify(runeText(language, "이 칸에 맞지 않는 룬", "符文类型不符"), ringNoticeSeconds);
+            notify(pickLanguage(language, "이 칸에 맞지 않는 룬", "符文类型不符"), ringNoticeSeconds);
             return;
         }
         if (slot.state == 2) {
@@ -306,7 +307,7 @@ void Game::onRingSlotTap(int32_t i) {
         }
     }
     if (slot.state == 0)
-        notify(runePrintf(runeText(language, "Lv%d부터", "%d级开放"), slot.levelNeeded), ringNoticeSeconds);
+        notify(runePrintf(pickLanguage(language, "Lv%d부터", "%d级开放"), slot.levelNeeded), ringNoticeSeconds);
     s.tab = 0;
     s.picks.clear();
     s.heroChoice = -1;

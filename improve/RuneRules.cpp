@@ -1,4 +1,5 @@
 #include "improve/Runes.h"
+#include "core/Language.h"
 #include "net/PacketReader.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ std::string runeStatLine(int32_t stat, int32_t value, int32_t charClass, int32_t
 
 std::string runeRefusalLine(int32_t code, int32_t value, int32_t language) {
     const bool zh = language == 1;
-    auto pick = [zh](const char* ko, const char* cn) { return std::string(zh ? cn : ko); };
+    auto pick = [language](const char* ko, const char* cn) { return std::string(pickLanguage(language, ko, cn)); };
     switch (code) {
         case 1: return pick("룬은 지금 쉬는 중", "符文暂未开放");
         case 2: return pick("앱 업데이트 필요", "请更新游戏");

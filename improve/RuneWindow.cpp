@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/FrameRecord.h"
 #include "core/Game.h"
 #include "improve/RuneDraw.h"
@@ -95,7 +96,7 @@ void Game::drawRuneCell(Rect rect, const RuneRecord* rune, bool selected, bool d
     kovrane::drawFrame(renderer, Rect{rect.x + 2, rect.y + 2, rect.w - 4, rect.h - 4},
               dimmed ? packTextColor(90, 90, 90, 200) : runeGradeColour(rune->grade), 2);
     if (rune->bound != 0)
-        assets.drawText(runeText(language, "귀속", "绑定"), rect.x + 4, rect.y + rect.h - 17, runeGreyBlue, 11, false,
+        assets.drawText(pickLanguage(language, "귀속", "绑定"), rect.x + 4, rect.y + rect.h - 17, runeGreyBlue, 11, false,
                         true);
 }
 
@@ -103,7 +104,7 @@ void Game::drawRuneSubOptions(Rect rect, const RuneRecord& rune) {
     assets.drawText(runeName(rune), rect.x + 14, rect.y + 10, runeGradeColour(rune.grade), 18, false, true);
     assets.drawText(runeStatText(rune.kind, rune.mainValue), rect.x + 14, rect.y + 38, runeGold, 16, false, true);
     if (rune.subOptions.empty()) {
-        assets.drawText(runeText(language, "부옵션 없음", "无副属性"), rect.x + 14, rect.y + 62, runeGreyBlue, 14,
+        assets.drawText(pickLanguage(language, "부옵션 없음", "无副属性"), rect.x + 14, rect.y + 62, runeGreyBlue, 14,
                         false, true);
         return;
     }
@@ -139,31 +140,31 @@ void Game::drawRuneConfirm(Rect win) {
     if (s.confirmMode == 7) {
         const int32_t grade = rune->grade;
         const int32_t essence = runeEssenceOf(s, grade);
-        line(runeText(language, "이 룬을 분해할까요?", "确定分解这个符文吗？"), y + 202, runeGold, 20);
+        line(pickLanguage(language, "이 룬을 분해할까요?", "确定分解这个符文吗？"), y + 202, runeGold, 20);
         line(runeName(*rune), y + 238, runeGradeColour(grade), 17);
-        line(runePrintf(runeText(language, "정수 %d개를 받고, 되돌릴 수 없어요", "获得精华 %d，分解后无法恢复"), essence),
+        line(runePrintf(pickLanguage(language, "정수 %d개를 받고, 되돌릴 수 없어요", "获得精华 %d，分解后无法恢复"), essence),
              y + 270, runeGreyBlue, 14);
-        confirmText = runeText(language, "분해", "分解");
+        confirmText = pickLanguage(language, "분해", "分解");
     } else {
         const RuneRecord& out = slot->rune;
-        line(runeText(language, "룬을 바꿔 끼울까요?", "确定更换符文吗？"), y + 202, runeGold, 20);
-        line(runeText(language, "빼는 룬: ", "卸下: ") + runeName(out), y + 238, runeGradeColour(out.grade), 16);
+        line(pickLanguage(language, "룬을 바꿔 끼울까요?", "确定更换符文吗？"), y + 202, runeGold, 20);
+        line(pickLanguage(language, "빼는 룬: ", "卸下: ") + runeName(out), y + 238, runeGradeColour(out.grade), 16);
         const int32_t c = runeRemovalCost(s, out.grade);
         if (c > 0) {
-            std::string text = runeText(language, "빼는 값 ", "卸下费用 ") + formatDn(c, language == 1);
+            std::string text = pickLanguage(language, "빼는 값 ", "卸下费用 ") + formatDn(c, language == 1);
             if (items.money < c) {
-                text += runeText(language, "  (DN 부족)", "  (DN不足)");
+                text += pickLanguage(language, "  (DN 부족)", "  (DN不足)");
                 enabled = false;
             }
             line(text, y + 270, enabled ? runeGold : runeRed, 15);
         } else if (c == 0) {
-            line(runeText(language, "빼는 값 없음", "卸下免费"), y + 270, runeGold, 15);
+            line(pickLanguage(language, "빼는 값 없음", "卸下免费"), y + 270, runeGold, 15);
         } else {
-            line(runeText(language, "끼운 룬을 빼는 값(DN)이 들어요", "卸下原符文需要DN"), y + 270, runeGold, 15);
+            line(pickLanguage(language, "끼운 룬을 빼는 값(DN)이 들어요", "卸下原符文需要DN"), y + 270, runeGold, 15);
         }
-        confirmText = runeText(language, "바꾸기", "更换");
+        confirmText = pickLanguage(language, "바꾸기", "更换");
     }
-    button(runeConfirmCancelRect(win), runeText(language, "취소", "取消"), false);
+    button(runeConfirmCancelRect(win), pickLanguage(language, "취소", "取消"), false);
     const Rect ok = runeConfirmOkRect(win);
     if (enabled) {
         button(ok, confirmText, true);
@@ -186,7 +187,7 @@ void Game::drawRuneWindow(Rect win) {
         assets.drawText(t, tx, ty, colour, size, false, true);
     };
     panel(win);
-    assets.drawText(runeText(language, "룬 가방", "符文背包"), x + w / 2, y + 20, runeGold, 20, true, true);
+    assets.drawText(pickLanguage(language, "룬 가방", "符文背包"), x + w / 2, y + 20, runeGold, 20, true, true);
     static const char* tabNames[2][3] = {{"룬", "합성", "분해"}, {"符文", "合成", "分解"}};
     for (int32_t k = 0; k < 3; ++k) tabButton(runeTabRect(win, k), tabNames[language == 1 ? 1 : 0][k], s.tab == k);
     text(runePrintf("%zu / %d", s.bag.size(), s.bagCapacity), x + 40, y + 126, runePaleBlue, 16);
@@ -216,7 +217,7 @@ void Game::drawRuneWindow(Rect win) {
         if (picked) checkBox(Rect{cell.x + 34, cell.y + 2, 20, 20}, true);
     }
     if (s.bag.empty())
-        assets.drawText(runeText(language, "룬이 없어요", "没有符文"), x + w / 2, y + 250, runeGreyBlue, 15, true,
+        assets.drawText(pickLanguage(language, "룬이 없어요", "没有符文"), x + w / 2, y + 250, runeGreyBlue, 15, true,
                         true);
 
     const Rect detail = runeDetailRect(win);
@@ -224,11 +225,11 @@ void Game::drawRuneWindow(Rect win) {
 
     const bool identifyGold = s.unidentifiedCount >= 1 && !heroShown;
     windowButton(runeIdentifyRect(win),
-                 runePrintf(runeText(language, "감정 x%d (%s)", "鉴定 x%d (%s)"), s.unidentifiedCount,
+                 runePrintf(pickLanguage(language, "감정 x%d (%s)", "鉴定 x%d (%s)"), s.unidentifiedCount,
                             formatDn(s.identifyCost, language == 1).c_str()),
                  identifyGold, identifyGold && !busy);
 
-    text(runePrintf(runeText(language, "조각 %d  정수 %d", "碎片 %d  精华 %d"), s.fragments, s.essence), x + 32, y + 598,
+    text(runePrintf(pickLanguage(language, "조각 %d  정수 %d", "碎片 %d  精华 %d"), s.fragments, s.essence), x + 32, y + 598,
          runeGreyBlue, 14);
     const std::string money = formatDn(items.money, language == 1);
     text(money, x + w - 32 - assets.measureText(money, 14), y + 598, runeGold, 14);
@@ -239,53 +240,53 @@ void Game::drawRuneWindow(Rect win) {
         if (const RuneSlot* slot = selectedSlot(s)) {
             if (slot->hasRune) {
                 const int32_t c = runeRemovalCost(s, slot->rune.grade);
-                actionText = runeText(language, "빼기", "卸下");
+                actionText = pickLanguage(language, "빼기", "卸下");
                 if (c > 0)
                     actionText += " (" + formatDn(c, language == 1) + ")";
                 else if (c < 0)
-                    actionText += runeText(language, " (DN 필요)", " (需DN)");
+                    actionText += pickLanguage(language, " (DN 필요)", " (需DN)");
             }
             if (slot->state == 1)
-                actionText = runeText(language, "칸 열기 ", "开启 ") + formatDn(slot->openPrice, language == 1);
+                actionText = pickLanguage(language, "칸 열기 ", "开启 ") + formatDn(slot->openPrice, language == 1);
             if (slot->hasRune) {
                 drawRuneSubOptions(detail, slot->rune);
             } else {
                 const int32_t type = std::clamp(slot->type, 0, 2);
-                text(runePrintf(runeText(language, "%s 룬 칸", "%s符文槽"), runeTypeName(type, language).c_str()),
+                text(runePrintf(pickLanguage(language, "%s 룬 칸", "%s符文槽"), runeTypeName(type, language).c_str()),
                      x + 44, y + 412, runeWhite, 17);
                 std::string state;
                 if (slot->state == 0)
                     state = language == 1 ? "等级" + std::to_string(slot->levelNeeded) + "开放"
                                           : "Lv" + std::to_string(slot->levelNeeded) + "부터";
                 else if (slot->state == 1)
-                    state = runeText(language, "열기: ", "开启: ") + formatDn(slot->openPrice, language == 1);
+                    state = pickLanguage(language, "열기: ", "开启: ") + formatDn(slot->openPrice, language == 1);
                 else
-                    state = runeText(language, "비어 있음 - 가방에서 룬을 고르세요", "空 - 请从背包选择符文");
+                    state = pickLanguage(language, "비어 있음 - 가방에서 룬을 고르세요", "空 - 请从背包选择符文");
                 text(state, x + 44, y + 442, runeGreyBlue, 15);
             }
         } else if (const RuneRecord* rune = bagRune(s, s.selection)) {
             const int32_t found = findRuneSlot(runeTypeOfKind(rune->kind));
             const bool filled = found >= 0 && s.slots[static_cast<size_t>(found)].hasRune;
-            actionText = filled ? runeText(language, "바꿔 끼우기", "更换符文") : runeText(language, "끼우기", "镶嵌");
+            actionText = filled ? pickLanguage(language, "바꿔 끼우기", "更换符文") : pickLanguage(language, "끼우기", "镶嵌");
             drawRuneSubOptions(detail, *rune);
         } else {
-            text(runeText(language, "룬이나 왼쪽 칸을 누르세요", "请点选符文或左侧符文槽"), x + 44, y + 414,
+            text(pickLanguage(language, "룬이나 왼쪽 칸을 누르세요", "请点选符文或左侧符文槽"), x + 44, y + 414,
                  runeGreyBlue, 15);
         }
         if (!actionText.empty()) windowButton(action, actionText, true, !busy);
     } else if (s.tab == 1) {
         const RuneResult& r = s.lastResult;
         if (s.picks.empty() && r.kind == 5) {
-            const char* heading = r.ok ? (r.guaranteed ? runeText(language, "보장 성공!", "保底成功！")
-                                                       : runeText(language, "합성 성공!", "合成成功！"))
-                                       : runeText(language, "합성 실패", "合成失败");
+            const char* heading = r.ok ? (r.guaranteed ? pickLanguage(language, "보장 성공!", "保底成功！")
+                                                       : pickLanguage(language, "합성 성공!", "合成成功！"))
+                                       : pickLanguage(language, "합성 실패", "合成失败");
             text(heading, x + 44, y + 408, r.ok ? runeGreen : runeRed, 19);
             const RuneRecord* shown = r.ok ? &r.rune : r.returned.empty() ? nullptr : &r.returned.front();
             if (shown) {
                 drawRuneCell(Rect{x + 44, y + 440, 56, 56}, shown, false, false);
                 const std::string name =
                     r.ok ? runeName(*shown)
-                         : runePrintf(runeText(language, "돌려받음 %zu개: ", "返还%zu个: "), r.returned.size()) +
+                         : runePrintf(pickLanguage(language, "돌려받음 %zu개: ", "返还%zu个: "), r.returned.size()) +
                                runeName(*shown);
                 text(name, x + 110, y + 444, runeGradeColour(shown->grade), 15);
                 if (r.ok) text(runeStatText(shown->kind, shown->mainValue), x + 110, y + 468, runeGold, 14);
@@ -299,7 +300,7 @@ void Game::drawRuneWindow(Rect win) {
             assets.drawText(">", x + 217, y + 420, runeGold, 22, true, true);
             drawItemSlot(Rect{x + 236, y + 408, 50, 50}, -1, 0, false);
             if (firstGrade < 1 || firstGrade > 5) {
-                text(runeText(language, "같은 등급 3개를 고르세요", "请选择3个同等级符文"), x + 44, y + 476,
+                text(pickLanguage(language, "같은 등급 3개를 고르세요", "请选择3个同等级符文"), x + 44, y + 476,
                      runeGreyBlue, 15);
             } else {
                 const size_t g = static_cast<size_t>(firstGrade - 1);
@@ -310,24 +311,24 @@ void Game::drawRuneWindow(Rect win) {
                 const bool guaranteed = s.pityMax[g] >= 1 && s.pityCount[g] >= s.pityMax[g];
                 std::string rate;
                 if (guaranteed) {
-                    rate = runePrintf(runeText(language, "성공률 %g%%%s", "成功率 %g%%%s"), 100.0,
-                                      runeText(language, " (확정)", " (必成)"));
+                    rate = runePrintf(pickLanguage(language, "성공률 %g%%%s", "成功率 %g%%%s"), 100.0,
+                                      pickLanguage(language, " (확정)", " (必成)"));
                 } else {
                     const double pct = std::min(
                         100.0, (s.successRate[g] + (s.useBlessing ? s.blessingBonus : 0)) / 10000.0);
-                    rate = runePrintf(runeText(language, "성공률 %g%%%s", "成功率 %g%%%s"), pct, "");
+                    rate = runePrintf(pickLanguage(language, "성공률 %g%%%s", "成功率 %g%%%s"), pct, "");
                 }
                 text(rate, x + 296, y + 426, guaranteed ? runeGreen : runeGold, fitText(rate, 14, w - 332));
-                text(runeText(language, "비용 ", "费用 ") + formatDn(s.synthCost[g], language == 1), x + 44, y + 470,
+                text(pickLanguage(language, "비용 ", "费用 ") + formatDn(s.synthCost[g], language == 1), x + 44, y + 470,
                      items.money < s.synthCost[g] ? runeRed : runeWhite, 15);
                 std::string note;
                 if (s.useCharm)
-                    note = runePrintf(runeText(language, "보호부: 실패해도 %d개 받음", "保护符: 失败返还%d个"),
+                    note = runePrintf(pickLanguage(language, "보호부: 실패해도 %d개 받음", "保护符: 失败返还%d个"),
                                       s.charmReturn);
                 else if (s.pityMax[g] < 1)
-                    note = runePrintf(runeText(language, "실패하면 %d개 돌려받음", "失败返还%d个"), s.failReturn);
+                    note = runePrintf(pickLanguage(language, "실패하면 %d개 돌려받음", "失败返还%d个"), s.failReturn);
                 else
-                    note = runePrintf(runeText(language, "보장(保底) %d / %d", "保底 %d / %d"), s.pityCount[g],
+                    note = runePrintf(pickLanguage(language, "보장(保底) %d / %d", "保底 %d / %d"), s.pityCount[g],
                                       s.pityMax[g]);
                 text(note, x + 44, y + 496, runePaleBlue, fitText(note, 14, w - 232));
                 auto toggle = [&](int32_t ty, bool on, const std::string& label, int32_t count) {
@@ -335,30 +336,30 @@ void Game::drawRuneWindow(Rect win) {
                     text(label, x + w - 154, ty + 1, count >= 1 ? runeWhite : runeGreyBlue, fitText(label, 14, 118));
                 };
                 toggle(y + 452, s.useCharm,
-                       runePrintf(runeText(language, "보호부 %d", "保护符 %d"), s.charmCount), s.charmCount);
+                       runePrintf(pickLanguage(language, "보호부 %d", "保护符 %d"), s.charmCount), s.charmCount);
                 toggle(y + 496, s.useBlessing,
-                       runePrintf(runeText(language, "축복 +%g%% %d", "祝福 +%g%% %d"), s.blessingBonus / 10000.0,
+                       runePrintf(pickLanguage(language, "축복 +%g%% %d", "祝福 +%g%% %d"), s.blessingBonus / 10000.0,
                                   s.blessingCount),
                        s.blessingCount);
             }
         }
         const bool three = s.picks.size() == 3;
-        windowButton(action, runeText(language, "합성", "合成"), three, three && !busy);
+        windowButton(action, pickLanguage(language, "합성", "合成"), three, three && !busy);
     } else {
         if (heroShown) {
-            text(runeText(language, "영웅 상자: 종류를 고르세요", "英雄箱: 请选择类型"), x + 44, y + 414, runeGold, 16);
+            text(pickLanguage(language, "영웅 상자: 종류를 고르세요", "英雄箱: 请选择类型"), x + 44, y + 414, runeGold, 16);
             for (int32_t k = 0; k < 3; ++k) windowButton(runeHeroTypeRect(win, k), runeTypeName(k, language), true, !busy);
-            windowButton(action, runeText(language, "취소", "取消"), true, true);
+            windowButton(action, pickLanguage(language, "취소", "取消"), true, true);
         } else if (const RuneRecord* rune = bagRune(s, s.selection)) {
             drawRuneSubOptions(detail, *rune);
             const int32_t essence = runeEssenceOf(s, rune->grade);
-            windowButton(action, runePrintf(runeText(language, "분해 (정수 %d)", "分解 (精华 %d)"), essence), true, !busy);
+            windowButton(action, runePrintf(pickLanguage(language, "분해 (정수 %d)", "分解 (精华 %d)"), essence), true, !busy);
         } else if (s.lastResult.kind == 7 && now - s.lastResult.time < runeResultSeconds) {
-            text(runePrintf(runeText(language, "분해 완료: 정수 %d개", "分解完成: 精华 %d"), s.lastResult.amount), x + 44,
+            text(runePrintf(pickLanguage(language, "분해 완료: 정수 %d개", "分解完成: 精华 %d"), s.lastResult.amount), x + 44,
                  y + 412, runeGreen, 17);
         } else if (runeResultShowing()) {
             const RuneRecord& got = s.lastResult.rune;
-            text(runeText(language, "상자 개봉: ", "开箱: ") + runeName(got), x + 44, y + 408, runeGreen, 16);
+            text(pickLanguage(language, "상자 개봉: ", "开箱: ") + runeName(got), x + 44, y + 408, runeGreen, 16);
             drawRuneCell(Rect{x + 44, y + 436, 56, 56}, &got, false, false);
             text(runeStatText(got.kind, got.mainValue), x + 110, y + 452, runeGold, 14);
         } else if (runeOffersShowing()) {
@@ -370,11 +371,11 @@ void Game::drawRuneWindow(Rect win) {
                                         items.money >= static_cast<int64_t>(o.dn);
                 const Rect r = runeOfferRect(win, static_cast<int32_t>(j));
                 windowButton(r, "", false, affordable && !busy);
-                const char* item = o.itemId == 1476   ? runeText(language, "미감정 룬", "未鉴定符文")
-                                   : o.itemId == 1479 ? runeText(language, "희귀 상자", "稀有符文箱")
-                                                      : runeText(language, "아이템", "物品");
+                const char* item = o.itemId == 1476   ? pickLanguage(language, "미감정 룬", "未鉴定符文")
+                                   : o.itemId == 1479 ? pickLanguage(language, "희귀 상자", "稀有符文箱")
+                                                      : pickLanguage(language, "아이템", "物品");
                 const std::string first = runePrintf("%s x%d", item, o.count);
-                const std::string second = runePrintf(runeText(language, "조각 %d + %s", "碎片 %d + %s"),
+                const std::string second = runePrintf(pickLanguage(language, "조각 %d + %s", "碎片 %d + %s"),
                                                       static_cast<int32_t>(o.fragments),
                                                       formatDn(o.dn, language == 1).c_str());
                 const int32_t jy = 60 * static_cast<int32_t>(j);
@@ -385,14 +386,14 @@ void Game::drawRuneWindow(Rect win) {
             }
             if (s.rareBoxCount >= 1)
                 windowButton(runeBoxButtonRect(win, false),
-                             runePrintf(runeText(language, "희귀 상자 열기 x%d", "开稀有箱 x%d"), s.rareBoxCount), false,
+                             runePrintf(pickLanguage(language, "희귀 상자 열기 x%d", "开稀有箱 x%d"), s.rareBoxCount), false,
                              !busy);
             if (s.heroBoxCount > 0)
                 windowButton(runeBoxButtonRect(win, true),
-                             runePrintf(runeText(language, "영웅 상자 열기 x%d", "开英雄箱 x%d"), s.heroBoxCount), false,
+                             runePrintf(pickLanguage(language, "영웅 상자 열기 x%d", "开英雄箱 x%d"), s.heroBoxCount), false,
                              !busy);
             if (s.offers.empty() && s.rareBoxCount < 1 && s.heroBoxCount <= 0)
-                text(runeText(language, "룬을 고르면 분해할 수 있어요", "选择符文可分解"), x + 44, y + 414, runeGreyBlue,
+                text(pickLanguage(language, "룬을 고르면 분해할 수 있어요", "选择符文可分解"), x + 44, y + 414, runeGreyBlue,
                      15);
         }
     }

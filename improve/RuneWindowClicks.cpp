@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "improve/RuneLayout.h"
 #include "ui/WindowManager.h"
 
@@ -180,7 +181,7 @@ void Game::onRuneWindowClick(uint64_t packed, Rect win) {
         if (s.unidentifiedCount > 0)
             sendRuneRequest({4}, {});
         else
-            notify(language == 1 ? "没有未鉴定符文" : "미감정 룬이 없어요", runeTapRefusalSeconds);
+            notify(pickLanguage(language, "미감정 룬이 없어요", "没有未鉴定符文"), runeTapRefusalSeconds);
         return;
     }
     if (hit(runeActionRect(win))) {

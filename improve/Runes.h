@@ -79,6 +79,8 @@ struct RuneState {
 
 // Selections from 100 up name ring slots, so only bag indices below this can be selected.
 inline constexpr int32_t runeRingSelectionBase = 100;
+// The rune features need at least this application build.
+inline constexpr int32_t runeMinBuild = 20;
 
 RuneRecord readRuneRecord(PacketReader& r);
 uint32_t runeFingerprint(const RuneRecord& rune);

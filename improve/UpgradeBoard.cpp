@@ -90,7 +90,8 @@ void Game::onUpgradeWindowNotice(PacketReader& r) {
     if (mode == -1 || mode == -2 || (mode > 0 && idIn(b.boardKind, 16, 23))) {
         items.classicStatusWindow.open = false;
         if (mode == -2 && cellHoldsAny(*this, cell, {964, 1051})) pick(cell);
-        if (mode == -1 && cellHoldsAny(*this, cell, {845, 846, 847, 848, 1012, 1013, 861, 1144})) pick(cell);
+        const ItemRecord* r = usableBagPick(cell);
+        if (mode == -1 && r && itemNeedsTarget(r->itemId)) pick(cell);
     }
     if (mode > 0 && b.boardKind == 23) {
         const int32_t found = findBagCellByItem(1144);
@@ -138,7 +139,7 @@ const ItemRecord* Game::pickedUpgradeTarget() const {
 
 const ItemRecord* Game::pickedUpgradeMaterial() const {
     const ItemRecord* r = usableBagPick(improve.targetUseCell);
-    return r && isEnhancementMaterialId(r->itemId) ? r : nullptr;
+    return r && itemNeedsTarget(r->itemId) ? r : nullptr;
 }
 
 bool Game::remodelMaterialPicked() const {

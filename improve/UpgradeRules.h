@@ -3,6 +3,7 @@
 // whether the material stays picked. Plain functions over item records and infos.
 
 #include "assets/GameData.h"
+#include "items/ItemTypes.h"
 #include "net/Records.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 namespace kovrane {
 
 inline bool idIn(int32_t id, int32_t a, int32_t b) { return id >= a && id <= b; }
-// 845-848, 1012 and 1013.
-inline bool isEnhancementStone(int32_t id) { return idIn(id, 845, 848) || id == 1012 || id == 1013; }
-// The stones and 861, 1144: the materials of the enhancement board.
-inline bool isEnhancementMaterialId(int32_t id) { return isEnhancementStone(id) || id == 861 || id == 1144; }
 inline bool isAccessoryStone(int32_t id) { return idIn(id, 798, 802) || id == 1006; }
 // 845, 847 and 1012 suit weapons only.
 inline bool isWeaponStone(int32_t id) { return id == 845 || id == 847 || id == 1012; }

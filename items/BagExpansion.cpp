@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "hud/HudPlate.h"
 #include "items/InventoryWindow.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr uint32_t bagExpandGuardMs = 4000;
 constexpr uint32_t bagShortColour = packTextColor(255, 120, 110);
 constexpr uint32_t bagWeightColours[3] = {textWhite, packTextColor(255, 177, 59), packTextColor(255, 59, 59)};
-
-const char* bagText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 Rect bagExpandButton(int32_t bx) { return Rect{bx + 227, 316, 153, 56}; }
 
@@ -54,24 +53,24 @@ void Game::drawBagExpansion() {
 
     char buffer[128];
     const std::string price = formatNumber(bagPriceOffered(*this) ? items.bagExpandPrice : 0);
-    std::snprintf(buffer, sizeof buffer, bagText(*this, "칸 6개 확장 · %s DN", "扩展 6 格 · %s DN"), price.c_str());
+    std::snprintf(buffer, sizeof buffer, pickLanguage(language, "칸 6개 확장 · %s DN", "扩展 6 格 · %s DN"), price.c_str());
     assets.drawText(buffer, bx + 219, 212, textGold, fitText(buffer, 21, 331), true, true);
-    std::snprintf(buffer, sizeof buffer, bagText(*this, "가진 돈 %s DN", "现有 %s DN"), formatNumber(items.money).c_str());
+    std::snprintf(buffer, sizeof buffer, pickLanguage(language, "가진 돈 %s DN", "现有 %s DN"), formatNumber(items.money).c_str());
     assets.drawText(buffer, bx + 219, 250, textGrey, 14, true, true);
     if (bagPriceOffered(*this) && items.money < items.bagExpandPrice)
-        assets.drawText(bagText(*this, "DN 부족", "DN不足"), bx + 219, 274, bagShortColour, 15, true, true);
+        assets.drawText(pickLanguage(language, "DN 부족", "DN不足"), bx + 219, 274, bagShortColour, 15, true, true);
 
-    button(Rect{bx + 58, 316, 153, 56}, bagText(*this, "취소", "取消"), false);
+    button(Rect{bx + 58, 316, 153, 56}, pickLanguage(language, "취소", "取消"), false);
     const Rect expand = bagExpandButton(bx);
     if (enabled) {
-        button(expand, bagText(*this, "확장", "扩展"), true);
+        button(expand, pickLanguage(language, "확장", "扩展"), true);
         return;
     }
     {
         // A disabled button gives no press feedback.
         Rect hit;
         PressScope passive(*this, expand, 2, hit);
-        windowButton(expand, bagText(*this, "확장", "扩展"), false, false);
+        windowButton(expand, pickLanguage(language, "확장", "扩展"), false, false);
     }
     fillRectBlended(renderer, expand, packTextColor(10, 14, 22, 150));
 }
@@ -102,14 +101,14 @@ void Game::drawMoneyWeightBar(Rect r) {
         else
             fillRectBlended(renderer, part, packTextColor(0, 0, 0, 170));
     }
-    const std::string moneyLabel = bagText(*this, "소지금", "金钱");
+    const std::string moneyLabel = pickLanguage(language, "소지금", "金钱");
     drawTextFit(moneyLabel, Rect{r.x + 10, r.y, 60, r.h}, 13, textGrey, textAlignLeft, 11);
     const int32_t labelWidth = std::min(assets.measureText(moneyLabel, 13), 60);
     drawMoney(r.x + m - 14, r.y + (r.h - 17) / 2 - 1, 17, textAlignRight, m - 4 - labelWidth - 26, true, "");
 
     const int64_t carried = items.carryWeight, limit = items.carryWeightMax;
     const int32_t state = weightState(carried, limit);
-    const std::string weightLabel = bagText(*this, "무게", "负重");
+    const std::string weightLabel = pickLanguage(language, "무게", "负重");
     drawTextFit(weightLabel, Rect{r.x + m + 14, r.y + 1, 50, 18}, 13, textGrey, textAlignLeft, 11);
     const int32_t L = std::min(assets.measureText(weightLabel, 13), 50);
     drawTextFit(formatNumber(carried) + " / " + formatNumber(limit), Rect{r.x + m + 4 + L + 14, r.y + 1, r.w - m - 4 - L - 24, 18},

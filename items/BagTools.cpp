@@ -1,4 +1,5 @@
 #include "items/BagTools.h"
+#include "core/Language.h"
 
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -30,8 +31,7 @@ SellEntry previewEntry(int32_t code, uint32_t value) {
 }
 
 std::string bagToolRefusalText(int32_t reason, int32_t features, int32_t language, bool traditional) {
-    const bool zh = language == 1;
-    auto pick = [&](const char* korean, const char* chinese) { return std::string(zh ? chinese : korean); };
+    auto pick = [&](const char* korean, const char* chinese) { return std::string(pickLanguage(language, korean, chinese)); };
     switch (reason) {
         case 1:
             return pick("사용 불가", "无法使用");
@@ -140,7 +140,7 @@ bool Game::onBagToolValue(int32_t code, uint32_t value) {
             return true;
         case 203: {
             char text[128];
-            std::snprintf(text, sizeof text, language == 1 ? "出售 %d个 · +%s DN" : "판매 %d개 · +%s DN", t.soldCount,
+            std::snprintf(text, sizeof text, pickLanguage(language, "판매 %d개 · +%s DN", "出售 %d个 · +%s DN"), t.soldCount,
                           formatNumber(value).c_str());
             addChatNotice(text, 1);
             notify(text, 3.0f);

@@ -1,4 +1,5 @@
 #include "items/BagTools.h"
+#include "core/Language.h"
 
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -29,8 +30,6 @@ constexpr BagToolCategory kBagToolCategories[4] = {
 };
 constexpr uint32_t kBagToolNotOffered = packTextColor(178, 188, 202);
 constexpr uint32_t kBagToolAmountLabel = packTextColor(190, 230, 255);
-
-const char* bagToolText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 // A guard stamp: never pressed (0), or at least guard ms ago.
 bool bagToolGuardPassed(uint32_t stamp, uint32_t now, uint32_t guard) { return stamp == 0 || now - stamp >= guard; }
@@ -228,28 +227,28 @@ void Game::drawBagTools() {
     const int32_t sel = items.selectedBagCell;
     if (bagToolProtectableCell(*this) >= 0) {
         const bool on = isProtectedCell(sel);
-        windowButton(bagToolRect(bagtool::protectButton), on ? bagToolText(*this, "보호 해제", "取消保护") : bagToolText(*this, "보호", "保护"),
+        windowButton(bagToolRect(bagtool::protectButton), on ? pickLanguage(language, "보호 해제", "取消保护") : pickLanguage(language, "보호", "保护"),
                      on, bagToolGuardPassed(t.lastProtectTicks, ticks, bagtool::pressGuardMs));
     } else if (sel < 0) {
         if (t.sortOffered())
-            windowButton(bagToolRect(bagtool::sortButton), bagToolText(*this, "정리", "整理"), false,
+            windowButton(bagToolRect(bagtool::sortButton), pickLanguage(language, "정리", "整理"), false,
                          items.bagToolPending == 0 && bagToolGuardPassed(t.lastSortTicks, ticks, bagtool::pressGuardMs));
-        windowButton(bagToolRect(bagtool::cleanUpButton), bagToolText(*this, "청소", "清理"), false, true);
+        windowButton(bagToolRect(bagtool::cleanUpButton), pickLanguage(language, "청소", "清理"), false, true);
     }
     if (!t.sellOpen) return;
 
     const Rect panel = bagToolRect(bagtool::sellPanel);
-    drawWindowFrame(panel, bagToolText(*this, "청소", "清理"));
+    drawWindowFrame(panel, pickLanguage(language, "청소", "清理"));
     char text[64];
     for (int32_t i = 0; i < 4; ++i) {
         const Rect row = bagToolRect(bagtool::firstCategory + i);
         const bool offered = t.categoryOffered(i), ticked = (t.categories >> i) & 1;
         drawListRow(row, ticked);
         checkBox(Rect{row.x + 8, row.y + (row.h - 30) / 2, 30, 30}, ticked, row);
-        drawTextFit(bagToolText(*this, kBagToolCategories[i].korean, kBagToolCategories[i].chinese), Rect{row.x + 46, row.y, 60, row.h}, 18,
+        drawTextFit(pickLanguage(language, kBagToolCategories[i].korean, kBagToolCategories[i].chinese), Rect{row.x + 46, row.y, 60, row.h}, 18,
                     offered ? kBagToolCategories[i].colour : kBagToolNotOffered, textAlignLeft, 12);
         const int32_t count = t.categoryCounts[static_cast<size_t>(i)];
-        std::snprintf(text, sizeof text, language == 1 ? "%d个" : "%d개", count);
+        std::snprintf(text, sizeof text, pickLanguage(language, "%d개", "%d个"), count);
         drawTextFit(text, Rect{row.x + row.w - 10 - 62, row.y, 62, row.h}, 18, offered && count > 0 ? textWhite : kBagToolNotOffered,
                     textAlignRight, 12);
     }
@@ -275,12 +274,12 @@ void Game::drawBagTools() {
 
     const Rect amount = bagToolRect(bagtool::amountRow);
     drawListRow(amount, false);
-    drawTextFit(bagToolText(*this, "받는 금액", "获得金额"), Rect{amount.x + 14, amount.y, 130, amount.h}, 17, kBagToolAmountLabel,
+    drawTextFit(pickLanguage(language, "받는 금액", "获得金额"), Rect{amount.x + 14, amount.y, 130, amount.h}, 17, kBagToolAmountLabel,
                 textAlignLeft, 12);
     drawTextFit(t.sellTotal >= 0 ? formatNumber(t.sellTotal) + " DN" : std::string("..."),
                 Rect{amount.x + 150, amount.y, amount.w - 150 - 14, amount.h}, 21, textGold, textAlignRight, 12);
-    windowButton(bagToolRect(bagtool::cancelButton), bagToolText(*this, "취소", "取消"), false, true);
-    windowButton(bagToolRect(bagtool::sellButton), bagToolText(*this, "판매", "出售"), true, bagToolSellReady(t, ticks));
+    windowButton(bagToolRect(bagtool::cancelButton), pickLanguage(language, "취소", "取消"), false, true);
+    windowButton(bagToolRect(bagtool::sellButton), pickLanguage(language, "판매", "出售"), true, bagToolSellReady(t, ticks));
 }
 
 }  // namespace kovrane

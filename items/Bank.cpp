@@ -1,4 +1,5 @@
 #include "items/Bank.h"
+#include "core/Language.h"
 
 #include "core/Clock.h"
 #include "core/Game.h"
@@ -78,8 +79,6 @@ namespace {
 bool bankInside(Point p, Rect r) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 bool bankWithin(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }  // bounds included
 
-const char* bankText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
-
 void sendBankPayload(Game& g, const std::vector<uint8_t>& payload) { g.send(makePacket(msg::BankRequest, payload)); }
 
 void closeMoneyEntry(Game& g) {
@@ -90,7 +89,6 @@ void closeMoneyEntry(Game& g) {
 // Sub-command 0 and the window shut at once, its money entry with it; the server sends nothing more for this visit.
 void endBankVisit(Game& g) {
     sendBankPayload(g, bankRequestPayload(banksub::close, 0));
-    g.items.bankSession = false;
     g.items.bankWindow.open = false;
     closeMoneyEntry(g);
 }
@@ -182,7 +180,7 @@ void drawBankSelection(Game& g, int32_t x0) {
     }
     g.drawItemCell(S, r->itemId, r, g.itemName(r->itemId));
     if (r->count > 1) g.drawQuantityStepper(bankStepperRect(x0), bankMoveMaximum(*r, fromBank), false);
-    g.button(bankMoveButtonRect(x0), fromBank ? bankText(g, "찾기", "取出") : bankText(g, "맡기기", "存入"), true);
+    g.button(bankMoveButtonRect(x0), fromBank ? pickLanguage(g.language, "찾기", "取出") : pickLanguage(g.language, "맡기기", "存入"), true);
 }
 
 }  // namespace
@@ -223,7 +221,7 @@ void Game::onBankContentsNotice(PacketReader& r) {
     items.expandSentAt = 0;
     if (!open && items.expandPanelKind == 1) items.expandPanelKind = 0;
     const bool wasOpen = items.bankWindow.open;
-    items.bankSession = items.bankWindow.open = open;
+    items.bankWindow.open = open;
     if (open != wasOpen) closeMoneyEntry(*this);
     if (open && !wasOpen) {
         items.bankGrid = ItemGrid{};  // at the top, 60-pixel rows, no target
@@ -366,19 +364,19 @@ bool Game::onBankClick(uint64_t packed) {
 void Game::drawBank() {
     reportWindowDraw("bank");
     const int32_t x0 = rightColumnX();
-    drawModalWindow(bankWindowRect, bankText(*this, "은행", "银行"), 80);
+    drawModalWindow(bankWindowRect, pickLanguage(language, "은행", "银行"), 80);
     drawBankGrid(*this);
-    assets.drawText(std::string(bankText(*this, "은행 돈", "存款")) + " " + formatNumber(items.bankMoney) + " DN", 79, 530,
+    assets.drawText(std::string(pickLanguage(language, "은행 돈", "存款")) + " " + formatNumber(items.bankMoney) + " DN", 79, 530,
                     textGold, 17);
     drawSortButton(1, Rect{338, 516, 104, 42});
-    button(Rect{63, 564, 182, 56}, bankText(*this, "돈 넣기", "存钱"), items.bankMode == 3);
-    button(Rect{259, 564, 182, 56}, bankText(*this, "돈 빼기", "取钱"), items.bankMode == 4);
+    button(Rect{63, 564, 182, 56}, pickLanguage(language, "돈 넣기", "存钱"), items.bankMode == 3);
+    button(Rect{259, 564, 182, 56}, pickLanguage(language, "돈 빼기", "取钱"), items.bankMode == 4);
     const Rect P = bankBagPanelRect(x0);
     panel(P);
-    drawInventoryTitle(P, bankText(*this, "인벤토리", "背包"));
+    drawInventoryTitle(P, pickLanguage(language, "인벤토리", "背包"));
     drawBankBag(*this, x0);
     drawBankSelection(*this, x0);
-    drawMoney(x0 + 34, 590, 16, textAlignLeft, 371, true, bankText(*this, "가진 돈", "身上金钱"));
+    drawMoney(x0 + 34, 590, 16, textAlignLeft, 371, true, pickLanguage(language, "가진 돈", "身上金钱"));
     if (items.bankMode != 0) drawMoneyEntry();
     if (items.expandPanelKind == 1) drawExpandPanel(bankWindowRect);
 }
@@ -392,7 +390,7 @@ void Game::drawMoneyEntry() {
     blockTaps(P);
     const Rect E{57, 100, 391, 454};
     panel(E);
-    const std::string title = mode == 3 ? bankText(*this, "맡길 돈", "存入金额") : bankText(*this, "찾을 돈", "取出金额");
+    const std::string title = mode == 3 ? pickLanguage(language, "맡길 돈", "存入金额") : pickLanguage(language, "찾을 돈", "取出金额");
     if (hasWinPanel())
         drawGlassTitle(E, title, 24, packTextColor(244, 247, 250));
     else
@@ -403,19 +401,19 @@ void Game::drawMoneyEntry() {
     const std::string amount = (typed.empty() ? std::string("0") : formatNumber(moneyEntryNumber(typed))) + " DN";
     assets.drawText(amount, 406 - assets.measureText(amount, 24), 171, typed.empty() ? textGrey : textWhite, 24);
     const int64_t limit = moneyEntryLimit(*this, mode);
-    const std::string limitLine = std::string(mode == 3 ? bankText(*this, "가진 돈", "身上金钱") : bankText(*this, "은행 돈", "存款")) +
+    const std::string limitLine = std::string(mode == 3 ? pickLanguage(language, "가진 돈", "身上金钱") : pickLanguage(language, "은행 돈", "存款")) +
                                   " " + formatNumber(limit) + " DN";
     assets.drawText(limitLine, 428 - assets.measureText(limitLine, 15), 222, textPaleBlue, 15);
     static const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int32_t i = 0; i < 12; ++i) {
         const std::string label = i < 9 ? digits[i]
-                                  : i == moneyKeyAll ? bankText(*this, "전부", "全部")
+                                  : i == moneyKeyAll ? pickLanguage(language, "전부", "全部")
                                   : i == moneyKeyZero ? "0"
-                                                      : bankText(*this, "지우기", "删除");
+                                                      : pickLanguage(language, "지우기", "删除");
         button(moneyKeyRect(i), label, false);
     }
-    button(Rect{223, 486, 205, 52}, bankText(*this, "확인", "确定"), moneyEntryNumber(typed) > 0);
-    button(Rect{77, 486, 136, 52}, bankText(*this, "취소", "取消"), false);
+    button(Rect{223, 486, 205, 52}, pickLanguage(language, "확인", "确定"), moneyEntryNumber(typed) > 0);
+    button(Rect{77, 486, 136, 52}, pickLanguage(language, "취소", "取消"), false);
 }
 
 }  // namespace kovrane

@@ -1,6 +1,7 @@
 // Another player's equipment: the view request and its guard, the own visibility switch, the reply and the tick.
 
 #include "core/Game.h"
+#include "core/Language.h"
 #include "core/Notices.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr float equipRequestGuard = 1.05f;
 constexpr float equipToggleGuard = 0.4f;
 constexpr float equipToggleAnswerWindow = 3.0f;
-
-const char* equipText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 void sendEquipViewRequest(Game& g, const std::vector<uint8_t>& payload) {
     g.send(makePacket(msg::EquipmentViewRequest, payload));
@@ -86,7 +85,7 @@ void Game::requestEquipView(int32_t entityId) {
     EquipView& v = items.equipView;
     if (!v.featureOn || control.pkMode || entityId == ownId) return;
     if (now - v.lastRequestTime < equipRequestGuard) {
-        notify(equipText(*this, "잠시 뒤에 다시 눌러 주세요", "请稍后再试"), 2.5f);
+        notify(pickLanguage(language, "잠시 뒤에 다시 눌러 주세요", "请稍后再试"), 2.5f);
         return;
     }
     v.lastRequestTime = now;
@@ -98,7 +97,7 @@ void Game::requestEquipView(int32_t entityId) {
 void Game::toggleEquipVisibility() {
     EquipView& v = items.equipView;
     if (!v.featureOn) {
-        notify(equipText(*this, "아직 준비 중이에요", "暂未开放"), 2.5f);
+        notify(pickLanguage(language, "아직 준비 중이에요", "暂未开放"), 2.5f);
         return;
     }
     if (now - v.lastToggleTime < equipToggleGuard) return;
@@ -115,8 +114,8 @@ void Game::onEquipView(PacketReader& r) {
         v.featureOn = true;
         v.visibleToOthers = visible;
         if (now - v.lastToggleTime < equipToggleAnswerWindow)
-            notify(visible ? equipText(*this, "이제 다른 사람이 내 장비를 볼 수 있어요", "其他玩家现在可以查看我的装备")
-                           : equipText(*this, "내 장비를 숨겼어요. 다른 사람은 볼 수 없어요", "已隐藏我的装备，其他玩家无法查看"),
+            notify(visible ? pickLanguage(language, "이제 다른 사람이 내 장비를 볼 수 있어요", "其他玩家现在可以查看我的装备")
+                           : pickLanguage(language, "내 장비를 숨겼어요. 다른 사람은 볼 수 없어요", "已隐藏我的装备，其他玩家无法查看"),
                    2.5f);
         v.lastToggleTime = -100;
     } else if (sub == 1) {
@@ -141,14 +140,14 @@ void Game::onEquipView(PacketReader& r) {
         std::string text;
         if (reason == 1) {
             const auto e = entities.find(id);
-            text = e != entities.end() ? formatNotice(equipText(*this, "%s님은 장비를 숨겼어요", "%s 隐藏了装备"), {e->second.name})
-                                       : equipText(*this, "장비를 숨겼어요", "对方隐藏了装备");
+            text = e != entities.end() ? formatNotice(pickLanguage(language, "%s님은 장비를 숨겼어요", "%s 隐藏了装备"), {e->second.name})
+                                       : pickLanguage(language, "장비를 숨겼어요", "对方隐藏了装备");
         } else if (reason == 2) {
-            text = equipText(*this, "상대가 보이지 않아요", "对方不在视野内");
+            text = pickLanguage(language, "상대가 보이지 않아요", "对方不在视野内");
         } else if (reason == 3) {
-            text = equipText(*this, "잠시 뒤에 다시 눌러 주세요", "请稍后再试");
+            text = pickLanguage(language, "잠시 뒤에 다시 눌러 주세요", "请稍后再试");
         } else if (reason == 4) {
-            text = equipText(*this, "PK 모드에서는 장비를 볼 수 없어요", "PK模式下无法查看装备");
+            text = pickLanguage(language, "PK 모드에서는 장비를 볼 수 없어요", "PK模式下无法查看装备");
         }
         if (!text.empty()) notify(text, 2.5f);
     }

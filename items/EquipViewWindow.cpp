@@ -2,6 +2,7 @@
 // page 2 drawn on a borrowed rune state, the header, the page line, the selection's tip and the clicks.
 
 #include "items/EquipViewWindow.h"
+#include "core/Language.h"
 
 #include "assets/Draw.h"
 #include "assets/Text.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr uint32_t viewGuildOrange = packTextColor(255, 170, 70);
 constexpr int32_t viewPageRing = 2;
-
-const char* viewText(int32_t language, const char* korean, const char* chinese) { return language == 1 ? chinese : korean; }
 
 bool viewIsBodySlot(int32_t slot) { return slot >= 34 && slot <= 38; }
 
@@ -101,10 +100,10 @@ std::string equipViewLevelText(const EquipView& v, int32_t language) {
 
 std::string equipViewGuardianLine(const EquipView& v, int32_t language) {
     std::string text;
-    if (v.guardianFlags & 1) text = viewText(language, "가디언프로텍터 사용 중", "守护天使生效中");
+    if (v.guardianFlags & 1) text = pickLanguage(language, "가디언프로텍터 사용 중", "守护天使生效中");
     if (!v.ebody[4].isEmpty() && !(v.guardianFlags & 2)) {
         if (!text.empty()) text += "   ";
-        text += viewText(language, "가디언 에너지 없음", "守护没有能源");
+        text += pickLanguage(language, "가디언 에너지 없음", "守护没有能源");
     }
     return text;
 }
@@ -115,10 +114,10 @@ std::string equipViewRuneLine(const EquipView& v, int32_t language, bool& gold) 
     gold = c > 0;
     char buffer[128];
     if (v.resonanceGrade >= 3 && v.resonanceGrade <= 6)
-        std::snprintf(buffer, sizeof buffer, viewText(language, "룬 %d/6 · 공명 %s", "符文 %d/6 · 共鸣 %s"), c,
+        std::snprintf(buffer, sizeof buffer, pickLanguage(language, "룬 %d/6 · 공명 %s", "符文 %d/6 · 共鸣 %s"), c,
                       gradeName(v.resonanceGrade, language == 1).c_str());
     else
-        std::snprintf(buffer, sizeof buffer, viewText(language, "룬 %d/6", "符文 %d/6"), c);
+        std::snprintf(buffer, sizeof buffer, pickLanguage(language, "룬 %d/6", "符文 %d/6"), c);
     return buffer;
 }
 
@@ -167,7 +166,7 @@ void Game::drawEquipView() {
     EquipView& v = items.equipView;
     const Rect R = equipPanelRect(0);
     const int32_t x = R.x, y = R.y, w = R.w;
-    drawModalWindow(R, viewText(language, "장비 보기", "查看装备"), 80);
+    drawModalWindow(R, pickLanguage(language, "장비 보기", "查看装备"), 80);
     if (!items.eBodyEnabled) v.page = 0;
     const std::array<int32_t, 4> parts = viewParts(v);
 
@@ -219,9 +218,9 @@ void Game::drawEquipView() {
         const std::string line = equipViewRuneLine(v, language, gold);
         assets.drawText(line, left, top, gold ? textGold : textGrey, 15);
     } else if (!v.hasCard) {
-        assets.drawText(viewText(language, "변신 카드 없음", "未使用变身卡"), left, top, textGrey, 15);
+        assets.drawText(pickLanguage(language, "변신 카드 없음", "未使用变身卡"), left, top, textGrey, 15);
     } else {
-        const std::string label = std::string(viewText(language, "변신 카드", "变身卡")) + "  ";
+        const std::string label = std::string(pickLanguage(language, "변신 카드", "变身卡")) + "  ";
         assets.drawText(label, left, top, textPaleBlue, 15);
         const int32_t M = assets.measureText(label, 15);
         const std::string grade = gradeName(std::clamp(effectiveGrade(v.cardGrade), 1, 6), language == 1);

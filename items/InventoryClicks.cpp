@@ -1,8 +1,9 @@
 #include "items/InventoryClicks.h"
+#include "core/Language.h"
 
 #include "items/InventoryWindow.h"
 
-#include "control/ControlWindows.h"
+#include "items/ItemTypes.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/HudWindows.h"
@@ -160,7 +161,7 @@ void actionButtons(Game& g, Point p) {
         std::fflush(stdout);
     } else if (inventoryButtonRect(2).contains(p.x, p.y)) {
         if (g.items.bagTools.toolsOn() && g.isProtectedCell(sel)) {
-            g.setNoticeText(g.language == 1 ? "保护中" : "보호 중", 2.0f);
+            g.setNoticeText(pickLanguage(g.language, "보호 중", "保护中"), 2.0f);
             g.items.dropArmed = false;
         } else if (!g.items.dropArmed) {
             g.items.dropArmed = true;

@@ -1,4 +1,5 @@
 #include "items/InventoryWindow.h"
+#include "core/Language.h"
 #include "improve/Boards.h"
 
 #include "core/Clock.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr uint32_t invLabelColour = packTextColor(178, 188, 202);
 constexpr uint32_t invChangedStat = packTextColor(150, 170, 255);
-
-const char* invText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 const ItemInfo* invInfo(const Game& g, const ItemRecord& r) { return r.isEmpty() ? nullptr : g.data.findItem(r.itemId); }
 int32_t invWear(const Game& g, const ItemRecord& r) {
@@ -250,7 +249,7 @@ std::vector<ItemButton> inventoryButtons(const Game& g) {
     if (g.items.identifyBar) {
         int32_t n = 0;
         for (const ItemRecord& r : g.items.bag) n += !r.isEmpty() && r.itemId == 908;
-        if (n >= 1) out.push_back({3, invText(g, "모두 감정", "全部鉴定"), true});
+        if (n >= 1) out.push_back({3, pickLanguage(g.language, "모두 감정", "全部鉴定"), true});
         return out;
     }
     if (g.items.stoneBar) return out;
@@ -263,24 +262,24 @@ std::vector<ItemButton> inventoryButtons(const Game& g) {
     if (!r || !invInfo(g, *r)) return out;
     const int32_t sel = g.items.selectedBagCell;
     if (sel >= slotSelectionBase) {
-        out.push_back({0, invText(g, "벗기", "卸下"), true});
+        out.push_back({0, pickLanguage(g.language, "벗기", "卸下"), true});
         const int32_t slot = sel - slotSelectionBase;
-        if (slot == 4 || slot == 5) out.push_back({1, invText(g, "손 바꾸기", "换手"), false});
-        if (slot == 6 || slot == 7) out.push_back({1, invText(g, "옮기기", "换位"), false});
+        if (slot == 4 || slot == 5) out.push_back({1, pickLanguage(g.language, "손 바꾸기", "换手"), false});
+        if (slot == 6 || slot == 7) out.push_back({1, pickLanguage(g.language, "옮기기", "换位"), false});
         return out;
     }
     if (invIsEquipment(g, invWear(g, *r))) {
-        out.push_back({0, invText(g, "장착", "装备"), true});
+        out.push_back({0, pickLanguage(g.language, "장착", "装备"), true});
     } else if (g.isUsableItem(r->itemId)) {
-        out.push_back({0, invText(g, "사용", "使用"), true});
+        out.push_back({0, pickLanguage(g.language, "사용", "使用"), true});
         bool quick = false;
         for (size_t k = 3; k <= 5; ++k) quick = quick || g.hud.quickSlotItems[k] == r->itemId;
-        out.push_back({1, invText(g, "단축", "快捷"), !quick});
+        out.push_back({1, pickLanguage(g.language, "단축", "快捷"), !quick});
     }
     if (g.items.dropArmed)
-        out.push_back({2, invText(g, "정말 버려요?", "真的扔掉？"), true});
+        out.push_back({2, pickLanguage(g.language, "정말 버려요?", "真的扔掉？"), true});
     else
-        out.push_back({2, invText(g, "버리기", "扔掉"), false});
+        out.push_back({2, pickLanguage(g.language, "버리기", "扔掉"), false});
     return out;
 }
 
@@ -332,13 +331,13 @@ void invBodySlots(Game& g) {
     auto join = [&](const std::string& part) { line += (line.empty() ? "" : "   ") + part; };
     char buffer[96];
     if (g.items.guardianDays >= 1) {
-        std::snprintf(buffer, sizeof buffer, invText(g, "가디언프로텍터 %d일 남음", "守护天使剩余%d天"), g.items.guardianDays);
+        std::snprintf(buffer, sizeof buffer, pickLanguage(g.language, "가디언프로텍터 %d일 남음", "守护天使剩余%d天"), g.items.guardianDays);
         join(buffer);
     }
     bool allParts = true;
     for (int32_t i = 0; i < 4; ++i) allParts = allParts && !g.items.bodySlots[static_cast<size_t>(i)].isEmpty();
-    if (allParts && g.items.bodySlots[2].itemId == 987) join(invText(g, "E-BODY 스킬 사용 가능", "可以使用必杀"));
-    if (!g.items.bodySlots[4].isEmpty() && !g.ownGuardianEnergy()) join(invText(g, "가디언 에너지 없음", "守护没有能源"));
+    if (allParts && g.items.bodySlots[2].itemId == 987) join(pickLanguage(g.language, "E-BODY 스킬 사용 가능", "可以使用必杀"));
+    if (!g.items.bodySlots[4].isEmpty() && !g.ownGuardianEnergy()) join(pickLanguage(g.language, "가디언 에너지 없음", "守护没有能源"));
     if (!line.empty()) g.assets.drawText(line, 71, 484, textGold, 14, false, true);
 }
 
@@ -347,14 +346,14 @@ void invValues(Game& g) {
     auto text = [&](int32_t x, int32_t y, uint32_t colour, int32_t size) {
         return g.assets.drawText(buffer, x, y, colour, size, false, true);
     };
-    std::snprintf(buffer, sizeof buffer, "%s %d / %d", invText(g, "생명", "生命"), appearScaled(g, g.hp), g.maxHp);
+    std::snprintf(buffer, sizeof buffer, "%s %d / %d", pickLanguage(g.language, "생명", "生命"), appearScaled(g, g.hp), g.maxHp);
     text(71, 416, textWhite, 16);
-    std::snprintf(buffer, sizeof buffer, "%s %d / %d", invText(g, "정신", "精神"), appearScaled(g, g.items.pp), g.items.maxPp);
+    std::snprintf(buffer, sizeof buffer, "%s %d / %d", pickLanguage(g.language, "정신", "精神"), appearScaled(g, g.items.pp), g.items.maxPp);
     text(271, 416, textWhite, 16);
-    std::snprintf(buffer, sizeof buffer, "%s %d~%d", invText(g, "공격", "攻击"),
+    std::snprintf(buffer, sizeof buffer, "%s %d~%d", pickLanguage(g.language, "공격", "攻击"),
                   appearScaled(g, static_cast<int32_t>(g.items.attackMin)), appearScaled(g, static_cast<int32_t>(g.items.attackMax)));
     text(71, 442, textWhite, 16);
-    std::snprintf(buffer, sizeof buffer, "%s %d", invText(g, "방어", "防御"),
+    std::snprintf(buffer, sizeof buffer, "%s %d", pickLanguage(g.language, "방어", "防御"),
                   appearScaled(g, static_cast<int32_t>(shownDefence(g))));
     text(271, 442, textWhite, 16);
 
@@ -392,8 +391,8 @@ namespace {
 void invPlate(Game& g) {
     if (!g.items.eBodyEnabled) g.items.inventoryPage = 0;
     const int32_t page = g.items.inventoryPage;
-    g.drawModalWindow(Rect{33, 4, 439, 632}, page == 2 ? invText(g, "룬", "符文") : invText(g, "장비", "装备"), 130);
-    g.button(Rect{55, 18, 100, 50}, invText(g, "자세히", "详细"), false);
+    g.drawModalWindow(Rect{33, 4, 439, 632}, page == 2 ? pickLanguage(g.language, "룬", "符文") : pickLanguage(g.language, "장비", "装备"), 130);
+    g.button(Rect{55, 18, 100, 50}, pickLanguage(g.language, "자세히", "详细"), false);
     if (page == 2) {
         g.drawRuneRing(Rect{33, 4, 439, 632});
     } else {
@@ -423,11 +422,11 @@ std::string invModeLine(Game& g, uint32_t& colour) {
         const std::string cost = formatNumber(count * g.items.identifyCost);
         const long long exp = count * g.items.identifyExp;
         if (n >= 1) {
-            std::snprintf(buffer, sizeof buffer, invText(g, "베이스 %d개   %s DN · XP %lld", "未鉴定机械身体 %d个   %s DN · 战斗经验 %lld"), n,
+            std::snprintf(buffer, sizeof buffer, pickLanguage(g.language, "베이스 %d개   %s DN · XP %lld", "未鉴定机械身体 %d个   %s DN · 战斗经验 %lld"), n,
                           cost.c_str(), exp);
         } else {
             colour = textPaleBlue;
-            std::snprintf(buffer, sizeof buffer, invText(g, "1개   %s DN · XP %lld", "每个   %s DN · 战斗经验 %lld"), cost.c_str(), exp);
+            std::snprintf(buffer, sizeof buffer, pickLanguage(g.language, "1개   %s DN · XP %lld", "每个   %s DN · 战斗经验 %lld"), cost.c_str(), exp);
         }
         return buffer;
     }
@@ -436,7 +435,7 @@ std::string invModeLine(Game& g, uint32_t& colour) {
         const int32_t h = refineLimit(g, sel);
         g.items.stoneCount = std::clamp(g.items.stoneCount / 10 * 10, 10, std::max(h, 10));
         const ItemInfo* info = sel >= 0 && sel < bagCells ? invInfo(g, g.items.bag[static_cast<size_t>(sel)]) : nullptr;
-        if (info && (info->wear == 107 || info->sid == 712) && h < 10) return invText(g, "10개 필요", "需要10个");
+        if (info && (info->wear == 107 || info->sid == 712) && h < 10) return pickLanguage(g.language, "10개 필요", "需要10个");
         return {};
     }
     if (g.items.bagToolKind != 0) return bagUpgradeView(g).line;
@@ -450,7 +449,7 @@ void invButtons(Game& g, int32_t bx) {
         g.button(stoneBarRect(0), "-10", amount >= 11);
         g.button(stoneBarRect(1), "+10", amount < h);
         g.assets.drawText(std::to_string(amount), bx + 147, 521, textGold, 21, true, true);
-        g.button(stoneBarRect(2), invText(g, "제련", "制炼"), true);
+        g.button(stoneBarRect(2), pickLanguage(g.language, "제련", "制炼"), true);
         return;
     }
     for (const ItemButton& b : inventoryButtons(g))
@@ -482,15 +481,16 @@ void invSelectionTip(Game& g, int32_t bx) {
     g.showItemTip(cell, true, r->itemId, r, Rect{bx + 30, 508, 379, 52});
 }
 
-void invBagGrid(Game& g, int32_t bx) {
-    const int32_t offset = g.beginBagGrid(Rect{bx + 40, 82, 56, 56}, Rect{bx + 40, 142, 56, 56}, Rect{bx + 340, 442, 56, 56});
+void invBagGrid(Game& g) {
+    const int32_t offset = g.beginBagGrid(g.bagCellRect(0), g.bagCellRect(6), g.bagCellRect(41));
     const int32_t first = firstVisibleBagCell(g);
     const int32_t open = g.usableBagCells(), limit = g.bagGridCells();
     const uint32_t elapsed = clock::ticks() - g.items.bagFlash.ticks;
     const int32_t flashRow = g.items.bagFlash.ticks != 0 ? g.items.bagFlash.firstCell / 6 : -1;
     for (int32_t c = 0; c < 48; ++c) {
         const int32_t cell = c + first;
-        const Rect rect{bx + 40 + 60 * (c % 6), 82 + 60 * (c / 6) - offset, 56, 56};
+        Rect rect = g.bagCellRect(c);
+        rect.y -= offset;
         if (cell >= limit || cell >= bagCells) break;
         if (g.cellClippedOut(rect)) continue;
         if (cell >= open) {
@@ -513,13 +513,13 @@ void invBagPanel(Game& g) {
     const int32_t bx = rightColumnX();
     const Rect panel{bx, 4, 439, 632};
     g.panel(panel);
-    const char* title = g.items.identifyBar ? invText(g, "감정", "鉴定") : g.items.stoneBar ? invText(g, "제련", "制炼") : nullptr;
+    const char* title = g.items.identifyBar ? pickLanguage(g.language, "감정", "鉴定") : g.items.stoneBar ? pickLanguage(g.language, "제련", "制炼") : nullptr;
     std::string upgradeTitle;
     if (!title && g.items.bagToolKind != 0) upgradeTitle = g.bagUpgradeTitle();
-    g.drawInventoryTitle(panel, title ? std::string(title) : !upgradeTitle.empty() ? upgradeTitle : invText(g, "인벤토리", "背包"));
+    g.drawInventoryTitle(panel, title ? std::string(title) : !upgradeTitle.empty() ? upgradeTitle : pickLanguage(g.language, "인벤토리", "背包"));
     uint32_t colour = textGold;
     const std::string line = invModeLine(g, colour);
-    invBagGrid(g, bx);
+    invBagGrid(g);
     if (g.bagOnlyView()) g.closeButton(Rect{bx + 357, 12, 64, 60});
     g.drawMoneyWeightBar(Rect{bx + 30, 570, 379, 36});
     if (!line.empty()) g.drawTextFit(line, Rect{bx + 30, 61, 379, 20}, 15, colour, textAlignCentre, 11);

@@ -16,7 +16,8 @@ struct PacketReader;
 inline constexpr int32_t firstEBodySlotNumber = 34;
 inline constexpr int32_t lastSlotNumber = 614;
 
-inline int32_t slotNumberOfBagCell(int32_t cell) { return cell < 24 ? cell + 10 : cell + 15; }
+// The slot number of bag cell c (the item requests name bag cells by it).
+inline int32_t slotNumberOfCell(int32_t c) { return c < 24 ? c + 10 : c + 15; }
 // The bag cell a slot number names; -1 when it names a worn or E-BODY slot or nothing.
 inline int32_t bagCellOfSlotNumber(int32_t s) {
     if (s >= 10 && s <= 33) return s - 10;

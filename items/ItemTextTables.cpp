@@ -2,6 +2,7 @@
 // stats, increasers, class names, and the Chinese tables indexed by id.
 
 #include "items/ItemTexts.h"
+#include "core/Language.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -621,7 +622,7 @@ std::string bonusKindText(int32_t kind, int32_t value, int32_t language) {
 }
 
 std::string tipClassText(int32_t cls, int32_t language) {
-    if ((cls & 15) == 15) return language == 1 ? "所有职业" : "모든 직업";
+    if ((cls & 15) == 15) return pickLanguage(language, "모든 직업", "所有职业");
     static const KindText names[4] = {{"격투", "拳师"}, {"사이오닉", "法师"}, {"도검", "剑师"}, {"총기", "枪手"}};
     static const int32_t bits[4] = {8, 4, 2, 1};
     std::string out;
@@ -634,7 +635,7 @@ std::string tipClassText(int32_t cls, int32_t language) {
 }
 
 std::string detailClassText(int32_t cls, int32_t language) {
-    if ((cls & 15) == 15) return language == 1 ? "全部职业" : "모든 직업";
+    if ((cls & 15) == 15) return pickLanguage(language, "모든 직업", "全部职业");
     static const KindText names[4] = {
         {"총기", "枪械职业"}, {"도검", "剑师职业"}, {"사이오닉", "魔法师职业"}, {"격투", "格斗师职业"}};
     std::string out;

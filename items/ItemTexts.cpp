@@ -2,6 +2,7 @@
 // popup's longer list with the enhancement, increaser, E-BODY, guardian, set and description lines.
 
 #include "items/ItemTexts.h"
+#include "core/Language.h"
 
 #include "assets/Text.h"
 #include "core/Game.h"
@@ -14,7 +15,6 @@ namespace kovrane {
 namespace {
 
 bool tipChinese(const Game& g) { return g.language == 1; }
-const char* tipPick(const Game& g, const char* korean, const char* chinese) { return tipChinese(g) ? chinese : korean; }
 
 template <typename T>
 bool validOptionId(const std::vector<T>& table, int32_t id) {
@@ -76,8 +76,8 @@ bool Game::eBodyItemLines(const ItemInfo& info, const ItemRecord* rec, TipLines&
     const int32_t wear = info.wear;
     const uint32_t grade2 = itemGradeColor(2);
     if (wear == 116) {
-        if (info.sid == 965) addTipLine(out, tipPick(*this, "가디언 에너지 +600 (최대 1800)", "守护能源 +600（最多1800）"), tipcolour::lightBlue);
-        else if (info.sid == 1044) addTipLine(out, tipPick(*this, "가디언프로텍터 30일", "守护天使30天"), tipcolour::lightBlue);
+        if (info.sid == 965) addTipLine(out, pickLanguage(language, "가디언 에너지 +600 (최대 1800)", "守护能源 +600（最多1800）"), tipcolour::lightBlue);
+        else if (info.sid == 1044) addTipLine(out, pickLanguage(language, "가디언프로텍터 30일", "守护天使30天"), tipcolour::lightBlue);
         else return false;
         return true;
     }
@@ -93,50 +93,50 @@ bool Game::eBodyItemLines(const ItemInfo& info, const ItemRecord* rec, TipLines&
         static const char* const partsKo[4] = {"머리", "몸통", "팔", "다리"};
         static const char* const partsZh[4] = {"机械头", "机械衣", "机械臂", "机械裤"};
         const size_t part = static_cast<size_t>(wear - 122);
-        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s %s", level, tipPick(*this, "E-BODY", "机械身体"), tipChinese(*this) ? partsZh[part] : partsKo[part]),
+        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s %s", level, pickLanguage(language, "E-BODY", "机械身体"), tipChinese(*this) ? partsZh[part] : partsKo[part]),
             level > items.level ? tipcolour::red : tipcolour::lightBlue);
         if (graded) {
             const int32_t e = info.sid == 987 ? 0 : rec->options[5];
             bonusOptionLine(out, rec->options[0], grade2, e);
             for (int i = 1; i <= 4; ++i) bonusOptionLine(out, rec->options[i], tipcolour::green, e);
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "에이더 %d / 4", "锆石 %d / 4"), fitted), tipcolour::grey);
-            if (e != 0) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "강화 +%d / 7", "强化 +%d / 7"), e), tipcolour::gold);
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "에이더 %d / 4", "锆石 %d / 4"), fitted), tipcolour::grey);
+            if (e != 0) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "강화 +%d / 7", "强化 +%d / 7"), e), tipcolour::gold);
         }
         if (rec && rec->options[0] == 59 && info.setId == 59)
-            addTipLine(out, tipPick(*this, "E-BODY 스킬 (E-BODY 4개)", "必杀（4个机械身体）"), tipcolour::gold);
+            addTipLine(out, pickLanguage(language, "E-BODY 스킬 (E-BODY 4개)", "必杀（4个机械身体）"), tipcolour::gold);
         return true;
     }
     if (wear == 126) {
-        addTipLine(out, tipPick(*this, "E-BODY 강화 재료 (에이더)", "机械身体强化材料"), tipcolour::lightBlue);
+        addTipLine(out, pickLanguage(language, "E-BODY 강화 재료 (에이더)", "机械身体强化材料"), tipcolour::lightBlue);
         if (rec) bonusOptionLine(out, rec->options[0], grade2, 0);
         return true;
     }
     if (wear == 127) {
-        addTipLine(out, tipPick(*this, "미감정", "未鉴定"), tipcolour::lightBlue);
+        addTipLine(out, pickLanguage(language, "미감정", "未鉴定"), tipcolour::lightBlue);
         return true;
     }
     if (wear == 130) {
-        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s", info.level, tipPick(*this, "가디언", "守护")), info.level > items.level ? tipcolour::red : tipcolour::lightBlue);
+        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s", info.level, pickLanguage(language, "가디언", "守护")), info.level > items.level ? tipcolour::red : tipcolour::lightBlue);
         if (rec && rec->grade == 9) {
             bool dimmed = false;
             std::string attr = guardianAttributeText(rec->options[0], language, dimmed);
             if (!attr.empty()) addTipLine(out, std::move(attr), dimmed ? tipcolour::grey : itemGradeColor(9));
             for (int i = 1; i <= 3; ++i) {
                 const int32_t v = rec->options[i];
-                if (v >= 1 && v <= 6) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "방어 +%d", "防御 +%d"), 3 * v), tipcolour::green);
-                else if (v >= 7 && v <= 12) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "최대 생명 +%d", "生命 +%d"), (v - 6) * 15), tipcolour::green);
+                if (v >= 1 && v <= 6) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "방어 +%d", "防御 +%d"), 3 * v), tipcolour::green);
+                else if (v >= 7 && v <= 12) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "최대 생명 +%d", "生命 +%d"), (v - 6) * 15), tipcolour::green);
                 else if (v >= 13 && v <= 18)
-                    addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사이오닉 저항 +%d", "魔法防御 +%d"), (v - 12) * 5), tipcolour::green);
+                    addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사이오닉 저항 +%d", "魔法防御 +%d"), (v - 12) * 5), tipcolour::green);
             }
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "단계 %d / 2", "阶段 %d / 2"), rec->options[5]), tipcolour::grey);
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "단계 %d / 2", "阶段 %d / 2"), rec->options[5]), tipcolour::grey);
         }
         const int32_t current = rec ? rec->durability : info.maxDurability;
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "에너지 %d / %d", "能源 %d / %d"), current, std::max(info.maxDurability, 1800)),
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "에너지 %d / %d", "能源 %d / %d"), current, std::max(info.maxDurability, 1800)),
             current <= 0 ? tipcolour::red : tipcolour::white);
         return true;
     }
     if (wear == 131) {
-        addTipLine(out, tipPick(*this, "가디언 업그레이드 재료", "守护升级材料"), tipcolour::lightBlue);
+        addTipLine(out, pickLanguage(language, "가디언 업그레이드 재료", "守护升级材料"), tipcolour::lightBlue);
         return true;
     }
     return false;
@@ -175,7 +175,7 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
     auto weightLine = [&] {
         if (info.weight == 0) return;
         const int32_t count = rec && rec->count >= 2 ? rec->count : 1;
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "무게 %d", "重量 %d"), info.weight * count), tipcolour::grey);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "무게 %d", "重量 %d"), info.weight * count), tipcolour::grey);
     };
     if (eBodyItemLines(info, rec, out)) {
         weightLine();
@@ -183,12 +183,12 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
     }
 
     if (info.wear < 1 || info.wear > 8) {
-        if (info.hp != 0) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "생명 +%d", "生命 +%d"), info.hp), tipcolour::white);
-        if (info.pp != 0) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "정신 +%d", "精神 +%d"), info.pp), tipcolour::white);
+        if (info.hp != 0) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "생명 +%d", "生命 +%d"), info.hp), tipcolour::white);
+        if (info.pp != 0) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "정신 +%d", "精神 +%d"), info.pp), tipcolour::white);
         if (info.stamina != 0 && info.hp == 0 && info.pp == 0)
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "스테미너 +%d", "体力 +%d"), info.stamina), tipcolour::grey);
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "스테미너 +%d", "体力 +%d"), info.stamina), tipcolour::grey);
         if (info.charge != 0 && (info.wear == 102 || info.wear == 103))
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "충전 %d", "充能 %d"), info.charge), tipcolour::white);
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "충전 %d", "充能 %d"), info.charge), tipcolour::white);
     } else {
         int32_t shownLevel = info.level;
         if (rec && grade >= 1)
@@ -201,30 +201,30 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
         if (info.wear == 1 && info.diceCount > 0) {
             const int32_t bonus = b + attackBonus;
             addTipLine(out,
-                formatCut(tipTextBuffer, tipPick(*this, "공격 %d~%d   속도 %d", "攻击 %d~%d   速度 %d"), info.attackBase + info.diceCount + bonus,
+                formatCut(tipTextBuffer, pickLanguage(language, "공격 %d~%d   속도 %d", "攻击 %d~%d   速度 %d"), info.attackBase + info.diceCount + bonus,
                           info.diceCount * info.diceSides + info.attackBase + bonus, info.speed),
                 bonus > 0 ? grade2 : tipcolour::white);
-            if (info.range > 1) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사거리 %d", "射程 %d"), info.range), tipcolour::white);
+            if (info.range > 1) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사거리 %d", "射程 %d"), info.range), tipcolour::white);
             if (psionicWeapon && suffix && eBody)
-                addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사이오닉 공격 +%d", "魔法攻击 +%d"), 4 * level5), grade2);
+                addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사이오닉 공격 +%d", "魔法攻击 +%d"), 4 * level5), grade2);
         } else if (info.wear != 1 && (info.def > 0 || b != 0 || defenceBonus != 0)) {
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "방어 %d", "防御 %d"), info.def + defenceBonus + b),
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "방어 %d", "防御 %d"), info.def + defenceBonus + b),
                 defenceBonus + b > 0 ? grade2 : tipcolour::white);
         }
         if (info.maxDurability > 1) {
             const int32_t current = rec ? rec->durability : info.maxDurability;
             const int32_t full = info.maxDurability + durabilityBonus;
-            addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "내구 %d / %d", "耐久 %d / %d"), current, full),
+            addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "내구 %d / %d", "耐久 %d / %d"), current, full),
                 5 * current <= full ? tipcolour::red : durabilityBonus > 0 ? grade2 : tipcolour::white);
         }
         if (info.wear == 1 && (info.cls == 2 || info.cls == 1) && info.usesCharge > 0) {
             const int32_t charge = rec ? rec->charge : info.charge;
-            const char* format = info.cls == 2 ? tipPick(*this, "에너지 %d", "能量 %d") : tipPick(*this, "탄알 %d", "子弹 %d");
+            const char* format = info.cls == 2 ? pickLanguage(language, "에너지 %d", "能量 %d") : pickLanguage(language, "탄알 %d", "子弹 %d");
             addTipLine(out, formatCut(tipTextBuffer, format, charge), rec && rec->charge <= 0 ? tipcolour::red : tipcolour::white);
         }
         if (info.needStr != 0 || info.needDex != 0 || info.needWill != 0) {
             const TipPlayerStats s = tipPlayerStats(*this);
-            std::string text = tipPick(*this, "필요", "需要");
+            std::string text = pickLanguage(language, "필요", "需要");
             bool short_ = false;
             const int32_t needs[3] = {info.needStr, info.needDex, info.needWill};
             const int32_t have[3] = {s.str, s.dex, s.will};
@@ -244,10 +244,10 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
         for (int32_t slot : slots) {
             bool dimmed = false;
             std::string text = increaserText(slot, language, dimmed);
-            if (!text.empty()) addTipLine(out, cutToBuffer(tipPick(*this, "인크리져: ", "幻石：") + text, tipTextBuffer), dimmed ? tipcolour::grey : tipcolour::yellow);
-            else if (slot == 1) addTipLine(out, tipPick(*this, "인크리져 칸 (비어 있음)", "幻石栏（空）"), tipcolour::lightBlue);
+            if (!text.empty()) addTipLine(out, cutToBuffer(pickLanguage(language, "인크리져: ", "幻石：") + text, tipTextBuffer), dimmed ? tipcolour::grey : tipcolour::yellow);
+            else if (slot == 1) addTipLine(out, pickLanguage(language, "인크리져 칸 (비어 있음)", "幻石栏（空）"), tipcolour::lightBlue);
         }
-        if (rec->state == 0) addTipLine(out, tipPick(*this, "인크리져 칸 잠김", "属性限制未解除"), tipcolour::grey);
+        if (rec->state == 0) addTipLine(out, pickLanguage(language, "인크리져 칸 잠김", "属性限制未解除"), tipcolour::grey);
     }
     if (rec && grade >= 1) {
         for (int i = 0; i < n; ++i) {
@@ -256,7 +256,7 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
             std::string text = optionLineText(o.kind, o.value, language);
             if (!text.empty()) addTipLine(out, std::move(text), grade2);
         }
-        if (grade != 12 && rec->state == 2) addTipLine(out, tipPick(*this, "재료화됨: 100레벨 바꾸기 재료", "已材料化：可作为百级转换材料"), tipcolour::gold);
+        if (grade != 12 && rec->state == 2) addTipLine(out, pickLanguage(language, "재료화됨: 100레벨 바꾸기 재료", "已材料化：可作为百级转换材料"), tipcolour::gold);
         if (itemId == 1096) {
             bool dimmed = false;
             std::string text = increaserText(rec->options[0], language, dimmed);
@@ -294,7 +294,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
         addTipLine(out, itemName(itemId), tipcolour::white);
         addBlankLine(out);
         addBlankLine(out);
-        addTipLine(out, tipPick(*this, "- 미확인 -", "- 未确认 -"), tipcolour::deepRed);
+        addTipLine(out, pickLanguage(language, "- 미확인 -", "- 未确认 -"), tipcolour::deepRed);
         addBlankLine(out);
         addBlankLine(out);
         return;
@@ -345,35 +345,35 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
 
     if (weapon)
         addTipLine(out,
-            formatCut(tipTextBuffer, tipPick(*this, "공격력: %d - %d", "攻击力: %d - %d"), info.attackBase + info.diceCount + attack,
+            formatCut(tipTextBuffer, pickLanguage(language, "공격력: %d - %d", "攻击力: %d - %d"), info.attackBase + info.diceCount + attack,
                       info.attackBase + info.diceCount * info.diceSides + attack),
             attack > 0 ? grade2 : tipcolour::white);
-    if (m != 0) addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "가디언: 무기 등급 +%d", "守护: 武器等级 +%d"), m), tipcolour::cyan);
+    if (m != 0) addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "가디언: 무기 등급 +%d", "守护: 武器等级 +%d"), m), tipcolour::cyan);
     else if (wear >= 2 && wear <= 5)
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "방어력: %d", "防御力: %d"), info.def + defence), defence > 0 ? grade2 : tipcolour::white);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "방어력: %d", "防御力: %d"), info.def + defence), defence > 0 ? grade2 : tipcolour::white);
     if (info.maxDurability != 0) {
         const int32_t current = rec ? rec->durability : info.maxDurability;
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "내구도: %d/%d", "耐久度: %d/%d"), std::max(current, 0), info.maxDurability + durability),
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "내구도: %d/%d", "耐久度: %d/%d"), std::max(current, 0), info.maxDurability + durability),
             current <= 0 ? tipcolour::deepRed : durability > 0 ? grade2 : tipcolour::white);
     }
     if (info.level + levelBonus > 1)
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "레벨:%3d", "等级:%3d"), info.level + levelBonus),
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "레벨:%3d", "等级:%3d"), info.level + levelBonus),
             info.level + levelBonus > items.level ? tipcolour::deepRed : levelBonus > 0 ? grade2 : tipcolour::white);
     const TipPlayerStats s = tipPlayerStats(*this);
     if (info.needStr > 0)
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "필요 힘:%3d", "要求 力量:%3d"), info.needStr), s.str < info.needStr ? tipcolour::deepRed : tipcolour::white);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "필요 힘:%3d", "要求 力量:%3d"), info.needStr), s.str < info.needStr ? tipcolour::deepRed : tipcolour::white);
     if (info.needDex > 0)
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "필요 민첩:%3d", "要求 敏捷:%3d"), info.needDex), s.dex < info.needDex ? tipcolour::deepRed : tipcolour::white);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "필요 민첩:%3d", "要求 敏捷:%3d"), info.needDex), s.dex < info.needDex ? tipcolour::deepRed : tipcolour::white);
     if (info.needWill > 0)
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "필요 의지:%3d", "要求 智慧:%3d"), info.needWill), s.will < info.needWill ? tipcolour::deepRed : tipcolour::white);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "필요 의지:%3d", "要求 智慧:%3d"), info.needWill), s.will < info.needWill ? tipcolour::deepRed : tipcolour::white);
 
     addBlankLine(out);
-    addTipLine(out, cutToBuffer(tipPick(*this, "사용 직업 : ", "使用职业 : ") + detailClassText(info.cls, language), tipTextBuffer),
+    addTipLine(out, cutToBuffer(pickLanguage(language, "사용 직업 : ", "使用职业 : ") + detailClassText(info.cls, language), tipTextBuffer),
         tipClassUsable(*this, info.cls) ? tipcolour::white : tipcolour::deepRed);
     addBlankLine(out);
 
     if (psionicCapable) {
-        addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "정신 소모 감소 : %d", "魔法量减少  : %d"), info.special), tipcolour::white);
+        addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "정신 소모 감소 : %d", "魔法量减少  : %d"), info.special), tipcolour::white);
         addBlankLine(out);
     } else if ((info.cls & 15) == 1 && info.level >= 80 && wear >= 2 && wear <= 5) {
         addTipLine(out, formatCut(tipTextBuffer, "HP : %d", info.special), tipcolour::white);
@@ -418,7 +418,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
                 else if (stat == 1) text = "방어 +3";
                 else if (stat == 7) text = "최대 생명 +15";
                 else text = "사이오닉 저항 +5";
-                addTipLine(out, cutToBuffer(tipPick(*this, "수호에 추가: ", "添加到守护: ") + trimRight(std::move(text)), tipTextBuffer), grade2);
+                addTipLine(out, cutToBuffer(pickLanguage(language, "수호에 추가: ", "添加到守护: ") + trimRight(std::move(text)), tipTextBuffer), grade2);
                 addBlankLine(out);
             }
         } else {
@@ -431,12 +431,12 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
             }
             if (b != 0) {
                 if (psionicCapable)
-                    addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사이오닉 공격력 증가 %d", "魔法攻击力增加 %d"), psionicAmount), grade2);
+                    addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사이오닉 공격력 증가 %d", "魔法攻击力增加 %d"), psionicAmount), grade2);
                 else if (weapon)
-                    addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "공격력 증가 %d", "攻击力增加 %d"), weaponAmount), grade2);
+                    addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "공격력 증가 %d", "攻击力增加 %d"), weaponAmount), grade2);
                 else if (wear < 6) {
                     const int32_t x = b > 7 && highGrade ? 3 * (b - 7) : b > 9 && !highGrade ? 3 * (b - 9) : 0;
-                    addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "방어력 증가 %d", "防御力增加 %d"), 4 * b + x), grade2);
+                    addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "방어력 증가 %d", "防御力增加 %d"), 4 * b + x), grade2);
                 }
             }
             if (grade != 0 || b != 0) addBlankLine(out);
@@ -454,10 +454,10 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
                     addTipLine(out, std::move(text), bright ? tipcolour::paleYellow : tipcolour::deepRed);
                 }
                 if (rec->state != 2 && b != 0)
-                    addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사이오닉 저항 증가 %d", "魔法防御力增加 %d"), b <= 7 ? 3 * b : 5 * b - 14),
+                    addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사이오닉 저항 증가 %d", "魔法防御力增加 %d"), b <= 7 ? 3 * b : 5 * b - 14),
                         tipcolour::paleYellow);
             } else if (b >= 10 && wear >= 2 && wear <= 5) {
-                addTipLine(out, formatCut(tipTextBuffer, tipPick(*this, "사이오닉 저항 증가 %d", "魔法防御力增加 %d"), 2 * b - 18), tipcolour::paleYellow);
+                addTipLine(out, formatCut(tipTextBuffer, pickLanguage(language, "사이오닉 저항 증가 %d", "魔法防御力增加 %d"), 2 * b - 18), tipcolour::paleYellow);
             }
             if (grade == 5 && info.setId >= 1 && info.setId <= 6) {
                 const TipItemSet& set = tipItemSets[info.setId];
@@ -474,7 +474,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
 
     std::string text = tipChinese(*this) ? info.textZh : info.text;
     const bool namedGuardian = (itemId >= 953 && itemId <= 963) || (itemId >= 988 && itemId <= 990);
-    if (wear == 130 && namedGuardian && text.empty()) text = tipPick(*this, "모든 계열", "全系列");
+    if (wear == 130 && namedGuardian && text.empty()) text = pickLanguage(language, "모든 계열", "全系列");
     if (text.empty() || text == "-1") return;
     size_t start = 0;
     while (start <= text.size()) {

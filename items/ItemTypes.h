@@ -32,6 +32,9 @@ struct FortressTax {
     std::string name;
 };
 
-inline bool isEnhancementMaterial(int32_t id) { return (id >= 845 && id <= 848) || id == 1012 || id == 1013; }
+// The enhancement stones: 845-848, 1012 and 1013.
+inline bool isEnhancementStone(int32_t id) { return (id >= 845 && id <= 848) || id == 1012 || id == 1013; }
+// Items used on a target: the stones, 861 and 1144 (the enhancement board's materials).
+inline bool itemNeedsTarget(int32_t id) { return isEnhancementStone(id) || id == 861 || id == 1144; }
 
 }  // namespace kovrane

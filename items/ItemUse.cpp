@@ -1,4 +1,5 @@
-#include "control/ControlWindows.h"
+#include "items/ItemTypes.h"
+#include "core/Language.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 
@@ -22,7 +23,7 @@ std::string useHint(const ItemInfo& info, int32_t language) {
     const std::string& text = language == 1 ? info.textZh : info.text;
     const size_t cut = text.find_last_of('\n');
     std::string hint = cut == std::string::npos ? text : text.substr(cut + 1);
-    if (hint.empty()) hint = language == 1 ? "这里不能使用" : "여기서는 쓸 수 없어요";
+    if (hint.empty()) hint = pickLanguage(language, "여기서는 쓸 수 없어요", "这里不能使用");
     return hint;
 }
 

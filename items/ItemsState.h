@@ -50,9 +50,8 @@ struct ItemsState {
     int64_t bagExpandPrice = -1;
     uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest
     int32_t selectedBagCell = -1;
-    bool pickCursor = false;
     uint32_t storageMoveTicks = 0;
-    int32_t expandPanelKind = 0, expandPanelState = 0;  // kind 1: the bank's expansion panel
+    int32_t expandPanelKind = 0;  // kind 1: the bank's expansion panel
     uint32_t expandSentAt = 0;  // pending storage expansion request, SDL ticks
     int32_t bagToolKind = 0;     // the board mode of UpgradeWindowNotice
     int32_t bagToolPending = 0;  // a bag-tool operation waits for the inventory answer
@@ -73,7 +72,6 @@ struct ItemsState {
     std::string bankAmountText;
     int32_t bankSelection = -1;
     ItemGrid bankGrid;
-    bool bankSession = false;          // a bank visit the server holds open
     int32_t bankMode = 0;              // 3 deposit entry, 4 withdraw entry
 
     // Shop
@@ -100,7 +98,6 @@ struct ItemsState {
     bool identifyBar = false, stoneBar = false;
     int32_t stoneCount = 10;
     uint32_t useTicks = 0;
-    int32_t statusSelection = -1;
     uint32_t sortSentAt[4] = {};       // ticks of the last sort request per window (1 bank)
     uint32_t lastSortAnyTicks = 0;     // ticks of the last sort request of any window
     ItemGrid bagScroll;                // the bag's scrolling grid

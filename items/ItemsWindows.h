@@ -4,6 +4,7 @@
 
 #include "improve/Runes.h"
 #include "items/BagTools.h"
+#include "items/ItemCells.h"
 #include "net/Records.h"
 #include "ui/ItemGrid.h"
 #include "ui/Rect.h"
@@ -51,7 +52,5 @@ EquipView readEquipViewRecord(PacketReader& r);
 Rect equipSlotRect(int32_t slot);
 // The keys of a map in key order.
 std::vector<int32_t> mapKeys(const std::map<int32_t, uint32_t>& map);
-// The SlotNumber of bag cell c in the item requests.
-inline int32_t slotNumberOfCell(int32_t c) { return c < 24 ? c + 10 : c + 15; }
 
 }  // namespace kovrane

@@ -3,6 +3,7 @@
 // the money a purchase needs.
 
 #include "items/Shop.h"
+#include "core/Language.h"
 
 #include "assets/GameData.h"
 #include "core/Game.h"
@@ -26,8 +27,6 @@ constexpr int32_t shopPageSize = 12;
 constexpr int32_t shopSellTab = 5, shopRepairTab = 6;
 constexpr uint32_t shopRed = packTextColor(255, 120, 110);
 constexpr uint32_t shopVeilColour = packTextColor(120, 0, 0, 70);
-
-const char* shopText(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 
 const char* const shopTabLabels[7][2] = {{"전체", "全部"}, {"격투", "拳师"}, {"사이오닉", "法师"}, {"도검", "剑师"},
                                          {"총기", "枪手"}, {"팔기", "卖出"}, {"수리", "修理"}};
@@ -331,13 +330,13 @@ void Game::drawShop() {
     std::string label;
     if (chosen && pick.itemId >= 0 && data.findItem(pick.itemId)) {
         if (tab == shopSellTab)
-            label = shopFormat(shopText(*this, "팔면 %s DN", "卖出 %s DN"),
+            label = shopFormat(pickLanguage(language, "팔면 %s DN", "卖出 %s DN"),
                                formatNumber(static_cast<int64_t>(pick.count) * shopTableValue(items.sellPrices, pick.entry)));
         else if (tab == shopRepairTab)
-            label = shopFormat(shopText(*this, "수리비 %s DN", "修理费 %s DN"),
+            label = shopFormat(pickLanguage(language, "수리비 %s DN", "修理费 %s DN"),
                                formatNumber(shopTableValue(items.repairCosts, pick.entry)));
         else
-            label = shopFormat(shopText(*this, "가격 %s DN", "价格 %s DN"), formatNumber(pick.total));
+            label = shopFormat(pickLanguage(language, "가격 %s DN", "价格 %s DN"), formatNumber(pick.total));
     }
     drawItemCell(Rect{x0, 128, 228, pick.stepper ? 242 : 298}, chosen ? pick.itemId : -1,
                  tab >= shopSellTab ? pick.record : nullptr, label);
@@ -347,24 +346,24 @@ void Game::drawShop() {
         if (chosen) {
             const Rect one{x0, 436, 110, 56};
             PressScope press(*this, one);
-            button(one, shopText(*this, "수리", "修理"), true);
+            button(one, pickLanguage(language, "수리", "修理"), true);
         }
         if (!items.repairCosts.empty()) {
             const Rect all{x0 + 118, 436, 110, 56};
             PressScope press(*this, all);
-            button(all, shopText(*this, "모두 수리", "全部修理"), true);
+            button(all, pickLanguage(language, "모두 수리", "全部修理"), true);
         }
     } else if (chosen) {
         const bool affordable = pick.total <= items.money;
         {
             const Rect action{x0, 436, 228, 56};
             PressScope press(*this, action);
-            button(action, tab == shopSellTab ? shopText(*this, "팔기", "卖出") : shopText(*this, "사기", "购买"),
+            button(action, tab == shopSellTab ? pickLanguage(language, "팔기", "卖出") : pickLanguage(language, "사기", "购买"),
                    affordable);
         }
-        if (!affordable) assets.drawText(shopText(*this, "DN 부족", "DN不足"), x0 + 114, 414, shopRed, 15, true, true);
+        if (!affordable) assets.drawText(pickLanguage(language, "DN 부족", "DN不足"), x0 + 114, 414, shopRed, 15, true, true);
     }
-    drawMoney(x0 + 114, 102, 16, 1, 228, true, shopText(*this, "가진 돈", "金钱"));
+    drawMoney(x0 + 114, 102, 16, 1, 228, true, pickLanguage(language, "가진 돈", "金钱"));
 
     for (int32_t i = 0; i < shopTabCount(); ++i) {
         const Rect r = shopTabRect(o, i);

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "items/BagTools.h"
 #include "net/Messages.h"
@@ -28,7 +29,7 @@ bool Game::sortAllowed(int32_t window) const {
 
 void Game::drawSortButton(int32_t window, Rect rect) {
     if (!sortEnabled()) return;
-    windowButton(rect, language == 1 ? "整理" : "정리", false, sortAllowed(window));
+    windowButton(rect, pickLanguage(language, "정리", "整理"), false, sortAllowed(window));
 }
 
 void Game::sendSortRequest(int32_t window) {

@@ -1,6 +1,7 @@
 // The status window's layout, tables and requests (plain functions; the drawer is StatusWindow.cpp).
 
 #include "items/StatusWindow.h"
+#include "core/Language.h"
 
 #include "net/Messages.h"
 
@@ -10,8 +11,6 @@
 namespace kovrane {
 
 namespace {
-
-const char* pick(int32_t language, const char* ko, const char* zh) { return language == 1 ? zh : ko; }
 
 // Rows shared by both forms: the skill rows and their buttons, the level-100 row, the super-ability row.
 void placeSkillRows(StatusLayout& l) {
@@ -177,13 +176,13 @@ std::string skillDescriptionText(const std::string& pattern, const SkillEntry& s
 
 std::string superAbilityName(int32_t kind, int32_t language) {
     if (kind < 1 || kind > 7) return {};
-    return pick(language, superKinds[kind - 1].nameKo, superKinds[kind - 1].nameZh);
+    return pickLanguage(language, superKinds[kind - 1].nameKo, superKinds[kind - 1].nameZh);
 }
 
 std::string superAbilityEffectText(int32_t kind, int32_t value, int32_t language) {
     if (kind < 1 || kind > 7) return {};
     // The formats are the fixed ones above, each with one %d.
-    const std::string f = pick(language, superKinds[kind - 1].effectKo, superKinds[kind - 1].effectZh);
+    const std::string f = pickLanguage(language, superKinds[kind - 1].effectKo, superKinds[kind - 1].effectZh);
     const size_t at = f.find("%d");
     return f.substr(0, at) + std::to_string(value) + f.substr(at + 2);
 }
@@ -197,28 +196,27 @@ std::string skillLevelText(const SkillEntry& skill, int32_t maxLevel) {
 
 std::string superAbilityNotice(const SuperAbility& e, int32_t language) {
     std::string text = superAbilityName(e.kind, language) + " Lv " + std::to_string(e.level) + ": ";
-    text += e.level < 1 ? pick(language, "아직 안 배움", "尚未学习") : superAbilityEffectText(e.kind, e.value, language);
+    text += e.level < 1 ? pickLanguage(language, "아직 안 배움", "尚未学习") : superAbilityEffectText(e.kind, e.value, language);
     if (e.nextValue < 1)
-        text += pick(language, " (최고)", " (已满)");
+        text += pickLanguage(language, " (최고)", " (已满)");
     else
-        text += pick(language, " → 다음 ", " → 下一级 ") + superAbilityEffectText(e.kind, e.nextValue, language);
+        text += pickLanguage(language, " → 다음 ", " → 下一级 ") + superAbilityEffectText(e.kind, e.nextValue, language);
     if (e.kind == 1 || e.kind == 3 || e.kind == 5 || e.kind == 7)
-        text += pick(language, " · 플레이어끼리 싸울 때는 명중·회피·저항이 일부만 적용돼요",
-                     " · 玩家之间战斗时命中·回避·抗性只生效一部分");
+        text += pickLanguage(language, " · 플레이어끼리 싸울 때는 명중·회피·저항이 일부만 적용돼요", " · 玩家之间战斗时命中·回避·抗性只生效一部分");
     return text;
 }
 
 std::string statusClassName(int32_t charClass, int32_t language) {
     static const char* const ko[4] = {"격투", "사이오닉", "도검", "총기"};
     static const char* const zh[4] = {"拳师", "法师", "剑师", "枪手"};
-    return pick(language, ko[charClass & 3], zh[charClass & 3]);
+    return pickLanguage(language, ko[charClass & 3], zh[charClass & 3]);
 }
 
 std::string statusStatName(int32_t stat, int32_t language) {
     static const char* const ko[5] = {"힘", "건강", "민첩", "의지", "지혜"};
     static const char* const zh[5] = {"力量", "体质", "敏捷", "智慧", "智力"};
     if (stat < 0 || stat > 4) return {};
-    return pick(language, ko[stat], zh[stat]);
+    return pickLanguage(language, ko[stat], zh[stat]);
 }
 
 std::string citizenGradeName(int32_t grade, int32_t language) {
@@ -227,7 +225,7 @@ std::string citizenGradeName(int32_t grade, int32_t language) {
     static const char* const zh[11] = {"霸王", "恶人", "土匪", "强盗", "坏人", "平民",
                                        "好人", "游侠", "英雄", "领袖", "圣人"};
     const int32_t i = std::clamp(grade + 5, 0, 10);
-    return pick(language, ko[i], zh[i]);
+    return pickLanguage(language, ko[i], zh[i]);
 }
 
 std::string signedText(int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }

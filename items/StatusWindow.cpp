@@ -3,6 +3,7 @@
 // compute the same layout from this frame's values.
 
 #include "items/StatusWindow.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "assets/Draw.h"
@@ -51,8 +52,6 @@ TextStyle makeTextStyle(int32_t kind, int32_t size, uint32_t colour, int32_t ali
 
 TextStyle labelStyle() { return makeTextStyle(1, 15, lightBlue); }
 
-const char* pick(const Game& g, const char* ko, const char* zh) { return g.language == 1 ? zh : ko; }
-
 bool hit(Rect r, Point p) { return r.w > 0 && r.h > 0 && r.contains(p.x, p.y); }
 
 // Lowers the size by one while the text is too wide and above 12, then cuts it; drawn lower by what the size
@@ -68,7 +67,7 @@ int32_t drawShrunkText(Game& g, const std::string& text, int32_t x, int32_t y, i
 }
 
 void drawSectionTitle(Game& g, Rect r, const char* ko, const char* zh, const std::string& note, uint32_t noteColour) {
-    g.assets.drawStyledText(pick(g, ko, zh), r.x + 4, r.y + 3, makeTextStyle(2, 15, gold));
+    g.assets.drawStyledText(pickLanguage(g.language, ko, zh), r.x + 4, r.y + 3, makeTextStyle(2, 15, gold));
     if (!note.empty()) g.assets.drawStyledText(note, r.x + r.w - 6, r.y + 4, makeTextStyle(1, 14, noteColour, textAlignRight));
 }
 
@@ -160,7 +159,7 @@ void Game::drawStatusWindow() {
     const bool side = items.statusAsSidePanel;
     const StatusSheet& sheet = items.statusSheet;
     const StatusLayout l = statusLayout(*this, side);
-    const std::string title = pick(*this, "상태", "状态");
+    const std::string title = pickLanguage(language, "상태", "状态");
     if (side) {
         // Beside the world: no backdrop and no tap block over the rest of the screen.
         panel(l.panel);
@@ -204,12 +203,12 @@ void Game::drawStatusWindow() {
         const TextStyle valueStyle = makeTextStyle(2, 15, white, textAlignRight);
         int32_t widestLabel = 0, widestValue = 0;
         for (const BarRow& b : bars) {
-            widestLabel = std::max(widestLabel, assets.measureStyledText(pick(*this, b.ko, b.zh), labelStyle()));
+            widestLabel = std::max(widestLabel, assets.measureStyledText(pickLanguage(language, b.ko, b.zh), labelStyle()));
             widestValue = std::max(widestValue, assets.measureStyledText(pairText(b.value, b.maximum), valueStyle));
         }
         const int32_t h = l.barRowHeight;
         for (const BarRow& b : bars) {
-            assets.drawStyledText(pick(*this, b.ko, b.zh), x0, y + (h - 20) / 2, labelStyle());
+            assets.drawStyledText(pickLanguage(language, b.ko, b.zh), x0, y + (h - 20) / 2, labelStyle());
             assets.drawStyledText(pairText(b.value, b.maximum), x0 + iw, y + (h - 21) / 2, valueStyle);
             const Rect bar{x0 + widestLabel + 14, y + (h - 14) / 2, iw - widestValue - widestLabel - 28, 14};
             if (bar.w > 20) {
@@ -228,24 +227,24 @@ void Game::drawStatusWindow() {
     auto cell = [&](int32_t column, int32_t row, int32_t top) {
         return Rect{x0 + column * (colW + 24), top + row * l.infoRowHeight, colW, l.infoRowHeight};
     };
-    drawValueRow(*this, cell(0, 0, y), pick(*this, "XP", "战斗经验"), std::to_string(sheet.combatExp), gold);
-    drawValueRow(*this, cell(1, 0, y), pick(*this, "시민등급", "市民等级"),
+    drawValueRow(*this, cell(0, 0, y), pickLanguage(language, "XP", "战斗经验"), std::to_string(sheet.combatExp), gold);
+    drawValueRow(*this, cell(1, 0, y), pickLanguage(language, "시민등급", "市民等级"),
                  citizenGradeName(sheet.citizenGrade, language) + "  " + std::to_string(sheet.citizenPoints),
                  levelDiffColour(sheet.citizenGrade, white));
-    drawValueRow(*this, cell(0, 1, y), pick(*this, "PK 수", "PK值"),
+    drawValueRow(*this, cell(0, 1, y), pickLanguage(language, "PK 수", "PK值"),
                  sheet.pkCount < 0 ? "-" : std::to_string(sheet.pkCount), sheet.pkCount > 0 ? red : white);
 
     // Combat section.
     bool anyBonus = false;
     for (int32_t i = 0; i < 6; ++i) anyBonus = anyBonus || sheet.bonuses[static_cast<size_t>(i)] != 0;
-    drawSectionTitle(*this, l.combatTitle, "전투", "战斗", anyBonus ? pick(*this, "(+) 변신·도감", "(+) 变身·图鉴") : "", gold);
+    drawSectionTitle(*this, l.combatTitle, "전투", "战斗", anyBonus ? pickLanguage(language, "(+) 변신·도감", "(+) 变身·图鉴") : "", gold);
     drawSectionPanel(l.combatBody, false);
     {
         const int32_t top = l.combatBody.y + 10;
         auto row = [&](int32_t column, int32_t r, const char* ko, const char* zh, std::string value, uint32_t colour,
                        int32_t bonus) {
             if (bonus >= 0) addStatusBonus(sheet, value, bonus, colour);
-            drawValueRow(*this, cell(column, r, top), pick(*this, ko, zh), value, colour);
+            drawValueRow(*this, cell(column, r, top), pickLanguage(language, ko, zh), value, colour);
         };
         row(0, 0, "공격력", "伤害力", std::to_string(items.attackMin) + " ~ " + std::to_string(items.attackMax), white, 0);
         row(1, 0, "방어력", "防御力", std::to_string(sheet.defence), white, 1);
@@ -260,7 +259,7 @@ void Game::drawStatusWindow() {
 
     // Attributes section.
     char note[64];
-    std::snprintf(note, sizeof note, pick(*this, "남은 점수 %d", "剩余属性点 %d"), items.abilityPoints);
+    std::snprintf(note, sizeof note, pickLanguage(language, "남은 점수 %d", "剩余属性点 %d"), items.abilityPoints);
     drawSectionTitle(*this, l.attributesTitle, "능력치", "属性", note, items.abilityPoints > 0 ? gold : grey);
     drawSectionPanel(l.attributesBody, false);
     for (int32_t i = 0; i < 5; ++i) {
@@ -275,7 +274,7 @@ void Game::drawStatusWindow() {
     }
 
     // Skills section.
-    std::snprintf(note, sizeof note, pick(*this, "남은 점수 %d", "剩余技能点 %d"), sheet.skillPoints);
+    std::snprintf(note, sizeof note, pickLanguage(language, "남은 점수 %d", "剩余技能点 %d"), sheet.skillPoints);
     drawSectionTitle(*this, l.skillsTitle, "기술", "技能", note, sheet.skillPoints > 0 ? gold : grey);
     drawSectionPanel(l.skillsBody, false);
     const int32_t h = l.skillRowHeight;
@@ -284,7 +283,7 @@ void Game::drawStatusWindow() {
         const Rect row = l.skillRows[static_cast<size_t>(j)];
         {
             PressScope press(*this, row);
-            if (j == items.statusSelection) drawListRow(row, true);
+            if (j == items.statusSheet.selectedSkillRow) drawListRow(row, true);
             const bool showPlus = skillCanRaise(sheet, skill);
             const int32_t maxLevel = skill.id < 20 ? sheet.skillLevelCap : 20;
             const StatusSkillInfo* info = statusSkillInfo(skill.id);
@@ -310,13 +309,13 @@ void Game::drawStatusWindow() {
             const TextStyle levelStyle = makeTextStyle(1, 14, bonus > 0 ? blue : lightBlue);
             const std::string levelText = skillLevelText(skill, maxLevel);
             const int32_t levelWidth = assets.measureStyledText(levelText, levelStyle);
-            const std::string name = info ? pick(*this, info->nameKo, info->nameZh) : std::to_string(skill.id);
+            const std::string name = info ? pickLanguage(language, info->nameKo, info->nameZh) : std::to_string(skill.id);
             const uint32_t nameColour = skill.level < 1 ? paleGrey : skill.id < 20 ? white : gold;
             const int32_t nameWidth =
                 drawShrunkText(*this, name, tx, row.y + top + 2, tw - levelWidth - 12, makeTextStyle(2, 16, nameColour));
             assets.drawStyledText(levelText, tx + nameWidth + (nameWidth > 0 ? 12 : 0), row.y + top + 4, levelStyle);
             if (described)
-                drawShrunkText(*this, skillDescriptionText(pick(*this, info->descKo, info->descZh), skill), tx,
+                drawShrunkText(*this, skillDescriptionText(pickLanguage(language, info->descKo, info->descZh), skill), tx,
                                row.y + top + 25, tw, makeTextStyle(1, 14, green));
             if (showPlus) drawPlusButton(*this, l.skillButtons[static_cast<size_t>(j)]);
         }
@@ -341,12 +340,12 @@ void Game::drawStatusWindow() {
         const int32_t tx = l.level100Slots[3].x + 66, tw = row.x + row.w - 8 - tx;
         if (sheet.level100Pick >= 20 && sheet.level100Pick <= 23) {
             const StatusSkillInfo* info = statusSkillInfo(sheet.level100Pick);
-            drawShrunkText(*this, pick(*this, info->nameKo, info->nameZh), tx, row.y + (row.h - 44) / 2, tw,
+            drawShrunkText(*this, pickLanguage(language, info->nameKo, info->nameZh), tx, row.y + (row.h - 44) / 2, tw,
                            makeTextStyle(2, 16, gold));
-            drawShrunkText(*this, pick(*this, "정말 고를까요?", "确定选择？"), tx, row.y + (row.h - 44) / 2 + 24, tw,
+            drawShrunkText(*this, pickLanguage(language, "정말 고를까요?", "确定选择？"), tx, row.y + (row.h - 44) / 2 + 24, tw,
                            makeTextStyle(1, 14, white));
         } else {
-            drawShrunkText(*this, pick(*this, "100레벨 기술 고르기", "选择100级技能"), tx, row.y + (row.h - 22) / 2, tw,
+            drawShrunkText(*this, pickLanguage(language, "100레벨 기술 고르기", "选择100级技能"), tx, row.y + (row.h - 22) / 2, tw,
                            makeTextStyle(2, 16, gold));
         }
     }
@@ -368,13 +367,13 @@ void Game::drawStatusWindow() {
                            c.y + top + 24, cw, makeTextStyle(1, 14, e.level < 1 ? grey : green));
             if (canRaise) drawPlusButton(*this, l.superButtons[static_cast<size_t>(k)]);
         }
-        std::snprintf(note, sizeof note, pick(*this, "초능 점수 %d", "超能点 %d"), sheet.superPoints);
+        std::snprintf(note, sizeof note, pickLanguage(language, "초능 점수 %d", "超能点 %d"), sheet.superPoints);
         assets.drawStyledText(note, l.skillsTitle.x + l.skillsTitle.w / 2, l.skillsTitle.y + 4,
                               makeTextStyle(1, 14, sheet.superPoints > 0 ? gold : grey, textAlignCentre));
     }
 
     if (sheet.skills.empty())
-        assets.drawStyledText(pick(*this, "기술 정보를 받는 중…", "正在读取技能…"), l.skillsBody.x + 16, l.skillsBody.y + 20,
+        assets.drawStyledText(pickLanguage(language, "기술 정보를 받는 중…", "正在读取技能…"), l.skillsBody.x + 16, l.skillsBody.y + 20,
                               makeTextStyle(0, 15, grey));
 }
 
@@ -387,7 +386,7 @@ bool Game::onStatusClick(uint64_t packed) {
     const StatusLayout l = statusLayout(*this, side);
     if (hit(l.closeButton, p)) {
         items.classicStatusWindow.open = false;
-        items.statusSelection = -1;
+        items.statusSheet.selectedSkillRow = -1;
         return true;
     }
     if (l.hasAbilityPoints)
@@ -403,7 +402,7 @@ bool Game::onStatusClick(uint64_t packed) {
             return true;
         }
         if (hit(l.skillRows[static_cast<size_t>(j)], p)) {
-            items.statusSelection = items.statusSelection == j ? -1 : j;
+            items.statusSheet.selectedSkillRow = items.statusSheet.selectedSkillRow == j ? -1 : j;
             return true;
         }
     }

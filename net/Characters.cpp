@@ -1,4 +1,5 @@
 #include "net/Characters.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -88,14 +89,13 @@ std::string classDescription(int32_t cls, bool chinese) {
 }
 
 namespace {
-const char* pick(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
 }  // namespace
 
 void Game::sendEnterGame() {
     if (net.selectedCharacter < 0 || net.selectedCharacter >= static_cast<int32_t>(net.characters.size())) return;
     const CharacterEntry& c = net.characters[net.selectedCharacter];
     if (c.underInspection) {
-        statusText = pick(*this, "캐릭터 자료를 점검 중이에요. 운영자에게 알려 주세요", "角色资料检查中，请联系管理员");
+        statusText = pickLanguage(language, "캐릭터 자료를 점검 중이에요. 운영자에게 알려 주세요", "角色资料检查中，请联系管理员");
         return;
     }
     ownName = c.name;
@@ -129,18 +129,18 @@ void Game::pressNewCharacter() {
     if (net.characters.size() < 3)
         openNewCharacter();
     else
-        statusText = pick(*this, "캐릭터는 3개까지예요", "最多3个角色");
+        statusText = pickLanguage(language, "캐릭터는 3개까지예요", "最多3个角色");
 }
 
 void takeBackDelete(Game& g) {
     if (g.net.deleteArmed < 0) return;
     g.net.deleteArmed = -1;
-    if (g.statusText == pick(g, "정말 지울까요?", "确定删除？")) g.statusText.clear();
+    if (g.statusText == pickLanguage(g.language, "정말 지울까요?", "确定删除？")) g.statusText.clear();
 }
 
 void Game::pressDeleteCharacter() {
     if (net.selectedCharacter < 0 || net.selectedCharacter >= static_cast<int32_t>(net.characters.size())) return;
-    const char* question = pick(*this, "정말 지울까요?", "确定删除？");
+    const char* question = pickLanguage(language, "정말 지울까요?", "确定删除？");
     // The second press confirms only while the question still stands on this screen;
     // whatever replaced it (another screen, another message) took the question back.
     if (net.deleteArmed == net.selectedCharacter && screen == 1 && statusText == question) {
@@ -161,7 +161,7 @@ void Game::sendRollAbilities() {
 
 void Game::sendCreateCharacter() {
     if (!net.abilitiesRolled) {
-        statusText = pick(*this, "능력치를 받는 중이에요", "正在生成能力值");
+        statusText = pickLanguage(language, "능력치를 받는 중이에요", "正在生成能力值");
         return;
     }
     // The name goes as typed: the server's result codes say what it refuses.
@@ -174,9 +174,9 @@ void Game::sendCreateCharacter() {
 
 void Game::checkCharacterName() {
     if (isValidCharacterName(net.loginFields[3].text))
-        statusText = pick(*this, "쓸 수 있는 이름 형식이에요", "名字格式可以使用");
+        statusText = pickLanguage(language, "쓸 수 있는 이름 형식이에요", "名字格式可以使用");
     else
-        statusText = pick(*this, "이름은 2~12글자, 한글·한자·영문·숫자만 돼요", "名字2~12个字，只能用韩文、汉字、英文、数字");
+        statusText = pickLanguage(language, "이름은 2~12글자, 한글·한자·영문·숫자만 돼요", "名字2~12个字，只能用韩文、汉字、英文、数字");
 }
 
 void Game::onAbilityRollReply(PacketReader& r) {

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "net/PacketReader.h"
 #include "travel/SavedPlaces.h"
 
@@ -9,7 +10,6 @@
 namespace kovrane {
 
 namespace {
-const char* inLanguage(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
 }  // namespace
 
 void Game::onCharacterStatusNotice(PacketReader& r) {
@@ -33,9 +33,9 @@ void Game::onCharacterStatusNotice(PacketReader& r) {
         items.stamina = static_cast<int32_t>(r.readU32());
         items.maxStamina = static_cast<int32_t>(r.readU32());
         if (items.maxStamina > 0 && wasAvailable && items.stamina <= 0) {
-            notify(inLanguage(*this, "体力不足", "스테미너 부족"), 2.5f);
+            notify(pickLanguage(language, "스테미너 부족", "体力不足"), 2.5f);
         } else if (!wasAvailable && items.stamina > 0 && items.level > 0) {
-            notify(inLanguage(*this, "体力恢复", "스테미너 회복"), 2.0f);
+            notify(pickLanguage(language, "스테미너 회복", "体力恢复"), 2.0f);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "core/Log.h"
 #include "net/Login.h"
 #include "net/PacketReader.h"
@@ -101,7 +102,7 @@ void Game::onServerBusy() {
         screen = 0;
         if (wasLogin && !net.connectPhase[0]) resetServerSelect();
     }
-    statusText = language == 1 ? "服务器繁忙，请稍后再试" : "서버가 붐벼요. 잠시 뒤에 다시 해 주세요";
+    statusText = pickLanguage(language, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试");
 }
 
 }  // namespace kovrane

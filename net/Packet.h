@@ -1,5 +1,4 @@
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -33,8 +32,6 @@ void packetPutString(std::vector<uint8_t>& out, std::string_view text);
 inline void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 inline void putU16(std::vector<uint8_t>& out, uint16_t v) { packetPutU16(out, v); }
 inline void putU32(std::vector<uint8_t>& out, uint32_t v) { packetPutU32(out, v); }
-// An IEEE single, as its bits little-endian.
-inline void putF32(std::vector<uint8_t>& out, float f) { packetPutU32(out, std::bit_cast<uint32_t>(f)); }
 
 // 2n lower-case hexadecimal characters, high nibble first.
 std::string toHex(const void* bytes, size_t n);

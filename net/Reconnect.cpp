@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "core/Clock.h"
 #include "net/Messages.h"
 #include "ui/Fill.h"
@@ -20,8 +21,7 @@ constexpr uint32_t recentEntryMs = 60000;
 constexpr uint32_t attemptLimitMs = 30001;
 constexpr uint32_t giveUpMs = 300000;
 
-const char* langText(const Game& g, const char* zh, const char* ko) { return g.language == 1 ? zh : ko; }
-const char* reenteringText(const Game& g) { return langText(g, "正在重新进入…", "다시 들어가는 중…"); }
+const char* reenteringText(const Game& g) { return pickLanguage(g.language, "다시 들어가는 중…", "正在重新进入…"); }
 
 constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
@@ -75,7 +75,7 @@ void Game::onResume() {
             net.resumeCharacter = ownName;
             if (!onLinkLost(reenteringText(*this), false)) {
                 screen = 0;
-                statusText = langText(*this, "与服务器断开连接", "서버와 연결이 끊겼어요");
+                statusText = pickLanguage(language, "서버와 연결이 끊겼어요", "与服务器断开连接");
             }
         }
     } else if (net.connectPhase[1]) {
@@ -133,13 +133,12 @@ void Game::tickReconnect() {
         else connectAndLogin();
         net.nextReconnectAt = now + (linkConnected() ? 8.0f : static_cast<float>(std::min(2 * net.reconnectAttempts, 10)));
         char line[160];
-        std::snprintf(line, sizeof line, langText(*this, "正在重新进入…（第%d次）", "다시 들어가는 중… (%d번째)"),
+        std::snprintf(line, sizeof line, pickLanguage(language, "다시 들어가는 중… (%d번째)", "正在重新进入…（第%d次）"),
                       net.reconnectAttempts);
         statusText = line;
     } else {
         net.connectPhase[0] = false;
-        statusText = langText(*this, "5分钟内未能重新进入，请检查网络后登录",
-                          "5분 동안 다시 들어가지 못했어요. 인터넷을 확인하고 로그인해 주세요");
+        statusText = pickLanguage(language, "5분 동안 다시 들어가지 못했어요. 인터넷을 확인하고 로그인해 주세요", "5分钟内未能重新进入，请检查网络后登录");
     }
 }
 
@@ -161,10 +160,10 @@ void Game::drawQuitDialog() {
     blockTaps(Rect{0, 0, w, h});
     const Rect box{w / 2 - 240, 190, 480, 230};
     panel(box);
-    titleBar(box, langText(*this, "退出游戏", "게임 끝내기"));
-    assets.drawText(langText(*this, "要退出游戏吗？", "게임을 끝낼까요?"), w / 2, 266, rgba(255, 255, 255, 255), 22, true, true);
-    button(Rect{w / 2 - 210, 340, 200, 56}, langText(*this, "退出", "끝내기"), true);
-    button(Rect{w / 2 + 10, 340, 200, 56}, langText(*this, "继续", "계속하기"), false);
+    titleBar(box, pickLanguage(language, "게임 끝내기", "退出游戏"));
+    assets.drawText(pickLanguage(language, "게임을 끝낼까요?", "要退出游戏吗？"), w / 2, 266, rgba(255, 255, 255, 255), 22, true, true);
+    button(Rect{w / 2 - 210, 340, 200, 56}, pickLanguage(language, "끝내기", "退出"), true);
+    button(Rect{w / 2 + 10, 340, 200, 56}, pickLanguage(language, "계속하기", "继续"), false);
 }
 
 bool Game::onQuitPromptEvent(const SDL_Event& event) {

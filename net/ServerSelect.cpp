@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "core/Log.h"
@@ -332,7 +333,7 @@ void Game::drawServerSelect() {
         assets.drawText(std::to_string(net.serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
                         opaqueRgb(178, 188, 202), 14, true, false);
     }
-    kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", language == 1 ? "返回" : "뒤로", false);
+    kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", pickLanguage(language, "뒤로", "返回"), false);
     const int32_t s = effectiveServerStatus(net.serverIndex);
     const std::string start = s == serverChecking || s == serverSmooth ? tr3(*this, "게임 시작", "进入游戏", "進入遊戲")
                                                                         : tr3(*this, "다시 연결", "重新连接", "重新連接");

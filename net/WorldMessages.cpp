@@ -1,4 +1,5 @@
 #include "combat/HitFeel.h"
+#include "core/Language.h"
 #include "content/Content.h"
 #include "control/PathFinder.h"
 #include "core/Clock.h"
@@ -24,8 +25,6 @@ constexpr uint32_t resumeWindowMs = 600000;
 // An entity missing from this many snapshots after the one that last listed it is gone.
 constexpr int32_t snapshotsMissed = 2;
 
-const char* pick(const Game& g, const char* korean, const char* chinese) { return g.language == 1 ? chinese : korean; }
-
 }  // namespace
 
 void Game::onEnterWorld(PacketReader& r) {
@@ -46,7 +45,7 @@ void Game::onEnterWorld(PacketReader& r) {
             net.resumeCharacter.clear();
             net.reconnectSince = net.reconnectAttemptSince = 0;
             net.lastPacketTicks = net.lastReentryTicks = t;
-            notify(pick(*this, "다시 들어왔어요", "已重新进入"), 2.5f);
+            notify(pickLanguage(language, "다시 들어왔어요", "已重新进入"), 2.5f);
         }
         resetAutoHunt("a new entry");
         control.enteredMark = true;

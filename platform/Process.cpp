@@ -41,12 +41,6 @@ std::string programPath() {
     return g_programPath;
 }
 
-void setProgramPath(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_pathLock);
-    g_programPath = path;
-    g_pathRead = !path.empty();
-}
-
 void keepCommandLine(int argc, char** argv) {
     g_commandLine.clear();
     for (int i = 0; i < argc; ++i) g_commandLine.emplace_back(argv[i] ? argv[i] : "");

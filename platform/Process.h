@@ -9,8 +9,6 @@ namespace kovrane::platform {
 // The full path of this program's file, read once from /proc/self/exe (later
 // calls answer the same even after the file was renamed); empty when unknown.
 std::string programPath();
-// Tests point it elsewhere; an empty text reads /proc/self/exe again.
-void setProgramPath(const std::string& path);
 
 // The command line as the program was started with it, the program's name
 // first, before any option was filtered out. Kept once by main.

@@ -1,4 +1,5 @@
 #include "social/BoardWindow.h"
+#include "core/Language.h"
 
 #include "assets/Traditional.h"
 #include "core/Game.h"
@@ -75,10 +76,6 @@ BoardTapHit boardTapAt(const PostsBoard& b, bool titleEmpty, int32_t w, Point p)
 
 namespace {
 
-const char* postsText(const Game& g, const char* korean, const char* chinese) {
-    return g.language == 1 ? chinese : korean;
-}
-
 // Players' texts keep their letters on boards that do not go through the conversion.
 template <typename Draw>
 void drawPlayerTexts(Game& g, Draw draw) {
@@ -116,11 +113,11 @@ void drawBoardList(Game& g) {
         });
     }
     if (b.posts.empty())
-        g.assets.drawText(postsText(g, "아직 글이 없어요", "还没有帖子"), 252, 204, tradecolour::grey, 18, true);
-    g.button(boardPreviousRect(), postsText(g, "이전", "上页"), false);
-    g.button(boardNextRect(), postsText(g, "다음", "下页"), false);
+        g.assets.drawText(pickLanguage(g.language, "아직 글이 없어요", "还没有帖子"), 252, 204, tradecolour::grey, 18, true);
+    g.button(boardPreviousRect(), pickLanguage(g.language, "이전", "上页"), false);
+    g.button(boardNextRect(), pickLanguage(g.language, "다음", "下页"), false);
     g.assets.drawText(formatText("%d / %d", b.page, b.pages), 252, 486, tradecolour::grey, 15, true);
-    if (b.canWrite) g.button(boardWriteRect(), postsText(g, "글쓰기", "发帖"), b.writing && b.editingId == 0);
+    if (b.canWrite) g.button(boardWriteRect(), pickLanguage(g.language, "글쓰기", "发帖"), b.writing && b.editingId == 0);
 }
 
 void drawBoardCompose(Game& g, int32_t w) {
@@ -130,8 +127,8 @@ void drawBoardCompose(Game& g, int32_t w) {
     const int32_t P = boardPanelLeft(w);
     const bool fresh = b.editingId == 0;
     g.panel(boardPanelRect(w));
-    g.titleBar(boardPanelRect(w), fresh ? postsText(g, "글쓰기", "发帖") : postsText(g, "글 고치기", "修改帖子"));
-    g.drawTextField(title, boardTitleFieldRect(w), 18, postsText(g, "제목", "标题"));
+    g.titleBar(boardPanelRect(w), fresh ? pickLanguage(g.language, "글쓰기", "发帖") : pickLanguage(g.language, "글 고치기", "修改帖子"));
+    g.drawTextField(title, boardTitleFieldRect(w), 18, pickLanguage(g.language, "제목", "标题"));
 
     // The body is many lines: the field gives the box, the rows are drawn here.
     const Rect box = boardBodyFieldRect(w);
@@ -147,11 +144,11 @@ void drawBoardCompose(Game& g, int32_t w) {
         for (int32_t k = first; k < static_cast<int32_t>(rows.size()); ++k)
             g.assets.drawText(rows[static_cast<size_t>(k)], P + 48, 152 + 24 * (k - first), tradecolour::white, 16);
     } else {
-        g.assets.drawText(postsText(g, "내용", "内容"), P + 219, 160, tradecolour::grey, 16, true);
+        g.assets.drawText(pickLanguage(g.language, "내용", "内容"), P + 219, 160, tradecolour::grey, 16, true);
     }
     drawTextRightAligned(g.assets, formatText("%zu / %zu", body.text.size(), static_cast<size_t>(boardBodyLimit)),
                          P + 401, 544, tradecolour::grey, 13);
-    g.button(boardSubmitRect(w), fresh ? postsText(g, "올리기", "发布") : postsText(g, "고치기", "修改"),
+    g.button(boardSubmitRect(w), fresh ? pickLanguage(g.language, "올리기", "发布") : pickLanguage(g.language, "고치기", "修改"),
              !title.text.empty());
 }
 
@@ -162,7 +159,7 @@ void drawBoardPost(Game& g, int32_t w) {
     drawPlayerTexts(g, [&] {
         g.titleBar(boardPanelRect(w), b.title);
         std::string header = b.author + "  " + formatPostTime(b.time);
-        if (b.flags & boardflag::edited) header += postsText(g, "  (고친 글)", "  （已修改）");
+        if (b.flags & boardflag::edited) header += pickLanguage(g.language, "  (고친 글)", "  （已修改）");
         g.assets.drawText(header, P + 34, 74, tradecolour::grey, 15, false, true);
         const std::vector<std::string> rows = wrapText(g.assets, b.body, boardPostWrap, 17);
         const int32_t drawn = boardPostRowsDrawn(static_cast<int32_t>(rows.size()));
@@ -176,14 +173,14 @@ void drawBoardPost(Game& g, int32_t w) {
             g.drawSectionPanel(box, true);
         else
             fillRectBlended(g.renderer, box, packTextColor(0, 0, 0, 200));
-        g.assets.drawText(postsText(g, "정말 지울까요?", "确定要删除吗？"), P + 219, 357, tradecolour::white, 18, true,
+        g.assets.drawText(pickLanguage(g.language, "정말 지울까요?", "确定要删除吗？"), P + 219, 357, tradecolour::white, 18, true,
                           true);
-        g.button(boardLeftButtonRect(w), postsText(g, "지우기", "删除"), true);
-        g.button(boardRightButtonRect(w), postsText(g, "그만두기", "取消"), false);
+        g.button(boardLeftButtonRect(w), pickLanguage(g.language, "지우기", "删除"), true);
+        g.button(boardRightButtonRect(w), pickLanguage(g.language, "그만두기", "取消"), false);
         return;
     }
-    if (b.flags & boardflag::editable) g.button(boardLeftButtonRect(w), postsText(g, "고치기", "修改"), false);
-    if (b.flags & boardflag::deletable) g.button(boardRightButtonRect(w), postsText(g, "지우기", "删除"), false);
+    if (b.flags & boardflag::editable) g.button(boardLeftButtonRect(w), pickLanguage(g.language, "고치기", "修改"), false);
+    if (b.flags & boardflag::deletable) g.button(boardRightButtonRect(w), pickLanguage(g.language, "지우기", "删除"), false);
 }
 
 }  // namespace

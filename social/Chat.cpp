@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "core/Language.h"
 #include "core/Game.h"
 #include "hud/HudChatRects.h"
 #include "net/Messages.h"
@@ -80,7 +81,7 @@ void Game::sendChatLine(const std::string& line) {
         packetPutString(payload, typed.receiver);
         send(makePacket(msg::ChatRequest, payload));
         return;
-    case TypedChat::whisperHint: notify(language == 1 ? "密语: @名字 内容" : "귓속말: @이름 할 말", whisperHintSeconds); return;
+    case TypedChat::whisperHint: notify(pickLanguage(language, "귓속말: @이름 할 말", "密语: @名字 内容"), whisperHintSeconds); return;
     case TypedChat::chat:
         packetPutString(payload, typed.text);
         if (social.chatChannel != chatNormal) payload.push_back(static_cast<uint8_t>(social.chatChannel));

@@ -1,4 +1,5 @@
 #include "assets/Assets.h"
+#include "core/Language.h"
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "social/ChatRules.h"
@@ -32,7 +33,7 @@ void Game::addChatNotice(const std::string& text, int32_t kind) {
     if (text == lastNoticeText && now - lastNoticeTime < noticeRepeatSeconds) return;
     lastNoticeText = text;
     lastNoticeTime = now;
-    addChatLine("", (language == 1 ? "[提示] " : "[알림] ") + text, kind, "");
+    addChatLine("", (pickLanguage(language, "[알림] ", "[提示] ")) + text, kind, "");
 }
 
 const std::vector<std::string>& Game::chatLineRows(const ChatLine& line, int32_t width, int32_t size) {

@@ -1,4 +1,5 @@
 #include "social/ChatLogLayout.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "assets/Text.h"
@@ -24,10 +25,6 @@ constexpr float reportNoticeSeconds = 2.5f;
 constexpr uint32_t chatLogGrey = packTextColor(178, 188, 202);
 constexpr uint32_t chatLogGold = packTextColor(255, 190, 40);
 
-const char* chatLogText(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
-
 }  // namespace
 
 void Game::drawChatLog() {
@@ -35,7 +32,7 @@ void Game::drawChatLog() {
     SocialState& s = social;
     const int32_t w = ScreenMetrics::width;
     const int32_t lang = language;
-    drawModalWindow(chatLogWindowRect(w), chatLogText(lang, "대화 기록", "聊天记录"), 80);
+    drawModalWindow(chatLogWindowRect(w), pickLanguage(lang, "대화 기록", "聊天记录"), 80);
     for (int32_t i = 0; i < chatLogTabCount; ++i) tabButton(chatLogTabRect(w, i), chatLogTabLabel(i, lang), i == s.chatLogTab);
     const Rect panelRect = chatLogPanelRect(w);
     if (hasWinPanel()) drawSectionPanel(panelRect, false);
@@ -43,9 +40,9 @@ void Game::drawChatLog() {
 
     std::string scratch;
     const std::string linkText =
-        "    " + assets.toTraditional(chatLogText(lang, "→ 번역이 이상하면 여기를 눌러 신고", "→ 翻译有误？点此举报"), scratch);
+        "    " + assets.toTraditional(pickLanguage(lang, "→ 번역이 이상하면 여기를 눌러 신고", "→ 翻译有误？点此举报"), scratch);
     const std::string reportedText =
-        "    " + assets.toTraditional(chatLogText(lang, "→ 신고했어요. 고마워요", "→ 已举报，谢谢"), scratch);
+        "    " + assets.toTraditional(pickLanguage(lang, "→ 신고했어요. 고마워요", "→ 已举报，谢谢"), scratch);
     const ChatLogList list = chatLogList(
         s.chatLog, s.chatLogTab,
         [this](const ChatLine& l) -> const std::vector<std::string>& {
@@ -86,19 +83,18 @@ void Game::drawChatLog() {
     }
 
     if (count == 0)
-        assets.drawText(chatLogText(lang, "아직 받은 글이 없어요", "还没有消息"), v.area.x + v.area.w / 2,
+        assets.drawText(pickLanguage(lang, "아직 받은 글이 없어요", "还没有消息"), v.area.x + v.area.w / 2,
                         v.area.y + v.area.h / 2 - 10, chatLogGrey, 18, true, true);
     if (list.anyTranslated)
-        assets.drawText(chatLogText(lang, "[번역] 게임 서버 안의 AI가 번역 · 줄을 누르면 원문",
-                                    "[译]由游戏服务器内的AI翻译 · 点击该行查看原文"),
+        assets.drawText(pickLanguage(lang, "[번역] 게임 서버 안의 AI가 번역 · 줄을 누르면 원문", "[译]由游戏服务器内的AI翻译 · 点击该行查看原文"),
                         panelRect.x + 12, panelRect.y + panelRect.h - chatLogHintHeight, chatLogGrey, 13, false, true);
 
     smallArrowButton(chatLogOlderRect(w), false);
     smallArrowButton(chatLogNewerRect(w), true);
-    button(chatLogLatestRect(w), chatLogText(lang, "최신", "最新"), v.hidden > 0);
+    button(chatLogLatestRect(w), pickLanguage(lang, "최신", "最新"), v.hidden > 0);
     if (v.hidden > 0) {
         char counter[64];
-        std::snprintf(counter, sizeof counter, chatLogText(lang, "새 글 %d", "新 %d"), v.hidden);
+        std::snprintf(counter, sizeof counter, pickLanguage(lang, "새 글 %d", "新 %d"), v.hidden);
         const int32_t width = assets.measureText(counter, 14);
         assets.drawText(counter, panelRect.x + panelRect.w - 12 - width, panelRect.y + panelRect.h + 2, chatLogGold,
                         14, false, true);
@@ -133,7 +129,7 @@ bool Game::onChatLogClick(uint64_t packed) {
 void Game::reportTranslation(ChatLine& line) {
     send(makePacket(msg::ChatRequest, translationReportPayload(line.text, line.sourceText)));
     line.reported = 1;  // before the notice: its own chat line may push this one out of the history
-    notify(language == 1 ? "已提交翻译举报，谢谢" : "번역 신고를 보냈어요. 고마워요", reportNoticeSeconds);
+    notify(pickLanguage(language, "번역 신고를 보냈어요. 고마워요", "已提交翻译举报，谢谢"), reportNoticeSeconds);
 }
 
 }  // namespace kovrane

@@ -1,4 +1,5 @@
 #include "social/FriendInvite.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -205,7 +206,7 @@ void Game::onInvite(PacketReader& r) {
         current.resultText = inviteResultText(code, value);
         current.resultAt = now;
         current.resultOk = code == 1;
-        addChatNotice((language == 1 ? "邀请好友：" : "친구 초대: ") + current.resultText, 1);
+        addChatNotice((pickLanguage(language, "친구 초대: ", "邀请好友：")) + current.resultText, 1);
         if (code == 1) {
             social.inviteCodeField.text.clear();
             if (social.inviteCodeField.focused) {

@@ -1,4 +1,5 @@
 #include "social/GuildCreate.h"
+#include "core/Language.h"
 #include "social/GuildRules.h"
 #include "ui/ValueWidgets.h"
 
@@ -23,10 +24,6 @@ constexpr uint32_t guildRed = packTextColor(255, 120, 110);
 constexpr uint32_t guildOnline = packTextColor(90, 220, 110);
 constexpr uint32_t guildOffline = packTextColor(90, 96, 104);
 
-const char* pickText(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
-
 }  // namespace
 
 void Game::drawGuildPage() {
@@ -34,15 +31,15 @@ void Game::drawGuildPage() {
     const int32_t w = ScreenMetrics::width;
     const int32_t L = guildLeft(w);
     const int32_t lang = language;
-    drawModalWindow(guildWindowRect(w), pickText(lang, "길드", "军团"), 80);
+    drawModalWindow(guildWindowRect(w), pickLanguage(lang, "길드", "军团"), 80);
 
     if (s.guildId == 0) {
-        assets.drawText(pickText(lang, "아직 길드에 들어 있지 않아요", "你还没有加入军团"), L + 568, 243, textWhite, 22, true,
+        assets.drawText(pickLanguage(lang, "아직 길드에 들어 있지 않아요", "你还没有加入军团"), L + 568, 243, textWhite, 22, true,
                         true);
         if (s.guildCreateLevel != 0) {
             char line[256];
             std::snprintf(line, sizeof line,
-                          pickText(lang, "길드 만들기: 레벨 %d · %s DN · 시민등급 %s", "建立军团：%d 级 · %s DN · 市民等级 %s"),
+                          pickLanguage(lang, "길드 만들기: 레벨 %d · %s DN · 시민등급 %s", "建立军团：%d 级 · %s DN · 市民等级 %s"),
                           s.guildCreateLevel, formatNumber(s.guildCreateCost).c_str(),
                           citizenGradeName(s.guildCreateGrade, lang).c_str());
             assets.drawText(line, L + 568, 303, textGold, 17, true, true);
@@ -61,23 +58,23 @@ void Game::drawGuildPage() {
     }
     const int32_t b = markButton ? 116 : 0;
     drawTextShrunk(s.guildName, L + 200 + m, 117, 330 - b - m - 6, 26, guildOrange, 16);
-    if (markButton) button(guildMarkButtonRect(w), pickText(lang, "마크 변경", "更换标志"), false);
+    if (markButton) button(guildMarkButtonRect(w), pickLanguage(lang, "마크 변경", "更换标志"), false);
 
     // Facts.
     const int32_t online = static_cast<int32_t>(
         std::count_if(s.guildMembers.begin(), s.guildMembers.end(), [](const GuildMember& g) { return g.online; }));
     char count[128];
     std::snprintf(count, sizeof count, "%d / %d  (%s %d)", static_cast<int32_t>(s.guildMembers.size()), s.guildCapacity,
-                  pickText(lang, "접속", "在线"), online);
+                  pickLanguage(lang, "접속", "在线"), online);
     const struct {
         const char* label;
         std::string value;
         uint32_t colour;
     } facts[4] = {
-        {pickText(lang, "길드장", "团长"), s.guildLeader, textGold},
-        {pickText(lang, "부길드장", "副团长"), s.guildViceLeader.empty() ? "-" : s.guildViceLeader, textPaleBlue},
-        {pickText(lang, "인원", "人数"), count, textWhite},
-        {pickText(lang, "내 직위", "我的职位"), guildRankName(s.guildRank, lang), textWhite},
+        {pickLanguage(lang, "길드장", "团长"), s.guildLeader, textGold},
+        {pickLanguage(lang, "부길드장", "副团长"), s.guildViceLeader.empty() ? "-" : s.guildViceLeader, textPaleBlue},
+        {pickLanguage(lang, "인원", "人数"), count, textWhite},
+        {pickLanguage(lang, "내 직위", "我的职位"), guildRankName(s.guildRank, lang), textWhite},
     };
     for (int32_t k = 0; k < 4; ++k) {
         drawTextShrunk(facts[k].label, L + 200, 163 + 31 * k, 96, 17, textGrey, 12);
@@ -85,13 +82,13 @@ void Game::drawGuildPage() {
     }
 
     // The notice, or its editor.
-    assets.drawText(pickText(lang, "길드 공지", "军团公告"), L + 194, 309, textPaleBlue, 16, false, true);
+    assets.drawText(pickLanguage(lang, "길드 공지", "军团公告"), L + 194, 309, textPaleBlue, 16, false, true);
     if (s.guildEntryMode != 2) {
         const Rect box = guildNoticeRect(w);
         if (hasWinPanel()) drawSectionPanel(box, false);
         else fillRectBlended(renderer, box, packTextColor(0, 0, 0, 160));
         const bool empty = s.guildNotice.empty();
-        const std::string text = empty ? pickText(lang, "(공지가 없어요)", "（暂无公告）") : s.guildNotice;
+        const std::string text = empty ? pickLanguage(lang, "(공지가 없어요)", "（暂无公告）") : s.guildNotice;
         // A notice shows as its writer typed it.
         const bool savedTraditional = traditional;
         if (!empty) traditional = false;
@@ -103,21 +100,21 @@ void Game::drawGuildPage() {
         }
         traditional = savedTraditional;
     } else {
-        drawTextField(s.guildNameField, guildNoticeEntryRect(w), 17, pickText(lang, "공지", "公告"));
+        drawTextField(s.guildNameField, guildNoticeEntryRect(w), 17, pickLanguage(lang, "공지", "公告"));
     }
 
     // Bottom buttons by rank.
     const bool noticeButton = guildShowsNoticeButton(s.guildRank);
     if (noticeButton)
         button(guildBottomButtonRect(w, 0),
-               s.guildEntryMode == 2 ? pickText(lang, "공지 저장", "保存公告") : pickText(lang, "공지 수정", "修改公告"),
+               s.guildEntryMode == 2 ? pickLanguage(lang, "공지 저장", "保存公告") : pickLanguage(lang, "공지 수정", "修改公告"),
                s.guildEntryMode == 2);
     const Rect leave = guildBottomButtonRect(w, noticeButton ? 1 : 0);
     if (s.guildRank == 2)
-        button(leave, s.guildConfirm == 2 ? pickText(lang, "정말 해산?", "确定解散?") : pickText(lang, "길드 해산", "解散军团"),
+        button(leave, s.guildConfirm == 2 ? pickLanguage(lang, "정말 해산?", "确定解散?") : pickLanguage(lang, "길드 해산", "解散军团"),
                s.guildConfirm == 2);
     else
-        button(leave, s.guildConfirm == 1 ? pickText(lang, "정말 탈퇴?", "确定退出?") : pickText(lang, "길드 탈퇴", "退出军团"),
+        button(leave, s.guildConfirm == 1 ? pickLanguage(lang, "정말 탈퇴?", "确定退出?") : pickLanguage(lang, "길드 탈퇴", "退出军团"),
                s.guildConfirm == 1);
 
     // Members.
@@ -149,8 +146,8 @@ void Game::drawGuildPage() {
                         true);
     }
     if (pages > 1) {
-        button(guildPrevPageRect(w), pickText(lang, "이전", "上页"), false);
-        button(guildNextPageRect(w), pickText(lang, "다음", "下页"), false);
+        button(guildPrevPageRect(w), pickLanguage(lang, "이전", "上页"), false);
+        button(guildNextPageRect(w), pickLanguage(lang, "다음", "下页"), false);
         assets.drawText(std::to_string(s.guildPage + 1) + " / " + std::to_string(pages), L + 746, 473, textGrey, 15, true,
                         true);
     }
@@ -163,11 +160,11 @@ void Game::drawGuildPage() {
             const Rect r = guildActionRect(w, static_cast<int32_t>(place));
             switch (actions[place]) {
             case GuildAction::remove:
-                button(r, s.guildConfirm == 3 ? pickText(lang, "정말 추방?", "确定踢出?") : pickText(lang, "추방", "踢出"),
+                button(r, s.guildConfirm == 3 ? pickLanguage(lang, "정말 추방?", "确定踢出?") : pickLanguage(lang, "추방", "踢出"),
                        s.guildConfirm == 3);
                 break;
-            case GuildAction::appoint: button(r, pickText(lang, "부길드장 임명", "任命副团长"), false); break;
-            case GuildAction::revoke: button(r, pickText(lang, "부길드장 해제", "取消副团长"), false); break;
+            case GuildAction::appoint: button(r, pickLanguage(lang, "부길드장 임명", "任命副团长"), false); break;
+            case GuildAction::revoke: button(r, pickLanguage(lang, "부길드장 해제", "取消副团长"), false); break;
             }
         }
     }
@@ -182,26 +179,26 @@ void Game::drawGuildCreate() {
     blockTaps({0, 0, w, ScreenMetrics::height});
     const Rect box = guildCreateRect(w);
     panel(box);
-    titleBar(box, pickText(lang, "길드 만들기", "建立军团"));
-    assets.drawText(pickText(lang, "길드 이름", "军团名称"), L + 388, 184, textPaleBlue, 18, false, true);
+    titleBar(box, pickLanguage(lang, "길드 만들기", "建立军团"));
+    assets.drawText(pickLanguage(lang, "길드 이름", "军团名称"), L + 388, 184, textPaleBlue, 18, false, true);
     drawTextField(s.guildNameField, guildCreateNameRect(w), 22, "");
     if (guildMarkIds(*this)) {
-        assets.drawText(pickText(lang, "길드 마크", "军团标志"), L + 388, 320, textPaleBlue, 18, false, true);
+        assets.drawText(pickLanguage(lang, "길드 마크", "军团标志"), L + 388, 320, textPaleBlue, 18, false, true);
         const Rect cell = guildCreateMarkRect(w);
         PressScope press(*this, cell);
         if (!(hasWinPanel() && drawSkinPiece("hud_potion_slot", cell))) drawMobilePicture("item_slot", cell);
         float mw = 0, mh = 0;
         guildMarkSize(3, mw, mh);
         if (!drawGuildMark(s.guildCreateMark, cell.x + (96 - mw) / 2, 288 + (88 - mh) / 2, 3))
-            drawTextFit(pickText(lang, "없음", "无"), cell, 16, textGrey, 1, 12);
+            drawTextFit(pickLanguage(lang, "없음", "无"), cell, 16, textGrey, 1, 12);
     }
     char cost[256];
-    std::snprintf(cost, sizeof cost, pickText(lang, "비용 %s DN  (지금 %s DN)", "费用 %s DN（现有 %s DN）"),
+    std::snprintf(cost, sizeof cost, pickLanguage(lang, "비용 %s DN  (지금 %s DN)", "费用 %s DN（现有 %s DN）"),
                   formatNumber(s.guildCreateCost).c_str(),
                   formatNumber(items.money).c_str());
     assets.drawText(cost, L + 568, 398, items.money >= s.guildCreateCost ? textGold : guildRed, 17, true, true);
-    button(guildCreateOkRect(w), pickText(lang, "만들기", "建立"), !s.guildNameField.text.empty());
-    button(guildCreateCancelRect(w), pickText(lang, "취소", "取消"), false);
+    button(guildCreateOkRect(w), pickLanguage(lang, "만들기", "建立"), !s.guildNameField.text.empty());
+    button(guildCreateCancelRect(w), pickLanguage(lang, "취소", "取消"), false);
 }
 
 }  // namespace kovrane

@@ -1,4 +1,5 @@
 #include "social/InvitationDialog.h"
+#include "core/Language.h"
 #include "social/PartyGuild.h"
 
 #include "core/Game.h"
@@ -15,10 +16,6 @@ namespace kovrane {
 
 namespace {
 
-const char* inviteText(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
-
 }  // namespace
 
 int32_t invitationSecondsShown(float seconds) { return static_cast<int32_t>(std::ceil(seconds)); }
@@ -33,12 +30,12 @@ void Game::drawInvitationDialog() {
     const bool party = s.invitationKind == 1;
     const Rect box = invitationDialogRect(width);
     panel(box);
-    titleBar(box, party ? inviteText(lang, "버디 초대", "组队邀请") : inviteText(lang, "길드 초대", "军团邀请"));
+    titleBar(box, party ? pickLanguage(lang, "버디 초대", "组队邀请") : pickLanguage(lang, "길드 초대", "军团邀请"));
 
     // Names arrive with any length: a long line is cut on a character boundary, never inside one.
     const std::string line =
-        party ? formatCut(512, inviteText(lang, "%s님이 버디에 초대했어요", "%s 邀请你加入队伍"), s.inviterName.c_str())
-              : formatCut(512, inviteText(lang, "%s님이 길드 [%s]에 초대했어요", "%s 邀请你加入军团 [%s]"),
+        party ? formatCut(512, pickLanguage(lang, "%s님이 버디에 초대했어요", "%s 邀请你加入队伍"), s.inviterName.c_str())
+              : formatCut(512, pickLanguage(lang, "%s님이 길드 [%s]에 초대했어요", "%s 邀请你加入军团 [%s]"),
                           s.inviterName.c_str(), s.invitationGuild.c_str());
     int32_t y = 248;
     if (hasWinPanel()) {
@@ -46,10 +43,10 @@ void Game::drawInvitationDialog() {
         y = title.y + title.h + 14;
     }
     assets.drawText(line, L + 568, y, textWhite, 18, true, true);
-    assets.drawText(formatCut(64, inviteText(lang, "%d초", "%d 秒"), invitationSecondsShown(s.invitationSeconds)),
+    assets.drawText(formatCut(64, pickLanguage(lang, "%d초", "%d 秒"), invitationSecondsShown(s.invitationSeconds)),
                     L + 568, y + 32, textGrey, 15, true, true);
-    button(invitationButtonRect(width, 0), inviteText(lang, "수락", "接受"), true);
-    button(invitationButtonRect(width, 1), inviteText(lang, "거절", "拒绝"), false);
+    button(invitationButtonRect(width, 0), pickLanguage(lang, "수락", "接受"), true);
+    button(invitationButtonRect(width, 1), pickLanguage(lang, "거절", "拒绝"), false);
 }
 
 }  // namespace kovrane

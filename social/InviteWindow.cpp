@@ -1,4 +1,5 @@
 #include "social/InviteWindow.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "core/Game.h"
@@ -33,10 +34,6 @@ InviteLayout inviteLayout(int32_t safeLeft, int32_t safeRight) {
 }
 
 InviteLayout inviteLayout() { return inviteLayout(safeLeftEdge(), safeRightEdge()); }
-
-int32_t inviteLeftWidth(const InviteLayout& l) { return l.C; }
-int32_t inviteRightX(const InviteLayout& l) { return l.XR; }
-int32_t inviteRightWidth(const InviteLayout& l) { return l.RR - l.XR; }
 
 Rect inviteWindowRect(const InviteLayout& l) { return Rect{l.X0, 20, l.M, 600}; }
 Rect inviteButtonRect(const InviteLayout& l, int32_t button) {
@@ -83,10 +80,6 @@ int32_t inviteMilestoneLabelsRight(const InviteLayout& l, int32_t ticketsWidth) 
 
 namespace {
 
-const char* inviteText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
 void stopInviteEntry(TextField& field) {
     field.focused = false;
     field.composition.clear();
@@ -119,13 +112,13 @@ void drawInviteEntry(Game& g, const InviteLayout& l) {
     TextField& field = g.social.inviteCodeField;
     if (f.canEnter) {
         g.drawWindowTextField(field, inviteCodeFieldRect(l), 20, nullptr);
-        g.windowButton(inviteEnterButtonRect(l), inviteText(g, "输入", "입력"), true,
+        g.windowButton(inviteEnterButtonRect(l), pickLanguage(g.language, "입력", "输入"), true,
                        !f.submitting && !field.text.empty());
         return;
     }
     g.drawListRow(inviteEnteredRowRect(l), false);
     if (!f.enteredCode.empty()) {
-        g.assets.drawText(inviteText(g, "已输入的邀请码", "입력한 코드"), l.X0 + 44, 221, tradecolour::grey, 16);
+        g.assets.drawText(pickLanguage(g.language, "입력한 코드", "已输入的邀请码"), l.X0 + 44, 221, tradecolour::grey, 16);
         RawTextScope raw(g.assets.traditionalState);
         drawTextRightAligned(g.assets, f.enteredCode, l.X0 + l.C + 12, 219, tradecolour::grey, 20);
     } else {
@@ -135,9 +128,9 @@ void drawInviteEntry(Game& g, const InviteLayout& l) {
 
 void drawInviteTicketTable(Game& g, const InviteLayout& l) {
     const FriendInvite& f = g.social.invite;
-    g.assets.drawText(inviteText(g, "抽取券", "뽑기권"), l.X0 + 32, 304, tradecolour::paleBlue, 15);
-    g.drawTextFit(inviteText(g, "邀请人", "초대한 사람"), inviteTicketColumnRect(l, 0), 15, tradecolour::paleBlue, 1, 12);
-    g.drawTextFit(inviteText(g, "被邀请人", "초대받은 사람"), inviteTicketColumnRect(l, 1), 15, tradecolour::paleBlue, 1,
+    g.assets.drawText(pickLanguage(g.language, "뽑기권", "抽取券"), l.X0 + 32, 304, tradecolour::paleBlue, 15);
+    g.drawTextFit(pickLanguage(g.language, "초대한 사람", "邀请人"), inviteTicketColumnRect(l, 0), 15, tradecolour::paleBlue, 1, 12);
+    g.drawTextFit(pickLanguage(g.language, "초대받은 사람", "被邀请人"), inviteTicketColumnRect(l, 1), 15, tradecolour::paleBlue, 1,
                   12);
     const int32_t h = inviteTicketRowHeight(f.milestones.size());
     const int32_t rows = static_cast<int32_t>(f.milestones.size()) + 1;
@@ -145,8 +138,8 @@ void drawInviteTicketTable(Game& g, const InviteLayout& l) {
         const int32_t y = inviteTicketRowY(f.milestones.size(), i);
         if (y >= ScreenMetrics::height) break;  // the rest lies below the view
         g.drawListRow(Rect{l.B, y, l.C, h - 6}, false);
-        const std::string label = i == 0 ? std::string(inviteText(g, "输入邀请码", "코드 입력"))
-                                         : formatText(inviteText(g, "等级 %d", "레벨 %d"),
+        const std::string label = i == 0 ? std::string(pickLanguage(g.language, "코드 입력", "输入邀请码"))
+                                         : formatText(pickLanguage(g.language, "레벨 %d", "等级 %d"),
                                                       f.milestones[static_cast<size_t>(i - 1)].level);
         g.assets.drawText(label, l.X0 + 44, y + (h - 28) / 2, tradecolour::white, 16);
         const Rect inviter = inviteTicketColumnRect(l, 0), invited = inviteTicketColumnRect(l, 1);
@@ -176,7 +169,7 @@ void drawInviteFriendRow(Game& g, const InviteLayout& l, const InvitedFriend& on
 
 void drawInviteFriends(Game& g, const InviteLayout& l) {
     const FriendInvite& f = g.social.invite;
-    g.assets.drawText(formatText(inviteText(g, "好友 %d / %d", "친구 %d / %d"), f.friendCount, f.friendLimit), l.XR + 4,
+    g.assets.drawText(formatText(pickLanguage(g.language, "친구 %d / %d", "好友 %d / %d"), f.friendCount, f.friendLimit), l.XR + 4,
                       100, tradecolour::paleBlue, 18);
     const int32_t pages = inviteFriendPages(f.friends.size());
     if (pages > 1) {
@@ -186,7 +179,7 @@ void drawInviteFriends(Game& g, const InviteLayout& l) {
                       tradecolour::paleBlue, 1, 12);
     }
     if (f.friends.empty()) {
-        g.drawTextFit(inviteText(g, "暂无", "아직 없음"), inviteFriendRowRect(l, 0), 17, tradecolour::grey, 1, 17);
+        g.drawTextFit(pickLanguage(g.language, "아직 없음", "暂无"), inviteFriendRowRect(l, 0), 17, tradecolour::grey, 1, 17);
         return;
     }
     for (int32_t k = 0; k < inviteFriendsPerPage; ++k) {
@@ -202,7 +195,7 @@ void drawInviteTotals(Game& g, const InviteLayout& l) {
     const char* labels[2][2] = {{"获得的抽取券", "받은 뽑기권"}, {"我的抽取券", "내 뽑기권"}};
     for (int32_t i = 0; i < 2; ++i) {
         g.drawListRow(inviteTotalRowRect(l, i), false);
-        g.assets.drawText(inviteText(g, labels[i][0], labels[i][1]), l.XR + 16, 486 + 52 * i, tradecolour::paleBlue, 16);
+        g.assets.drawText(pickLanguage(g.language, labels[i][1], labels[i][0]), l.XR + 16, 486 + 52 * i, tradecolour::paleBlue, 16);
         drawTextRightAligned(g.assets, formatNumber(values[i]), l.RR - 16, 484 + 52 * i, tradecolour::gold, 20);
     }
 }
@@ -221,16 +214,16 @@ void Game::drawInvite() {
     const FriendInvite& f = social.invite;
     if (!f.open) return;
     const InviteLayout l = inviteLayout();
-    drawWindowFrame(inviteWindowRect(l), inviteText(*this, "邀请好友", "친구 초대"));
+    drawWindowFrame(inviteWindowRect(l), pickLanguage(language, "친구 초대", "邀请好友"));
 
-    assets.drawText(inviteText(*this, "我的邀请码", "내 코드"), l.X0 + 32, 90, tradecolour::paleBlue, 15);
+    assets.drawText(pickLanguage(language, "내 코드", "我的邀请码"), l.X0 + 32, 90, tradecolour::paleBlue, 15);
     drawInviteCodeBox(*this, l);
     windowButton(inviteButtonRect(l, 0), textByLanguage("복사", "复制", "複製"), false, true);
-    windowButton(inviteButtonRect(l, 1), inviteText(*this, "分享", "공유"), true, !inviteShareText(language == 1).empty());
+    windowButton(inviteButtonRect(l, 1), pickLanguage(language, "공유", "分享"), true, !inviteShareText(language == 1).empty());
 
-    assets.drawText(inviteText(*this, "好友邀请码", "친구 코드"), l.X0 + 32, 180, tradecolour::paleBlue, 15);
+    assets.drawText(pickLanguage(language, "친구 코드", "好友邀请码"), l.X0 + 32, 180, tradecolour::paleBlue, 15);
     drawTextRightAligned(assets,
-                         formatText(inviteText(*this, "%d级以下 · %d天内", "레벨 %d 미만 · %d일 안"), f.levelLimit,
+                         formatText(pickLanguage(language, "레벨 %d 미만 · %d일 안", "%d级以下 · %d天内"), f.levelLimit,
                                     f.dayLimit),
                          l.B + l.C - 4, 181, tradecolour::grey, 14);
     drawInviteEntry(*this, l);

@@ -17,10 +17,6 @@ struct InviteLayout {
 InviteLayout inviteLayout(int32_t safeLeft, int32_t safeRight);
 InviteLayout inviteLayout();  // from the current screen metrics
 
-int32_t inviteLeftWidth(const InviteLayout& l);
-int32_t inviteRightX(const InviteLayout& l);
-int32_t inviteRightWidth(const InviteLayout& l);
-
 Rect inviteWindowRect(const InviteLayout& l);
 Rect inviteCodeBoxRect(const InviteLayout& l);
 Rect inviteButtonRect(const InviteLayout& l, int32_t button);  // 0 copy, 1 share

@@ -1,4 +1,5 @@
 #include "social/MarkPicker.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "social/GuildCreate.h"
@@ -20,10 +21,6 @@ constexpr uint32_t pickerSelectedTint = packTextColor(255, 210, 120);
 constexpr uint32_t pickerSelectedFill = packTextColor(255, 190, 40, 70);
 constexpr uint32_t pickerPillFill = packTextColor(6, 12, 22, 170);
 
-const char* pickerText(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
-
 }  // namespace
 
 void Game::drawGuildMarkPicker() {
@@ -34,7 +31,7 @@ void Game::drawGuildMarkPicker() {
     s.markPickerPage = l.page;
     const int32_t L = (ScreenMetrics::width - 1136) / 2;
     const int32_t lang = language;
-    drawModalWindow(l.window, pickerText(lang, "길드 마크", "军团标志"), 80);
+    drawModalWindow(l.window, pickLanguage(lang, "길드 마크", "军团标志"), 80);
 
     float markW = 0, markH = 0;
     guildMarkSize(3, markW, markH);
@@ -58,7 +55,7 @@ void Game::drawGuildMarkPicker() {
             drawGuildMark(cell.mark, static_cast<float>(r.x) + (88 - markW) / 2,
                           static_cast<float>(r.y) + (88 - markH) / 2, 3);
         else
-            drawTextFit(pickerText(lang, "없음", "无"), r, 17, s.markPickerChoice == 0 ? textGold : textGrey,
+            drawTextFit(pickLanguage(lang, "없음", "无"), r, 17, s.markPickerChoice == 0 ? textGold : textGrey,
                         textAlignCentre, 12);
     }
 
@@ -72,8 +69,8 @@ void Game::drawGuildMarkPicker() {
                     true);
     arrowButton(l.leftArrow, false, l.leftTap, l.firstPage ? Passive : 0);
     arrowButton(l.rightArrow, true, l.rightTap, l.lastPage ? Passive : 0);
-    button(l.choose, pickerText(lang, "선택", "选择"), true);
-    button(l.cancel, pickerText(lang, "취소", "取消"), false);
+    button(l.choose, pickLanguage(lang, "선택", "选择"), true);
+    button(l.cancel, pickLanguage(lang, "취소", "取消"), false);
 }
 
 }  // namespace kovrane

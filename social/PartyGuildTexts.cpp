@@ -1,4 +1,5 @@
 #include "social/PartyGuildTexts.h"
+#include "core/Language.h"
 
 #include "core/Notices.h"
 #include "items/StatusWindow.h"
@@ -60,10 +61,6 @@ constexpr PartyEventRow partyEventRows[] = {
     {45, "等待 %d 秒", "대기 %d초"},
 };
 
-const char* partyTextPick(int32_t language, const char* korean, const char* chinese) {
-    return language == 1 ? chinese : korean;
-}
-
 // One code point from text at i; a byte that starts no sequence stands for itself.
 uint32_t forbiddenWordCodePoint(const std::string& text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
@@ -111,17 +108,17 @@ std::string forbiddenWordText(int32_t language, const std::string& word) {
         if (cp != 0x20 && cp != 0x3000) spacesOnly = false;
         if (forbiddenSpecialSymbol(cp)) special = true;
     }
-    if (spacesOnly) return partyTextPick(language, "띄어쓰기", "空格");
-    if (special) return partyTextPick(language, "특수 기호", "特殊符号");
+    if (spacesOnly) return pickLanguage(language, "띄어쓰기", "空格");
+    if (special) return pickLanguage(language, "특수 기호", "特殊符号");
     if (word.size() == 1 && ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z')))
-        return std::string(partyTextPick(language, "영문 글자 ", "字母 ")) + "\"" + word + "\"";
+        return std::string(pickLanguage(language, "영문 글자 ", "字母 ")) + "\"" + word + "\"";
     return "\"" + word + "\"";
 }
 
 std::string partyEventText(int32_t language, uint16_t code, const std::string& name, uint32_t number) {
     const int32_t signedNumber = static_cast<int32_t>(number);
-    if (code == 10 && number == 0) return partyTextPick(language, "가까이 있는 사람만 초대할 수 있어요", "只能邀请附近的玩家");
-    if (code == 41 && name.empty()) return partyTextPick(language, "길드 이름에 쓸 수 없는 말이 있어요", "军团名称里有不能使用的字或词");
+    if (code == 10 && number == 0) return pickLanguage(language, "가까이 있는 사람만 초대할 수 있어요", "只能邀请附近的玩家");
+    if (code == 41 && name.empty()) return pickLanguage(language, "길드 이름에 쓸 수 없는 말이 있어요", "军团名称里有不能使用的字或词");
     for (const PartyEventRow& e : partyEventRows) {
         if (e.code != code) continue;
         std::string s = name;
@@ -129,7 +126,7 @@ std::string partyEventText(int32_t language, uint16_t code, const std::string& n
         if (code == 32) s = citizenGradeName(signedNumber, language);
         if (code == 41) s = forbiddenWordText(language, name);
         // Only code 7 has both, the name first; the text fits the 256-byte buffer the event texts were made for.
-        const char* format = partyTextPick(language, e.korean, e.chinese);
+        const char* format = pickLanguage(language, e.korean, e.chinese);
         const std::string numberText = std::to_string(signedNumber);
         const char* first = std::strchr(format, '%');
         if (first != nullptr && first[1] == 's') return formatNotice(format, {s, numberText}, 256);

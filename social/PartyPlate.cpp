@@ -1,4 +1,5 @@
 #include "social/PartyPlate.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "core/Game.h"
@@ -89,14 +90,14 @@ void Game::drawHudParty() {
         if (m.mapId == ownMap) {
             drawStatBar(look.bar, hud::plateFraction(m.hp, m.maxHp), 0);
         } else {
-            assets.drawText(language == 1 ? "其他地区" : "다른 지역", R.x + R.w / 2, R.y + R.h - 12, textGrey,
+            assets.drawText(pickLanguage(language, "다른 지역", "其他地区"), R.x + R.w / 2, R.y + R.h - 12, textGrey,
                             look.levelSize, true, true);
         }
     }
 
     if (rows.empty() && !social.party.empty()) {
         const Rect first = hud::partyRowRect(0);
-        assets.drawText(language == 1 ? "队伍：只剩你一人" : "버디: 혼자 남았어요", first.x + 4, first.y + 14, textGrey, 14,
+        assets.drawText(pickLanguage(language, "버디: 혼자 남았어요", "队伍：只剩你一人"), first.x + 4, first.y + 14, textGrey, 14,
                         false, true);
     }
 }

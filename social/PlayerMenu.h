@@ -4,6 +4,7 @@
 // beside its party row. Game draws them and takes their taps (social/PlayerMenu.cpp, social/MemberMenu.cpp).
 
 #include "ui/Rect.h"
+#include "core/Language.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +20,7 @@ struct MenuEntry {
     int32_t action = 0;
     const char* korean = "";
     const char* chinese = "";
-    const char* label(int32_t language) const { return language == 1 ? chinese : korean; }
+    const char* label(int32_t language) const { return pickLanguage(language, korean, chinese); }
 };
 
 inline constexpr int32_t playerMenuMaxEntries = 4;

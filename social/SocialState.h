@@ -65,7 +65,6 @@ struct SocialState {
     int32_t playerMenuButtonCount = 0;
     int32_t memberMenuIndex = -1;
     int32_t guildEntryMode = 0;
-    int32_t guildView = 0;
     TextField guildNameField;  // the guild text entry: the new guild's name (mode 1) or the notice (mode 2)
     // The guild window (social/GuildWindow.cpp)
     int32_t guildSelected = -1;  // index into guildMembers

@@ -40,10 +40,7 @@ struct SupportLayout {
     Rect frame, close, banner, lamp, list, inner, scrollBar, input, send, counter;
 };
 SupportLayout supportLayout(int32_t safeLeft, int32_t safeRight);
-// The same rects from the current safe area.
-Rect supportFrameRect();
-Rect supportBannerRect();
-Rect supportListRect();
+// The input rect from the current safe area.
 Rect supportInputRect();
 
 // The status text's width m and the rects of the status text and the password warning, for the status

@@ -1,4 +1,5 @@
 #include "social/SupportWindow.h"
+#include "core/Language.h"
 
 #include "ui/Scopes.h"
 #include "ui/TextField.h"
@@ -38,9 +39,6 @@ SupportLayout supportLayout(int32_t safeLeft, int32_t safeRight) {
     return l;
 }
 
-Rect supportFrameRect() { return supportLayout(safeLeftEdge(), safeRightEdge()).frame; }
-Rect supportBannerRect() { return supportLayout(safeLeftEdge(), safeRightEdge()).banner; }
-Rect supportListRect() { return supportLayout(safeLeftEdge(), safeRightEdge()).list; }
 Rect supportInputRect() { return supportLayout(safeLeftEdge(), safeRightEdge()).input; }
 
 SupportBanner supportBanner(const SupportLayout& l, int32_t statusWidth) {
@@ -132,7 +130,7 @@ std::string supportTimeText(int64_t time, int64_t nowSeconds) {
 std::string supportHeaderText(const SupportMessage& m, int32_t language, int64_t nowSeconds) {
     const std::string time = supportTimeText(m.time, nowSeconds);
     if (!m.fromAgent) return time;
-    std::string header = language == 1 ? "客服" : "운영자";
+    std::string header = pickLanguage(language, "운영자", "客服");
     if (!time.empty()) header += "  " + time;
     return header;
 }

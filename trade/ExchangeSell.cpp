@@ -1,4 +1,5 @@
 #include "trade/ExchangeSell.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "assets/Text.h"
@@ -137,10 +138,6 @@ Rect listingCancelRect(int32_t w) { return Rect{w / 2 + 62, 486, 110, 56}; }
 
 namespace {
 
-const char* exsellText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
 std::string exsellMoney(int64_t value) { return moneyText(value) + " DN"; }
 
 bool exsellHit(Rect r, Point p) { return r.contains(p.x, p.y); }
@@ -200,7 +197,7 @@ void Game::drawExchangeSellTab() {
     ExchangeState& ex = trade.exchange;
     const SellLayout l = exsellLayout();
     const int32_t listings = static_cast<int32_t>(ex.ownListings.size());
-    assets.drawText(formatText(exsellText(*this, "我上架的物品  %d / %d", "내가 올린 물건  %d / %d"), listings,
+    assets.drawText(formatText(pickLanguage(language, "내가 올린 물건  %d / %d", "我上架的物品  %d / %d"), listings,
                                ex.listingMax),
                     l.L + 32, 172, tradecolour::paleBlue, 18, false, true);
 
@@ -225,22 +222,22 @@ void Game::drawExchangeSellTab() {
         const auto [label, colour] = itemLabel(row.item.itemId, row.item);
         assets.drawText(fitWithEllipsis(assets, label, button.x - priceWidth - r.x - 110, 17), r.x + 80, r.y + 9,
                         colour, 17, false, true);
-        assets.drawText(formatText(exsellText(*this, "%d个", "%d개"), row.item.count), r.x + 80, r.y + 40,
+        assets.drawText(formatText(pickLanguage(language, "%d개", "%d个"), row.item.count), r.x + 80, r.y + 40,
                         tradecolour::grey, 15, false, true);
         drawTextRightAligned(assets,
                              remainingTimeText(ownListingSecondsLeft(row, now, ex.ownTime), language == 1),
                              button.x - 14, r.y + 41, tradecolour::paleBlue, 15);
-        windowButton(button, exsellText(*this, "下架", "내리기"), false, ex.inTown);
+        windowButton(button, pickLanguage(language, "내리기", "下架"), false, ex.inTown);
     }
     if (ex.ownListings.empty()) {
         const Rect r = ownListingRowRect(l, 0);
         drawListRow(r, false);
-        assets.drawText(exsellText(*this, "没有上架的物品", "올린 물건이 없어요"), r.x + r.w / 2, r.y + 22,
+        assets.drawText(pickLanguage(language, "올린 물건이 없어요", "没有上架的物品"), r.x + r.w / 2, r.y + 22,
                         tradecolour::grey, 17, true, true);
     }
 
     // The bag: four rows of six in view, a fifth for a row the scroll shows in part.
-    assets.drawText(exsellText(*this, "背包", "인벤토리"), l.Xb, 172, tradecolour::paleBlue, 18, false, true);
+    assets.drawText(pickLanguage(language, "인벤토리", "背包"), l.Xb, 172, tradecolour::paleBlue, 18, false, true);
     drawPagePill(sellBagPillRect(l));
     const int32_t offset = beginBagGrid(sellBagCellRect(l, 0), sellBagCellRect(l, 6), sellBagCellRect(l, 23));
     const int32_t first = exsellFirstBagCell(*this), open = exsellOpenBagCells(*this);
@@ -267,11 +264,11 @@ void Game::drawExchangeSellTab() {
     };
     std::vector<TermRow> terms;
     if (ex.inTown)
-        terms.push_back({ex.placeIsTown ? exsellText(*this, "本城镇税率", "이 마을 세율")
-                                        : exsellText(*this, "此处税率", "이곳 세율"),
+        terms.push_back({ex.placeIsTown ? pickLanguage(language, "이 마을 세율", "本城镇税率")
+                                        : pickLanguage(language, "이곳 세율", "此处税率"),
                          std::to_string(ex.taxRate) + "%", tradecolour::gold});
-    terms.push_back({exsellText(*this, "上架时间 · 手续费", "올려 두는 시간 · 수수료"),
-                     durationText(ex.listingDuration, language == 1) + exsellText(*this, " · 免费", " · 없음"),
+    terms.push_back({pickLanguage(language, "올려 두는 시간 · 수수료", "上架时间 · 手续费"),
+                     durationText(ex.listingDuration, language == 1) + pickLanguage(language, " · 없음", " · 免费"),
                      tradecolour::white});
     for (const TermRow& t : terms) {
         if (y + 30 > 618) break;
@@ -323,7 +320,7 @@ void Game::drawListingDialog() {
     const ListingPrice price = listingPrice(ex, *item);
     const int64_t tax = listingTax(ex.taxRate, price.total);
 
-    drawWindowFrame(listingDialogRect(W), exsellText(*this, "上架物品", "물건 올리기"));
+    drawWindowFrame(listingDialogRect(W), pickLanguage(language, "물건 올리기", "上架物品"));
     drawWindowItemSlot(Rect{c - 338, 146, 64, 64}, item, false);
     TipLines tips;
     itemTipLines(item->itemId, item, tips);
@@ -334,7 +331,7 @@ void Game::drawListingDialog() {
         assets.drawText(fitWithEllipsis(assets, tips[1].text, 292, 15), c - 258, 180, tradecolour::grey, 15, false,
                         true);
 
-    assets.drawText(exsellText(*this, "数量", "개수"), c - 338, 234, tradecolour::paleBlue, 17, false, true);
+    assets.drawText(pickLanguage(language, "개수", "数量"), c - 338, 234, tradecolour::paleBlue, 17, false, true);
     if (count < 2) {
         drawTextRightAligned(assets, "1", c + 18, 232, tradecolour::gold, 21);
     } else {
@@ -344,10 +341,10 @@ void Game::drawListingDialog() {
     }
 
     if (count >= 2) {
-        windowButton(listingUnitModeRect(W), exsellText(*this, "单价", "한 개 값"), price.unit, true);
-        windowButton(listingWholeModeRect(W), exsellText(*this, "价格（全部）", "값 (모두)"), !price.unit, true);
+        windowButton(listingUnitModeRect(W), pickLanguage(language, "한 개 값", "单价"), price.unit, true);
+        windowButton(listingWholeModeRect(W), pickLanguage(language, "값 (모두)", "价格（全部）"), !price.unit, true);
     } else {
-        assets.drawText(exsellText(*this, "价格", "값"), c - 338, 310, tradecolour::paleBlue, 16, false, true);
+        assets.drawText(pickLanguage(language, "값", "价格"), c - 338, 310, tradecolour::paleBlue, 16, false, true);
     }
 
     drawListRow(Rect{c - 338, 344, 372, 60}, false);
@@ -355,7 +352,7 @@ void Game::drawListingDialog() {
                          price.typed < 1 ? tradecolour::grey : tradecolour::white, 26);
 
     if (price.unit) {
-        assets.drawText(exsellText(*this, "价格（全部）", "값 (모두)"), c - 338, 416, tradecolour::paleBlue, 16, false,
+        assets.drawText(pickLanguage(language, "값 (모두)", "价格（全部）"), c - 338, 416, tradecolour::paleBlue, 16, false,
                         true);
         drawTextRightAligned(assets, exsellMoney(price.total), c + 34, 414,
                              price.total <= listingPriceMost ? tradecolour::gold : tradecolour::red, 18);
@@ -364,19 +361,18 @@ void Game::drawListingDialog() {
             drawTextRightAligned(assets, exchangeResultText(28, 0, 0, 0, std::string()), c + 34, 416,
                                  tradecolour::grey, 16);
         } else {
-            assets.drawText(exsellText(*this, "单价", "한 개 값"), c - 338, 416, tradecolour::paleBlue, 16, false, true);
+            assets.drawText(pickLanguage(language, "한 개 값", "单价"), c - 338, 416, tradecolour::paleBlue, 16, false, true);
             drawTextRightAligned(assets, exsellMoney(price.total / price.amount), c + 34, 414, tradecolour::white, 18);
         }
     }
 
-    assets.drawText(exsellText(*this, "实得", "받을 돈"), c - 338, 452, tradecolour::paleBlue, 17, false, true);
+    assets.drawText(pickLanguage(language, "받을 돈", "实得"), c - 338, 452, tradecolour::paleBlue, 17, false, true);
     drawTextRightAligned(assets, exsellMoney(price.total - tax), c + 34, 446, tradecolour::green, 22);
 
     std::string place = fortressName(ex.placeFortressId);
-    if (place.empty()) place = exsellText(*this, "无主", "주인 없음");
+    if (place.empty()) place = pickLanguage(language, "주인 없음", "无主");
     drawTextRightAligned(assets,
-                         formatText(exsellText(*this, "税率 %d%%（%s）-%s DN · %s · 免手续费",
-                                               "세금 %d%% (%s) -%s DN · %s · 수수료 없음"),
+                         formatText(pickLanguage(language, "세금 %d%% (%s) -%s DN · %s · 수수료 없음", "税率 %d%%（%s）-%s DN · %s · 免手续费"),
                                     ex.taxRate, place.c_str(), moneyText(tax).c_str(),
                                     durationText(ex.listingDuration, language == 1).c_str()),
                          c + 34, 484, tradecolour::grey, 14);
@@ -386,8 +382,8 @@ void Game::drawListingDialog() {
 
     const bool canList = ex.inTown && listingTotalAllowed(price.total) &&
                          static_cast<int64_t>(ex.ownListings.size()) < ex.listingMax;
-    windowButton(listingSubmitRect(W), exsellText(*this, "上架", "올리기"), true, canList);
-    windowButton(listingCancelRect(W), exsellText(*this, "取消", "취소"), false, true);
+    windowButton(listingSubmitRect(W), pickLanguage(language, "올리기", "上架"), true, canList);
+    windowButton(listingCancelRect(W), pickLanguage(language, "취소", "取消"), false, true);
 }
 
 void Game::onListingDialogClick(Point p) {
@@ -442,10 +438,10 @@ void Game::drawExchangeSettlementTab() {
     const SellLayout l = exsellLayout();
     int64_t owed = 0;
     for (const SettlementRow& row : ex.settlement) owed += row.amount;
-    assets.drawText(formatText(exsellText(*this, "结算箱 %d项 · 待领取 %s DN", "정산함 %d개 · 받을 돈 %s DN"),
+    assets.drawText(formatText(pickLanguage(language, "정산함 %d개 · 받을 돈 %s DN", "结算箱 %d项 · 待领取 %s DN"),
                                static_cast<int32_t>(ex.settlement.size()), moneyText(owed).c_str()),
                     l.L + 32, 174, tradecolour::paleBlue, 18, false, true);
-    windowButton(collectAllRect(l), exsellText(*this, "全部领取", "모두 찾기"), true,
+    windowButton(collectAllRect(l), pickLanguage(language, "모두 찾기", "全部领取"), true,
                  !ex.settlement.empty() && ex.inTown);
 
     const int32_t pages = sellPageCount(ex.settlement.size());
@@ -463,9 +459,9 @@ void Game::drawExchangeSettlementTab() {
         drawListRow(r, false);
         drawWindowItemSlot(Rect{r.x + 8, r.y + 4, 62, 62}, row.hasItem ? &row.item : nullptr, false);
 
-        const char* kind = row.kind == 1   ? exsellText(*this, "已售出", "팔림")
-                           : row.kind == 2 ? exsellText(*this, "已过期", "시간 끝")
-                                           : exsellText(*this, "已下架", "내림");
+        const char* kind = row.kind == 1   ? pickLanguage(language, "팔림", "已售出")
+                           : row.kind == 2 ? pickLanguage(language, "시간 끝", "已过期")
+                                           : pickLanguage(language, "내림", "已下架");
         const uint32_t kindColour = row.kind == 1   ? tradecolour::green
                                     : row.kind == 2 ? tradecolour::gold
                                                     : tradecolour::paleBlue;
@@ -475,7 +471,7 @@ void Game::drawExchangeSettlementTab() {
             row.kind == 1
                 ? drawTextRightAligned(assets, "+" + exsellMoney(row.amount), button.x - 16, r.y + 8,
                                        tradecolour::green, 18)
-                : drawTextRightAligned(assets, exsellText(*this, "物品退回", "물건이 돌아옴"), button.x - 16, r.y + 8,
+                : drawTextRightAligned(assets, pickLanguage(language, "물건이 돌아옴", "物品退回"), button.x - 16, r.y + 8,
                                        tradecolour::paleBlue, 18);
         if (row.hasItem) {
             const auto [label, colour] = itemLabel(row.item.itemId, row.item);
@@ -484,22 +480,22 @@ void Game::drawExchangeSettlementTab() {
         }
         std::string detail;
         if (row.kind == 1)
-            detail = formatText(exsellText(*this, "价格 %s · 税金 %s · 买家 ", "값 %s · 세금 %s · 산 사람 "),
+            detail = formatText(pickLanguage(language, "값 %s · 세금 %s · 산 사람 ", "价格 %s · 税金 %s · 买家 "),
                                 moneyText(row.price).c_str(), moneyText(row.tax).c_str()) +
                      row.buyer;
         else if (row.kind == 2)
-            detail = durationText(ex.listingDuration, language == 1) + exsellText(*this, "未售出", " 동안 안 팔렸어요");
+            detail = durationText(ex.listingDuration, language == 1) + pickLanguage(language, " 동안 안 팔렸어요", "未售出");
         else
-            detail = exsellText(*this, "我已下架", "내가 내렸어요");
+            detail = pickLanguage(language, "내가 내렸어요", "我已下架");
         assets.drawText(fitWithEllipsis(assets, detail, button.x - r.x - 246, 15), r.x + 80, r.y + 40,
                         tradecolour::grey, 15, false, true);
         drawTextRightAligned(assets, settlementTimeText(row.time), button.x - 16, r.y + 41, tradecolour::grey, 15);
-        windowButton(button, exsellText(*this, "领取", "찾기"), false, ex.inTown);
+        windowButton(button, pickLanguage(language, "찾기", "领取"), false, ex.inTown);
     }
     if (ex.settlement.empty()) {
         const Rect r = settlementRowRect(l, 0);
         drawListRow(r, false);
-        assets.drawText(exsellText(*this, "结算箱是空的", "정산함이 비어 있어요"), r.x + r.w / 2, r.y + 22,
+        assets.drawText(pickLanguage(language, "정산함이 비어 있어요", "结算箱是空的"), r.x + r.w / 2, r.y + 22,
                         tradecolour::grey, 17, true, true);
     }
 }

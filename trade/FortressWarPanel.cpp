@@ -1,4 +1,5 @@
 #include "trade/FortressWarPanel.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "assets/Text.h"
@@ -16,8 +17,6 @@
 namespace kovrane {
 
 namespace {
-
-const char* warPanelText(int32_t language, const char* zh, const char* ko) { return language == 1 ? zh : ko; }
 
 TextColor warPanelColour(uint32_t c) {
     return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8 & 0xFF), static_cast<uint8_t>(c >> 16 & 0xFF),
@@ -73,31 +72,31 @@ std::string fortressWarTitle(const Fortress& f, int32_t language) {
 }
 
 FortressWarSide fortressWarSide(const Fortress& f, int32_t language) {
-    if (f.side == 1) return {warPanelText(language, "守城", "수비"), tradecolour::green};
-    if (f.side == 2) return {warPanelText(language, "攻城", "공격"), tradecolour::red};
+    if (f.side == 1) return {pickLanguage(language, "수비", "守城"), tradecolour::green};
+    if (f.side == 2) return {pickLanguage(language, "공격", "攻城"), tradecolour::red};
     if (f.attackers.empty()) return {};
     const int32_t n = static_cast<int32_t>(f.attackers.size());
     return {language == 1 ? formatText("攻城 %d个军团", n) : formatText("공격 길드 %d", n), tradecolour::grey};
 }
 
 std::string fortressWarOwner(const Fortress& f, int32_t language) {
-    const std::string owner = f.ownerLegionId != 0 ? "[" + f.ownerLegion + "]" : warPanelText(language, "无", "없음");
-    return warPanelText(language, "主人 ", "주인 ") + owner;
+    const std::string owner = f.ownerLegionId != 0 ? "[" + f.ownerLegion + "]" : pickLanguage(language, "없음", "无");
+    return pickLanguage(language, "주인 ", "主人 ") + owner;
 }
 
 FortressWarBar fortressGateBar(const Fortress& f, int32_t language) {
     FortressWarBar bar;
-    bar.label = warPanelText(language, "城门", "성문");
+    bar.label = pickLanguage(language, "성문", "城门");
     if (f.gateStanding && f.gateHpMax >= 1)
         bar.fraction = std::clamp(static_cast<float>(static_cast<double>(f.gateHp) / f.gateHpMax), 0.0f, 1.0f);
-    bar.value = f.gateStanding ? formatText("%d / %d", f.gateHp, f.gateHpMax) : warPanelText(language, "已破坏", "부서짐");
+    bar.value = f.gateStanding ? formatText("%d / %d", f.gateHp, f.gateHpMax) : pickLanguage(language, "부서짐", "已破坏");
     return bar;
 }
 
 FortressWarBar fortressCoreBar(const Fortress& f, int32_t language) {
     const int32_t k = static_cast<int32_t>(std::count(std::begin(f.cores), std::end(f.cores), 2));
     FortressWarBar bar;
-    bar.label = warPanelText(language, "能源", "코어");
+    bar.label = pickLanguage(language, "코어", "能源");
     bar.fraction = 0.25f * static_cast<float>(k);
     bar.value = language == 1 ? formatText("占领 %d / 4", k) : formatText("점령 %d / 4", k);
     return bar;

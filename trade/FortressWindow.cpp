@@ -1,4 +1,5 @@
 #include "trade/FortressWindow.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "core/Game.h"
@@ -18,8 +19,6 @@
 namespace kovrane {
 
 namespace {
-
-const char* fortressText(int32_t language, const char* zh, const char* ko) { return language == 1 ? zh : ko; }
 
 void putFortressI16(std::vector<uint8_t>& out, int32_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -64,7 +63,7 @@ std::string fortressShownName(const Fortress* fortress, int32_t id, int32_t lang
 }
 
 std::string fortressOwnerLine(int32_t language, const std::string& shownName, const std::string& ownerLegion) {
-    const std::string owner = ownerLegion.empty() ? fortressText(language, "无主", "주인 없음") : "[" + ownerLegion + "]";
+    const std::string owner = ownerLegion.empty() ? pickLanguage(language, "주인 없음", "无主") : "[" + ownerLegion + "]";
     return language == 1 ? formatText("%s要塞  %s", shownName.c_str(), owner.c_str())
                          : formatText("%s 포트리스  %s", shownName.c_str(), owner.c_str());
 }
@@ -77,14 +76,14 @@ std::string fortressWarTimeLine(int32_t language, const Fortress& f) {
 std::vector<FortressRateRow> fortressRateRows(const FortressState& s, int32_t language) {
     std::vector<FortressRateRow> rows;
     if (s.shopRate < 0)
-        rows.push_back({FortressRate::permille, fortressText(language, "商店税率", "상점 세율"), std::to_string(s.taxPermille),
+        rows.push_back({FortressRate::permille, pickLanguage(language, "상점 세율", "商店税率"), std::to_string(s.taxPermille),
                         1, 30});
     else
-        rows.push_back({FortressRate::shop, fortressText(language, "商店税率（加在买价上）", "상점 세율 (사는 값에 더함)"),
+        rows.push_back({FortressRate::shop, pickLanguage(language, "상점 세율 (사는 값에 더함)", "商店税率（加在买价上）"),
                         std::to_string(s.shopRate) + "%", 0, s.shopRateMax});
     if (s.exchangeRate != 0)
         rows.push_back({FortressRate::exchange,
-                        fortressText(language, "交易所税率（从卖家所得扣除）", "거래소 세율 (판 사람 몫에서)"),
+                        pickLanguage(language, "거래소 세율 (판 사람 몫에서)", "交易所税率（从卖家所得扣除）"),
                         std::to_string(s.exchangeRate) + "%", 1, 10});
     return rows;
 }
@@ -96,7 +95,7 @@ void stepFortressRate(FortressState& state, const FortressRateRow& row, int32_t 
 
 std::string fortressFundsLine(int32_t language, int64_t legionFunds) {
     if (legionFunds < 0) return {};
-    return fortressText(language, "军团仓库资金  ", "군단 창고 돈  ") + moneyText(legionFunds) + " DN";
+    return pickLanguage(language, "군단 창고 돈  ", "军团仓库资金  ") + moneyText(legionFunds) + " DN";
 }
 
 std::string fortressPendingTaxLine(int32_t language, int64_t pendingTax, int32_t minutes) {
@@ -171,7 +170,7 @@ void Game::drawFortressWindow() {
     };
 
     if (f.page == 4) {
-        drawWindowFrame(l.tax, fortressText(language, "调整税率", "세율 조정"));
+        drawWindowFrame(l.tax, pickLanguage(language, "세율 조정", "调整税率"));
         text(language == 1 ? formatText("%s要塞", name.c_str()) : formatText("%s 포트리스", name.c_str()), w2, 168,
              tradecolour::paleBlue, 18);
         const std::vector<FortressRateRow> rows = fortressRateRows(f, language);
@@ -188,29 +187,29 @@ void Game::drawFortressWindow() {
             text(funds, w2, 372, tradecolour::gold, 20);
         if (const std::string tax = fortressPendingTaxLine(language, f.pendingTax, f.pendingTaxMinutes); !tax.empty())
             text(tax, w2, 402, tradecolour::paleBlue, 18);
-        windowButton(l.taxConfirm, fortressText(language, "确定", "정하기"), true, true);
-        windowButton(l.taxCancel, fortressText(language, "取消", "취소"), false, true);
+        windowButton(l.taxConfirm, pickLanguage(language, "정하기", "确定"), true, true);
+        windowButton(l.taxCancel, pickLanguage(language, "취소", "取消"), false, true);
         return;
     }
 
     if (f.page == 3) {
-        drawModalWindow(l.modal, fortressText(language, "要塞战申请", "포트리스전 신청"), 80);
+        drawModalWindow(l.modal, pickLanguage(language, "포트리스전 신청", "要塞战申请"), 80);
         text(fortressOwnerLine(language, name, f.ownerLegion), w2, 246, tradecolour::gold, 22);
         if (fortress) text(fortressWarTimeLine(language, *fortress), w2, 290, tradecolour::paleBlue, 19);
-        text(fortressText(language, "我的军团要攻打这个要塞吗?", "우리 길드가 이 포트리스를 공격할까요?"), w2, 334,
+        text(pickLanguage(language, "우리 길드가 이 포트리스를 공격할까요?", "我的军团要攻打这个要塞吗?"), w2, 334,
              tradecolour::white, 18);
-        button(l.modalConfirm, fortressText(language, "申请", "신청"), true);
+        button(l.modalConfirm, pickLanguage(language, "신청", "申请"), true);
     } else {
-        drawModalWindow(l.modal, fortressText(language, "要塞战日程", "포트리스전 날짜"), 80);
+        drawModalWindow(l.modal, pickLanguage(language, "포트리스전 날짜", "要塞战日程"), 80);
         text(language == 1 ? formatText("%s要塞战", name.c_str()) : formatText("%s 포트리스전", name.c_str()), w2, 246,
              tradecolour::paleBlue, 19);
         button(l.dateMinus, "-", false);
         button(l.datePlus, "+", false);
         const FortressDate date = fortressWarDate(f.baseYear, f.baseMonth, f.baseDay, f.dayOffset);
         text(fortressDateLine(language, date), w2, 310, tradecolour::gold, 24);
-        button(l.modalConfirm, fortressText(language, "确定", "정하기"), true);
+        button(l.modalConfirm, pickLanguage(language, "정하기", "确定"), true);
     }
-    button(l.modalCancel, fortressText(language, "取消", "취소"), false);
+    button(l.modalCancel, pickLanguage(language, "취소", "取消"), false);
 }
 
 bool Game::onFortressClick(uint64_t packed) {

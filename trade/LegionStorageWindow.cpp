@@ -1,4 +1,5 @@
 #include "trade/LegionStorageWindow.h"
+#include "core/Language.h"
 
 #include "assets/Assets.h"
 #include "core/Game.h"
@@ -92,10 +93,6 @@ LegionWindowLayout legionLayoutNow(const Game& g) {
     return legionWindowLayout(safeLeftEdge(), safeRightEdge(), ScreenMetrics::width, g.sortEnabled());
 }
 
-const char* legionText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
 std::string legionDn(int64_t amount) { return moneyText(amount) + " DN"; }
 
 // The picked cell's record when it holds an item: a storage cell, or 100000 + a bag cell; null otherwise.
@@ -178,7 +175,7 @@ void drawLegionPicked(Game& g, const LegionWindowLayout& l) {
 
     const Rect row = legionAmountRowRect(l);
     g.drawListRow(row, false);
-    g.assets.drawText(legionText(g, "数量", "개수"), row.x + 16, row.y + 13, tradecolour::paleBlue, 17, false, true);
+    g.assets.drawText(pickLanguage(g.language, "개수", "数量"), row.x + 16, row.y + 13, tradecolour::paleBlue, 17, false, true);
     if (!tradeStepperShown(most)) {
         drawTextRightAligned(g.assets, "1", row.x + row.w - 16, row.y + 11, tradecolour::gold, 21);
     } else {
@@ -188,28 +185,28 @@ void drawLegionPicked(Game& g, const LegionWindowLayout& l) {
                           21, true, true);
     }
     if (fromBag)
-        g.windowButton(legionActionRect(l), legionText(g, "存入仓库", "창고에 넣기"), true, true);
+        g.windowButton(legionActionRect(l), pickLanguage(g.language, "창고에 넣기", "存入仓库"), true, true);
     else
-        g.windowButton(legionActionRect(l), legionText(g, "取出", "꺼내기"), true, legionMayTakeOut(s.rank));
+        g.windowButton(legionActionRect(l), pickLanguage(g.language, "꺼내기", "取出"), true, legionMayTakeOut(s.rank));
 }
 
 void drawLegionMoneyDialog(Game& g) {
     const LegionStorage& s = g.trade.legionStorage;
     const int32_t w = ScreenMetrics::width;
     const bool deposit = s.dnDialog == legionsub::deposit;
-    g.drawWindowFrame(legionMoneyDialogRect(w), deposit ? legionText(g, "存入军团资金", "군단 돈에 넣기")
-                                                        : legionText(g, "取出军团资金", "군단 돈 꺼내기"));
+    g.drawWindowFrame(legionMoneyDialogRect(w), deposit ? pickLanguage(g.language, "군단 돈에 넣기", "存入军团资金")
+                                                        : pickLanguage(g.language, "군단 돈 꺼내기", "取出军团资金"));
     g.drawListRow(legionMoneyAmountRect(w), false);
     drawTextRightAligned(g.assets, legionDn(moneyEntryNumber(s.dnText)), w / 2 + 204, 160,
                          s.dnText.empty() ? tradecolour::grey : tradecolour::white, 26);
-    const std::string held = deposit ? legionText(g, "身上金钱 ", "가진 돈 ") + legionDn(g.items.money)
-                                     : legionText(g, "军团资金 ", "군단 돈 ") + legionDn(s.funds);
+    const std::string held = deposit ? pickLanguage(g.language, "가진 돈 ", "身上金钱 ") + legionDn(g.items.money)
+                                     : pickLanguage(g.language, "군단 돈 ", "军团资金 ") + legionDn(s.funds);
     drawTextRightAligned(g.assets, held, w / 2 + 204, 211, tradecolour::paleBlue, 15);
     for (int32_t key = 0; key < 12; ++key)
         g.windowButton(legionMoneyKeyRect(w, key), tradeKeypadLabel(TradeKeypad::money, key, g.language == 1), false,
                        true);
-    g.windowButton(legionMoneyConfirmRect(w), legionText(g, "确定", "확인"), true, moneyEntryNumber(s.dnText) > 0);
-    g.windowButton(legionMoneyCancelRect(w), legionText(g, "取消", "취소"), false, true);
+    g.windowButton(legionMoneyConfirmRect(w), pickLanguage(g.language, "확인", "确定"), true, moneyEntryNumber(s.dnText) > 0);
+    g.windowButton(legionMoneyCancelRect(w), pickLanguage(g.language, "취소", "取消"), false, true);
 }
 
 void clickLegionMoneyDialog(Game& g, Point p) {
@@ -282,21 +279,21 @@ void Game::drawLegionStorageWindow() {
     const LegionWindowLayout l = legionLayoutNow(*this);
     const Rect window = legionWindowRect(l);
     const bool chinese = language == 1;
-    drawWindowFrame(window, legionText(*this, "军团仓库", "군단 창고"));
+    drawWindowFrame(window, pickLanguage(language, "군단 창고", "军团仓库"));
 
     assets.drawText("[" + s.legionName + "]  " + legionRoleLabel(s.rank, chinese), l.left + 28, 72,
                     tradecolour::gold, 19, false, true);
-    drawTextRightAligned(assets, legionText(*this, "身上金钱 ", "가진 돈 ") + legionDn(items.money), l.left + 28 + l.inner,
+    drawTextRightAligned(assets, pickLanguage(language, "가진 돈 ", "身上金钱 ") + legionDn(items.money), l.left + 28 + l.inner,
                          74, tradecolour::paleBlue, 17);
 
     const Rect funds = legionFundsRowRect(l);
     drawListRow(funds, false);
-    assets.drawText(legionText(*this, "军团资金", "군단 돈"), funds.x + 18, funds.y + 15, tradecolour::paleBlue, 19,
+    assets.drawText(pickLanguage(language, "군단 돈", "军团资金"), funds.x + 18, funds.y + 15, tradecolour::paleBlue, 19,
                     false, true);
     drawTextRightAligned(assets, legionDn(s.funds), funds.x + funds.w - 18, funds.y + 12, tradecolour::gold, 24);
 
-    windowButton(legionMoneyButtonRect(l, 0), legionText(*this, "存入DN", "DN 넣기"), false, true);
-    windowButton(legionMoneyButtonRect(l, 1), legionText(*this, "取出DN", "DN 꺼내기"), false, legionMayTakeOut(s.rank));
+    windowButton(legionMoneyButtonRect(l, 0), pickLanguage(language, "DN 넣기", "存入DN"), false, true);
+    windowButton(legionMoneyButtonRect(l, 1), pickLanguage(language, "DN 꺼내기", "取出DN"), false, legionMayTakeOut(s.rank));
     if (l.buttons == 3) drawSortButton(3, legionMoneyButtonRect(l, 2));
 
     drawLegionGrid(*this, l);
@@ -307,7 +304,7 @@ void Game::drawLegionStorageWindow() {
         assets.drawText(s.statusText, status.x + status.w / 2, status.y + 8, tradecolour::red, 17, true, true);
     }
 
-    assets.drawText(legionText(*this, "背包", "인벤토리"), l.rightX, 106, tradecolour::paleBlue, 18, false, true);
+    assets.drawText(pickLanguage(language, "인벤토리", "背包"), l.rightX, 106, tradecolour::paleBlue, 18, false, true);
     drawPagePill(legionBagPillRect(l));
     drawLegionBag(*this, l);
     drawLegionPicked(*this, l);

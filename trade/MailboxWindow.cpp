@@ -1,4 +1,5 @@
 #include "trade/MailboxWindow.h"
+#include "core/Language.h"
 
 #include "assets/Text.h"
 #include "assets/Traditional.h"
@@ -128,10 +129,6 @@ constexpr uint32_t mailYellow = packTextColor(255, 210, 90);
 constexpr uint32_t mailNearWhite = packTextColor(244, 247, 250);
 constexpr uint32_t mailGreen = packTextColor(130, 235, 140);
 
-const char* mailText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
 void drawMailList(Game& g) {
     Mailbox& m = g.trade.mail;
     const bool winPanel = g.hasWinPanel();
@@ -148,14 +145,14 @@ void drawMailList(Game& g) {
         const int32_t y = 92 + 76 * k;
         g.drawTextShrunk(e.sender, 77, y, 281, 18, e.read ? textGrey : textWhite, 13);
         g.assets.drawText(formatPostTime(e.time), 77, y + 30, textGrey, 14);
-        if (e.hasAttachment) drawTextRightAligned(g.assets, mailText(g, "[附件]", "[물건]"), 428, y, textGold, 15);
-        if (!e.read) drawTextRightAligned(g.assets, mailText(g, "新", "새 우편"), 428, y + 30, mailGreen, 14);
+        if (e.hasAttachment) drawTextRightAligned(g.assets, pickLanguage(g.language, "[물건]", "[附件]"), 428, y, textGold, 15);
+        if (!e.read) drawTextRightAligned(g.assets, pickLanguage(g.language, "새 우편", "新"), 428, y + 30, mailGreen, 14);
     }
-    if (m.entries.empty()) g.assets.drawText(mailText(g, "没有邮件", "우편이 없어요"), 252, 204, textGrey, 18, true);
-    g.button(mailPrevRect(), mailText(g, "上页", "이전"), false);
-    g.button(mailNextRect(), mailText(g, "下页", "다음"), false);
+    if (m.entries.empty()) g.assets.drawText(pickLanguage(g.language, "우편이 없어요", "没有邮件"), 252, 204, textGrey, 18, true);
+    g.button(mailPrevRect(), pickLanguage(g.language, "이전", "上页"), false);
+    g.button(mailNextRect(), pickLanguage(g.language, "다음", "下页"), false);
     g.assets.drawText(mailPageText(m.pageStart, m.total), 252, 486, textGrey, 15, true);
-    g.button(mailWriteRect(), mailText(g, "写邮件", "쓰기"), m.composing);
+    g.button(mailWriteRect(), pickLanguage(g.language, "쓰기", "写邮件"), m.composing);
 }
 
 void drawMailBag(Game& g, int32_t w) {
@@ -181,14 +178,14 @@ void drawMailBag(Game& g, int32_t w) {
 
 void drawMailCompose(Game& g, int32_t w) {
     Mailbox& m = g.trade.mail;
-    g.titleBar(mailSideRect(w), mailText(g, "写邮件", "우편 쓰기"));
-    g.drawTextField(m.recipientField, mailRecipientRect(w), 18, mailText(g, "收件人", "받는 사람"));
-    g.drawTextField(m.bodyField, mailBodyRect(w), 16, mailText(g, "内容", "내용"));
+    g.titleBar(mailSideRect(w), pickLanguage(g.language, "우편 쓰기", "写邮件"));
+    g.drawTextField(m.recipientField, mailRecipientRect(w), 18, pickLanguage(g.language, "받는 사람", "收件人"));
+    g.drawTextField(m.bodyField, mailBodyRect(w), 16, pickLanguage(g.language, "내용", "内容"));
     drawMailBag(g, w);
     g.assets.drawText(mailComposeLine(m.attachCell, m.attachCount, m.composeDn, g.language == 1), w - 502, 474,
                       textGold, 15);
     for (int32_t k = 0; k < 4; ++k) g.button(mailDnButtonRect(w, k), mailDnLabel(k, g.language == 1), false);
-    g.button(mailSendRect(w), mailText(g, "发送", "보내기"), !m.recipientField.text.empty());
+    g.button(mailSendRect(w), pickLanguage(g.language, "보내기", "发送"), !m.recipientField.text.empty());
 }
 
 void drawMailReading(Game& g, int32_t w) {
@@ -216,15 +213,15 @@ void drawMailReading(Game& g, int32_t w) {
             g.drawSectionPanel(box, true);
         else
             fillRectBlended(g.renderer, box, packTextColor(0, 0, 0, 200));
-        g.assets.drawText(mailText(g, "确定要丢弃吗？", "정말 버릴까요?"), w - 317, 357, textWhite, 18, true);
-        g.button(mailActionRect(w), mailText(g, "丢弃", "버리기"), true);
-        g.button(mailDeleteRect(w), mailText(g, "取消", "그만두기"), false);
+        g.assets.drawText(pickLanguage(g.language, "정말 버릴까요?", "确定要丢弃吗？"), w - 317, 357, textWhite, 18, true);
+        g.button(mailActionRect(w), pickLanguage(g.language, "버리기", "丢弃"), true);
+        g.button(mailDeleteRect(w), pickLanguage(g.language, "그만두기", "取消"), false);
         return;
     }
-    if (action == MailActionButton::take) g.button(mailActionRect(w), mailText(g, "领取", "받기"), true);
-    if (action == MailActionButton::giveBack) g.button(mailActionRect(w), mailText(g, "退回", "돌려보내기"), true);
-    if (action == MailActionButton::discard) g.button(mailActionRect(w), mailText(g, "丢弃", "버리기"), false);
-    g.button(mailDeleteRect(w), mailText(g, "删除", "지우기"), false);
+    if (action == MailActionButton::take) g.button(mailActionRect(w), pickLanguage(g.language, "받기", "领取"), true);
+    if (action == MailActionButton::giveBack) g.button(mailActionRect(w), pickLanguage(g.language, "돌려보내기", "退回"), true);
+    if (action == MailActionButton::discard) g.button(mailActionRect(w), pickLanguage(g.language, "버리기", "丢弃"), false);
+    g.button(mailDeleteRect(w), pickLanguage(g.language, "지우기", "删除"), false);
 }
 
 }  // namespace

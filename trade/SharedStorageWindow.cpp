@@ -1,4 +1,5 @@
 #include "trade/SharedStorageWindow.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "items/ItemTypes.h"
@@ -29,10 +30,8 @@ Rect sharedActionRect(int32_t w) { return Rect{w - 506, 526, 379, 56}; }
 
 namespace {
 
-const char* sharedText(const Game& g, const char* chinese, const char* korean) { return g.language == 1 ? chinese : korean; }
-
 std::string sharedFeeLine(const Game& g) {
-    return formatText(sharedText(g, "取出费用 %s DN", "꺼내는 값 %s DN"), moneyText(g.trade.sharedStorage.takeFee).c_str());
+    return formatText(pickLanguage(g.language, "꺼내는 값 %s DN", "取出费用 %s DN"), moneyText(g.trade.sharedStorage.takeFee).c_str());
 }
 
 void drawSharedGrid(Game& g) {
@@ -97,7 +96,7 @@ void drawSharedDetail(Game& g, int32_t w) {
     g.drawItemCell(box, r->itemId, r, g.itemName(r->itemId));
     if (fromStorage) g.assets.drawText(sharedFeeLine(g), box.x + 16, box.y + box.h - 26, textGrey, 15);
     if (r->count > 1) g.drawQuantityStepper(sharedStepperRect(w), r->count, false);
-    g.button(sharedActionRect(w), fromStorage ? sharedText(g, "取出", "꺼내기") : sharedText(g, "存入", "넣기"), true);
+    g.button(sharedActionRect(w), fromStorage ? pickLanguage(g.language, "꺼내기", "取出") : pickLanguage(g.language, "넣기", "存入"), true);
 }
 
 }  // namespace
@@ -105,25 +104,25 @@ void drawSharedDetail(Game& g, int32_t w) {
 void Game::drawSharedStorage() {
     const SharedStorage& s = trade.sharedStorage;
     const int32_t w = ScreenMetrics::width;
-    drawModalWindow(sharedWindowRect(), sharedText(*this, "综合仓库", "공용 창고"), 80);
+    drawModalWindow(sharedWindowRect(), pickLanguage(language, "공용 창고", "综合仓库"), 80);
     drawSharedGrid(*this);
 
     const int32_t open = sharedStorageOpenCells(s.size);
     const int32_t used = sharedStorageUsedCells(s, open);
     assets.drawText(formatText("%d / %d", used, open), 252, 482,
                     used < open ? textGrey : packTextColor(255, 120, 110), 15, true);
-    assets.drawText(formatText(sharedText(*this, "仓库DN %s", "창고 돈 %s DN"), moneyText(s.dn).c_str()), 79, 530,
+    assets.drawText(formatText(pickLanguage(language, "창고 돈 %s DN", "仓库DN %s"), moneyText(s.dn).c_str()), 79, 530,
                     textGold, 17);
     drawSortButton(2, sharedSortRect());
-    button(sharedPutMoneyRect(), sharedText(*this, "全部存入", "돈 모두 넣기"), false);
-    button(sharedTakeMoneyRect(), sharedText(*this, "全部取出", "돈 모두 빼기"), false);
+    button(sharedPutMoneyRect(), pickLanguage(language, "돈 모두 넣기", "全部存入"), false);
+    button(sharedTakeMoneyRect(), pickLanguage(language, "돈 모두 빼기", "全部取出"), false);
 
     const Rect bagPanel{w - 536, 4, 439, 632};
     panel(bagPanel);
-    drawInventoryTitle(bagPanel, sharedText(*this, "背包", "인벤토리"));
+    drawInventoryTitle(bagPanel, pickLanguage(language, "인벤토리", "背包"));
     drawSharedBag(*this, w);
     drawSharedDetail(*this, w);
-    assets.drawText(formatText(sharedText(*this, "身上金钱 %s DN", "가진 돈 %s DN"), moneyText(items.money).c_str()),
+    assets.drawText(formatText(pickLanguage(language, "가진 돈 %s DN", "身上金钱 %s DN"), moneyText(items.money).c_str()),
                     w - 502, 590, textGold, 16);
     if (items.expandPanelKind == 2) drawExpandPanel(sharedWindowRect());
 }

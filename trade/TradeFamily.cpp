@@ -6,7 +6,7 @@ namespace kovrane {
 
 TradeFamilyPart tradeFamilyTapOwner(const TradeFamilyOpen& o) {
     // The trade window covers the other four, so it owns every tap while open.
-    if (o.trade || o.giveDn) return TradeFamilyPart::trade;
+    if (o.trade) return TradeFamilyPart::trade;
     if (o.guildHouse) return TradeFamilyPart::guildHouse;
     if (o.board) return TradeFamilyPart::board;
     if (o.mailbox) return TradeFamilyPart::mailbox;
@@ -16,7 +16,6 @@ TradeFamilyPart tradeFamilyTapOwner(const TradeFamilyOpen& o) {
 
 TradeFamilyPart tradeFamilyBackStep(const TradeFamilyOpen& o) {
     if (o.requestWaiting) return TradeFamilyPart::request;
-    if (o.giveDn) return TradeFamilyPart::giveDn;
     return tradeFamilyTapOwner(o);
 }
 

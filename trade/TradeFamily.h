@@ -13,17 +13,16 @@ struct TradeFamilyOpen {
     bool board = false;
     bool guildHouse = false;
     bool requestWaiting = false;  // a trade request waits in the popup
-    bool giveDn = false;          // the give-DN dialog: it covers the others as the trade window does
 };
 
-enum class TradeFamilyPart { none, trade, sharedStorage, mailbox, board, guildHouse, request, giveDn };
+enum class TradeFamilyPart { none, trade, sharedStorage, mailbox, board, guildHouse, request };
 
-// The window a tap inside the family goes to: the open trade window (or the give-DN dialog) before all others,
-// then the guild house, the posts board, the mailbox and the shared storage; none when none is open.
+// The window a tap inside the family goes to: the open trade window before all others, then the guild house,
+// the posts board, the mailbox and the shared storage; none when none is open.
 TradeFamilyPart tradeFamilyTapOwner(const TradeFamilyOpen& open);
 
-// What one back press closes: a waiting request first (declined); then, while neither the trade window nor the
-// give-DN dialog is open, the window the taps go to; else the give-DN dialog, else the trade window.
+// What one back press closes: a waiting request first (declined); then the window the taps go to, so the trade
+// window before its sub-windows.
 TradeFamilyPart tradeFamilyBackStep(const TradeFamilyOpen& open);
 
 // What is drawn, bottom first: the trade window, the shared storage, the mailbox, the posts board, the guild

@@ -1,4 +1,5 @@
 #include "trade/TradeWindow.h"
+#include "core/Language.h"
 
 #include "core/Game.h"
 #include "net/Messages.h"
@@ -97,10 +98,6 @@ Packet dealMoneyPacket(int32_t amount) {
 
 namespace {
 
-const char* dealText(const Game& g, const char* chinese, const char* korean) {
-    return g.language == 1 ? chinese : korean;
-}
-
 // The picked offer, when it exists and holds something.
 const ItemRecord* pickedOffer(const DealState& d) {
     const int32_t cell = d.selectedTradeCell;
@@ -124,7 +121,7 @@ const ItemRecord* pickedBagItem(const Game& g) {
 void drawOffers(Game& g, int32_t y, const std::string& label, bool confirmed, int32_t dn, bool own) {
     const DealState& d = g.trade.deal;
     g.assets.drawText(label, 79, y, textPaleBlue, 17);
-    if (confirmed) drawTextRightAligned(g.assets, dealText(g, "已确认", "확인함"), 426, y, tradecolour::green, 17);
+    if (confirmed) drawTextRightAligned(g.assets, pickLanguage(g.language, "확인함", "已确认"), 426, y, tradecolour::green, 17);
     const size_t count = own ? d.myOffers.size() : d.partnerOffers.size();
     for (int32_t i = 0; i < dealOfferCells; ++i) {
         const Rect rect = own ? dealOwnOfferRect(i) : dealPartnerOfferRect(i);
@@ -171,7 +168,7 @@ void drawDealDetail(Game& g, int32_t w) {
         g.drawItemCell(box, r->itemId, r, "");
         const int32_t left = dealRemainingCount(*r, d.selectedBagCell, d.myOffers);
         if (left > 1) g.drawQuantityStepper(dealStepperRect(w), left, false);
-        if (left > 0) g.button(dealPutRect(w), dealText(g, "放入", "올리기"), true);
+        if (left > 0) g.button(dealPutRect(w), pickLanguage(g.language, "올리기", "放入"), true);
         return;
     }
     if (g.hasWinPanel())
@@ -191,22 +188,22 @@ int32_t Game::tapAmountRow(Rect row, Point p) {
 void Game::drawDealWindow() {
     const DealState& d = trade.deal;
     const int32_t w = ScreenMetrics::width;
-    drawModalWindow(dealWindowRect(), formatText(dealText(*this, "交易 - %s", "거래 - %s"), d.partnerName.c_str()), 80);
-    drawOffers(*this, 84, dealText(*this, "我放入的", "내가 올린 것"), d.myConfirmed, d.myDn, true);
-    drawOffers(*this, 310, formatText(dealText(*this, "%s 放入的", "%s님이 올린 것"), d.partnerName.c_str()),
+    drawModalWindow(dealWindowRect(), formatText(pickLanguage(language, "거래 - %s", "交易 - %s"), d.partnerName.c_str()), 80);
+    drawOffers(*this, 84, pickLanguage(language, "내가 올린 것", "我放入的"), d.myConfirmed, d.myDn, true);
+    drawOffers(*this, 310, formatText(pickLanguage(language, "%s님이 올린 것", "%s 放入的"), d.partnerName.c_str()),
                d.partnerConfirmed, d.partnerDn, false);
     if (d.myConfirmed)
-        button(dealConfirmRect(), dealText(*this, "已确认", "확인함"), false);
+        button(dealConfirmRect(), pickLanguage(language, "확인함", "已确认"), false);
     else
-        button(dealConfirmRect(), dealText(*this, "确认", "확인"), true);
-    button(dealCancelRect(), dealText(*this, "取消", "취소"), false);
+        button(dealConfirmRect(), pickLanguage(language, "확인", "确认"), true);
+    button(dealCancelRect(), pickLanguage(language, "취소", "取消"), false);
 
     const Rect bagPanel = dealBagPanelRect(w);
     panel(bagPanel);
-    drawInventoryTitle(bagPanel, dealText(*this, "背包", "인벤토리"));
+    drawInventoryTitle(bagPanel, pickLanguage(language, "인벤토리", "背包"));
     drawDealBag(*this, w);
     drawDealDetail(*this, w);
-    drawTextShrunk(formatText(dealText(*this, "放入DN %s（持有 %s）", "올릴 DN %s  (가진 돈 %s)"),
+    drawTextShrunk(formatText(pickLanguage(language, "올릴 DN %s  (가진 돈 %s)", "放入DN %s（持有 %s）"),
                               moneyText(d.dnAmount).c_str(), moneyText(items.money).c_str()),
                    w - 502, 542, 371, 16, textGold, 12);
     const Rect row = dealAmountRowRect(w);
@@ -281,19 +278,19 @@ void Game::drawTradeRequestPopup() {
     const int32_t w = ScreenMetrics::width;
     const Rect box = dealPopupRect(w);
     panel(box);
-    titleBar(box, dealText(*this, "交易请求", "거래 요청"));
+    titleBar(box, pickLanguage(language, "거래 요청", "交易请求"));
     int32_t y = 248;
     if (hasWinPanel()) {
         const Rect title = windowTitleRect(box, 80);
         y = title.y + title.h + 14;
     }
     const int32_t x = dealPopupCentreX(w);
-    assets.drawText(formatText(dealText(*this, "%s 请求与你交易", "%s님이 거래를 청했어요"), d.requesterName.c_str()), x,
+    assets.drawText(formatText(pickLanguage(language, "%s님이 거래를 청했어요", "%s 请求与你交易"), d.requesterName.c_str()), x,
                     y, textWhite, 18, true, true);
-    assets.drawText(formatText(dealText(*this, "%d 秒", "%d초"), dealCountdownShown(d.requestSeconds)), x, y + 32,
+    assets.drawText(formatText(pickLanguage(language, "%d초", "%d 秒"), dealCountdownShown(d.requestSeconds)), x, y + 32,
                     textGrey, 15, true);
-    button(dealAcceptRect(w), dealText(*this, "接受", "수락"), true);
-    button(dealDeclineRect(w), dealText(*this, "拒绝", "거절"), false);
+    button(dealAcceptRect(w), pickLanguage(language, "수락", "接受"), true);
+    button(dealDeclineRect(w), pickLanguage(language, "거절", "拒绝"), false);
 }
 
 bool Game::onTradeRequestPopupClick(Point unitsPoint) {

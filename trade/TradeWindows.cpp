@@ -15,13 +15,12 @@ TradeFamilyOpen Game::tradeFamilyOpen() const {
     o.board = social.board.open;
     o.guildHouse = social.guildHouse.open;
     o.requestWaiting = trade.deal.requesterId != 0;
-    o.giveDn = trade.deal.giveDnPlayer != 0;
     return o;
 }
 
 bool Game::tradeWindowOpen() const {
     const TradeFamilyOpen o = tradeFamilyOpen();
-    return o.trade || o.giveDn || o.sharedStorage || o.mailbox || o.board || o.guildHouse;
+    return o.trade || o.sharedStorage || o.mailbox || o.board || o.guildHouse;
 }
 
 // Called every frame; the popup shows even with none of the windows open.
@@ -52,11 +51,8 @@ bool Game::onTradeWindowsClick(uint64_t packed) {
         taken = true;
         break;
     case TradeFamilyPart::trade:
-        // The give-DN dialog alone has no taps of its own here.
-        if (trade.deal.windowOpen) {
-            onDealWindowClick(p);
-            taken = true;
-        }
+        onDealWindowClick(p);
+        taken = true;
         break;
     default: break;
     }

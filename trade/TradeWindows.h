@@ -37,8 +37,6 @@ struct DealState {
     int32_t selectedBagCell = -1;
     int32_t selectedTradeCell = -1;  // 0..17 own offer, 100 + index a partner's, -1 none
     int32_t dnAmount = 0;            // DN being composed in the amount row
-    uint32_t giveDnBefore = 0;  // the field before the give-DN player id
-    uint32_t giveDnPlayer = 0;  // the give-DN dialog's player; 0 closed
     int32_t pickedCell = -1;
 };
 

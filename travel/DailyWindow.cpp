@@ -4,7 +4,7 @@
 #include "hud/HudLayout.h"
 #include "hud/HudMenuRects.h"
 #include "travel/Daily.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/Present.h"
 #include "ui/Scopes.h"

@@ -3,7 +3,7 @@
 #include "net/Messages.h"
 #include "sound/Audio.h"
 #include "travel/GameMenuRules.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"

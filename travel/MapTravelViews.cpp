@@ -1,5 +1,6 @@
 
 #include "assets/Draw.h"
+#include "core/Language.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/Minimap.h"
@@ -228,7 +229,7 @@ void Game::drawDropView() {
     MapTravelState& m = travel.mapTravel;
     const MapTravelViewRects r = mapTravelViewRects(ScreenMetrics::width);
     const bool chinese = language == 1;
-    const auto pick = [chinese](const char* ko, const char* zh) { return std::string(chinese ? zh : ko); };
+    const auto pick = [this](const char* ko, const char* zh) { return std::string(pickLanguage(language, ko, zh)); };
     m.dropCells.clear();
     const Ground* sel = mtvSelected(m);
     if (!m.dropsAvailable || !sel || sel->monsters.empty()) {

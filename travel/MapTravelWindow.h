@@ -20,8 +20,6 @@ struct MapTravelLayout {
 };
 
 MapTravelLayout mapTravelLayout(int32_t screenWidth);
-Rect mapTravelWindowRect(int32_t screenWidth);
-Rect mapTravelLeftPanel(int32_t screenWidth);
 Rect insetRect8(Rect r);
 
 inline constexpr int32_t regionListWidth = 302;

@@ -35,8 +35,6 @@ MapTravelLayout mapTravelLayout(int32_t W) {
     return l;
 }
 
-Rect mapTravelWindowRect(int32_t W) { return mapTravelLayout(W).window; }
-Rect mapTravelLeftPanel(int32_t W) { return mapTravelLayout(W).left; }
 Rect insetRect8(Rect r) { return {r.x + 8, r.y + 8, r.w - 16, r.h - 16}; }
 
 std::vector<MapTravelRow> buildMapTravelRows(const std::vector<Ground>& grounds, const std::vector<int32_t>& openBands,

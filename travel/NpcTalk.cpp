@@ -5,7 +5,7 @@
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "net/Messages.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/WindowManager.h"
 

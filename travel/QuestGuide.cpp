@@ -5,7 +5,7 @@
 #include "assets/Text.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"

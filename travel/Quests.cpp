@@ -3,7 +3,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 
 #include <algorithm>
 #include <cstdio>

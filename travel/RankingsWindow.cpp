@@ -3,7 +3,7 @@
 #include "assets/Traditional.h"
 #include "core/Game.h"
 #include "travel/Rankings.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "travel/WindowColours.h"
 #include "ui/Kit.h"
 #include "ui/Scopes.h"

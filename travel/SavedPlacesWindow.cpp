@@ -2,7 +2,7 @@
 #include "assets/Text.h"
 #include "core/Game.h"
 #include "travel/SavedPlaces.h"
-#include "travel/TravelText.h"
+#include "core/Language.h"
 #include "travel/WindowColours.h"
 #include "ui/Kit.h"
 #include "ui/Metrics.h"

@@ -32,9 +32,9 @@ struct UiState {
     // opens and (id, false) after it closes; presentPassHook 0 as the pass begins, 1 as it ends.
     std::function<void(int32_t id, bool begin)> presentScopeHook;
     std::function<void(int32_t phase)> presentPassHook;
-    // The stand-in drawers of the feature windows report their names here (tests record the order).
+    // The feature windows' drawers report their names here (tests record the order).
     std::function<void(const char* drawer)> windowDrawHook;
-    // The stand-in click handlers of the feature windows report their names here.
+    // The feature windows' click handlers report their names here.
     std::function<void(const char* handler)> windowClickHook;
     ItemTip itemTip;
 

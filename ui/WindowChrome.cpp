@@ -4,6 +4,7 @@
 // state; click handlers test the same rects (closeButtonRect).
 
 #include "assets/Assets.h"
+#include "core/Language.h"
 #include "assets/Draw.h"
 #include "assets/TextFit.h"
 #include "core/Game.h"
@@ -80,7 +81,7 @@ void Game::closeButton(Rect rect) {
         drawKitPiece("btn_close", Rect{rect.x + rect.w - rect.h - 2, rect.y, rect.h, rect.h});
         return;
     }
-    button(rect, language == 1 ? "关闭" : "닫기", false);
+    button(rect, pickLanguage(language, "닫기", "关闭"), false);
 }
 
 void Game::windowButton(Rect rect, const std::string& text, bool gold, bool enabled) {

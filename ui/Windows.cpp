@@ -123,7 +123,7 @@ bool backFortress(Game& g) {
 }
 
 // The trade family, one layer a press in the family's own order: a waiting request (declined), the sub-windows
-// while the trade window and the give-DN dialog are shut, the give-DN dialog, and the trade window last.
+// while the trade window is shut, and the trade window last.
 bool backTradeFamily(Game& g) {
     DealState& deal = g.trade.deal;
     switch (tradeFamilyBackStep(g.tradeFamilyOpen())) {
@@ -135,10 +135,6 @@ bool backTradeFamily(Game& g) {
     case TradeFamilyPart::board: g.closeBoard(); return true;
     case TradeFamilyPart::mailbox: g.trade.mail.open = false; return true;
     case TradeFamilyPart::sharedStorage: g.closeSharedStorage(); return true;
-    case TradeFamilyPart::giveDn:
-        deal.giveDnPlayer = 0;
-        deal.giveDnBefore = 0;
-        return true;
     case TradeFamilyPart::trade:
         // The window stays until the server answers the cancel.
         g.send(dealCommandPacket(10));
@@ -167,7 +163,6 @@ bool backSocial(Game& g) {
     if (s.memberMenuIndex != -1) return (s.memberMenuIndex = -1) == -1;
     if (s.guildWindowOpen) {
         s.guildWindowOpen = false;
-        s.guildView = 0;
         s.guildConfirm = 0;
         s.guildEntryMode = 0;
         return true;
@@ -189,7 +184,7 @@ bool backPsionics(Game& g) {
 
 bool backStatus(Game& g) {
     g.items.classicStatusWindow.open = false;
-    g.items.statusSelection = -1;
+    g.items.statusSheet.selectedSkillRow = -1;
     return true;
 }
 
@@ -233,7 +228,6 @@ void Game::closeAllWindows() {
     closeNpcTalk();
     travel.talkCloseAt = -1.0f;
     closeShop();
-    items.bankSession = false;
     items.bankMode = 0;
     items.bankAmountText.clear();
     items.bankWindow.open = false;

@@ -259,11 +259,6 @@ static int32_t frameAt(float time, const SpriteDef& sprite) {
     return sprite.seq[k % sprite.seq.size()];
 }
 
-HdPath World::objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite) {
-    if (sprite.animated()) return hdVariant(assets, objectFrameFile(placed.sprite, frameAt(time, sprite)));
-    return hdVariant(assets, staticObjectPath(placed.sprite));
-}
-
 // Static pictures under (sprite, -1); frames under (sprite, frame) with the frame
 // number moved clear of -1.
 const HdPath& World::spritePicture(Assets& assets, int32_t sprite) {
@@ -278,7 +273,7 @@ const HdPath& World::spriteFrame(Assets& assets, int32_t sprite, int32_t frame) 
     return it->second;
 }
 
-const HdPath& World::currentPicture(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite) {
+const HdPath& World::objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite) {
     if (sprite.animated()) return spriteFrame(assets, placed.sprite, frameAt(time, sprite));
     return spritePicture(assets, placed.sprite);
 }
@@ -395,7 +390,7 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
                     for (const PlacedObject& p : *list) {
                         if (p.sprite < 0 || p.sprite >= static_cast<int32_t>(sprites.size())) continue;
                         const SpriteDef& s = sprites[static_cast<size_t>(p.sprite)];
-                        pics.prefetchObjectPicture(currentPicture(assets, view.clock, p, s).path);
+                        pics.prefetchObjectPicture(objectFramePath(assets, view.clock, p, s).path);
                     }
                 continue;
             }
@@ -458,7 +453,7 @@ void World::draw(Assets& assets, const WorldPictures& pics, const WorldView& vie
                 int32_t offX = s.l, offY = s.t, divisor = 1;
                 std::optional<WorldPicture> pic;
                 if (s.animated()) {
-                    const HdPath& frame = currentPicture(assets, view.clock, p, s);
+                    const HdPath& frame = objectFramePath(assets, view.clock, p, s);
                     pic = pics.textureNoWait(frame.path);
                     if (pic) {
                         offX = s.al;

@@ -143,12 +143,11 @@ struct World {
     const std::vector<PlacedObject>* loadChunk(Assets& assets, int32_t col, int32_t row);
     // The HD twin of a path of this map when it exists (divisor 2), else the path.
     HdPath hdVariant(Assets& assets, const std::string& path);
-    // A placed object's picture at a time: its animation frame or its static picture.
-    HdPath objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
-    // The same through the per-map cache: a sprite's static picture, or one frame of it.
+    // Through the per-map cache: a sprite's static picture, or one frame of it.
     const HdPath& spritePicture(Assets& assets, int32_t sprite);
     const HdPath& spriteFrame(Assets& assets, int32_t sprite, int32_t frame);
-    const HdPath& currentPicture(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
+    // A placed object's picture at a time: its animation frame or its static picture.
+    const HdPath& objectFramePath(Assets& assets, float time, const PlacedObject& placed, const SpriteDef& sprite);
     // Pushes ground, animated cells and objects of the chunks in view; streams and
     // prefetches the chunks around them. The per-map caches are brought within their bounds first.
     void draw(Assets& assets, const WorldPictures& pictures, const WorldView& view, std::vector<DrawItem>& items);

@@ -1,6 +1,7 @@
 // The attack and cast effects: every row of the attack, cast-extra and monster-effect tables through the
 // records startEffect leaves (definition, from, to, delay), the weapon hit, the strike, the cast pose and
-// the cast lock. The looks codes and swing timing come from the sound stand-in's tables.
+// the cast lock. The looks codes and swing timing come from the sound module's tables (Audio::looksCodes,
+// Audio::timing).
 
 #include "combat/AttackEffects.h"
 #include "combat/PsiFx.h"

@@ -55,10 +55,10 @@ TEST(PsiWindowGeometry, ListHeightsAndWindowPlaces) {
     for (const Case& c : cases) {
         const PsiWindowGeometry g = psiWindowGeometry(c.learn, c.n, 1000);
         EXPECT_EQ(g.listHeight, c.listHeight) << c.learn << " " << c.n;
-        EXPECT_EQ(psiWindowRect(g), (Rect{70, c.y, 860, c.height})) << c.learn << " " << c.n;
-        EXPECT_EQ(psiListRect(g), (Rect{94, c.y + 74, 452, c.listHeight}));
-        EXPECT_EQ(psiDetailRect(g), (Rect{558, c.y + 74, 348, c.listHeight}));
-        EXPECT_EQ(psiHeaderRect(g), (Rect{98, c.y + 13, 296, 42}));
+        EXPECT_EQ(g.window, (Rect{70, c.y, 860, c.height})) << c.learn << " " << c.n;
+        EXPECT_EQ(g.list, (Rect{94, c.y + 74, 452, c.listHeight}));
+        EXPECT_EQ(g.detail, (Rect{558, c.y + 74, 348, c.listHeight}));
+        EXPECT_EQ(g.header, (Rect{98, c.y + 13, 296, 42}));
         EXPECT_EQ(g.close, (Rect{790, c.y + 14, 118, 50}));
         EXPECT_EQ(g.action, (Rect{576, c.y + 74 + c.listHeight - 70, 312, 56}));
     }

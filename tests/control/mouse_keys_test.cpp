@@ -189,6 +189,42 @@ TEST_F(MouseKeys, RightClickOnABagCellUsesTheItem) {
     }
 }
 
+// The bag shows 42 cells alone and 24 while another window sits beside it (here the exchange): a right click
+// reaches only the cells shown.
+TEST_F(MouseKeys, RightClickReachesOnlyTheBagCellsShown) {
+    g->control.mouseInUse = true;
+    g->items.inventoryWindow.open = true;
+    g->items.inventorySecondPage = true;  // the bag alone, in panel 1
+    ItemInfo info;
+    info.sid = 500;
+    info.wear = 101;
+    g->data.items[500] = info;
+    for (int32_t c : {23, 24, 41}) g->items.bag[static_cast<size_t>(c)] = ItemRecord{500, 7};
+    const Rect panel = g->sidePanelRect(1), bag = g->equipPanelRect(1);
+    auto inPanel = [&](int32_t visible) {
+        const Rect cell = g->bagCellRect(visible);
+        return Point{panel.x + static_cast<int32_t>((cell.x + 10 - bag.x) * 0.8f),
+                     panel.y + static_cast<int32_t>((cell.y + 10 - bag.y) * 0.8f)};
+    };
+    auto used = [&](Point p) {
+        clock.advanceMs(2000);
+        const size_t before = sentOf(msg::UseItemRequest).size();
+        click(p, SDL_BUTTON_RIGHT);
+        const auto sent = sentOf(msg::UseItemRequest);
+        return sent.size() > before ? static_cast<int32_t>(sent.back().payload.at(0)) : -1;
+    };
+    EXPECT_EQ(used(inPanel(41)), 41) << "alone: the last of 42 cells";
+
+    g->trade.exchange.open = true;
+    ASSERT_EQ(g->visibleBagCells(), 24);
+    auto direct = [&](int32_t visible) {
+        const Rect cell = g->bagCellRect(visible);
+        return Point{cell.x + 10, cell.y + 10};
+    };
+    EXPECT_EQ(used(direct(23)), 23) << "the last cell shown beside the exchange";
+    EXPECT_EQ(used(direct(24)), -1) << "the first cell not shown";
+}
+
 TEST_F(MouseKeys, F3ArmsAHealForTheNextRightClickOnAPlayer) {
     know(30, 2, 0);  // a heal for others
     g->combat.psiSlots[2] = 30;

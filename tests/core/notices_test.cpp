@@ -219,13 +219,16 @@ TEST(EventNoticeTable, EveryCodeGivesItsTextsInBothLanguagesAndItsRoute) {
 TEST(EventNoticeTable, EveryKnownCodeIsCoveredAndNoOtherCodeShowsAnything) {
     std::set<uint32_t> tested;
     for (const Row& row : kRows) tested.insert(row.code);
-    std::vector<uint32_t> known = noticeCodes();
-    EXPECT_EQ(std::set<uint32_t>(known.begin(), known.end()), tested);
-    for (uint32_t code = 0; code < 300; ++code) {
+    // A code the rows above do not hold must show nothing, whatever its value: so every code the
+    // program knows is one the rows check.
+    for (uint32_t code = 0; code < 1000; ++code) {
         if (tested.count(code)) continue;
-        EventNoticeView v = describeEventNotice(code, 5, facts(0));
-        EXPECT_EQ(v.route, R::None) << code;
-        EXPECT_TRUE(v.text.empty()) << code;
+        for (int32_t value : {0, 1, 5, 100000}) {
+            EventNoticeView v = describeEventNotice(code, value, facts(0));
+            EXPECT_EQ(v.route, R::None) << code;
+            EXPECT_TRUE(v.text.empty()) << code;
+            EXPECT_TRUE(v.chatFirst.empty()) << code;
+        }
     }
     EXPECT_EQ(describeEventNotice(0xFFFFFFFFu, 1, facts(0)).route, R::None);
 }

@@ -25,7 +25,7 @@ TEST_F(PieceRects, PhoneScreenGoldenRects) {
         {"pk", hud::pkRect(), {341, 25, 40, 40}},
         {"slot 0", hud::quickSlotRect(0), {296, 426, 40, 40}},
         {"slot 5", hud::quickSlotRect(5), {526, 426, 40, 40}},
-        {"slot at 9", hud::quickSlotRectAt(9), {526, 426, 40, 40}},
+        {"slot 9 is slot 5", hud::quickSlotRect(9), {526, 426, 40, 40}},
         {"stick", hud::stickRect(), {67, 269, 160, 160}},
         {"quick 1", hud::quickMenuSlotRect(1), {787, 119, 38, 38}},
         {"mail", hud::mailButtonRect(), {693, 177, 86, 30}},

@@ -202,7 +202,6 @@ TEST_F(BankMessages, OpeningAndClosingResetTheVisitLaterContentsKeepIt) {
     BankWire open(false);
     open.u8(1).u32(0).idx(0);
     apply(false, open);
-    EXPECT_TRUE(g->items.bankSession);
     EXPECT_TRUE(g->items.bankWindow.open);
     EXPECT_EQ(g->items.bankMode, 0) << "the money entry closes whenever the bank opens";
     EXPECT_EQ(g->items.bankAmountText, "");
@@ -224,7 +223,7 @@ TEST_F(BankMessages, OpeningAndClosingResetTheVisitLaterContentsKeepIt) {
     BankWire close(false);
     close.u8(0).u32(0).idx(0);
     apply(false, close);
-    EXPECT_FALSE(g->items.bankSession || g->items.bankWindow.open);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_EQ(g->items.bankMode, 0);
     EXPECT_TRUE(link.sent.empty()) << "the server closed it: nothing to tell";
 }
@@ -237,7 +236,7 @@ struct BankClicks : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         clock.advanceMs(10000);
-        g->items.bankWindow.open = g->items.bankSession = true;
+        g->items.bankWindow.open = true;
         x0 = rightColumnX();
     }
     void tapAt(Rect r) { click(r.x + r.w / 2, r.y + r.h / 2); }
@@ -343,7 +342,7 @@ TEST_F(BankClicks, CloseButtonAndBackKeyEndTheVisit) {
     g->items.bankMode = 3;
     click(449, 67);
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
-    EXPECT_FALSE(g->items.bankSession || g->items.bankWindow.open);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_EQ(g->items.bankSelection, -1);
     EXPECT_EQ(g->items.bankMode, 0);
 }
@@ -354,7 +353,7 @@ TEST_F(BankClicks, CloseBankEndsAVisitAndLeavesOtherWindowsAloneWithoutOne) {
     g->closeBank();
     EXPECT_EQ(g->items.bankMode, 0) << "its money entry closes with it";
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {0, 0, 0, 0, 0})}));
-    EXPECT_FALSE(g->items.bankSession || g->items.bankWindow.open);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_FALSE(g->travel.questWindow.open || g->travel.helpWindow.open || g->items.classicStatusWindow.open);
 
     // No visit: nothing is sent and the quest window a caller toggles next stays as it was.

@@ -26,7 +26,7 @@ TEST(SlotNumbers, BagCellsAroundTheEBodyRange) {
     for (const Case& c : cases) {
         EXPECT_EQ(bagCellOfSlotNumber(c.slot), c.bagCell) << c.slot;
         if (c.bagCell >= 0) {
-            EXPECT_EQ(slotNumberOfBagCell(c.bagCell), c.slot);
+            EXPECT_EQ(slotNumberOfCell(c.bagCell), c.slot);
         }
     }
     ItemsState items;

@@ -220,14 +220,14 @@ TEST_F(StatusClicks, SkillButtonsAndRowSelection) {
     EXPECT_EQ(link.sent[0], (Packet{2, 0, 21, 0}));
     for (int32_t j : {1, 2}) {
         EXPECT_TRUE(click(layout().skillButtons[static_cast<size_t>(j)]));
-        EXPECT_EQ(g->items.statusSelection, j) << "the click selects the row instead";
+        EXPECT_EQ(g->items.statusSheet.selectedSkillRow, j) << "the click selects the row instead";
     }
     EXPECT_TRUE(click(layout().skillRows[2]));
-    EXPECT_EQ(g->items.statusSelection, -1) << "a second click on the row clears it";
+    EXPECT_EQ(g->items.statusSheet.selectedSkillRow, -1) << "a second click on the row clears it";
     sheet.skillPoints = 0;
     EXPECT_TRUE(click(layout().skillButtons[0]));
     EXPECT_EQ(link.sent.size(), 1u) << "no points: the row is selected";
-    EXPECT_EQ(g->items.statusSelection, 0);
+    EXPECT_EQ(g->items.statusSheet.selectedSkillRow, 0);
 }
 
 TEST_F(StatusClicks, Level100SlotsPickThenSendOnTheSecondPress) {
@@ -245,7 +245,7 @@ TEST_F(StatusClicks, Level100SlotsPickThenSendOnTheSecondPress) {
         ASSERT_EQ(link.sent.size(), 1u) << skills;
         EXPECT_EQ(link.sent[0], (Packet{2, 0, 22, 23}));
         EXPECT_EQ(sheet.level100Pick, 23) << "the pick stays";
-        EXPECT_EQ(g->items.statusSelection, -1) << "no skill row took the clicks";
+        EXPECT_EQ(g->items.statusSheet.selectedSkillRow, -1) << "no skill row took the clicks";
     }
 }
 
@@ -269,12 +269,12 @@ TEST_F(StatusClicks, SuperAbilityCells) {
 }
 
 TEST_F(StatusClicks, CloseAndEverythingElseIsTaken) {
-    g->items.statusSelection = 1;
+    g->items.statusSheet.selectedSkillRow = 1;
     EXPECT_TRUE(g->onStatusClick(packClick(5, 5)));
     EXPECT_TRUE(g->items.classicStatusWindow.open);
     EXPECT_TRUE(click(layout().closeButton));
     EXPECT_FALSE(g->items.classicStatusWindow.open);
-    EXPECT_EQ(g->items.statusSelection, -1);
+    EXPECT_EQ(g->items.statusSheet.selectedSkillRow, -1);
     EXPECT_TRUE(link.sent.empty());
 }
 

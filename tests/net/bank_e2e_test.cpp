@@ -66,7 +66,6 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
 
     g.sendChatLine("/bank");
     ASSERT_TRUE(settle([&] { return g.items.bankWindow.open; }));
-    EXPECT_TRUE(g.items.bankSession);
     EXPECT_EQ(g.items.bankMoney, 25000);
     EXPECT_EQ(g.items.warehouse[1].itemId, 911);
     EXPECT_EQ(g.items.warehouse[1].count, 40);
@@ -125,7 +124,7 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
 
     // The close button ends the visit at once; the server answers nothing.
     press({400, 40});
-    EXPECT_FALSE(g.items.bankWindow.open || g.items.bankSession);
+    EXPECT_FALSE(g.items.bankWindow.open);
     EXPECT_EQ(fake->waitFor("request 14 00", 1), std::vector<std::string>{"request 14 0000000000"});
     EXPECT_EQ(fake->waitFor("event bank close", 1).size(), 1u);
 }

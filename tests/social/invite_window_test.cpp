@@ -40,10 +40,10 @@ TEST(InviteWindowLayout, FollowsTheSafeAreaAndStopsGrowingAtOneThousand) {
         SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
         EXPECT_EQ(l.X0, c.want.X0);
         EXPECT_EQ(l.M, c.want.M);
-        EXPECT_EQ(inviteLeftWidth(l), c.want.C);
+        EXPECT_EQ(l.C, c.want.C);
         EXPECT_EQ(l.B, c.want.B);
-        EXPECT_EQ(inviteRightX(l), c.want.XR);
-        EXPECT_EQ(inviteRightWidth(l), c.want.RR - c.want.XR);
+        EXPECT_EQ(l.XR, c.want.XR);
+        EXPECT_EQ(l.RR, c.want.RR);
         EXPECT_EQ(inviteWindowRect(l), (Rect{c.want.X0, 20, c.want.M, 600}));
     }
 }

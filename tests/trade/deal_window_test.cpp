@@ -99,20 +99,14 @@ TEST(DealFamilyRules, DrawOrderBottomFirstWithThePopupOnTop) {
               (std::vector<P>{P::board, P::request}));
     EXPECT_EQ(tradeFamilyDrawOrder(TradeFamilyOpen{false, false, false, false, false, true}), std::vector<P>{P::request})
         << "with none of the five open";
-    TradeFamilyOpen giveDnOnly;
-    giveDnOnly.giveDn = true;
-    EXPECT_TRUE(tradeFamilyDrawOrder(giveDnOnly).empty());
 }
 
-TEST(DealFamilyRules, TheGiveDnDialogCoversTheSubWindowsAndClosesBeforeTheTradeWindow) {
+TEST(DealFamilyRules, TheTradeWindowClosesBeforeItsSubWindowsAndAWaitingRequestFirst) {
     using P = TradeFamilyPart;
     TradeFamilyOpen o{false, true, true, false, false, false};
-    o.giveDn = true;
-    EXPECT_EQ(tradeFamilyTapOwner(o), P::trade);
-    EXPECT_EQ(tradeFamilyBackStep(o), P::giveDn);
+    EXPECT_EQ(tradeFamilyBackStep(o), P::mailbox);
     o.trade = true;
-    EXPECT_EQ(tradeFamilyBackStep(o), P::giveDn);
-    o.giveDn = false;
+    EXPECT_EQ(tradeFamilyTapOwner(o), P::trade);
     EXPECT_EQ(tradeFamilyBackStep(o), P::trade);
     o.requestWaiting = true;
     EXPECT_EQ(tradeFamilyBackStep(o), P::request);
@@ -308,14 +302,6 @@ TEST_F(DealWindowTaps, TheMailboxBoardAndGuildHouseKeepTapsFromTheStorageUntilCl
     }
     tap(sharedStorageCellRect(7));
     EXPECT_EQ(s.selected, 7) << "closing the cover hands the taps to the storage";
-}
-
-TEST_F(DealWindowTaps, TheGiveDnDialogAloneTakesNoTap) {
-    d().windowOpen = false;
-    d().giveDnPlayer = 5;
-    g->trade.sharedStorage.open = true;
-    EXPECT_FALSE(tap(sharedStorageCellRect(7)));
-    EXPECT_EQ(g->trade.sharedStorage.selected, -1);
 }
 
 // --- The popup and the world tap (UI units) ---

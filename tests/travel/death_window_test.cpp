@@ -314,7 +314,6 @@ std::vector<DeathLayer> deathLayers() {
         {"gacha", [](Game& g) { g.improve.gacha.open = 1; }, [](const Game& g) { return g.improve.gacha.open != 0; }},
         {"fortress", [](Game& g) { g.trade.fortress.page = 1; }, [](const Game& g) { return g.trade.fortress.page != 0; }},
         {"exchange", [](Game& g) { g.trade.exchange.open = true; }, [](const Game& g) { return g.trade.exchange.open; }},
-        {"give DN", [](Game& g) { g.trade.deal.giveDnPlayer = 9; }, [](const Game& g) { return g.trade.deal.giveDnPlayer != 0; }},
         {"guild house", [](Game& g) { g.social.guildHouse.open = true; }, [](const Game& g) { return g.social.guildHouse.open; }},
         {"board", [](Game& g) { g.social.board.open = true; }, [](const Game& g) { return g.social.board.open; }},
         {"mailbox", [](Game& g) { g.trade.mail.open = true; }, [](const Game& g) { return g.trade.mail.open; }},
@@ -331,6 +330,7 @@ std::vector<DeathLayer> deathLayers() {
         {"NPC talk", [](Game& g) { g.travel.npcTalkWindow.open = true; }, [](const Game& g) { return g.travel.npcTalkWindow.open; }},
         {"shop", [](Game& g) { g.items.shopWindow.open = true; }, [](const Game& g) { return g.items.shopWindow.open; }},
         {"inventory", [](Game& g) { g.items.inventoryWindow.open = true; }, [](const Game& g) { return g.items.inventoryWindow.open; }},
+        {"status", [](Game& g) { g.items.classicStatusWindow.open = true; }, [](const Game& g) { return g.items.classicStatusWindow.open; }},
     };
 }
 

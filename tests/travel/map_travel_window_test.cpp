@@ -49,13 +49,13 @@ TEST(MapTravelWindowLayout, WidthCapsAt940AndCentres) {
         const MapTravelLayout l = mapTravelLayout(c.W);
         EXPECT_EQ(l.x0, c.x0);
         EXPECT_EQ(l.w, c.w);
-        EXPECT_EQ(mapTravelWindowRect(c.W), (Rect{c.x0, 22, c.w, 596}));
+        EXPECT_EQ(l.window, (Rect{c.x0, 22, c.w, 596}));
     }
 }
 
 TEST(MapTravelWindowLayout, ThePiecesAt1136) {
     const MapTravelLayout l = mapTravelLayout(1136);
-    EXPECT_EQ(mapTravelLeftPanel(1136), (Rect{120, 96, 318, 500}));
+    EXPECT_EQ(l.left, (Rect{120, 96, 318, 500}));
     EXPECT_EQ(l.list, (Rect{128, 104, 302, 484}));
     EXPECT_EQ(l.scrollBar, (Rect{431, 108, 5, 476}));
     EXPECT_EQ(l.rightPanel, (Rect{452, 96, 564, 404}));

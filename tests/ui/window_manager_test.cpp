@@ -36,7 +36,6 @@ std::set<std::string> openThings(const Game& g) {
     add(g.improve.gacha.open, "gacha");
     add(g.trade.fortress.page != 0, "fortress");
     add(g.trade.exchange.open, "exchange");
-    add(g.trade.deal.giveDnPlayer != 0, "give-DN");
     add(g.social.guildHouse.open, "guild house");
     add(g.social.board.open, "board");
     add(g.trade.mail.open, "mail");
@@ -84,8 +83,6 @@ void openEverything(Game& g) {
     g.improve.gacha.probabilityOpen = true;
     g.trade.fortress.page = 2;
     g.trade.exchange.open = 1;
-    g.trade.deal.giveDnPlayer = 5;
-    g.trade.deal.giveDnBefore = 6;
     g.social.guildHouse.open = g.social.board.open = g.trade.mail.open = g.trade.sharedStorage.open = true;
     g.trade.sharedStorage.selected = 3;
     g.items.equipView.open = true;
@@ -95,14 +92,12 @@ void openEverything(Game& g) {
     g.social.playerMenuTarget = 9;
     g.social.memberMenuIndex = 2;
     g.social.guildWindowOpen = true;
-    g.social.guildView = 3;
     g.combat.learnListShown = g.combat.psiWindowOpen = true;
     g.items.classicStatusWindow.open = true;
     g.travel.questWindow.open = g.travel.helpWindow.open = g.travel.menuWindow.open = g.travel.mapWindow.open = true;
     g.travel.npcTalkWindow.open = g.items.shopWindow.open = g.items.bankWindow.open = g.items.inventoryWindow.open = true;
     g.items.shopGoods = {1, 2};
     g.items.bankMode = 3;
-    g.items.bankSession = true;
     g.items.dropArmed = true;
     g.items.selectedBagCell = 4;
 }
@@ -139,7 +134,6 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
         {"gacha", {}},
         {"fortress", {frameOf(46, {0})}},
         {"exchange", {frameOf(49, {0})}},
-        {"give-DN", {}},
         {"guild house", {frameOf(227, {0})}},
         {"board", {frameOf(225, {0})}},
         {"mail", {}},
@@ -180,7 +174,7 @@ TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
     EXPECT_FALSE(g->travel.placeDeleteArmed);
     EXPECT_EQ(g->trade.sharedStorage.selected, -1);
     EXPECT_TRUE(g->items.shopGoods.empty());
-    EXPECT_FALSE(g->items.bankSession);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_EQ(g->items.selectedBagCell, -1);
     // Nothing is left: the quit prompt comes up.
     EXPECT_EQ(openThings(*g), (std::set<std::string>{}));
@@ -368,7 +362,7 @@ TEST_F(WindowManagerTest, EnteringAMapClosesTheMapBoundWindowsOnly) {
     EXPECT_FLOAT_EQ(g->travel.talkCloseAt, -1.0f);
     EXPECT_FALSE(g->items.shopWindow.open);
     EXPECT_TRUE(g->items.shopGoods.empty());
-    EXPECT_FALSE(g->items.bankWindow.open || g->items.bankSession);
+    EXPECT_FALSE(g->items.bankWindow.open);
     EXPECT_EQ(g->items.bankMode, 0);
     EXPECT_FALSE(g->combat.learnListShown);
     EXPECT_TRUE(g->combat.psiWindowOpen);

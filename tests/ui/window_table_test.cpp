@@ -13,7 +13,7 @@
 namespace kovrane::test {
 namespace {
 
-// How a test opens each window, by window id, and the name its stand-in click handler reports ("" for the
+// How a test opens each window, by window id, and the name its click handler reports ("" for the
 // windows whose clicks the router handles inline).
 struct Opener {
     std::function<void(Game&)> open;
@@ -116,8 +116,6 @@ TEST_F(WindowTableTest, EachWindowAloneIsDrawnOnceClickedAndClosedByOneBackStep)
             EXPECT_EQ(clicked, std::vector<std::string>{name});
         }
 
-        // The exchange's back step is still its subsystem's stand-in, which closes nothing.
-        if (row.id == windowid::exchange) continue;
         if (row.isOpen(*game)) game->onBackKey();
         EXPECT_FALSE(row.isOpen(*game)) << "one back step closes it";
         EXPECT_FALSE(game->anyWindowOpen());
@@ -143,7 +141,6 @@ TEST_F(WindowTableTest, ClicksAndBackStepsFollowTheClickRanks) {
         if (!name.empty()) EXPECT_EQ(clicked, std::vector<std::string>{name});
         else EXPECT_TRUE(clicked.empty());
         // The back step may take a few presses for a window with something open inside it.
-        if (row.id == windowid::exchange) g->closeExchange(0);  // its back step is still a stand-in
         for (int i = 0; i < 4 && row.isOpen(*g); ++i) g->onBackKey();
         EXPECT_FALSE(row.isOpen(*g));
     }

@@ -22,6 +22,8 @@ namespace fakegame {
 inline constexpr uint32_t ownId = 1000;
 // The own character's carried weight and its limit, the same in every message that carries them.
 inline constexpr uint32_t carriedWeight = 120, weightLimit = 400;
+// An IEEE single, as its bits little-endian (the client only reads them).
+void putF32(std::vector<uint8_t>& out, float f);
 // An EventNotice body: the event's code and its value.
 std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value);
 

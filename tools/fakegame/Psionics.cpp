@@ -17,7 +17,6 @@ namespace {
 
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
-using kovrane::putF32;
 namespace msg = kovrane::msg;
 
 struct FakePsionic {

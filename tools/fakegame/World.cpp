@@ -19,7 +19,6 @@ namespace {
 using kovrane::packetPutString;
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
-using kovrane::putF32;
 namespace msg = kovrane::msg;
 
 constexpr uint32_t otherPlayerId = 1001;

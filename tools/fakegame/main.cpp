@@ -164,6 +164,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -479,6 +480,8 @@ void acceptLoop(int listener) {
 }
 
 }  // namespace
+
+void putF32(std::vector<uint8_t>& out, float f) { kovrane::packetPutU32(out, std::bit_cast<uint32_t>(f)); }
 
 std::vector<uint8_t> eventNotice(uint16_t code, uint32_t value) {
     std::vector<uint8_t> p;
