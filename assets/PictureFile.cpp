@@ -88,10 +88,16 @@ PictureFile decodePictureFile(const std::string& path, int32_t maxWidth, int32_t
 std::string pictureTooLargeLine(const std::string& name, const PictureFile& refused, int32_t maxWidth,
                                 int32_t maxHeight) {
     char line[512];
-    std::snprintf(line, sizeof line, "[tex] %s: %lldx%lld is larger than a texture may be (%dx%d, %lld MiB of pixels), left out",
-                  cleanForLog(name).c_str(), static_cast<long long>(refused.width),
-                  static_cast<long long>(refused.height), maxWidth, maxHeight,
-                  static_cast<long long>(maxPictureBytes >> 20));
+    const long long w = refused.width, h = refused.height;
+    const std::string shown = cleanForLog(name);
+    if (w < 1 || h < 1)
+        std::snprintf(line, sizeof line, "[tex] %s: %lldx%lld is no picture size, left out", shown.c_str(), w, h);
+    else if ((maxWidth > 0 && w > maxWidth) || (maxHeight > 0 && h > maxHeight))
+        std::snprintf(line, sizeof line, "[tex] %s: %lldx%lld is larger than a texture may be (%dx%d), left out",
+                      shown.c_str(), w, h, maxWidth, maxHeight);
+    else  // within the texture's sides (or none known) but more pixels than a picture may hold
+        std::snprintf(line, sizeof line, "[tex] %s: %lldx%lld is more than a picture may hold (%lld MiB of pixels), left out",
+                      shown.c_str(), w, h, static_cast<long long>(maxPictureBytes >> 20));
     return line;
 }
 

@@ -186,6 +186,10 @@ void Game::castPsionic(int32_t id) {
 void Game::sendCastRequest() {
     PendingCast& pending = combat.pendingCast;
     if (pending.psionic < 0) return;
+    if (madeUp(pending.target)) {
+        pending = PendingCast{};
+        return;
+    }
     if (actionLockUntil > now || isStunned(ownId)) return;
     const Psionic* p = findPsionic(pending.psionic);
     float length = 0;

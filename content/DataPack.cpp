@@ -135,7 +135,10 @@ int unpackDataPack(std::string_view compressed) {
     std::string_view container = unpacked.view();
     bool readable = false;
     std::vector<PackWrite> list = dataPackWrites(container, readable);
-    if (!readable) return -1;
+    if (!readable) {
+        log("data pack: not readable");  // its table of files runs past its end
+        return -1;
+    }
     makeFolders(list);
     std::atomic<size_t> claim{0};
     std::atomic<int> written{0};

@@ -49,7 +49,6 @@ bool isNearAddress(const std::string& host) {
     return (ip >> 24) == 10 || (ip >> 24) == 127 || (ip >> 20) == (172u << 4 | 1) || (ip >> 16) == (192u << 8 | 168);
 }
 
-constexpr int64_t slowestBytesPerSecond = 32768;
 constexpr int64_t longestAnswerMs = 4LL * 3600 * 1000;
 
 // The answer's deadline on the client's clock (see answerLimitMs).
@@ -57,8 +56,8 @@ struct Deadline {
     uint32_t start = clock::ticks();
     int64_t limitMs = answerLimitMs(0);
     bool hit = false;
-    // The body's length, or for one of unknown length the bytes so far.
-    void expect(int64_t bytes) { limitMs = answerLimitMs(bytes); }
+    // The body bytes that have arrived so far.
+    void earn(int64_t arrived) { limitMs = answerLimitMs(arrived); }
     bool passed() {
         if (static_cast<int64_t>(static_cast<uint32_t>(clock::ticks() - start)) >= limitMs) hit = true;
         return hit;
@@ -107,10 +106,10 @@ void dropConnection() {
 
 }  // namespace
 
-int64_t answerLimitMs(int64_t bodyBytes) {
-    int64_t extra = bodyBytes > 0 ? bodyBytes / slowestBytesPerSecond * 1000 +
-                                        bodyBytes % slowestBytesPerSecond * 1000 / slowestBytesPerSecond
-                                  : 0;
+int64_t answerLimitMs(int64_t arrivedBytes) {
+    int64_t extra = arrivedBytes > 0 ? arrivedBytes / slowestBytesPerSecond * 1000 +
+                                           arrivedBytes % slowestBytesPerSecond * 1000 / slowestBytesPerSecond
+                                     : 0;
     return std::min(module().answerBaseMs + extra, longestAnswerMs);
 }
 
@@ -297,12 +296,11 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             length = 0;
             if (head.status < 200) closeAfter = true;  // an interim answer we did not ask for
         }
-        if (length > maxBytes) {
+        if (lengthRefused(head.status, length, maxBytes)) {
             dropConnection();
             log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
             return 0;
         }
-        deadline.expect(length >= 0 ? length : 0);
         // A body of unknown length is read to one byte past the limit and no further.
         body.limit = maxBytes + 1;
         body.begin(head.status, length);
@@ -322,7 +320,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
         }
         while (length < 0 || arrived < length) {
             if (arrived > maxBytes) break;
-            if (length < 0) deadline.expect(arrived);
+            deadline.earn(arrived);
             size_t want = length < 0 ? static_cast<size_t>(std::min<int64_t>(pieceSize, maxBytes + 1 - arrived)) : pieceSize;
             long r = receiveSome(t_kept.socket, body.room(want), want, deadline);
             if (deadline.hit) return tooSlow();

@@ -34,11 +34,16 @@ AnswerHead parseHead(std::string_view head);
 inline bool bodilessStatus(int32_t status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
 // The longest a whole answer may take from its request, one rule for the
-// content server and the CDN: the head within the base time (20 s), the body
-// within that plus its length at the slowest line a player may have. A body
-// of unknown length counts the bytes that came so far, so a server that
-// trickles one gives up as soon as one that announced its length.
-int64_t answerLimitMs(int64_t bodyBytes);
+// content server and the CDN: the grace (answerGraceMs) plus the body bytes
+// that have arrived so far at the slowest line a player may have, at most 4 h.
+// The length a server announces earns no time: one that claims 64 MiB and
+// trickles a byte at a time gives up as soon as one that claimed nothing.
+int64_t answerLimitMs(int64_t arrivedBytes);
+// An announced length the caller would not take, refused before any of the
+// body is read (-1: none announced; bodiless statuses carry none).
+inline bool lengthRefused(int32_t status, int64_t length, int64_t maxBytes) {
+    return !bodilessStatus(status) && length > maxBytes;
+}
 
 // The request text: request line, Host with the port, the app-key line when a
 // key is set, the caller's lines, the empty line.

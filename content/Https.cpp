@@ -159,12 +159,30 @@ bool startsWithNoCase(const char* s, size_t n, const char* word) {
     return true;
 }
 
+// The length a head line announces, -1 for none or one that is no number (a
+// number too long for 64 bits reads as the largest).
+int64_t announcedLength(const char* data, size_t n) {
+    if (!startsWithNoCase(data, n, "content-length:")) return -1;
+    std::string value(data + 15, n - 15);
+    size_t i = value.find_first_not_of(" \t");
+    if (i == std::string::npos || value[i] < '0' || value[i] > '9') return -1;
+    return std::strtoll(value.c_str() + i, nullptr, 10);
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     Call& call = *static_cast<Call*>(user);
     size_t n = size * count;
     call.lastActivity = Clock::now();
     // Each answer's head starts with its status line; only the last answer's tag counts.
     if (startsWithNoCase(data, n, "http/")) call.etag.clear();
+    if (int64_t length = announcedLength(data, n); length >= 0) {
+        long status = 0;
+        curl_easy_getinfo(call.curl, CURLINFO_RESPONSE_CODE, &status);
+        if (lengthRefused(static_cast<int32_t>(status), length, call.maxBytes)) {
+            call.overLimit = true;
+            return 0;  // ends the transfer before any of the body comes
+        }
+    }
     if (!startsWithNoCase(data, n, "etag:")) return n;
     size_t begin = 5, end = n;
     while (begin < end && (data[begin] == ' ' || data[begin] == '\t')) ++begin;
@@ -205,15 +223,16 @@ int onRequestReady(void* user, char*, char*, int, int) {
 
 // Once the connection stands (the connect has its own limit) the answer may
 // not stall longer than the send-and-receive limit, and the whole of it has
-// the content server's deadline: its announced length, else the bytes so far.
-int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+// the content server's deadline, earned by the bytes that came, not by the
+// length announced.
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     Call& call = *static_cast<Call*>(user);
     Clock::time_point now = Clock::now();
     if (!call.sent) return 0;
     auto ms = [&](Clock::time_point since) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
     };
-    if (ms(call.sentAt) >= answerLimitMs(dltotal > 0 ? dltotal : dlnow)) return 1;
+    if (ms(call.sentAt) >= answerLimitMs(dlnow)) return 1;
     if (dlnow + ulnow != call.lastDown) {
         call.lastDown = dlnow + ulnow;
         call.lastActivity = now;

@@ -31,8 +31,10 @@ Uint8 alphaByte(float alpha, float scale = 255.0f) {
 
 // A missing picture is left out quietly (the screen has a plain look without it); one that is there but
 // refused or broken is named in the log by its place in the loading folder, not by the local path.
-SDL_Texture* loadTexture(SDL_Renderer* renderer, const std::string& path) {
-    if (!platform::fileExists(path)) return nullptr;
+// found: whether the file was there, so the caller's "not found" line is only for a missing one.
+SDL_Texture* loadTexture(SDL_Renderer* renderer, const std::string& path, bool& found) {
+    found = platform::fileExists(path);
+    if (!found) return nullptr;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
     const size_t slash = path.find_last_of("/\\");
@@ -94,9 +96,10 @@ SDL_Texture* loadingPicture(SDL_Renderer* renderer) {
         return g_bgCache.texture;
     }
     g_bgCache.tried = true;
-    g_bgCache.texture = loadTexture(renderer, g_background);
-    if (!g_bgCache.texture) SDL_Log("loading picture not found: %s", g_background.c_str());
-    else SDL_SetTextureBlendMode(g_bgCache.texture, SDL_BLENDMODE_BLEND);
+    bool found = false;
+    g_bgCache.texture = loadTexture(renderer, g_background, found);
+    if (g_bgCache.texture) SDL_SetTextureBlendMode(g_bgCache.texture, SDL_BLENDMODE_BLEND);
+    else if (!found) SDL_Log("loading picture not found: %s", g_background.c_str());
     return g_bgCache.texture;
 }
 
@@ -128,9 +131,10 @@ void drawLoadingBackground(SDL_Renderer* renderer, int width, int height, float 
 KitPicture loadKitPicture(SDL_Renderer* renderer, const std::string& file) {
     KitPicture out;
     std::string folder = loadingFolder();
-    out.texture = loadTexture(renderer, folder + file);
+    bool found = false;
+    out.texture = loadTexture(renderer, folder + file, found);
     if (!out.texture) {
-        SDL_Log("loading bar picture not found: %s%s", folder.c_str(), file.c_str());
+        if (!found) SDL_Log("loading bar picture not found: %s%s", folder.c_str(), file.c_str());
         return out;
     }
     SDL_QueryTexture(out.texture, nullptr, nullptr, &out.width, &out.height);

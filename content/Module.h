@@ -10,6 +10,11 @@
 
 namespace kovrane::phone {
 
+// The pace every answer must keep, one rule for the content server and the CDN (answerLimitMs): a grace
+// for the head and the first bytes, then bytes at the slowest line a player may have.
+inline constexpr int64_t answerGraceMs = 20000;
+inline constexpr int64_t slowestBytesPerSecond = 32768;
+
 // Written by the start-up on the main thread before any worker exists; read
 // without a lock afterwards.
 struct ModuleState {
@@ -27,8 +32,8 @@ struct ModuleState {
     std::string pictureBase;
     // Where the program files lie on the CDN (https).
     std::string appCdnBase;
-    // The head's share of an answer's deadline (answerLimitMs); tests shrink it.
-    int64_t answerBaseMs = 20000;
+    // The grace of an answer's deadline (answerLimitMs); tests shorten it.
+    int64_t answerBaseMs = answerGraceMs;
 };
 ModuleState& module();
 // A file of the module's own in the storage folder.

@@ -170,8 +170,9 @@ void startupWork(Progress& progress) {
 
     if (currentIndex() && dataPackNeeded()) {
         int64_t received = 0;
-        int written = loadDataPack(received);
-        log("data pack: %d files written (%lld KB came)", written, static_cast<long long>(received / 1024));
+        // A pack that did not come, or came unusable, has had its own line.
+        if (int written = loadDataPack(received); written >= 0)
+            log("data pack: %d files written (%lld KB came)", written, static_cast<long long>(received / 1024));
     }
 
     PlanContext context(progress);

@@ -5,6 +5,7 @@
 #include "control/HuntRules.h"
 #include "control/MotionRules.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 #include "net/Requests.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ bool Game::huntThink() {
 
     if (set.stopNearPlayers) {
         for (const auto& [id, e] : entities) {
-            if (e.kind != KindPlayer || id == ownId || inParty(*this, id)) continue;
+            if (e.kind != KindPlayer || id == ownId || isMadeUp(e) || inParty(*this, id)) continue;
             const Cell p = entityCell(e);
             if (chebyshev(p.x - c.x, p.y - c.y) > options.autoRange) continue;
             const std::string name = namePart(e.name, language);

@@ -3,6 +3,7 @@
 
 #include "control/MotionRules.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 #include "net/Requests.h"
 
 #include <algorithm>
@@ -241,7 +242,8 @@ bool Game::autoHuntAttackPsionics(int32_t x, int32_t y) {
         if (p->kind == 2 && s.areaMonsterCount > 1) {
             int32_t around = 0;
             for (const auto& [id, e] : entities)
-                if (e.kind == KindMonster && !outOfHp(e.hp) && !control.talkableMonsters.count(id) &&
+                if (e.kind == KindMonster && !outOfHp(e.hp) && !isMadeUp(e) &&
+                    !control.talkableMonsters.count(id) &&
                     chebyshev(entityCell(e), t) <= 1)
                     ++around;
             if (around < s.areaMonsterCount) continue;

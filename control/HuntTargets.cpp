@@ -5,6 +5,7 @@
 #include "control/HuntRules.h"
 #include "control/MotionRules.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ bool Game::chooseHuntTarget() {
     const Cell own = roundedCell(control.motion.x, control.motion.y);
     std::vector<HuntCandidate> candidates;
     for (const auto& [id, e] : entities) {
-        if (!aliveMonster(e) || control.talkableMonsters.count(id) ||
+        if (!aliveMonster(e) || isMadeUp(e) || control.talkableMonsters.count(id) ||
             h.ignoreUntil.count(id))
             continue;
         const Cell cell = entityCell(e);

@@ -23,6 +23,7 @@ Cell Game::entityCell(const Entity& e) const { return roundedCell(e.cellX, e.cel
 void Game::resetIntent() { control.intent = Intent{}; }
 
 void Game::setAttackIntent(int32_t id) {
+    if (madeUp(id)) return;
     control.targetId = id;
     if (!control.autoHunt.running) control.hitTarget = id;
     Intent& in = control.intent;
@@ -34,6 +35,7 @@ void Game::setAttackIntent(int32_t id) {
 }
 
 void Game::setPickUpIntent(int32_t id) {
+    if (madeUp(id)) return;
     resetIntent();
     control.hitTarget = 0;
     control.intent.code = IntentPickUp;
@@ -41,6 +43,7 @@ void Game::setPickUpIntent(int32_t id) {
 }
 
 void Game::setTalkIntent(int32_t id) {
+    if (madeUp(id)) return;
     pauseAutoHuntForManual();
     resetIntent();
     control.hitTarget = 0;
@@ -49,6 +52,7 @@ void Game::setTalkIntent(int32_t id) {
 }
 
 void Game::setCastIntent(int32_t psionic, int32_t id, int32_t range) {
+    if (madeUp(id)) return;
     Intent& in = control.intent;
     bool keep = false;
     if (id != 0 && id != ownId && !control.autoHunt.running)
@@ -112,6 +116,7 @@ int32_t Game::weaponRange() const {
 }
 
 void Game::sendAttack(int32_t target, int32_t facing) {
+    if (madeUp(target)) return;
     send(attackRequest(static_cast<uint32_t>(target)));
     lockOnAttack(target);
     setActionLock(1);
@@ -283,6 +288,7 @@ void Game::faceTargetToPlayer(int32_t id) {
 }
 
 void Game::setPendingCast(int32_t psionic, int32_t target, int32_t range) {
+    if (madeUp(target)) return;
     control.queuedCastPsionic = psionic;
     control.queuedCastTarget = target;
     control.queuedCastRange = std::max(range, 1);

@@ -2,6 +2,7 @@
 #include "core/Language.h"
 #include "control/PkRules.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
 #include "net/Requests.h"
@@ -99,7 +100,8 @@ bool Game::canAttackPlayer(int32_t id) const {
     if (!control.pkMode && !warZoneEnemy(id)) return false;
     if (id == ownId) return false;
     auto it = entities.find(id);
-    return it != entities.end() && it->second.kind == KindPlayer && !outOfHp(it->second.hp);
+    return it != entities.end() && it->second.kind == KindPlayer && !outOfHp(it->second.hp) &&
+           !isMadeUp(it->second);
 }
 
 bool Game::warZoneEnemy(int32_t id) const {

@@ -1,6 +1,7 @@
 #include "control/HuntRules.h"
 #include "core/Language.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ int32_t nearestFightableMonster(const Game& g, float reach) {
     int32_t best = 0;
     float bestDistance = reach;
     for (const auto& [id, e] : g.entities) {
-        if (!aliveMonster(e)) continue;
+        if (!aliveMonster(e) || isMadeUp(e)) continue;
         if (!g.control.pkMode && g.control.talkableMonsters.count(id)) continue;
         const float d = std::hypot(e.drawnX - g.ownX, e.drawnY - g.ownY);
         if (d < bestDistance) {
@@ -196,7 +197,7 @@ void Game::cycleTarget() {
     std::vector<Candidate> candidates;
     const float s = uiScale > 0 ? uiScale : 1.0f;
     for (const auto& [id, e] : entities) {
-        if (e.kind != KindMonster || outOfHp(e.hp)) continue;
+        if (e.kind != KindMonster || outOfHp(e.hp) || isMadeUp(e)) continue;
         if (!control.pkMode && control.talkableMonsters.count(id)) continue;
         // Inside the window, in window pixels.
         const ScreenPoint at = worldToScreen(e.drawnX, e.drawnY);

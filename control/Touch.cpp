@@ -1,5 +1,6 @@
 #include "control/Picking.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 #include "net/Requests.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -175,7 +176,7 @@ int32_t Game::entityAt(Point p) const {
     int32_t best = 0;
     float bestFeet = 0;
     for (const auto& [id, e] : entities) {
-        if (id == ownId) continue;
+        if (id == ownId || isMadeUp(e)) continue;  // made-up characters cannot be picked
         const ScreenPoint feet = worldToScreen(e.drawnX, e.drawnY);
         if (!pickBoxHit(feet.x, feet.y, s, e.kind == KindItem, static_cast<float>(p.x), static_cast<float>(p.y)))
             continue;

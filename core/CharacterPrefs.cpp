@@ -1,10 +1,13 @@
 #include "core/CharacterPrefs.h"
 
+#include "core/Log.h"
 #include "core/Prefs.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
+#include <set>
 
 namespace kovrane {
 
@@ -39,20 +42,38 @@ bool characterNameStorable(std::string_view name) {
     });
 }
 
-CharacterLines readCharacterLines(std::string_view text, size_t maxValues) {
+CharacterLines readCharacterLines(std::string_view text, size_t maxValues, std::string* junk) {
     CharacterLines out;
-    size_t start = 0;
+    size_t start = 0, lineNumber = 0, junkLines = 0;
+    std::string firstJunk;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
+        ++lineNumber;
         size_t pos = 0;
         const std::string_view name = nextWord(line, pos);
         if (name.empty()) continue;
         std::vector<int32_t> values;
-        for (int32_t v; values.size() < maxValues && wholeNumber(nextWord(line, pos), v);) values.push_back(v);
+        while (values.size() < maxValues) {
+            const std::string_view word = nextWord(line, pos);
+            int32_t v;
+            if (word.empty()) break;
+            if (!wholeNumber(word, v)) {
+                if (junkLines++ == 0)
+                    firstJunk = "line " + std::to_string(lineNumber) + ", " + wordForLog(word) + " is no whole number";
+                break;
+            }
+            values.push_back(v);
+        }
         out[std::string(name)] = std::move(values);
+    }
+    if (junk) {
+        junk->clear();
+        if (junkLines == 1) *junk = "the rest of a line skipped (" + firstJunk + ")";
+        else if (junkLines > 1)
+            *junk = "the rest of " + std::to_string(junkLines) + " lines skipped (the first: " + firstJunk + ")";
     }
     return out;
 }
@@ -72,7 +93,17 @@ std::string writeCharacterLines(const CharacterLines& lines) {
 }
 
 CharacterLines loadCharacterLines(const std::string& file, size_t maxValues) {
-    return readCharacterLines(platform::readWholeFile(prefsPath(file)), maxValues);
+    std::string junk;
+    CharacterLines lines = readCharacterLines(platform::readWholeFile(prefsPath(file)), maxValues, &junk);
+    if (!junk.empty()) {
+        // The files are read again at every entry and after every change: the same junk is told once.
+        static std::mutex lock;
+        static std::set<std::string> told;
+        std::string line = "[prefs] " + file + ": " + junk;
+        std::lock_guard<std::mutex> hold(lock);
+        if (told.insert(line).second) logLine(line);
+    }
+    return lines;
 }
 
 bool saveCharacterLine(const std::string& file, const std::string& name, const std::vector<int32_t>& values) {

@@ -20,12 +20,14 @@ bool characterNameStorable(std::string_view name);
 
 // The lines of such a file. Each line is split at white space: the first word is the name, then integers are
 // read until a word is not a whole number in range, maxValues are read, or the line ends. A later line of a
-// name replaces an earlier one.
-CharacterLines readCharacterLines(std::string_view text, size_t maxValues = SIZE_MAX);
+// name replaces an earlier one. junk, when given, gets what was skipped for a word that is no whole number
+// (empty when nothing was).
+CharacterLines readCharacterLines(std::string_view text, size_t maxValues = SIZE_MAX, std::string* junk = nullptr);
 // One line per storable name, in map order, each ending in a line feed.
 std::string writeCharacterLines(const CharacterLines& lines);
 
-// The file of that name in the preferences folder; a missing or unreadable file is empty.
+// The file of that name in the preferences folder; a missing or unreadable file is empty. Junk in it is
+// logged ("[prefs] <file>: ..."), once a run for the same junk.
 CharacterLines loadCharacterLines(const std::string& file, size_t maxValues = SIZE_MAX);
 // Replaces the character's line by the values (no values: the line goes) and rewrites the file whole under a
 // temporary name renamed over it. A name that is not storable gets no line and leaves the file as it was, as

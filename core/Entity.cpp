@@ -31,6 +31,7 @@ uint8_t correctedAction(const Entity& e, uint8_t action, float now) {
 }  // namespace
 
 void Entity::copyRecord(const EntityRecord& r) {
+    madeUp = false;  // the server listed it: it is the server's now
     id = r.id;
     kind = r.kind;
     lookId = static_cast<uint32_t>(r.look);

@@ -73,6 +73,9 @@ struct Entity {
     bool moving = false;
     float pickupStart = -1;
     int32_t pickupDirection = -1;
+    // Made up by this client (the "-crowd" mode): drawn and moved like any other, never named to the
+    // server (devtools/Crowd.h, madeUp).
+    bool madeUp = false;
 
     void copyRecord(const EntityRecord& r);
     // Exactly four of the part keys are among "904", "206", "406" and "503" (combat/EventEffects.cpp).

@@ -1536,6 +1536,9 @@ public:
     bool crowdMade = false;  // the made-up crowd of "-crowd" was made: once a run, even when an entry empties the world
     void spawnCrowd();
     void moveCrowd();
+    // Whether the entity is one this client made up (devtools/Crowd.h): every choice of a target and
+    // every request that names an entity asks it, so nothing sent names a made-up character.
+    bool madeUp(int32_t id) const;
 };
 
 // Adds the time of its scope, in ms, to a total.

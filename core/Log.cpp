@@ -59,6 +59,11 @@ std::string cleanForLog(std::string_view text) {
     return out;
 }
 
+std::string wordForLog(std::string_view word) {
+    constexpr size_t most = 32;
+    return "\"" + cleanForLog(word.substr(0, most)) + (word.size() > most ? "...\"" : "\"");
+}
+
 std::string homeFolder() {
     const char* env = std::getenv("HOME");
     std::string home = env ? env : "";

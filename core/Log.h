@@ -17,6 +17,9 @@ std::string vformatCut(size_t bufferSize, const char* format, va_list args);
 
 // Control characters removed, so outside text cannot forge or break log lines.
 std::string cleanForLog(std::string_view text);
+// A word of a local file for a line that says what was wrong with it: cleaned, cut to its first 32
+// bytes ("..." after them), in double quotes.
+std::string wordForLog(std::string_view word);
 
 // Local folders leave the machine with the log's tail, so the log names them by
 // their place in the user's home folder ("~/...") or by what they are.

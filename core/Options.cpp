@@ -21,12 +21,17 @@ int32_t truncClamp(float v, int32_t lo, int32_t hi) {
 
 }  // namespace
 
-void parseOptions(Options& o, const std::string& text) {
+std::string parseOptions(Options& o, const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    std::string key;
+    std::string key, firstUnknown, stop;
+    size_t unknown = 0;
     float value = 0;
-    while (in >> key >> value) {
+    while (in >> key) {
+        if (!(in >> value)) {
+            stop = wordForLog(key) + " has no number: the rest is not read";
+            break;
+        }
         bool on = value != 0;
         if (key == "sfx") o.sfx = value;
         else if (key == "music") o.music = value;
@@ -55,7 +60,15 @@ void parseOptions(Options& o, const std::string& text) {
         } else if (key == "mdata") o.mdata = (value == 0 || value == 1) ? static_cast<int32_t>(value) : -1;
         else if (key == "view") o.zoom = truncClamp(value, 0, 2);
         else if (key == "ui") o.uiFactor = value > 1.3f ? 1.3f : (value < 0.8f ? 0.8f : value);
+        else if (key == "t1" || key == "t3") continue;  // known, and held by "whisper" and "trade"
+        else if (unknown++ == 0) firstUnknown = key;
     }
+    std::string faults;
+    if (unknown > 0)
+        faults = std::to_string(unknown) + (unknown == 1 ? " unknown key skipped (" : " unknown keys skipped (the first ") +
+                 wordForLog(firstUnknown) + ")";
+    if (!stop.empty()) faults += (faults.empty() ? "" : "; ") + stop;
+    return faults;
 }
 
 std::string formatOptions(const Options& o) {
@@ -80,7 +93,8 @@ std::string formatOptions(const Options& o) {
 void Options::load() {
     std::string path = prefsPath("options.txt");
     if (!platform::fileExists(path)) return;
-    parseOptions(*this, platform::readWholeFile(path));
+    if (const std::string faults = parseOptions(*this, platform::readWholeFile(path)); !faults.empty())
+        logLine("[options] options.txt: " + faults);
 }
 
 void Options::save() const {

@@ -31,8 +31,9 @@ struct Options {
     void save() const;
 };
 
-// The reader and writer of the options text, without the file.
-void parseOptions(Options& options, const std::string& text);
+// The reader and writer of the options text, without the file. The reader returns what it skipped
+// or where it stopped, for the log; empty when the text was all pairs it knows.
+std::string parseOptions(Options& options, const std::string& text);
 std::string formatOptions(const Options& options);
 
 }  // namespace kovrane

@@ -24,6 +24,7 @@ void placeCrowdMember(Entity& e, float x, float y) {
 
 Entity makeCrowdMember(int32_t i, CrowdDraws& rng, float x0, float y0, float timeMs) {
     Entity e;
+    e.madeUp = true;
     e.id = crowdFirstId + static_cast<uint32_t>(i);
     const bool player = i % 5 < 3;
     e.kind = player ? KindPlayer : KindMonster;
@@ -97,7 +98,7 @@ void Game::spawnCrowd() {
 void Game::moveCrowd() {
     for (int32_t i = 0; i < crowdCount; ++i) {
         const auto found = entities.find(static_cast<int32_t>(crowdFirstId) + i);
-        if (found == entities.end() || found->second.path.empty()) continue;
+        if (found == entities.end() || !isMadeUp(found->second) || found->second.path.empty()) continue;
         Entity& e = found->second;
         const PathPoint point = crowdStep(i, e, streamClockMs);
         e.action = point.action;
@@ -105,6 +106,11 @@ void Game::moveCrowd() {
         e.cellY = worldToCellV(point.x, point.y);
         appendCrowdPoint(e.path, point);
     }
+}
+
+bool Game::madeUp(int32_t id) const {
+    const auto found = entities.find(id);
+    return found != entities.end() && isMadeUp(found->second);
 }
 
 }  // namespace kovrane

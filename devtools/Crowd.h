@@ -25,6 +25,9 @@ struct CrowdDraws {
 // For a player lookId is the appearance word.
 Entity makeCrowdMember(int32_t i, CrowdDraws& rng, float x0, float y0, float timeMs);
 
+// The one rule for "is this entity made up": set by makeCrowdMember, gone when the server lists the id.
+inline bool isMadeUp(const Entity& e) { return e.madeUp; }
+
 // Character i stands still; otherwise it circles its anchor.
 inline bool crowdMemberStands(int32_t i) { return i % 4 == 3; }
 

@@ -44,6 +44,7 @@ std::unordered_map<int32_t, int32_t> Audio::looksCodes;
 bool Audio::looksRead = false;
 int32_t Audio::mapId = 0;
 int32_t Audio::gridMapId = 0, Audio::gridLoadedId = 0, Audio::gridWidth = 0, Audio::gridHeight = 0;
+std::unordered_set<int32_t> Audio::gridsFaulted;
 std::vector<ZoneRun> Audio::runs;
 // Never destroyed: the detached loader may still use them while the process ends.
 std::deque<std::string>& Audio::requests = *new std::deque<std::string>;
@@ -88,7 +89,8 @@ bool Audio::open(Assets& a) {
         return false;
     }
     mixer->allocateChannels(kChannels);
-    readSoundTable(loadJson("sounds/sounds.json"), knownEffects, timing);
+    if (const std::string fault = readSoundTable(loadJson("sounds/sounds.json"), knownEffects, timing); !fault.empty())
+        log("sounds/sounds.json: %s", fault.c_str());
     if (Mix_Chunk* stun = mixer->loadWavFromMemory(stunImpactOgg, stunImpactOggSize)) {
         effects["stun_impact"] = stun;
         knownEffects.insert("stun_impact");
@@ -160,6 +162,7 @@ void Audio::reset() {
     looksCodes.clear();
     looksRead = false;
     mapId = gridMapId = gridLoadedId = gridWidth = gridHeight = 0;
+    gridsFaulted.clear();
     runs.clear();
     frameMs = 0;
     std::lock_guard lock(mutex);

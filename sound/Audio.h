@@ -97,6 +97,7 @@ struct Audio {
     static int32_t mapId;
     static int32_t gridMapId, gridLoadedId, gridWidth, gridHeight;
     static std::vector<ZoneRun> runs;
+    static std::unordered_set<int32_t> gridsFaulted;  // maps whose grid file's fault was logged this run
     // Shared with the loader thread; made once on the heap and never destroyed, so the detached
     // loader can use them until the process ends.
     static std::deque<std::string>& requests;

@@ -26,23 +26,40 @@ bool timingNumber(const nlohmann::json& v, int32_t& out) {
 
 }  // namespace
 
-void readSoundTable(const nlohmann::json& doc, std::unordered_set<std::string>& known,
-                    std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& timing) {
-    if (!doc.is_object()) return;
-    if (auto sfx = doc.find("sfx"); sfx != doc.end() && sfx->is_array())
-        for (const auto& name : *sfx)
+std::string readSoundTable(const nlohmann::json& doc, std::unordered_set<std::string>& known,
+                           std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& timing) {
+    if (doc.is_null()) return {};
+    if (!doc.is_object()) return std::string("not an object but ") + doc.type_name() + ": no sound table";
+    std::string faults;
+    auto note = [&](const std::string& what) { faults += (faults.empty() ? "" : "; ") + what; };
+    if (auto sfx = doc.find("sfx"); sfx != doc.end() && !sfx->is_array()) {
+        note("\"sfx\" is not a list");
+    } else if (sfx != doc.end()) {
+        size_t bad = 0;
+        for (const auto& name : *sfx) {
             if (name.is_string()) known.insert(name.get<std::string>());
-    if (auto rows = doc.find("timing"); rows != doc.end() && rows->is_object()) {
+            else ++bad;
+        }
+        if (bad) note(std::to_string(bad) + " \"sfx\" entries that are no names skipped");
+    }
+    if (auto rows = doc.find("timing"); rows != doc.end() && !rows->is_object()) {
+        note("\"timing\" is not an object");
+    } else if (rows != doc.end()) {
+        size_t bad = 0;
         for (auto it = rows->begin(); it != rows->end(); ++it) {
             const nlohmann::json& row = it.value();
             int32_t first, second;
-            if (!row.is_array() || row.size() != 2 || !timingNumber(row[0], first) || !timingNumber(row[1], second))
+            if (!row.is_array() || row.size() != 2 || !timingNumber(row[0], first) || !timingNumber(row[1], second)) {
+                ++bad;
                 continue;
+            }
             // Like the C library's decimal reading: a key that is no number gives 0.
             const long id = std::strtol(it.key().c_str(), nullptr, 10);
             timing[static_cast<int32_t>(id)] = {first, second};
         }
+        if (bad) note(std::to_string(bad) + " \"timing\" rows that are not two numbers skipped");
     }
+    return faults;
 }
 
 void readLooksCodes(const nlohmann::json& doc, std::unordered_map<int32_t, int32_t>& codes) {

@@ -13,8 +13,10 @@
 namespace kovrane {
 
 // "sfx" strings go into known exactly as written; "timing" rows {"<id>": [first, second]} into timing.
-void readSoundTable(const nlohmann::json& doc, std::unordered_set<std::string>& known,
-                    std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& timing);
+// Returns what was wrong with the document and left out, for the log; empty when nothing was (a null
+// document, a missing or unparsable file, has nothing more to say).
+std::string readSoundTable(const nlohmann::json& doc, std::unordered_set<std::string>& known,
+                           std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& timing);
 
 // Entries whose "code" text starts with three decimal digits, stored under their "id" (-1 without one).
 void readLooksCodes(const nlohmann::json& doc, std::unordered_map<int32_t, int32_t>& codes);

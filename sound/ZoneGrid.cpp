@@ -1,8 +1,9 @@
 #include "sound/ZoneGrid.h"
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace kovrane {
 
@@ -19,8 +20,18 @@ int64_t cellCount(const ZoneGrid& g) {
 
 }  // namespace
 
-bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid) {
-    if (bytes.size() < 8) return false;
+bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid, std::string* fault) {
+    auto complain = [&](const char* format, auto... values) {
+        if (!fault) return;
+        char text[160];
+        std::snprintf(text, sizeof text, format, values...);
+        *fault = text;
+    };
+    if (fault) fault->clear();
+    if (bytes.size() < 8) {
+        complain("%zu bytes, shorter than the 8 of its size", bytes.size());
+        return false;
+    }
     grid.width = readI32(bytes.data());
     grid.height = readI32(bytes.data() + 4);
     grid.runs.clear();
@@ -31,6 +42,10 @@ bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid) {
         grid.runs.push_back({static_cast<uint32_t>(start), p[2], p[3]});
         start += static_cast<uint16_t>(p[0] | p[1] << 8);
     }
+    if (cells == 0)
+        complain("a size of %d x %d holds no cell", grid.width, grid.height);
+    else if (start < cells)
+        complain("%d x %d cells claimed, its runs cover %lld", grid.width, grid.height, static_cast<long long>(start));
     return true;
 }
 
@@ -53,7 +68,11 @@ void Audio::requestZoneGrid(int32_t map) {
 
 void Audio::fileGrid(int32_t map, const std::vector<uint8_t>& bytes) {
     if (map != gridMapId) return;  // a map left before its grid came
-    if (readZoneGrid(bytes, {gridWidth, gridHeight, runs})) gridLoadedId = gridMapId;
+    std::string fault;
+    if (readZoneGrid(bytes, {gridWidth, gridHeight, runs}, bytes.empty() ? nullptr : &fault)) gridLoadedId = gridMapId;
+    // Once a run per map: the grid is read again at every entry.
+    if (!fault.empty() && gridsFaulted.insert(map).second)
+        log("sounds/maps/MAP%04u.bin: %s", static_cast<uint32_t>(map), fault.c_str());
 }
 
 const ZoneRun* Audio::zoneRunAt(int32_t col, int32_t row) {

@@ -5,6 +5,7 @@
 #include "sound/Audio.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kovrane {
@@ -18,8 +19,10 @@ struct ZoneGrid {
 
 // Reads a grid file's bytes; false (grid untouched) when it is shorter than its 8-byte head. Runs that
 // start beyond the grid's last cell can never be looked up and are not kept, so neither the file's
-// length nor its width and height can make the table larger than the grid.
-bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid);
+// length nor its width and height can make the table larger than the grid. fault, when given, gets
+// what is wrong with the file (empty for none): its shortness, a size without cells, or runs that
+// cover fewer cells than its size claims (the last run then stands for the rest).
+bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid, std::string* fault = nullptr);
 
 // The run that covers a cell, or null outside the grid or before the first run.
 const ZoneRun* zoneRunIn(const ZoneGrid& grid, int32_t col, int32_t row);

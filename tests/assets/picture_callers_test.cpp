@@ -88,7 +88,10 @@ TEST_F(CursorPictures, RefusedAndBrokenCursorPicturesAreLoggedAndTheFrameGoesOn)
     EXPECT_LT(callersPeakRssMiB() - before, 200) << "the claimed size was taken";
 
     const std::vector<std::string> log = content.log();
-    EXPECT_EQ(callersLinesStarting(log, "[tex] ui/cursor/c0.png: 60000x60000 is larger than a texture may be"), 1u);
+    // Cursors have no texture limit: the line gives the size claimed and the limit it broke.
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "[tex] ui/cursor/c0.png: 60000x60000 is more than a picture may hold (64 MiB of pixels), left out"),
+              1);
     EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed ui/cursor/c1.png: not a PNG or JPEG picture"), 1u);
     EXPECT_EQ(callersLinesStarting(log, "[tex] ui/cursor/c2.png"), 0u) << "the good pictures load without a line";
     EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed ui/cursor/c2.png"), 0u);
@@ -106,8 +109,27 @@ struct LoadingPictures : ::testing::Test {
     TempDir work;
     ScopedCwd cwd{work.path};
     HeadlessSdl sdl{320, 200};
-    void SetUp() override { phone::setLoadingBackground(work.file("loading/loading_bg.jpg")); }
-    void TearDown() override { phone::setLoadingBackground(""); }
+    // The "not found" lines go to SDL's log.
+    std::vector<std::string> sdlLog;
+    SDL_LogOutputFunction savedLog = nullptr;
+    void* savedLogData = nullptr;
+    static void captureLog(void* self, int, SDL_LogPriority, const char* message) {
+        static_cast<LoadingPictures*>(self)->sdlLog.emplace_back(message);
+    }
+    void SetUp() override {
+        phone::setLoadingBackground(work.file("loading/loading_bg.jpg"));
+        SDL_LogGetOutputFunction(&savedLog, &savedLogData);
+        SDL_LogSetOutputFunction(&LoadingPictures::captureLog, this);
+    }
+    void TearDown() override {
+        SDL_LogSetOutputFunction(savedLog, savedLogData);
+        phone::setLoadingBackground("");
+    }
+    size_t sdlLines(const std::string& part) const {
+        return static_cast<size_t>(std::count_if(sdlLog.begin(), sdlLog.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        }));
+    }
     std::string file(const std::string& name) const { return work.file("loading/" + name); }
 };
 
@@ -126,11 +148,19 @@ TEST_F(LoadingPictures, AHugeClaimIsRefusedWithALineAndTheBaseColourIsDrawn) {
     EXPECT_EQ(kit.barFill.texture, nullptr);
 
     const std::vector<std::string> log = readLines(work.file("client.log"));
-    EXPECT_EQ(callersLinesStarting(log, "[tex] loading/loading_bg.jpg: 60000x60000 is larger than a texture may be"), 1u);
+    EXPECT_EQ(callersLinesStarting(log, "[tex] loading/loading_bg.jpg: 60000x60000 is "), 1u);
     EXPECT_EQ(callersLinesStarting(log, "[tex] loading/kit_panel.png: 60000x60000"), 1u);
     EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed loading/bar_fill.png: "), 1u);
     EXPECT_EQ(callersLinesStarting(log, "IMG_Load failed loading/kit_glass.png"), 0u) << "a missing picture is no fault";
-    for (const std::string& line : log) EXPECT_EQ(line.find(work.path), std::string::npos) << line;
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find(work.path), std::string::npos) << line;
+        EXPECT_EQ(line.find("(0x0"), std::string::npos) << line;
+    }
+    // A picture that is there but refused has its one line above, never "not found".
+    EXPECT_EQ(sdlLines("loading picture not found"), 0u);
+    EXPECT_EQ(sdlLines("loading bar picture not found: " + work.file("loading/kit_panel.png")), 0u);
+    EXPECT_EQ(sdlLines("loading bar picture not found: " + work.file("loading/bar_fill.png")), 0u);
+    EXPECT_EQ(sdlLines("loading bar picture not found: " + work.file("loading/kit_glass.png")), 1u);
 }
 
 TEST_F(LoadingPictures, AGoodPictureIsStillDrawn) {

@@ -187,6 +187,9 @@ void setUpContent(const std::string& storage, uint16_t port, const std::string& 
     phone::module().gameLoopThread = std::thread::id();
 }
 
+ShortAnswerGrace::ShortAnswerGrace(int64_t ms) : old(phone::module().answerBaseMs) { phone::module().answerBaseMs = ms; }
+ShortAnswerGrace::~ShortAnswerGrace() { phone::module().answerBaseMs = old; }
+
 int runWorker(bool firstAttempt) {
     phone::Progress progress;
     progress.firstAttempt = firstAttempt;

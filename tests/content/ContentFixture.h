@@ -89,4 +89,14 @@ int runWorker(bool firstAttempt = true);
 
 int64_t mtimeOf(const std::string& path);
 
+// The grace of every answer's deadline shortened for the scope, so a trickled
+// answer ends in about that time; the usual one comes back after.
+struct ShortAnswerGrace {
+    int64_t old;
+    explicit ShortAnswerGrace(int64_t ms);
+    ~ShortAnswerGrace();
+    ShortAnswerGrace(const ShortAnswerGrace&) = delete;
+    ShortAnswerGrace& operator=(const ShortAnswerGrace&) = delete;
+};
+
 }  // namespace kovrane::test

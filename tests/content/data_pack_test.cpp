@@ -178,8 +178,9 @@ TEST_F(DataPack, UnusablePacks) {
         {"not zlib", "DPAK not compressed", "data pack: not readable"},
         {"no DPAK inside", zlibStore("KAPD" + u32(0)), "data pack: not readable"},
         {"shorter than 8", zlibStore("DPAK"), "data pack: not readable"},
-        {"a record past the end", zlibStore(whole.substr(0, 10)), nullptr},
-        {"a count far above the records", zlibStore("DPAK" + u32(0xffffffffu) + whole.substr(8)), nullptr},
+        {"a record past the end", zlibStore(whole.substr(0, 10)), "data pack: not readable"},
+        {"a count far above the records", zlibStore("DPAK" + u32(0xffffffffu) + whole.substr(8)),
+         "data pack: not readable"},
     };
     for (const Case& c : cases) {
         fs::remove(tree.path("_server/datapack.z"));
@@ -190,11 +191,8 @@ TEST_F(DataPack, UnusablePacks) {
         int64_t received = 0;
         EXPECT_EQ(loadDataPack(received), -1) << c.what;
         EXPECT_EQ(received, static_cast<int64_t>(c.pack.size())) << c.what;
-        if (c.logLine) {
-            EXPECT_EQ(logged(c.logLine), 1u) << c.what;
-        } else {
-            EXPECT_EQ(logged("data pack"), 0u) << c.what;
-        }
+        EXPECT_EQ(logged(c.logLine), 1u) << c.what;
+        EXPECT_EQ(logged("data pack"), 1u) << c.what << ": that line alone";
         EXPECT_FALSE(fs::exists(local("items.json"))) << c.what;
     }
     test::setUpContent(store.path, 1);  // no server at all

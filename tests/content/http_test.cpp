@@ -266,8 +266,11 @@ struct SlowAnswer {
     }
 };
 
-TEST_F(HttpCase, EachAnswerHasADeadlineScaledToItsLength) {
+// The deadline follows the bytes that arrive, not the length the server claims.
+TEST_F(HttpCase, EachAnswerHasADeadlineItsBytesEarn) {
     const std::string head100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
+    // A byte short of the most the caller takes: once worth 34 minutes of waiting.
+    const std::string headNearTheCap = "HTTP/1.1 200 OK\r\nContent-Length: 67108863\r\n\r\n";
     const std::string big(4 << 20, 'b');
     struct Case {
         const char* what;
@@ -280,6 +283,8 @@ TEST_F(HttpCase, EachAnswerHasADeadlineScaledToItsLength) {
         {"the head a byte every 2 s", ok(std::string(10, 'x')), 0, 1, 2000, 1000, -1},
         {"a body of 100 bytes, a byte every 2 s", head100 + std::string(100, 'x'), head100.size(), 1, 2000, 1000,
          -1},
+        {"64 MiB less a byte announced, a byte every 3 s", headNearTheCap + std::string(100, 'x'),
+         headNearTheCap.size(), 1, 3000, 64 << 20, -1},
         {"no length, a byte every 2 s", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'x'), 19, 1, 2000, 1000, -1},
         // Without a length the bytes so far count, not the most the caller takes.
         {"no length, a byte every 2 s, up to 64 MiB", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'x'), 19, 1, 2000,
@@ -310,6 +315,40 @@ TEST_F(HttpCase, EachAnswerHasADeadlineScaledToItsLength) {
             EXPECT_LT(slow.sent.load(), c.atOnce + 30) << c.what;
             EXPECT_EQ(logged("answer too slow"), slowLines + 1) << c.what;
         }
+    }
+}
+
+// The content server's lying trickle: it announces a length, then sends a byte every 300 ms. A length
+// the caller takes ends at the grace, one above it at once.
+TEST_F(HttpCase, ATrickleThatClaimsALengthEndsAtTheGraceOrAtOnce) {
+    test::ContentTree tree(1);
+    struct Case {
+        const char* claim;
+        int64_t graceMs;
+        const char* line;
+        int64_t atLeastMs, belowMs;
+    } cases[] = {
+        {"67108863", 1000, "answer too slow (1 s): /index", 900, 8000},
+        {"4294967296", 20000, "answer too big (4294967296 bytes): /index", 0, 2500},
+    };
+    for (const Case& c : cases) {
+        test::ContentServerProcess server(tree.dir.path,
+                                          {"--fault", "liar:/index", "--claim-length", c.claim, "--trickle-ms", "300"});
+        test::setUpContent(store.path, server.port);
+        test::ShortAnswerGrace grace(c.graceMs);
+        const size_t before = logged(c.line);
+        const auto start = std::chrono::steady_clock::now();
+        onThread([&] {
+            ContentAnswer a;
+            EXPECT_EQ(contentGet("/index", a, 64 << 20), -1) << c.claim;
+            EXPECT_TRUE(a.body.empty()) << c.claim;
+        });
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(ms, c.atLeastMs) << c.claim;
+        EXPECT_LT(ms, c.belowMs) << c.claim;
+        EXPECT_EQ(logged(c.line), before + 1) << c.claim;
+        EXPECT_EQ(server.count("/index"), 1u) << c.claim;
     }
 }
 

@@ -239,7 +239,7 @@ TEST_F(HttpsGetTest, AStalledAnswerEndsAtTheSendAndReceiveLimit) {
 // A byte every 50 ms never stalls the answer; the whole answer's deadline
 // (shrunk from 20 s to half a second) ends it, whole or ranged.
 TEST_F(HttpsGetTest, ATrickledAnswerEndsAtItsDeadline) {
-    module().answerBaseMs = 500;
+    test::ShortAnswerGrace grace(500);
     cdn->setSwitches("fault trickle");
     for (int64_t last : {int64_t{-1}, int64_t{39}}) {
         SCOPED_TRACE(last < 0 ? "whole" : "ranged");
@@ -250,6 +250,36 @@ TEST_F(HttpsGetTest, ATrickledAnswerEndsAtItsDeadline) {
     // A prompt answer is not touched by the shrunk deadline's base.
     cdn->setSwitches("");
     EXPECT_EQ(httpsGet(url("/c/f/pics/tiny.bin"), mib, -1, 0, 3000, 15000, "").status, 200);
+}
+
+// The CDN's lying trickle: it announces a length whatever the answer, then sends a byte every 300 ms. A
+// length the caller takes ends at the grace (not at what 64 MiB may take), one above it before any byte
+// of the body, a 404's as well as a 200's.
+TEST_F(HttpsGetTest, ATrickleThatClaimsALengthEndsAtTheGraceOrAtOnce) {
+    struct Case {
+        const char* claim;
+        const char* path;
+        int64_t graceMs;
+        int64_t atLeastMs, belowMs;
+    } cases[] = {
+        {"67108863", "/c/f/pics/small.png", 1000, 900, 8000},
+        {"4294967296", "/c/f/pics/small.png", 20000, 0, 2500},
+        {"4294967296", "/c/f/pics/none.png", 20000, 0, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.claim) + " " + c.path);
+        test::CdnServerProcess liar(root->path, {"--fault", "liar", "--claim-length", c.claim, "--trickle-ms", "300"});
+        test::ShortAnswerGrace grace(c.graceMs);
+        const auto start = std::chrono::steady_clock::now();
+        ContentAnswer a = httpsGet(liar.base() + c.path, 64 * mib, -1, 0, 3000, 15000, "");
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(a.status, -1);
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_GE(ms, c.atLeastMs);
+        EXPECT_LT(ms, c.belowMs);
+        EXPECT_EQ(liar.count(c.path), 1u);
+    }
 }
 
 // A request the server drops on a kept connection looks like a connection the

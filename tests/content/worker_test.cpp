@@ -113,6 +113,36 @@ TEST_F(WorkerCase, FirstRunBringsTheStartSetAndTheSecondAsksOnlyTheIndex) {
     EXPECT_TRUE(logged("[content] start set: 0 bytes in 0 jobs brought in"));
 }
 
+// A data pack that does not come, or comes unusable, has its own line and no count of files written.
+TEST_F(WorkerCase, AnUnusableDataPackIsToldOnceAndCountsNoFiles) {
+    struct Case {
+        const char* what;
+        std::string pack;  // empty: none on the server
+        const char* line;
+    } cases[] = {
+        {"none", "", "[content] data pack: none from the server (404)"},
+        {"not zlib", "DPAK not compressed", "[content] data pack: not readable"},
+        {"a table past its end", contentgen::zlibCompress("DPAK" + std::string(4, '\xff') + "x"),
+         "[content] data pack: not readable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tree.path("_server/datapack.z"));
+        if (!c.pack.empty()) tree.dir.write("_server/datapack.z", c.pack);
+        test::TempDir fresh;
+        test::ScopedCwd there(fresh.path);
+        test::ContentServerProcess server(tree.dir.path);
+        test::setUpContent(fresh.path, server.port);
+        ASSERT_EQ(test::runWorker(), stateDone);
+        const auto lines = test::readLines(fresh.file("client.log"));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("files written") != std::string::npos; }),
+                  0);
+        EXPECT_EQ(server.count("/datapack"), 1u);
+    }
+}
+
 TEST_F(WorkerCase, FaultsGiveTheirOutcomeAndNoWrongFile) {
     struct Case {
         std::vector<std::string> args;

@@ -35,6 +35,24 @@ TEST(CharacterLinesText, LinesAreReadByName) {
     for (const Case& c : cases) EXPECT_EQ(readCharacterLines(c.text, c.maxValues), c.want) << c.text;
 }
 
+// What a word that is no whole number cost, in words for the log; values past the most taken are no junk.
+TEST(CharacterLinesText, JunkIsDescribed) {
+    struct Case {
+        const char* text;
+        const char* junk;
+    } cases[] = {
+        {"Rin 12 30\nAya\n\nBo 1 2 3 4 5 6 7 8 9", ""},
+        {"Rin 12 30\nKai 7 x 9\n", "the rest of a line skipped (line 2, \"x\" is no whole number)"},
+        {"A 1 12x\nB 1\nC 2147483648\nD ++2", "the rest of 3 lines skipped (the first: line 1, \"12x\" is no whole number)"},
+        {"A \x01\x02!", "the rest of a line skipped (line 1, \"!\" is no whole number)"},
+    };
+    for (const Case& c : cases) {
+        std::string junk = "untouched";
+        readCharacterLines(c.text, 8, &junk);
+        EXPECT_EQ(junk, c.junk) << c.text;
+    }
+}
+
 TEST(CharacterLinesText, WrittenInByteOrderWithoutNamesThatCouldNotComeBack) {
     EXPECT_EQ(writeCharacterLines({{"영웅", {1}}, {"a", {}}, {"Zed", {-1, 0}}, {"Bo", {1, 2, 3}}}),
               "Bo 1 2 3\nZed -1 0\na\n영웅 1\n");
@@ -75,6 +93,26 @@ TEST_F(CharacterPrefsFiles, OneLineIsReplacedAndTheOthersStaySorted) {
         << "no values: the line goes";
     EXPECT_EQ(loadCharacterLines("psi_slots.txt", 6).at("Aya"), (std::vector<int32_t>{3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(folder(), std::vector<std::string>{"psi_slots.txt"}) << "no temporary file is left";
+}
+
+// Junk in another character's line is skipped, told once in one line naming the file, and the lines
+// of everyone survive a save.
+TEST_F(CharacterPrefsFiles, JunkIsToldOnceNamingTheFileAndEveryLineSurvives) {
+    test::TempDir work;
+    test::ScopedCwd cwd(work.path);
+    for (const char* file : {"potion_slots.txt", "psi_slots.txt"}) {
+        SCOPED_TRACE(file);
+        put(file, "Zed 9 oops 9\nMia 1 2 3\n");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(loadCharacterLines(file).at("Mia"), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(loadCharacterLines(file).at("Zed"), std::vector<int32_t>{9});
+        EXPECT_TRUE(saveCharacterLine(file, "Mia", {4}));
+        EXPECT_EQ(read(file), "Mia 4\nZed 9\n");
+    }
+    EXPECT_EQ(test::readLines(work.file("client.log")),
+              (std::vector<std::string>{
+                  "[prefs] potion_slots.txt: the rest of a line skipped (line 1, \"oops\" is no whole number)",
+                  "[prefs] psi_slots.txt: the rest of a line skipped (line 1, \"oops\" is no whole number)",
+              }));
 }
 
 // The reader takes the first word as the name: a name with a blank or a line break would become another

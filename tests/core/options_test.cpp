@@ -54,6 +54,39 @@ TEST(Options, ReadingStopsAtTheFirstValueThatIsNoNumber) {
     EXPECT_EQ(parsed("unknown 5 view 1").zoom, 1);  // unknown keys are skipped with their value
 }
 
+// What the reader skipped, or where it stopped, in words for the log; nothing for a text of known pairs.
+TEST(Options, TheReaderSaysWhatItSkippedAndWhereItStopped) {
+    struct Case {
+        std::string text;
+        std::string told;
+    } cases[] = {
+        {"sfx 0.5\nmusic 0.25\nt1 0 t3 1\n", ""},
+        {"sfx 0.5 loud 3 music 0.25 colour 2", "2 unknown keys skipped (the first \"loud\")"},
+        {"music 0.5 sfx loud bright 0.2", "\"sfx\" has no number: the rest is not read"},
+        {"volume 1 music", "1 unknown key skipped (\"volume\"); \"music\" has no number: the rest is not read"},
+        {"z\x01\x1bz 1", "1 unknown key skipped (\"zz\")"},
+        {std::string(40, 'k') + " 1", "1 unknown key skipped (\"" + std::string(32, 'k') + "...\")"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        EXPECT_EQ(parseOptions(o, c.text), c.told) << c.text;
+    }
+}
+
+TEST(Options, LoadingTellsTheJunkInOneLineAndKeepsWhatCameBefore) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path);
+    test::PrefsFolder prefs;
+    ASSERT_TRUE(prefs.put("options.txt", "music 0.5\nspeed 3\nsfx loud\nbright 0.2\n"));
+    Options o;
+    o.load();
+    EXPECT_FLOAT_EQ(o.music, 0.5f);
+    EXPECT_FLOAT_EQ(o.bright, 1.0f) << "after the stop";
+    EXPECT_EQ(test::readLines(dir.file("client.log")),
+              std::vector<std::string>{"[options] options.txt: 1 unknown key skipped (\"speed\"); \"sfx\" has no "
+                                       "number: the rest is not read"});
+}
+
 TEST(Options, WriterKeepsItsOrderAndFormat) {
     Options o;
     EXPECT_EQ(formatOptions(o),

@@ -225,6 +225,18 @@ TEST_F(NearbyList, WhoIsListedAndInWhatOrder) {
     EXPECT_EQ(rowIds(), (std::vector<int32_t>{20, 22}));
 }
 
+// The "-crowd" mode's made-up players stand round the own character; only the real one is listed.
+TEST_F(NearbyList, MadeUpPlayersAreNeverListed) {
+    game->noPrefetch = true;
+    game->crowdCount = 40;
+    game->streamClockMs = 0;
+    game->spawnCrowd();
+    ASSERT_TRUE(game->crowdMade);
+    put(20, 1, 0);
+    draw();
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{20}));
+}
+
 TEST_F(NearbyList, MoreMenuHidesTheListAndLeavingPkClearsIt) {
     for (int32_t i = 0; i < 8; ++i) put(30 + i, 0.5f + 0.5f * static_cast<float>(i), 0);
     draw();

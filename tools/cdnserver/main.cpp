@@ -4,7 +4,7 @@
 //
 //   kovrane_cdnserver --root DIR --cert FILE --key FILE [--port N] [--log FILE]
 //                     [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]...
-//                     [--switches FILE] [--stall-ms N] [--trickle-ms N]
+//                     [--switches FILE] [--stall-ms N] [--trickle-ms N] [--claim-length N]
 //
 // It prints "port N" once it listens. DIR is a content tree as the content
 // server serves it:
@@ -22,6 +22,8 @@
 //   redirect  302 to the same address, no body
 //   stall     sends the head and half the body, then nothing for --stall-ms (60000), then closes
 //   trickle   sends the head, then the body a byte every --trickle-ms (2000) while the client reads
+//   liar      announces --claim-length bytes (4294967296) whatever the answer, then sends the body and
+//             filler a byte every --trickle-ms until the client goes or the claim is met
 //   drop      closes the connection without an answer
 //   norange   answers a range request with 200 and the whole body
 //   folded    the head's first line after the status is a folded one (starts with a blank)
@@ -74,6 +76,7 @@ struct Config {
     Switches fixed;
     int stallMs = 60000;
     int trickleMs = 2000;
+    int64_t claimLength = 4294967296;
     int port = 0;
 } g;
 
@@ -299,9 +302,18 @@ void connection(SSL_CTX* ctx, int fd) {
         h += "Server: cdn\r\n";
         if (!etag.empty()) h += "ETag: " + etag + "\r\n";
         h += extra;
-        h += "Content-Length: " + std::to_string(a.body.size()) + "\r\n\r\n";
+        h += "Content-Length: " + std::to_string(fault == "liar" ? g.claimLength : static_cast<int64_t>(a.body.size())) +
+             "\r\n\r\n";
         logIt(a.status, a.body.size());
         bool sent = sendAll(ssl, h);
+        if (fault == "liar") {
+            for (int64_t at = 0; sent && at < g.claimLength; ++at) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(g.trickleMs));
+                const char byte = at < static_cast<int64_t>(a.body.size()) ? a.body[static_cast<size_t>(at)] : 'x';
+                sent = sendAll(ssl, &byte, 1);
+            }
+            break;  // the connection is not used again
+        }
         if (whole && (fault == "cut" || fault == "stall")) {
             if (sent) sent = sendAll(ssl, a.body.data(), a.body.size() / 2);
             if (fault == "stall") std::this_thread::sleep_for(std::chrono::milliseconds(g.stallMs));
@@ -327,7 +339,7 @@ void connection(SSL_CTX* ctx, int fd) {
 void usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s --root DIR --cert FILE --key FILE [--port N] [--log FILE] [--fault NAME[:PREFIX]]... "
-                 "[--status CODE:PREFIX]... [--switches FILE] [--stall-ms N] [--trickle-ms N]\n",
+                 "[--status CODE:PREFIX]... [--switches FILE] [--stall-ms N] [--trickle-ms N] [--claim-length N]\n",
                  self);
 }
 
@@ -347,6 +359,7 @@ int main(int argc, char** argv) {
         else if (a == "--switches") g.switchesPath = next();
         else if (a == "--stall-ms") g.stallMs = std::atoi(next().c_str());
         else if (a == "--trickle-ms") g.trickleMs = std::atoi(next().c_str());
+        else if (a == "--claim-length") g.claimLength = std::atoll(next().c_str());
         else if (a == "--fault") addSwitch(g.fixed, "fault", next());
         else if (a == "--status") addSwitch(g.fixed, "status", next());
         else {

@@ -4,7 +4,7 @@
 //
 //   kovrane_contentserver --root DIR [--port N] [--log FILE] [--key-file FILE]
 //                         [--fault NAME[:PATH-PREFIX]]... [--status CODE:PATH-PREFIX]... [--slow-ms N]
-//                         [--unavailable N[:PATH-PREFIX]] [--drop-from N]
+//                         [--unavailable N[:PATH-PREFIX]] [--drop-from N] [--trickle-ms N] [--claim-length N]
 //
 // It prints "port N" once it listens. Top-level names beginning with '_' are
 // the server's own: _server/startlist and _server/cdnpin.txt are served as
@@ -28,6 +28,8 @@
 //   headonly     sends the head (with the body's Content-Length), then closes at once
 //   norange      answers a range request for a program file with 200 and the whole file
 //   shortrange   answers a range request for a program file with a 206 one byte short
+//   liar         announces --claim-length bytes (4294967296) whatever the answer, then sends the body and
+//                filler a byte every --trickle-ms (3000) until the client goes or the claim is met
 //
 // /update/<name> serves the program file _server/update/<name>, whole or the bytes a
 // "Range: bytes=A-B" line asks for (206 with Content-Range; 416 past its end).
@@ -83,6 +85,8 @@ struct Config {
     std::vector<Fault> faults;
     std::vector<std::pair<int, std::string>> statuses;
     int slowMs = 30;
+    int trickleMs = 3000;
+    int64_t claimLength = 4294967296;
     int unavailable = 0;  // requests still to be answered 503
     int64_t dropFrom = -1;  // ranged program requests from this byte on get no answer
     std::string unavailablePrefix;
@@ -346,7 +350,7 @@ void connection(int fd) {
 
         std::string fault = "-";
         for (const char* name : {"refuse", "short", "badchunk", "nolen304", "slow", "wronglength", "grow", "http10",
-                                 "closeafter", "nolength", "noserver", "connclose", "headonly", "norange", "shortrange"})
+                                 "closeafter", "nolength", "noserver", "connclose", "headonly", "norange", "shortrange", "liar"})
             if (hasFault(name, tgt)) {
                 fault = name;
                 break;
@@ -393,6 +397,7 @@ void connection(int fd) {
         bool closeAfter = fault == "short" || fault == "badchunk" || fault == "http10" || fault == "closeafter" ||
                           fault == "nolength" || fault == "connclose" || fault == "headonly";
         if (fault == "badchunk") h += "Transfer-Encoding: chunked\r\n";
+        else if (fault == "liar") h += "Content-Length: " + std::to_string(g.claimLength) + "\r\n";
         else if (fault == "nolength" || (fault == "nolen304" && bodiless)) {
         } else h += "Content-Length: " + std::to_string(a.length()) + "\r\n";
         h += "\r\n";
@@ -420,6 +425,14 @@ void connection(int fd) {
             if (fault == "headonly") sent = true;  // the body never follows
             else if (fault == "short") sent = sendAll(fd, a.body.data(), a.body.size() / 2);
             else if (fault == "badchunk") sent = sendAll(fd, "zz\r\nnot a chunk\r\n");
+            else if (fault == "liar") {
+                for (int64_t at = 0; sent && at < g.claimLength; ++at) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(g.trickleMs));
+                    const char byte = at < static_cast<int64_t>(a.body.size()) ? a.body[static_cast<size_t>(at)] : 'x';
+                    sent = sendAll(fd, &byte, 1);
+                }
+                sent = false;  // the connection is not used again
+            }
             else if (fault == "slow") {
                 for (size_t at = 0; sent && at < a.body.size(); at += 4096) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(g.slowMs));
@@ -437,7 +450,8 @@ void connection(int fd) {
 void usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s --root DIR [--port N] [--log FILE] [--key-file FILE] [--fault NAME[:PREFIX]]... "
-                 "[--status CODE:PREFIX]... [--slow-ms N] [--unavailable N[:PREFIX]] [--drop-from N]\n",
+                 "[--status CODE:PREFIX]... [--slow-ms N] [--unavailable N[:PREFIX]] [--drop-from N] [--trickle-ms N] "
+                 "[--claim-length N]\n",
                  self);
 }
 
@@ -475,6 +489,10 @@ int main(int argc, char** argv) {
             g.dropFrom = std::atoll(next().c_str());
         } else if (a == "--slow-ms") {
             g.slowMs = std::atoi(next().c_str());
+        } else if (a == "--trickle-ms") {
+            g.trickleMs = std::atoi(next().c_str());
+        } else if (a == "--claim-length") {
+            g.claimLength = std::atoll(next().c_str());
         } else {
             usage(argv[0]);
             return 2;
