@@ -24,10 +24,13 @@ void checkGrid(const std::vector<uint8_t>& bytes) {
     int32_t width = 7, height = 7;
     std::vector<ZoneRun> runs;
     ZoneGrid grid{width, height, runs};
-    if (!readZoneGrid(bytes, grid)) {
-        FUZZ_CHECK(bytes.size() < 8 && width == 7 && height == 7 && runs.empty());
+    std::string fault;
+    if (!readZoneGrid(bytes, grid, &fault)) {
+        FUZZ_CHECK(bytes.size() < 8 && width == 7 && height == 7 && runs.empty() && !fault.empty());
         return;
     }
+    // What is wrong goes into the log as one line.
+    FUZZ_CHECK(fault.find_first_of("\r\n") == std::string::npos);
     const int64_t cells = width > 0 && height > 0 ? static_cast<int64_t>(width) * height : 0;
     FUZZ_CHECK(static_cast<int64_t>(runs.size()) <= cells);
     FUZZ_CHECK(runs.size() <= (bytes.size() - 8) / 4);
@@ -68,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::writeFile(path, rest);
             std::unordered_set<std::string> known;
             std::unordered_map<int32_t, std::pair<int32_t, int32_t>> timing;
-            readSoundTable(loadJson("sounds/sounds.json"), known, timing);
+            const std::string fault = readSoundTable(loadJson("sounds/sounds.json"), known, timing);
             FUZZ_CHECK(known.size() < size && timing.size() < size);
+            FUZZ_CHECK(fault.find_first_of("\r\n") == std::string::npos);
             std::remove(path.c_str());
             break;
         }
