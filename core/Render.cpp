@@ -104,6 +104,9 @@ bool Game::drawFrame() {
     const int32_t W = std::max(960, static_cast<int32_t>(std::lround(windowW * 640.0 / std::max(1, windowH))));
     ScreenMetrics::height = H;
     ScreenMetrics::width = W;
+    // This frame's size, for the camera below as much as for the screens drawn after it.
+    logicalW = W;
+    logicalH = H;
 
     // HUD profile and UI scale.
     pcLayout = 0;
@@ -159,8 +162,6 @@ bool Game::drawFrame() {
     viewOffsetX = static_cast<int32_t>(std::floor((windowW - W * uiScale) * 0.5f + jx));
     viewOffsetY = static_cast<int32_t>(std::floor((windowH - H * uiScale) * 0.5f + jy));
     frameMargin = shift ? 24 : 0;
-    logicalW = W;
-    logicalH = H;
     worldViewportSet = false;
 
     if (shift && SDL_SetRenderTarget(renderer, frameTarget) != 0) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t frameNoticeOutline = 0xFF0E0A0Au;  // (10, 10, 14)
 constexpr uint32_t frameNoticeGold = 0xFF66D9FFu;     // (255, 217, 102)
+constexpr uint32_t frameNoticeBack = 0xC8000000u;     // black at alpha 200
 
 }  // namespace
 
@@ -54,11 +55,12 @@ void Game::drawNoticeStrip() {
     if (anyWindowOpen()) {
         r.x = ScreenMetrics::width / 2 - r.w / 2;
         r.y = ScreenMetrics::height / 2 - r.h / 2;
-        if (kitHasPiece(ui.kit, "win_toast")) {
-            const Rect back{r.x - 6, r.y - 9, r.w + 12, r.h + 18};
-            drawShadow(back, false, 255);
-            ui.kit.draw("win_toast", back, 255, hud::white);
-        }
+        // Over a window's text the notice is never bare: without the toast piece a dark box stands in.
+        const Rect back{r.x - 6, r.y - 9, r.w + 12, r.h + 18};
+        const bool toast = kitHasPiece(ui.kit, "win_toast");
+        if (toast) drawShadow(back, false, 255);
+        if (!toast || !ui.kit.draw("win_toast", back, 255, hud::white))
+            fillRectBlended(renderer, back, frameNoticeBack);
     }
     const int32_t cx = r.x + r.w / 2;
     const int32_t ty = r.y + (r.h - 4 * size / 3) / 2;

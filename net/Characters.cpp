@@ -7,6 +7,8 @@
 #include "net/PacketReader.h"
 #include "travel/Rankings.h"
 
+#include <SDL.h>
+
 namespace kovrane {
 
 uint8_t readLoginReply(PacketReader& r, std::vector<CharacterEntry>& out) {
@@ -118,8 +120,14 @@ void Game::sendEnterGame() {
 }
 
 void Game::openNewCharacter() {
-    net.loginFields[3].text.clear();
-    net.loginFields[3].composition.clear();
+    // The screen opens with its name field empty and taking the typing, as the field starts; the taps that led
+    // here left every field.
+    for (TextField& f : net.loginFields) f.focused = false;
+    TextField& name = net.loginFields[3];
+    name.text.clear();
+    name.composition.clear();
+    name.focused = true;
+    SDL_StartTextInput();
     screen = 2;
     statusText.clear();
     sendRollAbilities();

@@ -9,6 +9,7 @@
 #include "trade/Mail.h"
 #include "trade/PostTime.h"
 #include "trade/TradeTexts.h"
+#include "trade/TradeWindow.h"
 #include "trade/TradeWidgets.h"
 #include "ui/Fill.h"
 #include "ui/ItemGrid.h"
@@ -70,9 +71,10 @@ MailAttach mailAttachTap(MailAttach now, int32_t n, int32_t cellItemId, int32_t 
     return now;
 }
 
-int32_t mailDnTap(int32_t composeDn, int32_t money, int32_t k) {
+int32_t mailDnTap(int32_t composeDn, int64_t money, int32_t k) {
     if (k < 0 || k > 2) return 0;
-    return static_cast<int32_t>(std::min<int64_t>(money, int64_t{composeDn} + mailDnSteps[k]));
+    // The trade's DN row: the same steps, the money held and 32 bits as its caps.
+    return dnAfterAmountButton(composeDn, money, k);
 }
 
 MailActionButton mailActionButton(bool hasAttachment, bool taken, int32_t actions) {

@@ -15,7 +15,6 @@ inline constexpr int32_t mailBagVisible = 24;  // 4 rows of 6
 inline constexpr int32_t mailBodyLineHeight = 25;
 inline constexpr int32_t mailBodyLastLineY = 424;  // 13 lines from y 104
 inline constexpr int32_t mailBodyWrapWidth = 371;
-inline constexpr int32_t mailDnSteps[3] = {10000, 100000, 1000000};
 
 // The list side.
 Rect mailWindowRect();
@@ -48,8 +47,8 @@ struct MailAttach {
     int32_t count = 1;
 };
 MailAttach mailAttachTap(MailAttach now, int32_t n, int32_t cellItemId, int32_t cellCount);
-// DN button k (0..2 add, 3 clears), never above the money held.
-int32_t mailDnTap(int32_t composeDn, int32_t money, int32_t k);
+// DN button k (0..2 add, 3 clears), never above the money held nor the 32 bits composeDn holds.
+int32_t mailDnTap(int32_t composeDn, int64_t money, int32_t k);
 
 // What the reading view's action button does with the shown attachment.
 enum class MailActionButton { none, take, giveBack, discard };

@@ -1,4 +1,6 @@
 #include "core/Jitter.h"
+#include "tests/control/control_fixture.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,55 @@ TEST_F(CameraFixture, ZoomTableWithOutOfRangeLevelsReadAsZero) {
     for (const Case& c : cases) {
         g.options.zoom = c.zoom;
         EXPECT_FLOAT_EQ(g.viewScale(), c.scale) << c.zoom;
+    }
+}
+
+// The camera after the window changes size: the frame drawn right after the size event places the view
+// for the new logical width, not the last frame's.
+struct CameraResize : ControlFixture {
+    MetricsGuard metrics;
+    HeadlessSdl sdl{1136, 640};
+
+    void SetUp() override {
+        drawWindowsOn(*g, sdl.renderer);
+        g->windowW = 1136;
+        g->windowH = 640;
+        // A map of 100 x 100 units, x 0..100 and y -100..0, the own character at its left edge.
+        g->world.map.loaded = true;
+        g->world.map.originX = 0;
+        g->world.map.originY = 0;
+        g->world.map.box[0] = 0;
+        g->world.map.box[1] = 0;
+        g->world.map.box[2] = 100 * 64;
+        g->world.map.box[3] = 100 * 64;
+        g->ownX = 1;
+        g->ownY = -50;
+    }
+    void TearDown() override { g->renderer = nullptr; }
+    static SDL_Event resized(int w, int h) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        return e;
+    }
+};
+
+TEST_F(CameraResize, TheFirstFrameAfterTheSizeEventUsesTheNewWidth) {
+    g->render();
+    // The view stops at the map's left edge: its half width in world units.
+    EXPECT_FLOAT_EQ(g->cameraX, 1136 * 1.05f / 128);
+
+    struct Case {
+        int w, h;
+        int32_t logicalW;
+    } cases[] = {{1600, 640, 1600}, {800, 640, 960}, {1920, 1080, 1138}};
+    for (const Case& c : cases) {
+        g->handleEvent(resized(c.w, c.h));
+        g->render();
+        EXPECT_EQ(g->logicalW, c.logicalW) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(g->cameraX, static_cast<float>(c.logicalW) * 1.05f / 128) << c.w << " x " << c.h;
     }
 }
 

@@ -1,10 +1,13 @@
 // The in-game UI pass on pixels (the world's dim, the notice strip, the HUD text raster at UI size
-// 130) and the game screen's tap order: revive, then the windows, then the HUD.
+// 130) and the game screen's tap order: revive, then the windows, then the HUD. And a centred notice over
+// an open window's text in whole frames: on the generated kit's toast, or on a dark box with a kit lacking it.
 
 #include "hud/HudBanner.h"
+#include "hud/HudFrame.h"
 #include "hud/HudRects.h"
 #include "tests/assets/picture_fixture.h"
 #include "tests/hud/hud_frame_fixture.h"
+#include "tests/hud/window_frame_fixture.h"
 #include "ui/Kit.h"
 #include "ui/Scopes.h"
 
@@ -227,6 +230,94 @@ TEST_F(GameUi, ATapNeitherWindowsNorHudTakeGoesToTheWorld) {
     touchMetrics();
     frame();
     EXPECT_FALSE(g->onGameTap(Point{569, 330}));
+}
+
+// --- A notice over a window's text, in whole frames ---
+
+int brightness(uint32_t argb) { return (channel(argb, 16) + channel(argb, 8) + channel(argb, 0)) / 3; }
+
+struct NoticeOverWindow : WindowFrame {
+    const std::string text = "길드 [별빛]가 해산됐어요";
+
+    // The notice's box in window pixels, where the frame drawing it puts it, and its padding above and below
+    // the text (no glyph of the notice reaches there).
+    Rect back, above, below;
+    void placeBox() {
+        Rect n;
+        {
+            UiRenderScope scope(*g);
+            // Size 22, or 17 when 22 does not fit the strip.
+            int32_t tw = g->assets.measureText(text, 22);
+            if (hud::noticeTextSize(tw, hud::noticeSpan()) != 22) tw = g->assets.measureText(text, 17);
+            n = hud::noticeRect(tw);
+            n.x = ScreenMetrics::width / 2 - n.w / 2;
+            n.y = ScreenMetrics::height / 2 - n.h / 2;
+        }
+        const Point a = windowPixelOfUnits(static_cast<float>(n.x - 6), static_cast<float>(n.y - 9));
+        const Point b = windowPixelOfUnits(static_cast<float>(n.x + n.w + 6), static_cast<float>(n.y + n.h + 9));
+        const Point t = windowPixelOfUnits(static_cast<float>(n.x), static_cast<float>(n.y));
+        const Point u = windowPixelOfUnits(static_cast<float>(n.x + n.w), static_cast<float>(n.y + n.h));
+        back = Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+        // One pixel in from every edge, so a rounded edge does not count.
+        above = Rect{a.x + 1, a.y + 1, b.x - a.x - 2, t.y - a.y - 3};
+        below = Rect{a.x + 1, u.y + 2, b.x - a.x - 2, b.y - u.y - 3};
+    }
+
+    // The settings window open, one frame without the notice and one with it; the pixels of the padding
+    // strips in each.
+    std::vector<uint32_t> bare, shown;
+    void drawBoth() {
+        g->travel.menuWindow.open = true;
+        render();
+        render();
+        placeBox();
+        ASSERT_GT(above.h, 1);
+        ASSERT_GT(below.h, 1);
+        bare = windowPixels(above);
+        const std::vector<uint32_t> bareBelow = windowPixels(below);
+        bare.insert(bare.end(), bareBelow.begin(), bareBelow.end());
+        // The window's text lies under the box: bright strokes on its panel.
+        int lit = 0;
+        for (const uint32_t p : windowPixels(back)) lit += brightness(p) > 150;
+        ASSERT_GT(lit, 40) << "the settings' text under the notice";
+
+        g->notify(text, 3);
+        render();
+        shown = windowPixels(above);
+        const std::vector<uint32_t> shownBelow = windowPixels(below);
+        shown.insert(shown.end(), shownBelow.begin(), shownBelow.end());
+        saveArtefact(kitName == chosenKitDefault ? "notice_over_window_kit.png" : "notice_over_window_plain.png");
+    }
+};
+
+TEST_F(NoticeOverWindow, WithTheGeneratedKitTheNoticeLiesOnItsToast) {
+    ASSERT_NO_FATAL_FAILURE(open(1138, 640, false));
+    ASSERT_TRUE(kitHasPiece(g->ui.kit, "win_toast")) << "the generated kit holds the toast";
+    ASSERT_NO_FATAL_FAILURE(drawBoth());
+    // The toast's picture: a violet frame round a dark violet fill, colours the window has nowhere.
+    int toast = 0;
+    for (const uint32_t p : shown) toast += (p & 0xFFFFFFu) == 0x5A4A78u || (p & 0xFFFFFFu) == 0x161022u;
+    EXPECT_GT(toast * 100, static_cast<int>(shown.size()) * 95) << toast << " of " << shown.size();
+}
+
+TEST_F(NoticeOverWindow, WithAKitLackingTheToastADarkBoxStandsIn) {
+    ASSERT_NO_FATAL_FAILURE(open(1138, 640, false));
+    kitName = fallbackKit;  // the generated fallback kit: a few pieces, no toast
+    g->ui.kit.load(g->assets, sdl->renderer);
+    ASSERT_TRUE(kitHasPiece(g->ui.kit, "win_panel"));
+    ASSERT_FALSE(kitHasPiece(g->ui.kit, "win_toast"));
+    ASSERT_NO_FATAL_FAILURE(drawBoth());
+    // Black at alpha 200 over what the window drew there.
+    int darkened = 0, changed = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        bool near = true;
+        for (const int shift : {16, 8, 0})
+            near = near && std::abs(channel(shown[i], shift) - channel(bare[i], shift) * 55 / 255) <= 2;
+        darkened += near;
+        changed += shown[i] != bare[i];
+    }
+    EXPECT_GT(darkened * 100, static_cast<int>(shown.size()) * 95) << darkened << " of " << shown.size();
+    EXPECT_GT(changed * 2, static_cast<int>(shown.size())) << "the window's pixels are covered";
 }
 
 }  // namespace

@@ -198,6 +198,12 @@ TEST(CharacterTables, BoostListKeepsEightInSecondsAndReadsTheRunningByteBehindTh
     EXPECT_FLOAT_EQ(g->hud.boosts.at(2).receivedAt, 12.5f);
     for (const auto& [kind, b] : g->hud.boosts) EXPECT_EQ(b.running, 0) << kind;
 
+    // The same list with its timers running: the byte behind the passed-over entries still says so.
+    w.bytes.back() = 1;
+    g->onPacket(w.bytes);
+    ASSERT_EQ(g->hud.boosts.size(), 7u);
+    for (const auto& [kind, b] : g->hud.boosts) EXPECT_EQ(b.running, 1) << kind;
+
     MessageWriter running(107);
     running.u8(2).u8(1).u16(5).u32(90000).u8(2).u16(uint16_t(-3)).u32(4500).u8(7);
     g->onPacket(running.bytes);

@@ -1,5 +1,8 @@
+#include "net/Characters.h"
+#include "net/Messages.h"
 #include "net/ServerList.h"
 #include "support/Harness.h"
+#include "tests/support/DrawnGame.h"
 #include "ui/frame_support.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,61 @@ TEST_F(LoginScenesTest, CharacterScreensShowTheirWidgets) {
     EXPECT_TRUE(g.net.loginFields[3].focused) << "the name field takes the focus on this screen";
     g.onLoginSceneTap(m + 420, 230);
     EXPECT_FALSE(g.net.loginFields[0].focused) << "the account field does not";
+}
+
+// The new-character screen reached as a player reaches it: drawn frames, the list's new button clicked through
+// Game::handleEvent, then the name typed and Enter pressed with no tap on the name field: the field holds the
+// typing from the screen's first frame, and the create request carries it.
+struct NewCharacterName : ::testing::Test {
+    test::HeadlessSdl sdl{960, 640};
+    Game g;
+    test::ScriptedLink link;
+
+    NewCharacterName() {
+        test::drawWindowsOn(g, sdl.renderer);
+        g.windowW = 960;
+        g.windowH = 640;
+        link.install(g);
+        buildServerList("127.0.0.1", 7000, {});
+        for (const char* name : {"alpha", "beta"}) {
+            CharacterEntry e;
+            e.name = name;
+            g.net.characters.push_back(e);
+        }
+        g.screen = 1;
+    }
+    ~NewCharacterName() override { g.renderer = nullptr; }
+    void click(int x, int y) {
+        g.render();
+        g.handleEvent(test::mouseButton(true, x, y));
+        g.handleEvent(test::mouseButton(false, x, y));
+        g.render();
+    }
+};
+
+TEST_F(NewCharacterName, TheNameFieldTakesTheTypingAsTheScreenOpens) {
+    // Some taps on the list first: on the list nothing takes text.
+    click(400, 300);
+    click(100, 355);  // the new character button
+    ASSERT_EQ(g.screen, 2);
+    EXPECT_TRUE(g.net.loginFields[3].focused);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    g.onPacket(test::MessageWriter(msg::AbilityRollReply).u8(10).u8(11).u8(12).u8(13).u8(14).bytes);
+
+    link.sent.clear();
+    g.handleEvent(test::textInput("새별"));
+    g.handleEvent(test::keyDown(SDLK_RETURN));
+    ASSERT_EQ(link.sent.size(), 1u);
+    const Packet& sent = link.sent[0];
+    ASSERT_GE(sent.size(), 3u + 2 + 6);
+    EXPECT_EQ(sent[2], msg::CreateCharacterRequest);
+    EXPECT_EQ(std::string(sent.begin() + 5, sent.begin() + 5 + sent[3]), "새별") << "the name typed on arrival";
+
+    // A tap elsewhere leaves it, as it leaves every field.
+    click(700, 600);
+    EXPECT_FALSE(g.net.loginFields[3].focused);
+    g.handleEvent(test::textInput("x"));
+    EXPECT_EQ(g.net.loginFields[3].text, "새별");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The HUD mail button in whole frames as the program draws them with the generated kit, at two window widths:
 // shown with mail, hidden under windows and while the mailbox is open, its badge from the kit's pieces.
-// Frames are saved as PNG files for review in the build tree's "artefacts" folder.
+// Frames are saved as PNG files for review in the build tree's "artefacts" folder. And mail with DN from a purse
+// past 31 bits, from that button through the window with clicks given to Game::handleEvent: the DN that goes
+// out is what the compose line shows, never a wrapped amount.
 
+#include "hud/HudRects.h"
+#include "net/Messages.h"
 #include "tests/hud/window_frame_fixture.h"
 #include "trade/MailboxWindow.h"
 
@@ -108,6 +112,89 @@ TEST_F(MailButtonFrame, TheKitsBadgeCarriesTheCountOnlyWhileUnread) {
     g->ui.kit.pieces.erase("hud_badge_num");
     frame();
     EXPECT_EQ(unitsPixels(badgeRect), badgeRead) << "no badge piece: no badge";
+}
+
+// --- DN from a large purse, through the window ---
+
+struct MailMoney : WindowFrame {
+    Mailbox& mb() { return g->trade.mail; }
+    int32_t W() const { return g->logicalW; }
+
+    // The server's status message with this purse (its money field is a u32).
+    void purse(uint32_t money) {
+        g->onPacket(MessageWriter(msg::CharacterStatusNotice)
+                        .u16(30).u32(100).u32(1000).u32(100).u32(100).u32(0).u32(5).u32(money)
+                        .bytes);
+    }
+    // A click on the middle of the last frame's tap box with exactly this rect (or of this rect of the view,
+    // for an entry, which leaves no box), then a frame.
+    void clickBox(Rect r) {
+        const TapBox* box = tapBoxAt(r);
+        clickWindow(windowPixelOf(box ? *box : TapBox{r, {}, 0, 0, 0}));
+        render();
+    }
+    // From the world to the compose view with a recipient typed.
+    void composeTo(const char* name) {
+        mb().total = 3;
+        mb().unread = 1;
+        render();
+        render();
+        ASSERT_NO_FATAL_FAILURE(clickBox(unitsRect([] { return hud::mailButtonRect(); })));
+        ASSERT_TRUE(mb().open);
+        ASSERT_NO_FATAL_FAILURE(clickBox(mailWriteRect()));
+        ASSERT_TRUE(mb().composing);
+        ASSERT_NO_FATAL_FAILURE(clickBox(mailRecipientRect(W())));
+        g->handleEvent(textInput(name));
+        ASSERT_EQ(mb().recipientField.text, name);
+        render();
+    }
+    // The DN field of the last mail request sent (its last four bytes).
+    uint32_t sentDn() const {
+        const Packet& p = link.sent.back();
+        EXPECT_EQ(p[2], msg::MailRequest);
+        EXPECT_EQ(p[3], 5) << "a send";
+        const size_t n = p.size();
+        return static_cast<uint32_t>(p[n - 4]) | static_cast<uint32_t>(p[n - 3]) << 8 |
+               static_cast<uint32_t>(p[n - 2]) << 16 | static_cast<uint32_t>(p[n - 1]) << 24;
+    }
+};
+
+TEST_F(MailMoney, APursePast31BitsSendsTheAmountTapped) {
+    ASSERT_NO_FATAL_FAILURE(open(1136, 640, true));
+    purse(3000000000u);
+    ASSERT_EQ(g->items.money, 3000000000LL);
+    ASSERT_NO_FATAL_FAILURE(composeTo("하람"));
+
+    ASSERT_NO_FATAL_FAILURE(clickBox(mailDnButtonRect(W(), 0)));  // +1만
+    ASSERT_NO_FATAL_FAILURE(clickBox(mailDnButtonRect(W(), 1)));  // +10만
+    EXPECT_EQ(mb().composeDn, 110000);
+    link.sent.clear();
+    ASSERT_NO_FATAL_FAILURE(clickBox(mailSendRect(W())));
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(sentDn(), 110000u);
+}
+
+// The +100만 button held to the end: the amount climbs to the most its 32 bits carry and stays there,
+// never wrapping below zero on the way.
+TEST_F(MailMoney, TheDnButtonsStopAtTheLargestAmountAMailCarries) {
+    ASSERT_NO_FATAL_FAILURE(open(1136, 640, true));
+    purse(2500000000u);
+    ASSERT_NO_FATAL_FAILURE(composeTo("하람"));
+    const TapBox* plusMillion = tapBoxAt(mailDnButtonRect(W(), 2));
+    ASSERT_NE(plusMillion, nullptr);
+    const Point at = windowPixelOf(*plusMillion);
+    int32_t last = 0;
+    for (int i = 0; i < 2200; ++i) {
+        clickWindow(at);
+        ASSERT_GE(mb().composeDn, last) << "tap " << i;
+        last = mb().composeDn;
+    }
+    EXPECT_EQ(mb().composeDn, INT32_MAX);
+    render();
+    link.sent.clear();
+    ASSERT_NO_FATAL_FAILURE(clickBox(mailSendRect(W())));
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(sentDn(), static_cast<uint32_t>(INT32_MAX));
 }
 
 }  // namespace

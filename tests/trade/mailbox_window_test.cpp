@@ -81,11 +81,15 @@ TEST(MailboxRules, BagCellTapsCountUpThenTakeTheAttachmentOff) {
 
 TEST(MailboxRules, DnButtonsStopAtTheMoneyHeld) {
     struct Case {
-        int32_t dn, money, k, after;
+        int32_t dn;
+        int64_t money;
+        int32_t k, after;
     } cases[] = {
         {0, 25000, 0, 10000},        {20000, 25000, 0, 25000}, {0, 5000000, 1, 100000},
         {0, 5000000, 2, 1000000},    {4500000, 5000000, 2, 5000000}, {123, 5000000, 3, 0},
         {INT32_MAX - 5, INT32_MAX, 2, INT32_MAX},  // added in 64 bits, no wrap
+        {0, 2147483648LL, 0, 10000},               // a purse past 31 bits is no negative cap
+        {INT32_MAX - 5, 4294967295LL, 2, INT32_MAX},
     };
     for (const Case& c : cases) EXPECT_EQ(mailDnTap(c.dn, c.money, c.k), c.after) << c.dn << " +" << c.k;
 }

@@ -82,6 +82,8 @@ bool writeKitFile(const std::string& root, const std::string& folder, const std:
 
 constexpr uint32_t kGoldEdge = 0xFFE0A030u, kSteel = 0xFF3A4656u, kInk = 0xFF141A22u, kGlass = 0xC0202838u;
 constexpr uint32_t kBlue = 0xFF3070C0u, kRed = 0xFFD0283Au, kGreen = 0xFF2EBE6Cu, kPale = 0xFFBEE6FFu;
+// The toast's own dark violet, found nowhere else on screen.
+constexpr uint32_t kToastEdge = 0xFF5A4A78u, kToastFill = 0xFF161022u;
 
 // Caps of 8 leave a filled middle on the 24-pixel pictures (whose frame is 4 wide) and
 // are the whole frame of the 48-pixel ones.
@@ -125,6 +127,7 @@ int writeKitContent(const std::string& root, bool partialGachaKit) {
         {"win_row", 64, 24, kSteel, kInk, kNine},
         {"win_row_sel", 64, 24, kGoldEdge, kSteel, kNine},
         {"win_page_pill", 48, 24, kSteel, kInk, kNine},
+        {"win_toast", 48, 24, kToastEdge, kToastFill, kNine},  // behind a notice shown over a window
         {"win_slot_sel", 32, 32, kGoldEdge, 0x00000000u, ""},
         {"win_dura_track", 64, 16, kSteel, kInk, kBar},
         {"win_dura_low", 16, 8, kRed, kRed, R"(, "slice": "clip")"},
