@@ -12,6 +12,7 @@
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
 #include "ui/WindowManager.h"
+#include "ui/PopupKeep.h"
 
 #include <algorithm>
 
@@ -199,6 +200,7 @@ void drawLegionMoneyDialog(Game& g) {
     const bool deposit = s.dnDialog == legionsub::deposit;
     g.drawWindowFrame(legionMoneyDialogRect(w), deposit ? legionText(g, "存入军团资金", "군단 돈에 넣기")
                                                         : legionText(g, "取出军团资金", "군단 돈 꺼내기"));
+    keepUncovered(legionMoneyDialogRect(w));
     g.drawListRow(legionMoneyAmountRect(w), false);
     drawTextRightAligned(g.assets, legionDn(moneyEntryNumber(s.dnText)), w / 2 + 204, 160,
                          s.dnText.empty() ? tradecolour::grey : tradecolour::white, 26);
