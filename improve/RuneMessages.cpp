@@ -54,6 +54,10 @@ void readRuneData(Game& g, PacketReader& r) {
     s.identifyCost = static_cast<int32_t>(r.readU32());
     s.unidentifiedCount = static_cast<int32_t>(r.readU32());
     s.fragments = static_cast<int32_t>(r.readU32());
+    // The list is the ring's whole sum each time: a stat no rune gives any more is simply left out.
+    s.effectNow.fill(0);
+    s.effectCap.fill(0);
+    s.effectRaw.fill(0);
     const int32_t effects = r.readU8();
     for (int32_t i = 0; i < effects; ++i) {
         const int32_t index = r.readU8();

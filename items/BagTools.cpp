@@ -181,6 +181,11 @@ void Game::endItemOperation() {
     items.bagToolPending = 0;
     net.link.itemOpLock = false;
     sendBagTool(bagtool::subEnded, 0);
+    // An accepted sale ends here, with the changed bag: the panel's pieces and total are gone, and another press
+    // would only sell nothing. (While the panel is open, the sale is the only operation that can wait.)
+    BagTools& t = items.bagTools;
+    t.sellOpen = false;
+    t.lastConfirmTicks = 0;
 }
 
 // No waiting state holds the lock for good: without an answer the item requests flow again after 3 s, also when

@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
+#include "ui/PopupKeep.h"
 
 #include <SDL.h>
 
@@ -147,7 +148,11 @@ void Game::drawItemDetail() {
         }
     }
 
-    const Rect rect{x, y, w, h};
+    Rect rect{x, y, w, h};
+    // A dialog asking the player something stays readable: the popup moves off it, or waits until it is gone.
+    if (!popupClearOf(rect, uncoveredRects(), leftLimit, rightLimit, 8, bottomLimit)) return;
+    x = rect.x;
+    y = rect.y;
     registerGlassRect(rect);
     fillRectBlended(renderer, rect, detailColour(0, 0, 0, 204));
     const uint32_t light = detailColour(160, 160, 160, 255), dark = detailColour(32, 32, 32, 255);

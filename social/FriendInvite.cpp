@@ -213,6 +213,9 @@ void Game::onInvite(PacketReader& r) {
                 social.inviteCodeField.focused = false;
                 SDL_StopTextInput();
             }
+            // The tickets the code brought are the server's to count: the open window asks for its numbers again
+            // rather than showing the old ones until its next refresh.
+            if (current.open) refreshInvite();
         }
         return;
     }

@@ -2,6 +2,7 @@
 #include "core/Game.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
+#include "platform/UrlOpener.h"
 #include "social/SupportChat.h"
 #include "ui/TextField.h"
 
@@ -44,7 +45,9 @@ void Game::onSupportEntry(PacketReader& r) {
         std::string host;
         uint16_t port = 0;
         if (phone::contentServerAddress(host, port) && supportPageAddress(address, host, port)) {
-            const bool opened = e.openUrl ? e.openUrl(address) : SDL_OpenURL(address.c_str()) == 0;
+            // SDL only says it started the opener: without one there is no browser, whatever it says.
+            const bool opened =
+                e.openUrl ? e.openUrl(address) : platform::urlOpenerPresent() && SDL_OpenURL(address.c_str()) == 0;
             if (opened) {
                 supportNotice(textByLanguage("고객센터를 인터넷 창으로 열었어요", "已在浏览器中打开客服页面",
                                              "已在瀏覽器中打開客服頁面"));

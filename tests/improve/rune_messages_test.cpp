@@ -58,6 +58,23 @@ TEST_F(RuneReplyTest, DataWithoutTheExtensionKeepsTheOldCountsButForgetsTheRemov
     EXPECT_EQ(runes().removalCost[0], -1);
 }
 
+// Each data reply carries the ring's whole effect list: an effect it leaves out (its rune was taken out) is gone.
+TEST_F(RuneReplyTest, TheEffectListIsRebuiltFromEachReply) {
+    runes().effectNow[2] = runes().effectCap[2] = runes().effectRaw[2] = 7;
+    g->onPacket(runeDataHead(0, 0).bytes);
+    EXPECT_EQ(runes().effectRaw, (std::array<int32_t, 9>{0, 0, 0, 0, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(runes().effectNow, (std::array<int32_t, 9>{0, 0, 0, 0, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(runes().effectCap, (std::array<int32_t, 9>{0, 0, 0, 0, 9, 0, 0, 0, 0}));
+
+    MessageWriter empty = runeDataHead(0, 0);
+    empty.bytes.resize(empty.bytes.size() - 2 * 7 - 1);  // the same reply up to its effect count
+    empty.u8(0);
+    g->onPacket(empty.bytes);
+    EXPECT_EQ(runes().effectRaw, (std::array<int32_t, 9>{}));
+    EXPECT_EQ(runes().effectNow, (std::array<int32_t, 9>{}));
+    EXPECT_EQ(runes().effectCap, (std::array<int32_t, 9>{}));
+}
+
 TEST_F(RuneReplyTest, AFullExtensionFillsEveryGroupAndTheRemovalCosts) {
     MessageWriter w = runeDataHead(0, 0);
     runeExtension(w);

@@ -71,6 +71,19 @@ TEST_F(BagToolsPlay, TheSellPanelShowsTheServersPreviewAndTheSaleEndsTheOperatio
     EXPECT_EQ(requests, (std::vector<std::string>{"request 9 ffff010100", "request 9 ffff010300",
                                                   "request 9 ffff020300", "request 9 ffff050000"}))
         << "the wide link sends the value as a u16";
+
+    // The sale is over: the panel with the sold pieces and their total goes, and a press where its sell button was,
+    // once the sale guard has passed, sells nothing a second time.
+    worldFrame();
+    EXPECT_FALSE(g.items.bagTools.sellOpen);
+    SDL_Delay(bagtool::pressGuardMs + 100);
+    worldFrame();
+    clickKind(bagtool::sellButton);
+    for (int i = 0; i < 30; ++i) worldFrame();
+    size_t sales = 0;
+    for (const std::string& l : fake->lines()) sales += l.rfind("request 9 ffff02", 0) == 0;
+    EXPECT_EQ(sales, 1u);
+    EXPECT_TRUE(fake->waitFor("event bag sold 0", 1, 0).empty()) << "no second sale reached the server";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "platform/Socket.h"
+#include "platform/UrlOpener.h"
 #include "social/GuildHouse.h"
 #include "social/GuildRules.h"
 #include "social/PostsBoard.h"
@@ -316,20 +317,26 @@ TEST_F(CommunityWorld, TheInvitationComesFromTheGameMenuAndTakesACode) {
     g.social.inviteCodeField.text.clear();
     typeCode("zz-9");
     ASSERT_TRUE(settle([&] { return invite.resultText == "없는 코드"; }));
-    // Mira's code: three tickets, the field emptied, the tickets in the gacha.
+    // Mira's code: three tickets, the field emptied, the tickets in the gacha; the open window shows the server's
+    // new count at once (not at its next refresh, 50 s on), with the code entered.
     g.social.inviteCodeField.text.clear();
     typeCode("kv-1002");
     ASSERT_TRUE(settle([&] { return invite.resultOk; }));
     EXPECT_EQ(invite.resultText, "뽑기권 +3");
     EXPECT_TRUE(g.social.inviteCodeField.text.empty());
     EXPECT_EQ(nthLine("event invite code KV-1002", 0), "event invite code KV-1002 result 1 value 3 tickets 33");
-    typeCode("kv-1002");
-    ASSERT_TRUE(settle([&] { return invite.resultText == "이미 입력함"; }));
-    // The refreshed data says so too.
-    g.refreshInvite();
-    ASSERT_TRUE(settle([&] { return invite.ticketsOwned == 33; }));
+    const float accepted = g.now;
+    ASSERT_TRUE(settle([&] { return invite.ticketsOwned == 33 || g.now - accepted > 5; }));
+    EXPECT_EQ(invite.ticketsOwned, 33);
     EXPECT_FALSE(invite.canEnter);
     EXPECT_EQ(invite.enteredCode, "KV-1002");
+    EXPECT_EQ(invite.resultText, "뽑기권 +3") << "the result line stays over the refresh";
+    // No second code goes out once one was entered.
+    const size_t codes = logCount("request 205 02");
+    typeCode("kv-1002");
+    EXPECT_FALSE(invite.submitting);
+    for (int i = 0; i < 10; ++i) worldFrame();
+    EXPECT_EQ(logCount("request 205 02"), codes);
 
     // Busy once: asked again a second later, then the data opens the window.
     g.openInvite();
@@ -364,6 +371,27 @@ TEST_F(CommunityWorld, TheInvitationComesFromTheGameMenuAndTakesACode) {
     g.openInvite();
     ASSERT_TRUE(settle([&] { return chatCount("친구 초대 닫힘") == 1; }));
     EXPECT_FALSE(invite.open);
+}
+
+// With no browser to hand the page to, the customer-service button pressed in the game menu copies the page's
+// address without its token and says so: it never claims to have opened anything.
+TEST_F(CommunityWorld, WithoutABrowserTheSupportAddressIsCopiedNotOpened) {
+    ASSERT_NO_FATAL_FAILURE(enter());
+    platform::setUrlOpenerCheck([] { return false; });
+    struct Restore {
+        ~Restore() { platform::setUrlOpenerCheck({}); }
+    } restore;
+    SDL_SetClipboardText("before");
+    g.handleEvent(test::keyDown(SDLK_ESCAPE));
+    worldFrame();
+    ASSERT_TRUE(g.travel.menuWindow.open);
+    clickAt(windowFrameLeft() + 775 + 89, 568 + 26);
+    EXPECT_EQ(nthLine("request 207", 0), "request 207 ");
+    ASSERT_TRUE(settle([&] { return chatCount("고객센터 주소를 복사했어요") == 1; }));
+    EXPECT_EQ(chatCount("인터넷 창으로 열었어요"), 0u);
+    char* clip = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(clip ? clip : ""), "http://" + contentAddress() + "/kf");
+    SDL_free(clip);
 }
 
 // The customer-service button: the support page on the local content server with the conversation's token (never in

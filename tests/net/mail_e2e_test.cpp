@@ -1,10 +1,15 @@
 #include "LocalWorldFixture.h"
 
+#include "hud/HudPieceRects.h"
+
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "trade/Deal.h"
 #include "trade/Mail.h"
+#include "trade/MailboxWindow.h"
 #include "trade/SharedStorage.h"
+#include "ui/Metrics.h"
+#include "ui/Scopes.h"
 
 #include <optional>
 
@@ -44,6 +49,10 @@ struct PostWorld : test::LocalWorldFixture {
         return n;
     }
     void sendTrade(std::vector<uint8_t> payload) { g.send(makePacket(msg::TradeRequest, payload)); }
+    // The mailbox's places follow the view width of the last frame.
+    int32_t viewWidth() const { return ScreenMetrics::width; }
+    // A click on the middle of a rect of the view, as the player clicks it.
+    void clickOn(Rect r) { clickAt(r.x + r.w / 2, r.y + r.h / 2); }
 };
 
 TEST_F(PostWorld, RowansTradeFromHisRequestToTheExchangeOfItemsAndDn) {
@@ -125,8 +134,17 @@ TEST_F(PostWorld, TheMailboxIsReadTakenFromCleanedAndWrittenFrom) {
     const Mailbox& m = g.trade.mail;
     EXPECT_EQ(m.unread, 4) << "the HUD button's count";
 
-    // The way in asks for the first page: five of seven, the newest first.
-    g.composeMailTo();
+    // The HUD mail button opens the mailbox and asks for the first page: five of seven, the newest first.
+    worldFrame();
+    Rect button;
+    {
+        UiScaleScope units;
+        button = hud::mailButtonRect();
+    }
+    const float units = ScreenMetrics::uiScale;
+    clickAt(static_cast<int32_t>(static_cast<float>(button.x + button.w / 2) * units),
+            static_cast<int32_t>(static_cast<float>(button.y + button.h / 2) * units));
+    ASSERT_TRUE(m.open);
     EXPECT_EQ(requests("44 ", 1), std::vector<std::string>{"request 44 0200000000"});
     ASSERT_TRUE(settle([&] { return m.entries.size() == 5; }));
     EXPECT_EQ(m.pageStart, 0);
@@ -137,14 +155,14 @@ TEST_F(PostWorld, TheMailboxIsReadTakenFromCleanedAndWrittenFrom) {
     EXPECT_FALSE(m.entries[0].read);
     EXPECT_EQ(m.entries[1].sender, "Rowan");
     EXPECT_FALSE(m.entries[1].hasAttachment);
-    g.send(mailListPacket(5));
+    clickOn(mailNextRect());
     ASSERT_TRUE(settle([&] { return m.pageStart == 5 && m.entries.size() == 2; }));
     EXPECT_EQ(m.entries[1].id, 7001u);
-    g.send(mailListPacket(0));
+    clickOn(mailPrevRect());
     ASSERT_TRUE(settle([&] { return m.pageStart == 0 && m.entries.size() == 5; }));
 
-    // Opening the newest mail marks it read: five potions and 2,000 DN to take or return.
-    g.send(mailIdPacket(3, 7007));
+    // Opening the newest mail marks it read: five potions and 2,000 DN, to take (the one action shown).
+    clickOn(mailRowRect(0));
     EXPECT_EQ(requests("44 03", 1), std::vector<std::string>{"request 44 035f1b0000"});
     ASSERT_TRUE(settle([&] { return m.selectedId == 7007 && m.unread == 3; }));
     EXPECT_EQ(m.body, "창고 정리하다 나온 물약이에요. 사냥할 때 써요!");
@@ -155,34 +173,50 @@ TEST_F(PostWorld, TheMailboxIsReadTakenFromCleanedAndWrittenFrom) {
     EXPECT_EQ(m.actions, 3);
     EXPECT_FALSE(m.taken);
     EXPECT_TRUE(m.entries[0].read);
+    // Its delete button asks nothing while the attachment is there (the first delete below is another mail's).
+    clickOn(mailDeleteRect(viewWidth()));
+    EXPECT_EQ(m.selectedId, 7007u);
 
     // Taking it: the potions join the stack in bag cell 1, the DN the purse.
-    g.send(mailIdPacket(6, 7007));
+    clickOn(mailActionRect(viewWidth()));
     EXPECT_EQ(lastEvent("mail take "), "event mail take 7007 item 902 5 to 1 dn 2000 money 7000");
     ASSERT_TRUE(settle([&] { return m.taken && g.items.bag[1].count == 15 && g.items.money == 7000; }));
     EXPECT_FALSE(m.entries[0].hasAttachment);
     EXPECT_TRUE(settle([&] { return chatHolds("하람님이 보낸 것을 받았어요"); }));
 
-    // A mail with its DN still attached cannot be deleted; returned, the DN goes back to 하람 and never here.
-    g.send(mailIdPacket(4, 7005));
-    EXPECT_EQ(lastEvent("mail delete refused"), "event mail delete refused 7005");
-    ASSERT_TRUE(settle([&] { return chatHolds("붙은 물건을 먼저 받아야 지울 수 있어요"); }));
-    g.send(mailIdPacket(7, 7005));
+    // 하람's 1,500 DN can only go back: the action button returns it, the DN goes back to her and never here, and
+    // the mail, now without it, is deleted with its button.
+    clickOn(mailRowRect(2));
+    ASSERT_TRUE(settle([&] { return m.selectedId == 7005 && m.attachedDn == 1500; }));
+    EXPECT_EQ(m.actions, 2);
+    clickOn(mailActionRect(viewWidth()));
+    EXPECT_EQ(requests("44 07", 1), std::vector<std::string>{"request 44 075d1b0000"});
     EXPECT_EQ(lastEvent("mail return"), "event mail return 7005 to 하람 item -1 dn 1500");
-    ASSERT_TRUE(settle([&] { return chatHolds("하람님에게 물건을 돌려보냈어요"); }));
+    ASSERT_TRUE(settle([&] { return chatHolds("하람님에게 물건을 돌려보냈어요") && !m.hasAttachment; }));
     EXPECT_EQ(g.items.money, 7000);
+    clickOn(mailDeleteRect(viewWidth()));
+    EXPECT_EQ(requests("44 04", 1), std::vector<std::string>{"request 44 045d1b0000"});
+    EXPECT_EQ(lastEvent("mail delete "), "event mail delete 7005");
+    ASSERT_TRUE(settle([&] { return m.total == 6 && m.entries.size() == 5; }));
+    EXPECT_EQ(m.selectedId, 0u);
 
-    // Mira's mail can only be discarded; the discard takes the mail with it. The taken mail is then deleted.
-    g.send(mailIdPacket(3, 7003));
+    // Mira's mail can only be discarded: two taps on its action button, and the discard takes the mail with it.
+    ASSERT_EQ(m.entries[3].id, 7003u);
+    clickOn(mailRowRect(3));
     ASSERT_TRUE(settle([&] { return m.selectedId == 7003; }));
     EXPECT_EQ(m.actions, 8);
-    g.send(mailDiscardPacket(7003));
+    clickOn(mailActionRect(viewWidth()));
+    EXPECT_TRUE(m.discardConfirm);
+    clickOn(mailActionRect(viewWidth()));
     EXPECT_EQ(requests("44 04", 2).back(), "request 44 045b1b000001");
-    ASSERT_TRUE(settle([&] { return m.total == 6; }));
-    g.send(mailIdPacket(4, 7007));
-    ASSERT_TRUE(settle([&] { return m.total == 5 && m.entries.size() == 5; }));
+    ASSERT_TRUE(settle([&] { return m.total == 5; }));
+    // The taken mail is deleted with its button.
+    clickOn(mailRowRect(0));
+    ASSERT_TRUE(settle([&] { return m.selectedId == 7007 && m.taken; }));
+    clickOn(mailDeleteRect(viewWidth()));
+    ASSERT_TRUE(settle([&] { return m.total == 4 && m.entries.size() == 4; }));
     EXPECT_EQ(m.entries[0].id, 7006u);
-    EXPECT_EQ(m.unread, 3);
+    EXPECT_EQ(m.unread, 2);
 
     // A mail to a character that does not exist is refused: nothing leaves, and the text stays to be sent again.
     Mailbox& box = g.trade.mail;
@@ -212,7 +246,7 @@ TEST_F(PostWorld, TheMailboxIsReadTakenFromCleanedAndWrittenFrom) {
     ASSERT_TRUE(settle([&] { return m.bodyField.text.empty(); })) << "code 40 clears the text";
     EXPECT_TRUE(chatHolds("Rowan님에게 우편을 보냈어요"));
     EXPECT_EQ(m.recipientField.text, "Rowan");
-    ASSERT_TRUE(settle([&] { return m.total == 6 && m.unread == 4; }));
+    ASSERT_TRUE(settle([&] { return m.total == 5 && m.unread == 3; }));
     EXPECT_TRUE(settle([&] { return chatHolds("Rowan님에게서 우편이 왔어요"); }));
 }
 

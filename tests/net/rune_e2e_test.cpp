@@ -48,6 +48,14 @@ struct RunePlay : test::LocalWorldFixture {
         EXPECT_EQ(s.bag, g.improve.runes.bag.size()) << what;
         EXPECT_EQ(s.ring, clientRing()) << what;
     }
+    // The ring's effect list as the ring draws it: "index:raw" of each effect the ring gives.
+    std::string ringEffects() const {
+        std::string t;
+        const RuneState& r = g.improve.runes;
+        for (size_t e = 0; e < r.effectRaw.size(); ++e)
+            if (r.effectRaw[e] >= 1) t += (t.empty() ? "" : " ") + std::to_string(e) + ":" + std::to_string(r.effectRaw[e]);
+        return t;
+    }
     // The 0.3 s between two guarded requests, in frames.
     void framesFor300ms() {
         for (int i = 0; i < 20; ++i) worldFrame();
@@ -81,6 +89,7 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     EXPECT_EQ(r.slots[4].openPrice, 2000);
     EXPECT_EQ(r.slots[5].levelNeeded, 40);
     EXPECT_EQ(clientRing(), "3-----");
+    EXPECT_EQ(ringEffects(), "4:15") << "the advanced defence rune (defence) gives defence, the list's index 4";
     expectAgreement("materials");
 
     // The hero defence rune replaces the advanced one in slot 0: the replaced rune's removal cost, 200 DN.
@@ -90,12 +99,14 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     ASSERT_EQ(r.bag.size(), 6u);
     EXPECT_EQ(r.bag.back().grade, 2) << "the replaced rune went back into the bag";
     EXPECT_EQ(r.pendingSub, 0);
+    EXPECT_EQ(ringEffects(), "7:20") << "psionic resistance in place of the replaced rune's defence";
     expectAgreement("put ");
 
     // Taken out again for the hero grade's 800 DN.
     request({3, 0}, {});
     ASSERT_TRUE(settle([&] { return !r.slots[0].hasRune && g.items.money == 4000; }));
     EXPECT_EQ(r.bag.size(), 7u);
+    EXPECT_EQ(ringEffects(), "") << "an empty ring gives nothing";
     expectAgreement("take ");
 
     // Three rare attack runes: grade 3 costs 2000 DN and succeeds the first time, giving a hero attack rune.

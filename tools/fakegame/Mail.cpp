@@ -2,7 +2,7 @@
 // leaves one place and arrives at another, and the client is told of each side.
 //
 // Mail: the mailbox holds seven mails from 하람, Rowan and Mira (two pages of five; four unread; item and DN
-// attachments, one that came back, one that can only be discarded); its counts (MailListNotice 1) go out at the
+// attachments, one that came back, one that can only be returned, one that can only be discarded); its counts (MailListNotice 1) go out at the
 // entry. MailRequest lists a page (2), opens a mail and marks it read (3), takes its attachment into the bag and the
 // purse (6, code 44), returns it to the sender (7, code 65), deletes a mail without an untaken attachment (4, else
 // code 43) or discards it with its attachment (4 with the byte 1), and sends a mail (5): the attached items and DN
@@ -142,9 +142,11 @@ void fillMailbox(FakePostOffice& post) {
     m.count = 1;
     m.actions = 1 | 4;
     post.box.push_back(m);
+    // Only to be returned: the mailbox offers one action, taking before returning, so a mail that can be taken
+    // never shows the return button.
     m = makeMail(post, "하람", "지난번에 빌린 돈이에요. 고마웠어요.", now - day);
     m.dn = 1500;
-    m.actions = 1 | 2;
+    m.actions = 2;
     post.box.push_back(m);
     m = makeMail(post, "Rowan", "내일 저녁 요새전에 같이 가요. 물약 넉넉히 챙겨 와요!", now - 5 * hour);
     post.box.push_back(m);

@@ -171,10 +171,14 @@ void sendData(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     packetPutU32(p, identifyCost);
     packetPutU32(p, static_cast<uint32_t>(countOf(w, unidentifiedItem)));
     packetPutU32(p, static_cast<uint32_t>(countOf(w, fragmentItem)));
-    // The ring's effects: each stat's sum of main values, capped at 200.
+    // The ring's effects: each effect's sum of main values, capped at 200. A rune's kind is its stat, not an
+    // effect index: the effect list names them in its own order (attack, psionic attack, hit, evasion, defence,
+    // life, mind, psionic resistance, main stat), here for the class the own status gives (0).
+    constexpr int effectOfStat[9] = {-1, 0, 2, 4, 5, 7, 3, 6, 8};
     std::array<int, 9> sum{};
     for (const FakeRuneSlot& slot : s.slots)
-        if (slot.hasRune && slot.rune.kind <= 8) sum[slot.rune.kind] += slot.rune.mainValue;
+        if (slot.hasRune && slot.rune.kind >= 1 && slot.rune.kind <= 8)
+            sum[static_cast<size_t>(effectOfStat[slot.rune.kind])] += slot.rune.mainValue;
     std::vector<uint8_t> effects;
     for (size_t i = 0; i < sum.size(); ++i)
         if (sum[i] != 0) {

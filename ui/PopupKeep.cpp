@@ -1,0 +1,47 @@
+#include "ui/PopupKeep.h"
+
+namespace kovrane {
+
+namespace {
+
+std::vector<Rect> g_keep;
+
+bool covers(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+}  // namespace
+
+void keepUncovered(Rect r) { g_keep.push_back(r); }
+const std::vector<Rect>& uncoveredRects() { return g_keep; }
+void clearUncovered() { g_keep.clear(); }
+
+bool popupClearOf(Rect& popup, const std::vector<Rect>& keep, int32_t leftLimit, int32_t rightLimit,
+                  int32_t topLimit, int32_t bottomLimit) {
+    const auto clear = [&](const Rect& r) {
+        if (r.x < leftLimit || r.x + r.w > rightLimit || r.y < topLimit || r.y + r.h > bottomLimit) return false;
+        for (const Rect& k : keep)
+            if (covers(r, k)) return false;
+        return true;
+    };
+    const Rect* first = nullptr;
+    for (const Rect& k : keep)
+        if (covers(popup, k)) {
+            first = &k;
+            break;
+        }
+    if (!first) return true;
+    const Rect& k = *first;
+    const Rect tries[] = {
+        {k.x - popup.w - 8, popup.y, popup.w, popup.h},
+        {k.x + k.w + 8, popup.y, popup.w, popup.h},
+        {popup.x, k.y - popup.h - 8, popup.w, popup.h},
+        {popup.x, k.y + k.h + 8, popup.w, popup.h},
+    };
+    for (const Rect& t : tries)
+        if (clear(t)) {
+            popup = t;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace kovrane
