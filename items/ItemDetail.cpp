@@ -150,7 +150,7 @@ void Game::drawItemDetail() {
 
     Rect rect{x, y, w, h};
     // A dialog asking the player something stays readable: the popup moves off it, or waits until it is gone.
-    if (!popupClearOf(rect, uncoveredRects(), leftLimit, rightLimit, 8, bottomLimit)) return;
+    if (!popupClearOf(rect, ui.popupKeep, leftLimit, rightLimit, 8, bottomLimit)) return;
     x = rect.x;
     y = rect.y;
     registerGlassRect(rect);

@@ -15,7 +15,6 @@
 #include "ui/ValueWidgets.h"
 #include "ui/WindowManager.h"
 #include "ui/Widgets.h"
-#include "ui/PopupKeep.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -370,7 +369,7 @@ void Game::drawShop() {
         const Rect r = shopTabRect(o, i);
         PressScope press(*this, r);
         tabButton(r, shopTabLabels[i][language == 1], i == tab);
-        keepUncovered(r);
+        ui.popupKeep.push_back(r);
     }
 }
 

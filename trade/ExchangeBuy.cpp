@@ -6,7 +6,6 @@
 #include "trade/TradeWidgets.h"
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
-#include "ui/PopupKeep.h"
 
 #include <SDL.h>
 
@@ -288,8 +287,8 @@ void Game::drawPurchaseDialog() {
     const int32_t n = static_cast<int32_t>(rows.size());
     const int32_t height = std::min(378 / n, 54), x = mid + 78;
     // The figures and the answer row are what the player confirms: the item popup stays off them.
-    keepUncovered(Rect{x, 122, 294, n * height});
-    keepUncovered(Rect{mid - 372, 504, 744, 58});
+    ui.popupKeep.push_back(Rect{x, 122, 294, n * height});
+    ui.popupKeep.push_back(Rect{mid - 372, 504, 744, 58});
     for (int32_t i = 0; i < n; ++i) {
         const int32_t y = 122 + i * height;
         drawListRow(Rect{x, y, 294, height - 8}, false);

@@ -13,7 +13,6 @@
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
 #include "ui/WindowManager.h"
-#include "ui/PopupKeep.h"
 
 #include <algorithm>
 
@@ -197,7 +196,7 @@ void drawLegionMoneyDialog(Game& g) {
     const bool deposit = s.dnDialog == legionsub::deposit;
     g.drawWindowFrame(legionMoneyDialogRect(w), deposit ? pickLanguage(g.language, "군단 돈에 넣기", "存入军团资金")
                                                         : pickLanguage(g.language, "군단 돈 꺼내기", "取出军团资金"));
-    keepUncovered(legionMoneyDialogRect(w));
+    g.ui.popupKeep.push_back(legionMoneyDialogRect(w));
     g.drawListRow(legionMoneyAmountRect(w), false);
     drawTextRightAligned(g.assets, legionDn(moneyEntryNumber(s.dnText)), w / 2 + 204, 160,
                          s.dnText.empty() ? tradecolour::grey : tradecolour::white, 26);

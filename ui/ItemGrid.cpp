@@ -7,7 +7,6 @@
 #include "ui/Fill.h"
 #include "ui/Scopes.h"
 #include "ui/ValueWidgets.h"
-#include "ui/PopupKeep.h"
 
 #include <SDL.h>
 
@@ -371,7 +370,7 @@ void Game::drawExpandPanel(Rect P) {
     fillRectBlended(renderer, P, packTextColor(0, 0, 0, 120));
     blockTaps(P);
     panel(Rect{P.x + 34, P.y + 178, P.w - 68, 212});
-    keepUncovered(Rect{P.x + 34, P.y + 178, P.w - 68, 212});
+    ui.popupKeep.push_back(Rect{P.x + 34, P.y + 178, P.w - 68, 212});
     if (items.expandSentAt != 0 && !expandRequestPending()) items.expandSentAt = 0;
     const bool allowed = size->expandable && funds >= size->expandPrice && items.expandSentAt == 0;
 

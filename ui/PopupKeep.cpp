@@ -4,15 +4,9 @@ namespace kovrane {
 
 namespace {
 
-std::vector<Rect> g_keep;
-
 bool covers(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 }  // namespace
-
-void keepUncovered(Rect r) { g_keep.push_back(r); }
-const std::vector<Rect>& uncoveredRects() { return g_keep; }
-void clearUncovered() { g_keep.clear(); }
 
 bool popupClearOf(Rect& popup, const std::vector<Rect>& keep, int32_t leftLimit, int32_t rightLimit,
                   int32_t topLimit, int32_t bottomLimit) {

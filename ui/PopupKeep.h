@@ -1,6 +1,6 @@
 #pragma once
-// What this frame's dialogs ask the player (their questions, figures and answer buttons): the item popup, drawn
-// after every window, moves off these rects or is not drawn. Main thread only; each window pass starts it empty.
+// What this frame's dialogs ask the player (their questions, figures and answer buttons, kept in
+// UiState::popupKeep): the item popup, drawn after every window, moves off these rects or is not drawn.
 
 #include "ui/Rect.h"
 
@@ -8,10 +8,6 @@
 #include <vector>
 
 namespace kovrane {
-
-void keepUncovered(Rect r);
-const std::vector<Rect>& uncoveredRects();
-void clearUncovered();
 
 // Where the popup goes when it covers one of the keep rects: beside, above or below the first one it covers
 // (left, right, above, below, in that order), inside the limits and clear of every keep rect. False when there is

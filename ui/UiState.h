@@ -37,6 +37,8 @@ struct UiState {
     // The feature windows' click handlers report their names here.
     std::function<void(const char* handler)> windowClickHook;
     ItemTip itemTip;
+    // What this frame's dialogs ask the player: the item popup stays off these (ui/PopupKeep.h).
+    std::vector<Rect> popupKeep;
 
     // Scrolling item grids: the grids drawn this frame, emptied at every render start
     std::vector<FrameGrid> frameGrids;

@@ -1,6 +1,5 @@
 #include "core/Game.h"
 #include "ui/Metrics.h"
-#include "ui/PopupKeep.h"
 #include "ui/Present.h"
 #include "ui/WindowTable.h"
 
@@ -72,7 +71,7 @@ void drawInWindowScope(Game& g, int32_t id, void (Game::*drawer)()) {
 void Game::drawWindows() {
     ui.itemTip.shown = false;
     ui.itemTip.anchorShown = false;
-    clearUncovered();
+    ui.popupKeep.clear();
     PresentPass pass(*this);
     for (const WindowRow* row : windowDrawOrder()) {
         const bool open = row->isOpen(*this);
