@@ -326,6 +326,10 @@ void releaseKept() {
         pl.keptBytes = 0;
     }
     unmapAll(drop);
+    awaitUnmapping();
+}
+
+void awaitUnmapping() {
     Unmapper& u = unmapper();
     std::unique_lock<std::mutex> held(u.lock);
     u.done.wait(held, [&] { return u.pending.empty() && !u.busy; });

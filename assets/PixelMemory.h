@@ -44,6 +44,8 @@ bool installed();
 void trim(uint32_t nowMs);
 // Unmaps every kept block, and returns once the blocks handed to the unmapping thread are unmapped too.
 void releaseKept();
+// Returns once the blocks handed to the unmapping thread so far are unmapped and counted.
+void awaitUnmapping();
 
 struct Stats {
     int64_t liveBytes = 0;   // capacity of blocks handed out and not yet freed

@@ -54,12 +54,9 @@ std::condition_variable& Audio::wake = *new std::condition_variable;
 Mixer* Audio::mixer = &sdlMixer();
 double Audio::frameMs = 0;
 
-namespace {
-// Started once per process, whatever reset does later.
-bool g_loaderStarted = false;
-}  // namespace
-
+// The loader thread: started by the first open, ended only by reset.
 void startSoundLoader();
+void stopSoundLoader();
 
 std::string lowerAscii(const std::string& s) {
     std::string lower = s;
@@ -98,10 +95,7 @@ bool Audio::open(Assets& a) {
         log("stun_impact: %s", mixer->error());
     }
     opened = true;
-    if (!g_loaderStarted) {
-        g_loaderStarted = true;
-        startSoundLoader();
-    }
+    startSoundLoader();
     const char* driver = mixer->driverName();
     log("audio open, %zu effects known, %zu timing rows (driver %s)", knownEffects.size(), timing.size(),
         driver ? driver : "?");
@@ -129,6 +123,7 @@ int32_t Audio::timingSecond(int32_t id) {
 
 void Audio::reset() {
     detachAssets();
+    stopSoundLoader();
     // A run never frees its sounds; a test that starts again does, so nothing it made is lost.
     for (auto& [name, chunk] : variants) {
         if (!chunk) continue;

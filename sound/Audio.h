@@ -141,8 +141,8 @@ struct Audio {
     static int32_t musicTypeOf(int32_t map, int32_t zone);
     static std::string tuneName(uint32_t musicType);  // by today's date
 
-    // Back to the state at process start (closed, empty, volumes 1, the SDL mixer); the loader
-    // thread, once started, stays.
+    // For tests: back to the state at process start (closed, empty, volumes 1, the SDL mixer, no
+    // loader thread), so a test that counts the loader's requests owns them.
     static void reset();
 };
 

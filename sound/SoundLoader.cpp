@@ -17,6 +17,10 @@ namespace {
 // detachAssets waits on loaderIdle for it to end.
 bool g_loaderBusy = false;
 std::condition_variable& loaderIdle = *new std::condition_variable;
+// Whether the loader thread runs, and whether it is asked to end (both guarded by Audio::mutex).
+// The first open starts it; only Audio::reset, for tests, ends it.
+bool g_loaderRunning = false;
+bool g_loaderStopping = false;
 
 std::vector<uint8_t> readGridFile(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -52,7 +56,13 @@ SoundResult serveRequest(const std::string& request, Assets& assets, Mixer& mixe
 void loaderMain() {
     for (;;) {
         std::unique_lock lock(Audio::mutex);
-        Audio::wake.wait(lock, [] { return !Audio::requests.empty(); });
+        Audio::wake.wait(lock, [] { return g_loaderStopping || !Audio::requests.empty(); });
+        if (g_loaderStopping) {
+            g_loaderStopping = g_loaderRunning = false;
+            lock.unlock();
+            loaderIdle.notify_all();
+            return;
+        }
         std::string request = std::move(Audio::requests.front());
         Audio::requests.pop_front();
         Assets* assets = Audio::assets;
@@ -73,7 +83,20 @@ int32_t decimalOf(const std::string& text) { return static_cast<int32_t>(std::st
 
 }  // namespace
 
-void startSoundLoader() { platform::startThread(loaderMain).detach(); }
+void startSoundLoader() {
+    std::lock_guard lock(Audio::mutex);
+    if (g_loaderRunning) return;
+    platform::startThread(loaderMain).detach();
+    g_loaderRunning = true;
+}
+
+void stopSoundLoader() {
+    std::unique_lock lock(Audio::mutex);
+    if (!g_loaderRunning) return;
+    g_loaderStopping = true;
+    Audio::wake.notify_all();
+    loaderIdle.wait(lock, [] { return !g_loaderRunning; });
+}
 
 SoundRequestKind soundRequestKind(const std::string& request) {
     if (request.size() < 2 || request[1] != ':') return SoundRequestKind::Unknown;

@@ -10,8 +10,6 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 rm -rf "$work/main"
 git clone -q "$top" "$work/main"
-# The test vectors sit beside the checkout.
-[ -e "$work/shared" ] || [ ! -d "$top/../shared" ] || ln -s "$(cd "$top/../shared" && pwd)" "$work/shared"
 command -v /usr/bin/time >/dev/null || "$top/tools/deps.sh"
 
 steps=$work/steps.txt

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -197,15 +196,9 @@ bool mapped(const void* block) {
     return mincore(reinterpret_cast<void*>(page), 4096, &resident) == 0 || errno != ENOMEM;
 }
 
-// Waits up to a few seconds for the blocks to be unmapped; how many of them are.
-int unmappedWithin(const std::vector<void*>& blocks) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        const auto n =
-            static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](void* b) { return !mapped(b); }));
-        if (n == static_cast<int>(blocks.size()) || std::chrono::steady_clock::now() > deadline) return n;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+// How many of the blocks are unmapped.
+int unmapped(const std::vector<void*>& blocks) {
+    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](void* b) { return !mapped(b); }));
 }
 
 TEST_F(PixelMemory, TheTextureThreadLeavesUnmappingToAnotherThread) {
@@ -221,6 +214,10 @@ TEST_F(PixelMemory, TheTextureThreadLeavesUnmappingToAnotherThread) {
         return blocks;
     };
 
+    // This thread makes the textures from here on: a thread started later cannot be taken for one an
+    // earlier test made textures on and let end (thread ids are reused).
+    pixelmem::setTextureThread();
+
     // Any other thread unmaps what the pool drops before release returns.
     const int64_t awayBefore = pixelmem::stats().unmappedAway;
     std::vector<void*> other;
@@ -231,15 +228,18 @@ TEST_F(PixelMemory, TheTextureThreadLeavesUnmappingToAnotherThread) {
     EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore);
     pixelmem::releaseKept();
 
-    pixelmem::setTextureThread();
+    // The unmapping thread counts a block after its munmap returns: the counts are read once it is done.
     const std::vector<void*> own = releaseFive();
-    EXPECT_EQ(unmappedWithin({own[0]}), 1);
+    pixelmem::awaitUnmapping();
+    EXPECT_EQ(unmapped(own), 1);
+    EXPECT_FALSE(mapped(own[0]));
     EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore + 1);
     // What the texture thread trims goes the same way; releaseKept returns with everything unmapped.
     pixelmem::trim(5000);  // stamps the rest
     pixelmem::trim(5000 + pixelmem::keepMs);
     EXPECT_EQ(pixelmem::stats().keptBytes, 0);
-    EXPECT_EQ(unmappedWithin(own), 5);
+    pixelmem::awaitUnmapping();
+    EXPECT_EQ(unmapped(own), 5);
     EXPECT_EQ(pixelmem::stats().unmappedAway, awayBefore + 5);
     pixelmem::releaseKept();
     EXPECT_EQ(pixelmem::stats().unmapping, 0);

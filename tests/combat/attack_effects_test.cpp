@@ -312,7 +312,8 @@ TEST_F(AttackEffectsTest, CastExtras) {
 }
 
 TEST_F(AttackEffectsTest, MonsterEffects) {
-    test::hearSounds({"efmon1251", "efmon1421", "efmon1481", "efmon1501", "efmon1521", "efmon1791_1", "efmon1801",
+    test::RecordingMixer mixer;
+    test::hearSounds(mixer, {"efmon1251", "efmon1421", "efmon1481", "efmon1501", "efmon1521", "efmon1791_1", "efmon1801",
                       "efmon1861", "efmon1891", "efmon2041", "efmon2091", "efmon2111_1", "efmon2126", "efmon2131",
                       "efmon2146", "efmon2156", "efmon981"});
     monster(T, 5, 2, 0);

@@ -321,7 +321,8 @@ TEST_F(HitFeelTest, FortyEightRecordsWithTheLeastRecentlyUsedReclaimed) {
 }
 
 TEST_F(HitFeelTest, SpecialHitsOfOthersOnlyShakeAndOwnOnesReactInFull) {
-    test::hearSounds({"EFATFCZER"});
+    test::RecordingMixer mixer;
+    test::hearSounds(mixer, {"EFATFCZER"});
     reactSpecial(*g, monster, other);
     EXPECT_FLOAT_EQ(g->combat.hitShakeLeft, 0) << "special_near is 0 by default";
     params[SpecialNear] = 0.5f;

@@ -361,10 +361,9 @@ TEST(UpdateListNames, PlainFileNameAndSha) {
 // The signer of the test world signs exactly as the reference does.
 TEST(UpdateSigner, ReproducesTheReferenceSignatures) {
     ASSERT_TRUE(crypto::init());
-    const nlohmann::json vectors = [] {
-        std::ifstream in(std::string(KOVRANE_VECTORS) + "/crypto-vectors.json");
-        return nlohmann::json::parse(in);
-    }();
+    std::ifstream in(std::string(KOVRANE_TEST_DATA) + "/crypto-vectors.json");
+    ASSERT_TRUE(in) << KOVRANE_TEST_DATA "/crypto-vectors.json";
+    const nlohmann::json vectors = nlohmann::json::parse(in);
     int signedRows = 0;
     for (const auto& row : vectors.at("eddsa")) {
         if (!row["signature_from_seed"].get<bool>()) continue;

@@ -9,13 +9,14 @@ namespace {
 
 // cx = 568 on the fixture's 1136-wide view with 48-unit insets; default timings.
 struct RevealClickTest : WindowFixture {
+    test::RecordingMixer mixer;
     GachaState& gacha() { return g->improve.gacha; }
     void SetUp() override {
         WindowFixture::SetUp();
         ScreenMetrics::safeLeft = 48;
         g->improve.revealTuningRead = true;  // the built-in tuning, whatever content a test left
         g->now = 100;
-        test::hearSounds({"SelectCharChange"});
+        test::hearSounds(mixer, {"SelectCharChange"});
     }
     void deal(int32_t n, float startedAt) {
         gacha().revealCards.assign(static_cast<size_t>(n), RevealCard{});

@@ -21,6 +21,7 @@ bool revealNear(uint32_t argbPixel, int r, int g, int b, int tolerance = 2) {
 
 // A 1136 x 640 view with 48-unit insets: cx = 568. Default timings unless a test changes the tuning.
 struct RevealDrawTest : KitFixture {
+    test::RecordingMixer mixer;
     RevealDrawTest() : KitFixture(1136, 640) {}
     void SetUp() override {
         KitFixture::SetUp();
@@ -31,7 +32,7 @@ struct RevealDrawTest : KitFixture {
         game->uiScale = 1;
         game->improve.revealTuningRead = true;
         game->improve.gacha.gradeCount = 6;
-        test::hearSounds({"SelectCharChange", "EFFTRANS00000", "EFFTRANS00002", "EFFTRANS00003", "ButtonSound"});
+        test::hearSounds(mixer, {"SelectCharChange", "EFFTRANS00000", "EFFTRANS00002", "EFFTRANS00003", "ButtonSound"});
     }
     GachaState& gacha() { return game->improve.gacha; }
     RevealConfig& tuning() { return game->improve.revealTuning; }

@@ -230,6 +230,7 @@ TEST_F(RuneRequestTest, TheGuardsHoldThreeSecondsInFlightAndPointThreeBetweenSen
     g->now = 100;
     runes().selection = 4;
     ASSERT_TRUE(g->sendRuneRequest({7, 4}, {4}));
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(msg::RuneRequest, {7, 4})) << "no removal costs: no fingerprints";
     EXPECT_EQ(runes().pendingSub, 7);
     EXPECT_EQ(runes().selection, -1);
@@ -252,6 +253,7 @@ TEST_F(RuneRequestTest, KnownRemovalCostsAddFingerprintsAndABadIndexSendsNothing
     runes().bag.resize(2);
     runes().picks = {0, 1, 1};
     ASSERT_TRUE(g->sendRuneRequest({5, 0, 1, 1, 3}, {0, 1, 1}));
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back().size(), 3u + 5u + 12u);
     EXPECT_TRUE(runes().picks.empty());
     g->now = 104;

@@ -333,6 +333,7 @@ TEST_F(BagToolsTest, ProtectTogglesTheSelectedEquipmentWithATwoSecondGuard) {
     EXPECT_EQ(link.sent.size(), 1u);
     clock.advanceMs(1);
     clickKind(bagtool::protectButton);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), bagToolFrame(bagtool::subUnprotect, 26));
 }
 
@@ -486,6 +487,7 @@ TEST_F(BagToolsTest, TheStorageSortSendsEachWindowsRequestOnceInThreeSeconds) {
     clock.advanceMs(1);
     EXPECT_FALSE(g->sortPending(1));
     g->sendSortRequest(2);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(msg::SharedStorageRequest, {4}));
     EXPECT_EQ(g->trade.sharedStorage.selected, -1);
 
@@ -494,6 +496,7 @@ TEST_F(BagToolsTest, TheStorageSortSendsEachWindowsRequestOnceInThreeSeconds) {
     clock.advanceMs(3000);
     g->trade.legionStorage.selection = 9;
     g->sendSortRequest(3);
+    ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_EQ(link.sent.back(), frameOf(msg::LegionStorageRequest, {5}));
     EXPECT_EQ(g->trade.legionStorage.selection, -1);
 

@@ -268,6 +268,7 @@ TEST_F(BankClicks, DepositAndWithdrawMoneyThroughTheKeypad) {
     keys("999");
     EXPECT_EQ(g->items.bankAmountText, "300") << "capped at the bank's money";
     click(427, 537);  // the confirm button's last point
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(14, {4, 44, 1, 0, 0}));
 }
 
@@ -307,6 +308,7 @@ TEST_F(BankClicks, DoubleTapsMoveWholeStacksAtMostAThousandFromTheBag) {
 
     g->items.storageMoveTicks = clock.ticks() - 1400;  // the second tap 1500 ms after the move
     doubleTap(bankCellRect(5));
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(14, {2, 5, 0, 0, 0, 0xDC, 0x05})) << "a bank stack goes whole";
 }
 
@@ -317,12 +319,14 @@ TEST_F(BankClicks, TheMoveButtonClampsTheQuantity) {
     EXPECT_EQ(g->items.quantity, 30);
     g->items.quantity = 31;
     tapAt(bankMoveButtonRect(x0));
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(14, {2, 0, 0, 0, 0, 30, 0}));
 
     g->items.bag[2] = ItemRecord{41, 1};
     tapAt(bankBagCellRect(x0, 2));
     g->items.quantity = 0;
     tapAt(bankMoveButtonRect(x0));
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(14, {1, 2, 0, 0, 0, 1, 0}));
 }
 

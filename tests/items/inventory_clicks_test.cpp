@@ -98,6 +98,7 @@ TEST_F(InventoryClickTest, UseSendsThePlainRequestOrAsksForTheSavedPlaces) {
     g->items.bag[8] = ItemRecord{90, 1};
     cell(8);
     button(0);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(25, {0}));
     EXPECT_FALSE(g->items.inventoryWindow.open);
 }
@@ -176,14 +177,17 @@ TEST_F(InventoryClickTest, StoneCombineSendsAtLeastTenAndNeverMoreThanTheStacksT
     for (int i = 0; i < 5; ++i) click(plus.x + 5, plus.y + 5);
     EXPECT_EQ(g->items.stoneCount, 40);
     click(combine.x + 5, combine.y + 5);
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(38, {3, 0, 40, 0}));
     click(minus.x + 5, minus.y + 5);
     for (int i = 0; i < 5; ++i) click(minus.x + 5, minus.y + 5);
     EXPECT_EQ(g->items.stoneCount, 10);
     g->items.stoneCount = 3;
     click(combine.x + 5, combine.y + 5);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(38, {3, 0, 10, 0}));
     // Item 712 of any wear combines ten at most, and only with ten or more held.
+    item(712, 3);
     g->items.bag[3] = ItemRecord{712, 9};
     size_t n = link.sent.size();
     click(combine.x + 5, combine.y + 5);
@@ -191,6 +195,7 @@ TEST_F(InventoryClickTest, StoneCombineSendsAtLeastTenAndNeverMoreThanTheStacksT
     g->items.bag[3] = ItemRecord{712, 25};
     g->items.stoneCount = 30;
     click(combine.x + 5, combine.y + 5);
+    ASSERT_EQ(link.sent.size(), n + 1);
     EXPECT_EQ(link.sent.back(), frameOf(38, {3, 0, 10, 0}));
 }
 
@@ -237,6 +242,7 @@ TEST_F(UpgradeTest, TheConfirmWithinFifteenHundredMsOfAMaterialRequestSendsNothi
     clock.advanceMs(1100);
     confirm();
     confirm();
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(33, {0, 0, 2, 6, 0}));
 }
 
@@ -269,10 +275,12 @@ TEST_F(InventoryClickTest, WornSlotsTakeOffAndSwapTheirPair) {
     click(s2.x + 5, s2.y + 5);
     EXPECT_EQ(g->items.selectedBagCell, 100002);
     button(0);
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(6, {0x02, 0xFF}));
     EXPECT_EQ(g->items.selectedBagCell, -1);
     click(s4.x + 5, s4.y + 5);
     button(1);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(30, {4, 0, 5, 0}));
     EXPECT_EQ(g->items.selectedBagCell, 100005) << "the selection follows to the partner";
 }

@@ -218,6 +218,7 @@ TEST_F(ItemUseTest, WornSlotDoubleClick) {
     EXPECT_FALSE(g->onWornSlotDoubleClick(38, false)) << "too slow: a first click again";
     clock.advanceMs(10);
     EXPECT_TRUE(g->onWornSlotDoubleClick(38, false));
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(msg::UseItemRequest, {38, 0xFF}));
 
     // An empty slot never counts.

@@ -315,11 +315,13 @@ TEST_F(ShopClicks, APurchaseAboveTheMoneySendsNothingAndShakesTheButton) {
     g->items.money = 120;
     g->items.quantity = 3;
     buy();
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(8, {0xF4, 0x01, 0, 0, 3, 0}));
     EXPECT_EQ(g->items.shopSelected, 0) << "a purchase keeps the selection";
     EXPECT_EQ(g->items.quantity, 3);
     g->items.money = 100;
     buy();
+    ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_EQ(link.sent.back(), frameOf(8, {0xF4, 0x01, 0, 0, 2, 0})) << "3 at 40 DN with 100 DN: the count is cut to 2";
 }
 
@@ -333,11 +335,13 @@ TEST_F(ShopClicks, TheQuantityIsKeptWithinTheLimit) {
     click(910, 400);  // +10, capped at 2
     EXPECT_EQ(g->items.quantity, 2);
     buy();
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(8, {0xF4, 0x01, 0, 0, 2, 0}));
 
     pickCell(1);
     g->items.quantity = 5;
     buy();
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(8, {0xF5, 0x01, 0, 0, 1, 0})) << "goods that wear out go one at a time";
 
     pickCell(2);
@@ -359,6 +363,7 @@ TEST_F(ShopClicks, SellingFiveOfAStack) {
     for (int i = 0; i < 6; ++i) click(770, 400);  // -1
     EXPECT_EQ(g->items.quantity, 5);
     buy();
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(9, {3, 0, 5, 0}));
     EXPECT_EQ(g->items.shopSelected, -1);
     EXPECT_EQ(g->items.quantity, 1);
@@ -368,9 +373,11 @@ TEST_F(ShopClicks, RepairOneAndAll) {
     g->items.shopTab = 6;
     g->items.repairCosts = {{4, 10}, {12, 20}, {40, 30}};
     click(845, 450);
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(32, {3, 0, 4, 0, 12, 0, 40, 0})) << "repair all needs no selection";
     pickCell(1);
     click(730, 450);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(32, {1, 0, 12, 0}));
     EXPECT_EQ(g->items.shopSelected, -1);
     const size_t before = link.sent.size();
@@ -411,6 +418,7 @@ TEST_F(ShopClicks, ClassTabsListWhatTheLastFrameFiltered) {
     EXPECT_EQ(g->shopList(), (std::vector<int32_t>{2}));
     pickCell(0);
     buy();
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), frameOf(8, {2, 0, 0, 0, 1, 0}));
 }
 

@@ -3,6 +3,9 @@
 // effect queue: the names it knows are the ones given, and nothing is ever pumped away.
 
 #include "sound/Audio.h"
+#include "tests/sound/RecordingMixer.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -10,7 +13,10 @@
 
 namespace kovrane::test {
 
-inline void hearSounds(std::initializer_list<const char*> names) {
+// Only with the test's recording mixer in place: an open sound state calls the mixer, and the real one
+// is in whatever state an earlier test left it.
+inline void hearSounds(const RecordingMixer& mixer, std::initializer_list<const char*> names) {
+    ASSERT_EQ(Audio::mixer, static_cast<const Mixer*>(&mixer)) << "the recording mixer is not in place";
     Audio::opened = true;
     for (const char* n : names) Audio::knownEffects.insert(lowerAscii(n));
 }

@@ -62,7 +62,8 @@ TEST(LoginSounds, TapSoundByWhatChanged) {
 TEST(LoginSounds, APressOnTheLoginScreenSoundsByWhatItChanged) {
     test::HeadlessSdl sdl;
     Game g;
-    test::hearSounds({"ButtonSound", "SelectCharChange"});
+    test::RecordingMixer mixer;
+    test::hearSounds(mixer, {"ButtonSound", "SelectCharChange"});
     g.screen = 0;
     TextField& account = g.net.loginFields[0];
     account.x = 100;

@@ -1,7 +1,8 @@
 // The sounds in the running program: a client started as the program starts it, on the generated world and
-// the fake game server with dummy audio, enters the world. The mixer opens on the first frame, the zone
-// grid of map 1 comes through the sound loader, the start cell's town zone picks the town tune, two cells
-// further the field's tune is wanted, and the slime's hits are timed by its looks code's row.
+// the fake game server, enters the world. The mixer (the recording one: SDL_mixer's device would stay open
+// for the tests after this one) opens on the first frame, the zone grid of map 1 comes through the sound
+// loader, the start cell's town zone picks the town tune, two cells further the field's tune is wanted, and
+// the slime's hits are timed by its looks code's row.
 
 #include "content/Module.h"
 #include "core/Game.h"
@@ -12,6 +13,7 @@
 #include "support/GeneratedWorld.h"
 #include "support/Harness.h"
 #include "support/ProgramWorld.h"
+#include "tests/sound/RecordingMixer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ namespace {
 LocalDate soundsE2eJune() { return {6, 1}; }
 
 struct SoundsInTheWorld : ProgramWorld {
+    RecordingMixer mixer;
     SoundsInTheWorld() {
         localDateSource = soundsE2eJune;
         Audio::openTried = false;  // this program opens its mixer on its first frame

@@ -288,6 +288,7 @@ TEST_F(ExchangeSellClicks, AUnitPriceListingGoesOutAsItsTotal) {
     dialogTap(listingWholeModeRect(1136));
     EXPECT_EQ(ex().priceText, "1500") << "the mode already chosen changes nothing";
     dialogTap(listingSubmitRect(1136));
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), link.sent.front());
     dialogTap(listingUnitModeRect(1136));
     EXPECT_EQ(ex().priceText, "150");
@@ -410,6 +411,7 @@ TEST_F(ExchangeSellClicks, PagesStepWithinTheirCountAndRowsFollowThePage) {
     sellTap(sellPageForwardRect(l));
     EXPECT_EQ(ex().sellPage, 1) << "the last page";
     sellTap(withdrawButtonRect(l, 0));
+    ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent.back(), exsellFrame({4, 0x05, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01})) << "listing 5";
     sellTap(withdrawButtonRect(l, 1));
     EXPECT_EQ(link.sent.size(), 1u);
@@ -422,6 +424,7 @@ TEST_F(ExchangeSellClicks, PagesStepWithinTheirCountAndRowsFollowThePage) {
     settlementTap(settlementPageForwardRect(l));
     EXPECT_EQ(ex().settlementPage, 2);
     settlementTap(collectButtonRect(l, 0));
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), exsellFrame({6, 0x0A, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
     settlementTap(settlementPageBackRect(l));
     EXPECT_EQ(ex().settlementPage, 1);

@@ -62,7 +62,7 @@ TEST_F(SharedWindowTaps, TheCloseButtonIsHalfOpen) {
         link.sent.clear();
         at(c.x, c.y);
         EXPECT_EQ(!s().open, c.closes) << c.x << "," << c.y;
-        EXPECT_EQ(link.sent.size(), c.closes ? 1u : 0u) << c.x << "," << c.y;
+        ASSERT_EQ(link.sent.size(), c.closes ? 1u : 0u) << c.x << "," << c.y;
         if (c.closes) {
             EXPECT_EQ(link.sent[0], sharedWinSent({0}));
         }

@@ -274,10 +274,12 @@ TEST_F(NpcTalkClicks, EachEntrySendsItsBytes) {
     EXPECT_FLOAT_EQ(g->travel.talkCloseAt, -1.0f);
 
     clickEntry(2);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(12, {0x44, 0x33, 0x22, 0x11, 5})) << "a ground sends its id";
     EXPECT_TRUE(g->travel.npcTalkWindow.open);
 
     clickEntry(1);
+    ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_EQ(link.sent.back(), frameOf(15, {0x44, 0x33, 0x22, 0x11, 7, 0, 0, 0}));
     EXPECT_FLOAT_EQ(g->travel.talkCloseAt, 12.5f);
     EXPECT_EQ(g->travel.talkCloseNpc, 0x11223344);
@@ -485,6 +487,7 @@ TEST_P(NpcTalkScreens, TheConversationTakesItsTapsThroughTheProgramsEvents) {
         const TapBox* groundBox = npcBoxAt(npcButtonRect(4, 2));
         ASSERT_NE(groundBox, nullptr);
         clickWindow(windowPixelOf(*groundBox));
+        ASSERT_EQ(link.sent.size(), 2u);
         EXPECT_EQ(link.sent.back(), frameOf(12, {44, 0, 0, 0, 5}));
         const TapBox* back = npcBoxAt(npcButtonRect(4, 3));
         ASSERT_NE(back, nullptr);

@@ -248,7 +248,7 @@ TEST_F(QuestGuide, ChainDetailsAndItsButton) {
     draw();
     EXPECT_NE(text("领取"), nullptr);
     clickAt(800, 500);
-    EXPECT_EQ(link.sent.size(), 2u);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(211, {2})) << "the claim sends the same request";
 
     g->now = 60;
@@ -278,6 +278,7 @@ TEST_F(QuestGuide, QuestButtonsByTargetKinds) {
     EXPECT_NE(boxAt(guideButtonRect(0, 1)), nullptr);
     EXPECT_NE(text("찾아가기"), nullptr);
     clickAt(761, 532);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(211, {3, 3, 0}));
     clickAt(762, 500);
     EXPECT_EQ(link.sent.size(), 2u) << "the gap between the buttons";

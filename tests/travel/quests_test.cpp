@@ -284,6 +284,7 @@ TEST_F(QuestState, OneTravelGuardForBothForms) {
 
     g->now = 50.85f;
     g->requestQuestTravel(2, 1);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), questListedTravelRequest(2, 1));
     EXPECT_FLOAT_EQ(q().lastTravelAt, 50.85f);
     g->now = 51.5f;
@@ -296,6 +297,7 @@ TEST_F(QuestState, OneTravelGuardForBothForms) {
     g->now = 60;
     EXPECT_FALSE(g->questTravel()) << "state 2 has no place to go";
     g->requestQuestTravel(0, 0);
+    ASSERT_EQ(link.sent.size(), 4u);
     EXPECT_EQ(link.sent.back(), questListedTravelRequest(0, 0)) << "a listed quest needs no current one";
 }
 

@@ -199,6 +199,7 @@ TEST_F(RankingsGame, TabsRefreshAndClose) {
     EXPECT_EQ(t().rankingsScroll, 0);
     EXPECT_TRUE(t().rankingsRows.empty());
     EXPECT_EQ(t().rankingsLoaded, 0);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), rkRequest(2));
     // The late answer for tab 0 changes nothing; tab 3 is asked next and tab 2's answer comes late too.
     g->onPacket(rkReply(0, 137, rkRows(50), nullptr).bytes);
@@ -213,6 +214,7 @@ TEST_F(RankingsGame, TabsRefreshAndClose) {
     g->onPacket(rkReply(3, 30, rkRows(30), nullptr).bytes);
     ASSERT_EQ(t().rankingsRows.size(), 30u);
     EXPECT_TRUE(clickIn(l.refresh));
+    ASSERT_EQ(link.sent.size(), 4u);
     EXPECT_EQ(link.sent.back(), rkRequest(3));
     EXPECT_EQ(t().rankingsRows.size(), 30u) << "the rows stay until the answer";
 

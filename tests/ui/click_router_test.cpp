@@ -123,6 +123,7 @@ TEST_F(BankTest, DoubleTapWithdrawsTheWholeStackAndDepositsAtMostAThousand) {
     clock.advanceMs(2000);
     g->items.bag[1] = ItemRecord{41, 2500};
     doubleTap(649 + 40 + 60 + 5, 90);
+    ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent.back(), frameOf(14, {1, 1, 0, 0, 0, 0xE8, 0x03}));
 
     // Within 1500 ms of the last move the double tap moves nothing.
