@@ -7,6 +7,7 @@
 #include "assets/Traditional.h"
 #include "core/Game.h"
 #include "ui/Fill.h"
+#include "ui/Metrics.h"
 
 #include <SDL.h>
 
@@ -46,6 +47,7 @@ uint32_t Game::floorItemNameColour(int32_t id, const std::string& text) {
 void Game::drawNameLabels() {
     WorldFrameState& f = world.frame;
     f.labelRects.clear();
+    f.labelCells.reset(ScreenMetrics::width, ScreenMetrics::height);
     const float r = 1.0f / viewScale();
     const auto own = entities.find(ownId);
     std::vector<NameLabel> labels;
@@ -133,7 +135,8 @@ void Game::drawNameLabels() {
         for (const LabelRow& row : L.rows) boxW = std::max(boxW, cachedTextWidth(row.text, 13));
         if (L.pkBar >= 0) boxW = std::max(boxW, 40);
         Rect box{L.x - boxW / 2, L.y - rowsHeight, boxW, rowsHeight + asc + 10 - (L.showBar ? 0 : 6)};
-        if (!placeLabelBox(box, L.priority, L.below, f.labelRects)) continue;
+        if (!placeLabelBox(box, L.priority, L.below, f.labelRects, &f.labelCells)) continue;
+        f.labelCells.add(box, static_cast<int32_t>(f.labelRects.size()));
         f.labelRects.push_back(box);
         const int32_t top = box.y;
         if (L.bubble) bubbles.push_back({L.bubble, L.x, top});

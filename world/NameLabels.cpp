@@ -14,19 +14,87 @@ void sortLabels(std::vector<NameLabel>& labels) {
     });
 }
 
-bool placeLabelBox(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed) {
+namespace {
+
+constexpr int32_t cellW = 64, cellH = 32;
+
+int32_t floorDiv(int64_t v, int32_t d) {
+    return static_cast<int32_t>(v >= 0 ? v / d : -((-v + d - 1) / d));
+}
+
+}  // namespace
+
+void LabelCells::reset(int32_t screenW, int32_t screenH) {
+    screenW = std::clamp(screenW, 1, 1 << 14);
+    screenH = std::clamp(screenH, 1, 1 << 14);
+    originX_ = -screenW;
+    originY_ = -screenH;
+    cols_ = floorDiv(3 * screenW - 1, cellW) + 1;
+    rows_ = floorDiv(3 * screenH - 1, cellH) + 1;
+    cells_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
+    for (std::vector<int32_t>& c : cells_) c.clear();
+    looks = 0;
+}
+
+// The cells of the closed span from the lower to the higher edge on each axis: two boxes that meet
+// always share a cell (also boxes of no or negative size), and clamping keeps that.
+LabelCells::Span LabelCells::spanOf(const Rect& r) const {
+    const int64_t x0 = std::min<int64_t>(r.x, int64_t{r.x} + r.w), x1 = std::max<int64_t>(r.x, int64_t{r.x} + r.w);
+    const int64_t y0 = std::min<int64_t>(r.y, int64_t{r.y} + r.h), y1 = std::max<int64_t>(r.y, int64_t{r.y} + r.h);
+    auto col = [&](int64_t x) { return std::clamp(floorDiv(x - originX_, cellW), 0, cols_ - 1); };
+    auto row = [&](int64_t y) { return std::clamp(floorDiv(y - originY_, cellH), 0, rows_ - 1); };
+    return {col(x0), col(x1), row(y0), row(y1)};
+}
+
+void LabelCells::add(const Rect& box, int32_t index) {
+    if (cells_.empty()) return;
+    const Span s = spanOf(box);
+    for (int32_t r = s.r0; r <= s.r1; ++r)
+        for (int32_t c = s.c0; c <= s.c1; ++c) cells_[static_cast<size_t>(r * cols_ + c)].push_back(index);
+}
+
+int32_t LabelCells::firstMeeting(const std::vector<Rect>& placed, const Rect& r, size_t from) const {
+    int32_t best = -1;
+    if (cells_.empty()) return best;
+    const Span s = spanOf(r);
+    for (int32_t row = s.r0; row <= s.r1; ++row)
+        for (int32_t c = s.c0; c <= s.c1; ++c) {
+            const std::vector<int32_t>& cell = cells_[static_cast<size_t>(row * cols_ + c)];
+            for (auto it = std::lower_bound(cell.begin(), cell.end(), static_cast<int32_t>(from)); it != cell.end();
+                 ++it) {
+                if (best >= 0 && *it >= best) break;
+                ++looks;
+                if (rectsMeet(r, placed[static_cast<size_t>(*it)])) {
+                    best = *it;
+                    break;
+                }
+            }
+        }
+    return best;
+}
+
+bool placeLabelBox(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed, const LabelCells* cells) {
+    // The first placed box at or after `from` that meets the box as it is now.
+    auto next = [&](size_t from) -> int32_t {
+        if (cells) return cells->firstMeeting(placed, box, from);
+        for (size_t i = from; i < placed.size(); ++i)
+            if (rectsMeet(box, placed[i])) return static_cast<int32_t>(i);
+        return -1;
+    };
     const int32_t passes = priority < 3 ? labelPassesHigh : labelPassesLow;
     for (int32_t pass = 0; pass < passes; ++pass) {
+        // One pass goes down the list once; every box met moves this one, and the rest of the
+        // list is looked at with the box where it is now.
         bool hit = false;
-        for (const Rect& r : placed) {
-            if (!rectsMeet(box, r)) continue;
+        for (int32_t i = next(0); i >= 0; i = next(static_cast<size_t>(i) + 1)) {
             hit = true;
+            const Rect& r = placed[static_cast<size_t>(i)];
             box.y = below ? r.y + r.h + 2 : r.y - box.h - 2;
         }
         if (!hit) return true;
     }
     if (priority < 3) return true;  // the own, the target and other players are never dropped
-    return std::none_of(placed.begin(), placed.end(), [&](const Rect& r) { return rectsMeet(box, r); });
+    return next(0) < 0;
 }
 
 int32_t leadingNumber(const std::string& text) {

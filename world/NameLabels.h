@@ -48,10 +48,34 @@ inline bool rectsMeet(const Rect& a, const Rect& b) {
 // Passes a label's box gets before it is placed anyway (priorities below 3) or dropped.
 inline constexpr int32_t labelPassesHigh = 8, labelPassesLow = 3;
 
+// An index of placed label boxes by screen cells, so a box is checked only against those near it.
+// Boxes beyond the grid fall into its border cells; the answers are the same as a scan of the list.
+class LabelCells {
+public:
+    // An empty grid over a screen of that size (and one screen more on every side).
+    void reset(int32_t screenW, int32_t screenH);
+    // The box placed[index]; boxes are added in the list's order.
+    void add(const Rect& box, int32_t index);
+    // The first of placed[from..] that meets r, -1 for none.
+    int32_t firstMeeting(const std::vector<Rect>& placed, const Rect& r, size_t from) const;
+    // Boxes looked at by firstMeeting since the last reset (the frame's placement work).
+    mutable uint64_t looks = 0;
+
+private:
+    struct Span {
+        int32_t c0, c1, r0, r1;
+    };
+    Span spanOf(const Rect& r) const;
+    int32_t originX_ = 0, originY_ = 0, cols_ = 0, rows_ = 0;
+    std::vector<std::vector<int32_t>> cells_;  // ascending indices into the placed list
+};
+
 // Moves the box clear of the placed rectangles: up to 2 pixels above each one it meets
 // (floor items down to 2 pixels under it). False when a label of priority 3 or more still
-// meets one after its passes: it is dropped. The caller adds a placed box to the list.
-bool placeLabelBox(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed);
+// meets one after its passes: it is dropped. The caller adds a placed box to the list (and
+// to the cells when it gives them).
+bool placeLabelBox(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed,
+                   const LabelCells* cells = nullptr);
 
 // A floor item's label colour from its label text ("id" or "id:grade"); wearOf answers an
 // item's "wear" value (0 when unknown). Items that are not the target are dimmed by 20.

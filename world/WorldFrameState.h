@@ -5,6 +5,7 @@
 #include "world/DrawList.h"
 #include "world/FrameRules.h"
 #include "world/Looks.h"
+#include "world/NameLabels.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,7 @@ struct WorldFrameState {
     int32_t aurasDrawn = 0;              // of other characters, this frame
     std::vector<DrawItem> auraSource;    // the current entity's body items
     std::vector<Rect> labelRects;        // placed name labels of this frame, for the floating texts
+    LabelCells labelCells;               // labelRects by screen cells, for the placement
     std::unordered_map<uint32_t, EntityLookState> entityLooks;  // by entity id; pruned as entities go
 };
 

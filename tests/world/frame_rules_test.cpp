@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -110,6 +111,85 @@ TEST(NameLabelPlacement, CrowdedLowLabelsAreDroppedTheOwnNever) {
     box = {160, 100, 10, 10};
     EXPECT_TRUE(placeLabelBox(box, 4, false, {first}));
     EXPECT_EQ(box.y, 100);
+}
+
+// The placement as it was before the screen cells: every placed box looked at on every pass.
+bool placeLabelBoxByScan(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed) {
+    const int32_t passes = priority < 3 ? labelPassesHigh : labelPassesLow;
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        bool hit = false;
+        for (const Rect& r : placed) {
+            if (!rectsMeet(box, r)) continue;
+            hit = true;
+            box.y = below ? r.y + r.h + 2 : r.y - box.h - 2;
+        }
+        if (!hit) return true;
+    }
+    if (priority < 3) return true;
+    for (const Rect& r : placed)
+        if (rectsMeet(box, r)) return false;
+    return true;
+}
+
+// A crowded screen (2,000 labels round one spot, as the crowd mode makes, plus boxes far off the
+// screen, of no width or no height): the cells place every box exactly where the scan did, drop the
+// same ones, and look at far fewer boxes.
+TEST(NameLabelPlacement, ScreenCellsPlaceACrowdExactlyAsTheScanDid) {
+    uint32_t seed = 46;
+    auto draw = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int32_t>((seed >> 8) % n);
+    };
+    struct Input {
+        Rect box;
+        int32_t priority;
+        bool below;
+    };
+    std::vector<Input> inputs;
+    for (int32_t i = 0; i < 2000; ++i) {
+        const int32_t kind = draw(10);
+        Input in{{480 - 450 + draw(900), 320 - 260 + draw(520), 24 + draw(60), 14 + draw(30)}, 2, false};
+        if (kind < 1) in.box.x += (draw(2) ? 1 : -1) * (3000 + draw(40000));  // far off the screen
+        if (kind == 1) in.box.w = 0;
+        if (kind == 2) in.box.h = 0;
+        in.priority = kind < 5 ? 2 : kind < 7 ? 3 : kind < 9 ? 4 : 5;
+        in.below = in.priority == 5;
+        inputs.push_back(in);
+    }
+    inputs[0].priority = 0;
+    inputs[1].priority = 1;
+
+    std::vector<Rect> byScan, byCells;
+    std::vector<bool> keptByScan, keptByCells;
+    LabelCells cells;
+    cells.reset(960, 640);
+    uint64_t scanLooks = 0;
+    for (const Input& in : inputs) {
+        Rect a = in.box, b = in.box;
+        scanLooks += byScan.size();
+        const bool keepA = placeLabelBoxByScan(a, in.priority, in.below, byScan);
+        const bool keepB = placeLabelBox(b, in.priority, in.below, byCells, &cells);
+        keptByScan.push_back(keepA);
+        keptByCells.push_back(keepB);
+        ASSERT_EQ(keepA, keepB) << "label " << keptByScan.size() - 1;
+        ASSERT_EQ(a, b) << "label " << keptByScan.size() - 1;
+        if (keepA) byScan.push_back(a);
+        if (keepB) {
+            cells.add(b, static_cast<int32_t>(byCells.size()));
+            byCells.push_back(b);
+        }
+    }
+    EXPECT_EQ(byScan, byCells);
+    // The scene is crowded: labels were moved and dropped.
+    EXPECT_GT(std::count(keptByScan.begin(), keptByScan.end(), false), 100);
+    EXPECT_LT(cells.looks * 4, scanLooks) << "the cells look at a small part of the placed boxes";
+    // Without cells the same function scans, with the same answers.
+    std::vector<Rect> plain;
+    for (const Input& in : inputs) {
+        Rect box = in.box;
+        if (placeLabelBox(box, in.priority, in.below, plain)) plain.push_back(box);
+    }
+    EXPECT_EQ(plain, byScan);
 }
 
 TEST(FloorItemColour, ByGradeOrByItem) {
