@@ -16,18 +16,83 @@ namespace {
 // Wraps any frame position into a run of the given length (at least 1).
 int32_t wrapInRun(int32_t frame, int32_t run) { return (run + frame % run) % run; }
 
-// The lookup every layer ends with: its own picture, else the held one.
+// The lookup every layer ends with: its own picture, else the held one. With a memo key the
+// own picture found is kept for the layers after it that ask the same.
 bool layerTail(Assets& assets, const std::string& name, int32_t tint, float pivotX, float pivotY, HeldFrame* held,
-               DrawItem& item, bool part, bool tryX4) {
+               DrawItem& item, bool part, bool tryX4, LayerMemo* memo = nullptr, const LayerKey* memoKey = nullptr) {
     const bool urgent = drawingOwnLook && held && held->name.empty();
     int32_t scale = 1;
     bool pending = false;
     std::string resolved;
     Picture* p = part ? findLookPicture(assets, name, scale, tryX4, pending, &resolved, urgent)
                       : lookPicture(assets, name, scale, tint, &pending, &resolved, urgent);
-    if (!p) return holdLastFrame(assets, held, pending, item);
+    if (!p) {
+        // Known missing is an answer too; one on its way is not (the next lookup may find it).
+        if (!pending && memo && memoKey) {
+            ++memo->found;
+            LayerAnswer a;
+            a.missing = true;
+            memo->keep(*memoKey, a);
+        }
+        return holdLastFrame(assets, held, pending, item);
+    }
     fillLookItem(item, *p, scale, pivotX, pivotY);
     if (held) *held = HeldFrame{resolved, scale, pivotX, pivotY, item.additive != 0};
+    if (memo && memoKey) {
+        ++memo->found;
+        LayerAnswer a;
+        a.texture = item.texture;
+        std::copy(std::begin(item.src), std::end(item.src), a.src);
+        a.w = item.w;
+        a.h = item.h;
+        a.pivotX = item.pivotX;
+        a.pivotY = item.pivotY;
+        a.additive = item.additive;
+        a.held = HeldFrame{resolved, scale, pivotX, pivotY, false};
+        memo->keep(*memoKey, a);
+    }
+    return true;
+}
+
+// A key for the memo, or false when this lookup goes by name (the own character, long names).
+bool memoKeyOf(const LayerMemo& memo, uint8_t kind, int32_t id, const std::string& part, const std::string& action,
+               int32_t direction, int32_t frame, int32_t tint, bool tryX4, LayerKey& key) {
+    if (drawingOwnLook || !memo.on) return false;
+    key.kind = kind;
+    key.id = id;
+    key.direction = static_cast<uint8_t>(direction & 7);
+    key.frame = frame;
+    key.tint = tint;
+    key.tryX4 = tryX4 ? 1 : 0;
+    return packLayerName(part, key.part) && packLayerName(action, key.action);
+}
+
+// The memo's answer into the item and the held record, as the lookup that found it wrote them; found
+// is what the lookup returned. False when the memo has no answer.
+bool answerFromMemo(LayerMemo& memo, const Assets& assets, const LayerKey& key, DrawItem& item, HeldFrame* held,
+                    bool setsAdditive, bool& found) {
+    const LayerAnswer* a = memo.find(assets, key);
+    if (!a) return false;
+    ++memo.shared;
+    found = !a->missing;
+    if (a->missing) {
+        if (held) held->name.clear();
+        return true;
+    }
+    item.texture = static_cast<SDL_Texture*>(a->texture);
+    std::copy(std::begin(a->src), std::end(a->src), item.src);
+    item.w = a->w;
+    item.h = a->h;
+    item.pivotX = a->pivotX;
+    item.pivotY = a->pivotY;
+    if (setsAdditive) item.additive = a->additive;
+    if (held) {
+        if (held->name != a->held.name) held->name = a->held.name;
+        held->scale = a->held.scale;
+        held->pivotX = a->held.pivotX;
+        held->pivotY = a->held.pivotY;
+        held->additive = item.additive != 0;
+    }
     return true;
 }
 
@@ -37,8 +102,51 @@ std::string bodyName(const std::string& dir, const std::string& prefix, const st
 
 }  // namespace
 
+size_t LayerKeyHash::operator()(const LayerKey& k) const noexcept {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto mix = [&](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    };
+    mix(k.action);
+    mix(k.part);
+    mix(static_cast<uint32_t>(k.id) | static_cast<uint64_t>(static_cast<uint32_t>(k.frame)) << 32);
+    mix(static_cast<uint32_t>(k.tint) | static_cast<uint64_t>(k.kind) << 32 | static_cast<uint64_t>(k.direction) << 40 |
+        static_cast<uint64_t>(k.tryX4) << 48);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool packLayerName(const std::string& name, uint64_t& packed) {
+    if (name.size() > 7) return false;
+    // The bytes and, in the top byte, the length: "a" and "a\0" differ.
+    packed = static_cast<uint64_t>(name.size()) << 56;
+    for (size_t i = 0; i < name.size(); ++i) packed |= static_cast<uint64_t>(static_cast<uint8_t>(name[i])) << (8 * i);
+    return true;
+}
+
+const LayerAnswer* LayerMemo::find(const Assets& assets, const LayerKey& key) {
+    const uint64_t now[3] = {assets.frame, static_cast<uint64_t>(assets.generation) << 32 | assets.tableChanges,
+                             noHdLooks.load() ? 1u : 0u};
+    if (now[0] != stamp[0]) {
+        foundLast = found;
+        sharedLast = shared;
+        found = shared = 0;
+    }
+    if (!std::equal(std::begin(now), std::end(now), std::begin(stamp))) {
+        answers.clear();
+        std::copy(std::begin(now), std::end(now), stamp);
+        return nullptr;
+    }
+    auto it = answers.find(key);
+    return it == answers.end() ? nullptr : &it->second;
+}
+
 bool Looks::frameTexture(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
                          DrawItem& item, HeldFrame* held, int32_t tint) {
+    LayerKey key;
+    const bool memo = memoKeyOf(layerMemo, 1, id, {}, action, direction, frame, tint, false, key);
+    bool found = false;
+    if (memo && answerFromMemo(layerMemo, assets, key, item, held, false, found)) return found;
     const LookDef* def = loadLook(assets, id);
     if (!def) return false;
     auto entry = def->actions.find(action);
@@ -48,12 +156,16 @@ bool Looks::frameTexture(Assets& assets, int32_t id, const std::string& action, 
     const int32_t last = std::max(entry->second.frames, 1) - 1;
     const int32_t number = std::min(wrapInRun(frame, perDir) + perDir * (direction & 7), last);
     return layerTail(assets, bodyName(def->dir, "", entry->first, number), tint, def->pivotX, def->pivotY, held, item,
-                     false, false);
+                     false, false, memo ? &layerMemo : nullptr, &key);
 }
 
 bool Looks::partFrameTexture(Assets& assets, int32_t index, const std::string& part, const std::string& action,
                              int32_t direction, int32_t frame, DrawItem& item, bool tryX4, HeldFrame* held) {
     const int32_t i = std::clamp(index, 0, 7);
+    LayerKey memoKey;
+    const bool memo = memoKeyOf(layerMemo, 2, i, part, action, direction, frame, 0, tryX4, memoKey);
+    bool found = false;
+    if (memo && answerFromMemo(layerMemo, assets, memoKey, item, held, true, found)) return found;
     const PlayerLookDef& def = loadPlayer(assets, i);
     if (!def.loaded) return false;
     std::string a = action;
@@ -77,7 +189,7 @@ bool Looks::partFrameTexture(Assets& assets, int32_t index, const std::string& p
     // The additive flag belongs to the layer, so the held record keeps it too.
     const uint8_t before = item.additive;
     item.additive = def.blend.count(key) ? 1 : 0;
-    if (layerTail(assets, name, 0, pivotX, pivotY, held, item, true, tryX4)) return true;
+    if (layerTail(assets, name, 0, pivotX, pivotY, held, item, true, tryX4, memo ? &layerMemo : nullptr, &memoKey)) return true;
     item.additive = before;
     return false;
 }
@@ -121,6 +233,15 @@ int32_t Looks::shadowAndLight(Assets& assets, int32_t id, const std::string& act
 
 bool Looks::shadowLayer(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,
                         DrawItem& item, HeldFrame* held) {
+    LayerKey key;
+    const bool memo = memoKeyOf(layerMemo, 3, id, {}, action, direction, frame, 0, false, key);
+    bool found = false;
+    if (memo && answerFromMemo(layerMemo, assets, key, item, held, false, found)) {
+        if (!found) return false;
+        item.layer = -1;
+        item.alpha = 128;
+        return true;
+    }
     const LookDef* def = loadLook(assets, id);
     const LookLayers* layers = loadLayers(assets, id);
     if (!def || !layers || layers->shadow.empty()) return false;
@@ -137,7 +258,7 @@ bool Looks::shadowLayer(Assets& assets, int32_t id, const std::string& action, i
     const int32_t k = run == bodyRun ? c : run * c / bodyRun;
     const int32_t number = std::min(k + run * (direction & 7), n - 1);
     if (!layerTail(assets, bodyName(def->dir, "_shadow/", body->first, number), 0, def->pivotX, def->pivotY, held,
-                   item, false, false))
+                   item, false, false, memo ? &layerMemo : nullptr, &key))
         return false;
     item.layer = -1;
     item.alpha = 128;

@@ -87,6 +87,49 @@ struct HeldFrame {
     bool additive = false;
 };
 
+// What one layer lookup asks: the kind of layer, the look or player folder, the part and action
+// (each up to 7 bytes, packed), the direction, frame, tint and whether x4 pictures are tried.
+struct LayerKey {
+    uint64_t action = 0, part = 0;
+    int32_t id = 0, frame = 0, tint = 0;
+    uint8_t kind = 0, direction = 0, tryX4 = 0;
+    bool operator==(const LayerKey&) const = default;
+};
+struct LayerKeyHash {
+    size_t operator()(const LayerKey& k) const noexcept;
+};
+// A name of up to 7 bytes as one number; false when the name is longer.
+bool packLayerName(const std::string& name, uint64_t& packed);
+
+// A layer's own picture as a lookup found it: what it wrote into the item and the held record.
+// Or that the layer's picture is known to be missing.
+struct LayerAnswer {
+    bool missing = false;
+    void* texture = nullptr;  // SDL_Texture*
+    int32_t src[4] = {0, 0, 0, 0};
+    int32_t w = 0, h = 0;
+    float pivotX = 0, pivotY = 0;
+    uint8_t additive = 0;
+    HeldFrame held;
+};
+
+// The frame's layer answers by key. They stand while the picture table is as it was when they
+// were found (same frame, nothing made, replaced or removed since): many characters in the same
+// pose and frame then share one lookup by name. The own character's layers are never taken from
+// here (its lookups may force a picture in).
+struct LayerMemo {
+    std::unordered_map<LayerKey, LayerAnswer, LayerKeyHash> answers;
+    bool on = true;  // off: every layer is looked up by name (to compare the two)
+    uint64_t stamp[3] = {0, 0, 0};
+    uint32_t found = 0;   // lookups by name that found a picture or its absence, this frame
+    uint32_t shared = 0;  // layers answered from here, this frame
+    uint32_t foundLast = 0, sharedLast = 0;  // the same of the frame before
+
+    // The answer for the key under the table as it is now, or null; forgets answers of an older table.
+    const LayerAnswer* find(const Assets& assets, const LayerKey& key);
+    void keep(const LayerKey& key, const LayerAnswer& answer) { answers[key] = answer; }
+};
+
 // A warm-up or prefetch request names at most this many pictures, whatever the
 // definition file lists.
 inline constexpr int32_t maxLookRequests = 4096;
@@ -106,6 +149,7 @@ struct Looks {
     float strideMax = 2.0f;
     bool strideLoaded = false;
     std::map<int32_t, SuitTiming> suitTimings;  // by suit variant, read once
+    LayerMemo layerMemo;
 
     // The suit animation's timing of a suit variant 0..7 (combat/TransformEffect.cpp).
     SuitTiming suitTiming(Assets& assets, int32_t variant);

@@ -2,6 +2,8 @@
 // extents, guardians, and a character drawn layer by layer on the software renderer.
 #include "LookFixture.h"
 #include "support/GeneratedWorld.h"
+#include "core/FrameRecord.h"
+#include "devtools/Crowd.h"
 #include "world/Appearance.h"
 #include "world/FramePictures.h"
 #include "world/Guardian.h"
@@ -141,6 +143,98 @@ TEST_F(GeneratedLooks, CharacterDrawnWithItsLayers) {
     // Slime at (192, 68): its shadow at half alpha darkens the ground beside the body by a quarter.
     EXPECT_TRUE(near(sdl.pixel(192 + 50, 68 + 55), 0xFF484848u)) << std::hex << sdl.pixel(192 + 50, 68 + 55);
     EXPECT_EQ(sdl.pixel(192 + 30, 68 + 50), 0xFF66BB6Au);  // the body over its shadow
+}
+
+// A crowd's layers with the frame's memo and without it, once every picture is in: the same items
+// (and the same frame record when they are drawn), the same held records, the same answers for the
+// parts the content lacks; and most layers share another's lookup.
+TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByName) {
+    CrowdDraws rng;
+    std::vector<Entity> crowd;
+    for (int32_t i = 0; i < 300; ++i) crowd.push_back(makeCrowdMember(i, rng, 0, 0, 0));
+    const char* const actions[] = {"idle", "run", "walk", "attack"};
+    struct Layer {
+        bool ok;
+        DrawItem item;
+        HeldFrame held;
+    };
+    auto pass = [&] {
+        std::vector<Layer> out;
+        for (size_t n = 0; n < crowd.size(); ++n) {
+            const Entity& e = crowd[n];
+            // Few poses, as in a crowd where many stand or run alike.
+            const int32_t d = static_cast<int32_t>(n % 3 == 0 ? 2 : 5), frame = static_cast<int32_t>(n % 2);
+            const std::string action = actions[n % 5 == 0 ? 3 : n % 2];
+            auto add = [&](auto&& lookup) {
+                Layer l{false, {}, {}};
+                l.held.name = "before";  // a missing picture clears it
+                l.item.additive = 7;     // a part's own flag replaces it
+                l.ok = lookup(l.item, l.held);
+                out.push_back(l);
+            };
+            if (e.kind == KindPlayer) {
+                int32_t index = -1;
+                std::vector<std::string> keys = playerPartKeys(e.lookId, index);
+                keys.push_back("600");
+                keys.push_back("800");  // not in the content
+                for (const std::string& key : keys)
+                    add([&](DrawItem& it, HeldFrame& h) {
+                        return looks.partFrameTexture(assets, index, key, action, d, frame, it, false, &h);
+                    });
+            } else {
+                const int32_t look = static_cast<int32_t>(e.lookId);
+                add([&](DrawItem& it, HeldFrame& h) { return looks.frameTexture(assets, look, action, d, frame, it, &h, 0); });
+                add([&](DrawItem& it, HeldFrame& h) { return looks.shadowLayer(assets, look, action, d, frame, it, &h); });
+            }
+        }
+        return out;
+    };
+    looks.layerMemo.on = false;
+    pass();  // every picture in
+    const std::vector<Layer> byName = pass();
+    looks.layerMemo.on = true;
+    const std::vector<Layer> memo = pass();
+    EXPECT_GT(looks.layerMemo.shared, 2 * looks.layerMemo.found);
+
+    ASSERT_EQ(byName.size(), memo.size());
+    size_t missing = 0;
+    std::vector<DrawItem> drawnByName, drawnMemo;
+    for (size_t i = 0; i < memo.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Layer &a = byName[i], &b = memo[i];
+        ASSERT_EQ(a.ok, b.ok);
+        missing += a.ok ? 0 : 1;
+        EXPECT_EQ(a.item.texture, b.item.texture);
+        EXPECT_TRUE(std::equal(std::begin(a.item.src), std::end(a.item.src), std::begin(b.item.src)));
+        EXPECT_EQ(a.item.w, b.item.w);
+        EXPECT_EQ(a.item.h, b.item.h);
+        EXPECT_EQ(a.item.pivotX, b.item.pivotX);
+        EXPECT_EQ(a.item.pivotY, b.item.pivotY);
+        EXPECT_EQ(a.item.additive, b.item.additive);
+        EXPECT_EQ(a.item.layer, b.item.layer);
+        EXPECT_EQ(a.item.alpha, b.item.alpha);
+        EXPECT_EQ(a.held.name, b.held.name);
+        EXPECT_EQ(a.held.scale, b.held.scale);
+        EXPECT_EQ(a.held.pivotX, b.held.pivotX);
+        EXPECT_EQ(a.held.additive, b.held.additive);
+        if (a.ok) {
+            drawnByName.push_back(a.item);
+            drawnMemo.push_back(b.item);
+            drawnByName.back().x = drawnMemo.back().x = static_cast<float>(i % 7) - 3;
+        }
+    }
+    EXPECT_GT(missing, 0u);
+    EXPECT_GT(drawnMemo.size(), 1000u);
+    WorldCamera cam;
+    cam.worldViewportSet = true;
+    cam.viewW = 256;
+    cam.viewH = 256;
+    auto record = [&](std::vector<DrawItem>& items) {
+        frameRecord::begin(true);
+        drawSortedItems(sdl.renderer, items, cam);
+        return frameRecord::end();
+    };
+    EXPECT_EQ(record(drawnByName), record(drawnMemo));
 }
 
 }  // namespace
