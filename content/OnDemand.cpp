@@ -90,14 +90,8 @@ void workOnBatch(const std::string& item) {
         kept.push_back(std::move(file));
         sizes.push_back(entry->size);
     }
-    size_t start = 0;
-    for (size_t end : batchChunkEnds(sizes)) {
-        if (cancelRequested()) return;
-        std::vector<std::string> chunk(kept.begin() + static_cast<long>(start), kept.begin() + static_cast<long>(end));
-        // the rest is asked for again when it is wanted
-        if (!fetchSome(folder, *list, chunk, pictureLanes)) return;
-        start = end;
-    }
+    // after a failure the rest is asked for again when it is wanted
+    fetchChunks(folder, *list, kept, batchChunkEnds(sizes), pictureLanes);
 }
 
 }  // namespace

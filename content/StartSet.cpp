@@ -331,6 +331,45 @@ bool fetchSome(const std::string& folder, const Listing& list, const std::vector
     return false;
 }
 
+bool fetchChunks(const std::string& folder, const Listing& list, const std::vector<std::string>& names,
+                 const std::vector<size_t>& ends, int lanes) {
+    auto chunk = [&](size_t k) {
+        const size_t start = k == 0 ? 0 : ends[k - 1];
+        return std::vector<std::string>(names.begin() + static_cast<long>(start), names.begin() + static_cast<long>(ends[k]));
+    };
+    const bool pictureServer = pictureCdnReady() && currentIndex() && pictureOffer(folder).flags() != 0;
+    if (pictureServer || lanes <= 1 || ends.size() <= 1) {
+        // The picture server's files come in lanes within each chunk already.
+        for (size_t k = 0; k < ends.size(); ++k) {
+            if (cancelRequested()) return false;
+            if (!fetchSome(folder, list, chunk(k), lanes)) return false;
+        }
+        return true;
+    }
+    // One batch at a time leaves the line idle while its files are written and the next is asked for:
+    // several lanes, each on a connection of its own, keep the server sending meanwhile.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto lane = [&] {
+        while (!failed.load() && !cancelRequested()) {
+            const size_t k = next.fetch_add(1);
+            if (k >= ends.size()) return;
+            if (!fetchSome(folder, list, chunk(k), 1)) failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < lanes && static_cast<size_t>(h) < ends.size(); ++h) {
+        try {
+            helpers.push_back(platform::startThread(lane));
+        } catch (const std::system_error&) {
+            break;  // fewer lanes share the chunks
+        }
+    }
+    lane();
+    for (std::thread& t : helpers) t.join();
+    return !failed.load() && next.load() >= ends.size();
+}
+
 bool dataPackNeeded() {
     IndexPtr index = currentIndex();
     if (!index) return false;

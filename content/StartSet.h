@@ -54,6 +54,11 @@ bool fetchPack(const std::string& folder, const Listing& listing);
 bool fetchSome(const std::string& folder, const Listing& listing, const std::vector<std::string>& names,
                int lanes = 1);
 inline constexpr int pictureLanes = 4;
+// The names cut at the chunk ends, each chunk fetched with fetchSome. From the content server up
+// to `lanes` chunks come at once; the picture server's chunks come one after another. After the
+// first failure no further chunk is begun; true when every chunk came.
+bool fetchChunks(const std::string& folder, const Listing& listing, const std::vector<std::string>& names,
+                 const std::vector<size_t>& ends, int lanes);
 bool dataPackNeeded();
 
 // The run-wide switch that stops batch requests after a 400 or 404.
