@@ -9,7 +9,9 @@
 // real (dummy window, SDL's software renderer) and presented.
 //
 // Counters, in wall ms per frame: crowd_mean, crowd_p50, crowd_p99 and alone_mean, alone_p50, alone_p99;
-// crowd_update and crowd_chars (the frame profile's laps); the crowd client's entities and drawn items.
+// crowd_update and crowd_chars (the frame profile's laps); the crowd client's entities and drawn items; of its
+// last frame the labels placed, the placed boxes their placement looked at, the layer pictures looked up by
+// name and the layers that shared one of those lookups.
 // KOVRANE_BENCH_SHOTS=folder saves the crowd's view there.
 
 #include "bench/BenchSetup.h"
@@ -180,6 +182,11 @@ void BM_CrowdFrame(benchmark::State& state) {
                 state.counters["crowd_chars"] = c.frameProfile.ms[3] / n;
                 state.counters["entities"] = static_cast<double>(c.entities.size());
                 state.counters["draw_items"] = c.world.worldStats.drawItems;
+                // The last frame's placement and picture work.
+                state.counters["labels_placed"] = static_cast<double>(c.world.frame.labelRects.size());
+                state.counters["label_box_looks"] = static_cast<double>(c.world.frame.labelCells.looks);
+                state.counters["layer_lookups"] = c.world.looks.layerMemo.foundLast;
+                state.counters["layers_shared"] = c.world.looks.layerMemo.sharedLast;
             }
         }
     }
