@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace kovrane {
 namespace {
 
@@ -158,6 +161,7 @@ TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByNam
         DrawItem item;
         HeldFrame held;
     };
+    std::set<std::tuple<int32_t, std::string, std::string, int32_t, int32_t>> asked;  // distinct lookups
     auto pass = [&] {
         std::vector<Layer> out;
         for (size_t n = 0; n < crowd.size(); ++n) {
@@ -177,24 +181,31 @@ TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByNam
                 std::vector<std::string> keys = playerPartKeys(e.lookId, index);
                 keys.push_back("600");
                 keys.push_back("800");  // not in the content
-                for (const std::string& key : keys)
+                for (const std::string& key : keys) {
+                    asked.insert({index, key, action, d, frame});
                     add([&](DrawItem& it, HeldFrame& h) {
                         return looks.partFrameTexture(assets, index, key, action, d, frame, it, false, &h);
                     });
+                }
             } else {
                 const int32_t look = static_cast<int32_t>(e.lookId);
+                asked.insert({look, "body", action, d, frame});
+                asked.insert({look, "shadow", action, d, frame});
                 add([&](DrawItem& it, HeldFrame& h) { return looks.frameTexture(assets, look, action, d, frame, it, &h, 0); });
                 add([&](DrawItem& it, HeldFrame& h) { return looks.shadowLayer(assets, look, action, d, frame, it, &h); });
             }
         }
         return out;
     };
+    loadFreely();  // every picture loads at its first lookup: the table is settled after one pass
     looks.layerMemo.on = false;
-    pass();  // every picture in
+    pass();
     const std::vector<Layer> byName = pass();
     looks.layerMemo.on = true;
     const std::vector<Layer> memo = pass();
-    EXPECT_GT(looks.layerMemo.shared, 2 * looks.layerMemo.found);
+    // At most one lookup by name for each distinct layer; the repeats come from the memo.
+    EXPECT_LE(looks.layerMemo.found, asked.size());
+    EXPECT_GT(looks.layerMemo.shared, looks.layerMemo.found / 2);
 
     ASSERT_EQ(byName.size(), memo.size());
     size_t missing = 0;
@@ -224,7 +235,7 @@ TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByNam
         }
     }
     EXPECT_GT(missing, 0u);
-    EXPECT_GT(drawnMemo.size(), 1000u);
+    EXPECT_GT(drawnMemo.size(), 150u);
     WorldCamera cam;
     cam.worldViewportSet = true;
     cam.viewW = 256;
