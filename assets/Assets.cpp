@@ -293,6 +293,7 @@ void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::ite
     giveBack(it->second);
     fitCache.erase(&it->second);
     textures.erase(it);
+    ++tableChanges;
     ++generation;
 }
 
@@ -327,6 +328,7 @@ void Assets::onDeviceReset() {
     spareTextures::destroyAll(*this);
     dropTextTextures();
     ++generation;
+    ++tableChanges;
     bytesInUse = 0;
     fitCache.clear();
     {
@@ -364,6 +366,7 @@ bool Assets::available(const std::string& name) {
 Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     picture.lastUsed = frame;
     picture.drawn = drawn;
+    ++tableChanges;
     auto [it, fresh] = textures.try_emplace(name);
     Picture& entry = it->second;
     if (!fresh) {

@@ -159,6 +159,7 @@ struct Assets {
     // Fitted variants.
     std::unordered_map<const Picture*, std::array<FitSlot, 3>> fitCache;
     uint32_t generation = 1;  // grows with every table entry removed
+    uint32_t tableChanges = 0;  // grows with every table entry made, replaced or removed
     std::unordered_map<std::string, CellRun> cellGate;
     int32_t fitMadeAtSweep = 0;
     std::mutex fitLock;
