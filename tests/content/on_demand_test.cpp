@@ -90,7 +90,9 @@ TEST_F(OnDemandCase, ABatchOf300NamesGoesAs120And120And60) {
     std::vector<size_t> sizes;
     for (const std::string& t : targetsFor("/some/world/MAP0003"))
         sizes.push_back(static_cast<size_t>(std::count(t.begin(), t.end(), ',')) + 1);
-    EXPECT_EQ(sizes, (std::vector<size_t>{120, 120, 60}));
+    // The batches go out side by side on lanes of their own, so they may reach the server in any order.
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<size_t>{60, 120, 120}));
     EXPECT_EQ(requestsFor("/f/world/MAP0003"), 0u);
     for (size_t i = 0; i < 300; i += 37) EXPECT_EQ(store.read("content/" + names[i]), tree.dir.read(names[i]));
     // Everything current now: a second prefetch asks nothing.

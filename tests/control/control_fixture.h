@@ -26,10 +26,17 @@ struct Sent {
 struct ControlFixture : ::testing::Test {
     DrivenClock clock;
     ScriptedLink link;
-    std::unique_ptr<Game> g = worldGame();
+    std::unique_ptr<Game> g;
 
     ControlFixture() {
         clock.advanceMs(100000);
+        startWorld();
+    }
+
+    // A new game in the control world: the own character on an open 64 x 64 map, nothing sent yet.
+    void startWorld() {
+        g = worldGame();
+        link = ScriptedLink{};
         link.install(*g);
         g->world.map.walk = openMap(64, 64);
         g->ownId = 1;

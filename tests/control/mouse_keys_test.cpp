@@ -438,13 +438,7 @@ struct TextKeys : ControlFixture {
     void TearDown() override { SDL_StopTextInput(); }
     // A new game in the same place, for the next case of a table.
     void restart() {
-        g = worldGame();
-        link = ScriptedLink{};
-        link.install(*g);
-        g->world.map.walk = openMap(64, 64);
-        g->ownId = 1;
-        g->hp = g->maxHp = 100;
-        putEntity(1, KindPlayer, 10, 10);
+        startWorld();
         SetUp();
     }
 

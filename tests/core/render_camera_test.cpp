@@ -107,14 +107,6 @@ struct CameraResize : ControlFixture {
         g->ownY = -50;
     }
     void TearDown() override { g->renderer = nullptr; }
-    static SDL_Event resized(int w, int h) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-        e.window.data1 = w;
-        e.window.data2 = h;
-        return e;
-    }
 };
 
 TEST_F(CameraResize, TheFirstFrameAfterTheSizeEventUsesTheNewWidth) {
@@ -127,7 +119,7 @@ TEST_F(CameraResize, TheFirstFrameAfterTheSizeEventUsesTheNewWidth) {
         int32_t logicalW;
     } cases[] = {{1600, 640, 1600}, {800, 640, 960}, {1920, 1080, 1138}};
     for (const Case& c : cases) {
-        g->handleEvent(resized(c.w, c.h));
+        g->handleEvent(windowResized(c.w, c.h));
         g->render();
         EXPECT_EQ(g->logicalW, c.logicalW) << c.w << " x " << c.h;
         EXPECT_FLOAT_EQ(g->cameraX, static_cast<float>(c.logicalW) * 1.05f / 128) << c.w << " x " << c.h;

@@ -64,13 +64,7 @@ struct WindowFrame : ControlFixture {
     void restart(bool mouse) {
         g->destroyFrameTarget();
         g->renderer = nullptr;
-        g = worldGame();
-        link = ScriptedLink{};
-        link.install(*g);
-        g->world.map.walk = openMap(64, 64);
-        g->ownId = 1;
-        g->hp = g->maxHp = 100;
-        putEntity(1, KindPlayer, 10, 10);
+        startWorld();
         hud::resetLayoutState();
         attach(mouse);
     }

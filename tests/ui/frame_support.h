@@ -109,6 +109,14 @@ inline SDL_Event mouseButton(bool down, int x, int y, uint32_t which = 0, uint8_
     e.button.y = y;
     return e;
 }
+inline SDL_Event windowResized(int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+}
 inline SDL_Event mouseMotion(int x, int y, uint32_t which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
