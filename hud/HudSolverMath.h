@@ -22,11 +22,7 @@ inline bool hidden(const Rect& r) { return !shown(r); }
 inline int32_t W() { return ScreenMetrics::width; }
 inline int32_t H() { return ScreenMetrics::height; }
 
-// SDL's rule: both have an area and their interiors overlap; touching edges do not count.
-inline bool intersects(const Rect& a, const Rect& b) {
-    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
+using ::kovrane::intersects;
 
 inline Rect unite(const Rect& a, const Rect& b) {
     const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);

@@ -2,23 +2,17 @@
 
 namespace kovrane {
 
-namespace {
-
-bool covers(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
-
-}  // namespace
-
 bool popupClearOf(Rect& popup, const std::vector<Rect>& keep, int32_t leftLimit, int32_t rightLimit,
                   int32_t topLimit, int32_t bottomLimit) {
     const auto clear = [&](const Rect& r) {
         if (r.x < leftLimit || r.x + r.w > rightLimit || r.y < topLimit || r.y + r.h > bottomLimit) return false;
         for (const Rect& k : keep)
-            if (covers(r, k)) return false;
+            if (intersects(r, k)) return false;
         return true;
     };
     const Rect* first = nullptr;
     for (const Rect& k : keep)
-        if (covers(popup, k)) {
+        if (intersects(popup, k)) {
             first = &k;
             break;
         }
