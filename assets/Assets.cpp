@@ -292,9 +292,24 @@ void Assets::removeEntry(std::unordered_map<std::string, Picture, NameHash>::ite
     bytesInUse -= pictureBytes(it->second);
     giveBack(it->second);
     fitCache.erase(&it->second);
+    noteTableChange(it->first);
     textures.erase(it);
-    ++tableChanges;
     ++generation;
+}
+
+void Assets::noteTableChange(const std::string& name) {
+    ++tableChanges;
+    changeLog.push_back(name);
+    constexpr size_t kept = 4096;
+    if (changeLog.size() > kept) {
+        changeLog.pop_front();
+        ++changeLogFirst;
+    }
+}
+
+const std::string* Assets::tableChange(uint32_t n) const {
+    const uint32_t at = n - changeLogFirst;
+    return at < changeLog.size() ? &changeLog[at] : nullptr;
 }
 
 void Assets::giveBack(const Picture& p) { giveBack(texturesOf(p), p.bands != nullptr); }
@@ -328,7 +343,7 @@ void Assets::onDeviceReset() {
     spareTextures::destroyAll(*this);
     dropTextTextures();
     ++generation;
-    ++tableChanges;
+    noteTableChange({});
     bytesInUse = 0;
     fitCache.clear();
     {
@@ -366,7 +381,7 @@ bool Assets::available(const std::string& name) {
 Picture* Assets::put(const std::string& name, Picture picture, uint8_t drawn) {
     picture.lastUsed = frame;
     picture.drawn = drawn;
-    ++tableChanges;
+    noteTableChange(name);
     auto [it, fresh] = textures.try_emplace(name);
     Picture& entry = it->second;
     if (!fresh) {

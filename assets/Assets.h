@@ -160,6 +160,12 @@ struct Assets {
     std::unordered_map<const Picture*, std::array<FitSlot, 3>> fitCache;
     uint32_t generation = 1;  // grows with every table entry removed
     uint32_t tableChanges = 0;  // grows with every table entry made, replaced or removed
+    // The names of the last table changes, so a reader behind can forget only what they touched:
+    // change number n (1 for the first) is changeLog[n - changeLogFirst]; "" stands for every entry.
+    std::deque<std::string> changeLog;
+    uint32_t changeLogFirst = 1;
+    // The name of change number n, or null when it is no longer kept.
+    const std::string* tableChange(uint32_t n) const;
     std::unordered_map<std::string, CellRun> cellGate;
     int32_t fitMadeAtSweep = 0;
     std::mutex fitLock;
@@ -293,6 +299,8 @@ struct Assets {
     long long fitBytes() const;
     // Removes one table entry and its texture; every FitSlot goes stale.
     void removeEntry(std::unordered_map<std::string, Picture, NameHash>::iterator it);
+    // Counts a change of the named entry ("": of all) and keeps its name for the readers behind.
+    void noteTableChange(const std::string& name);
     // Hands a picture's textures, every band of it, to the kept spares (or destroys them).
     void giveBack(const Picture& p);
     void giveBack(std::span<SDL_Texture* const> textures, bool banded);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace kovrane {
 
@@ -16,6 +17,13 @@ const std::string kPlain = "looks/";
 
 std::string hdLookName(const std::string& plain) { return "looks_hd/" + plain.substr(std::min(plain.size(), kPlain.size())); }
 std::string x4LookName(const std::string& plain) { return "looks_x4/" + plain.substr(std::min(plain.size(), kPlain.size())); }
+
+std::string plainLookName(const std::string& tableName) {
+    const std::string_view name = std::string_view(tableName).substr(0, tableName.find('#'));
+    for (const std::string_view variant : {std::string_view("looks_hd/"), std::string_view("looks_x4/")})
+        if (name.starts_with(variant)) return kPlain + std::string(name.substr(variant.size()));
+    return std::string(name);
+}
 
 std::string frameFileName(int32_t frame) {
     char buf[32];

@@ -16,6 +16,9 @@ struct Picture;
 // "looks/x" -> "looks_hd/x" and "looks_x4/x".
 std::string hdLookName(const std::string& plain);
 std::string x4LookName(const std::string& plain);
+// The plain frame name a picture table entry stands for: its HD, x4 and recoloured variants
+// ("looks_hd/x#tint2") lead back to "looks/x"; entries of no frame ("#fit/...") to "".
+std::string plainLookName(const std::string& tableName);
 
 // The best picture of a plain frame name that is ready now (x4 only when tryX4),
 // with its scale against the plain frame. Pending is set when nothing is ready but

@@ -27,12 +27,14 @@ bool layerTail(Assets& assets, const std::string& name, int32_t tint, float pivo
     Picture* p = part ? findLookPicture(assets, name, scale, tryX4, pending, &resolved, urgent)
                       : lookPicture(assets, name, scale, tint, &pending, &resolved, urgent);
     if (!p) {
-        // Known missing is an answer too; one on its way is not (the next lookup may find it).
-        if (!pending && memo && memoKey) {
-            ++memo->found;
+        // Known missing is an answer; one on its way is one for this frame.
+        if (memo && memoKey) {
             LayerAnswer a;
-            a.missing = true;
-            memo->keep(*memoKey, a);
+            a.missing = !pending;
+            a.pending = pending;
+            a.usedAt = assets.frame;
+            if (!pending) ++memo->found;
+            memo->keep(assets, *memoKey, a, name);
         }
         return holdLastFrame(assets, held, pending, item);
     }
@@ -49,7 +51,18 @@ bool layerTail(Assets& assets, const std::string& name, int32_t tint, float pivo
         a.pivotY = item.pivotY;
         a.additive = item.additive;
         a.held = HeldFrame{resolved, scale, pivotX, pivotY, false};
-        memo->keep(*memoKey, a);
+        // As the lookup marked them: a recoloured picture is marked used, its source used and drawn.
+        a.uses[0] = p;
+        a.usesDrawn[0] = 1;
+        if (const size_t tag = resolved.find('#'); tag != std::string::npos) {
+            a.usesDrawn[0] = 0;
+            if (auto source = assets.textures.find(resolved.substr(0, tag)); source != assets.textures.end()) {
+                a.uses[1] = &source->second;
+                a.usesDrawn[1] = 1;
+            }
+        }
+        a.usedAt = assets.frame;
+        memo->keep(assets, *memoKey, a, name);
     }
     return true;
 }
@@ -69,11 +82,15 @@ bool memoKeyOf(const LayerMemo& memo, uint8_t kind, int32_t id, const std::strin
 
 // The memo's answer into the item and the held record, as the lookup that found it wrote them; found
 // is what the lookup returned. False when the memo has no answer.
-bool answerFromMemo(LayerMemo& memo, const Assets& assets, const LayerKey& key, DrawItem& item, HeldFrame* held,
+bool answerFromMemo(LayerMemo& memo, Assets& assets, const LayerKey& key, DrawItem& item, HeldFrame* held,
                     bool setsAdditive, bool& found) {
     const LayerAnswer* a = memo.find(assets, key);
     if (!a) return false;
     ++memo.shared;
+    if (a->pending) {
+        found = holdLastFrame(assets, held, true, item);
+        return true;
+    }
     found = !a->missing;
     if (a->missing) {
         if (held) held->name.clear();
@@ -124,21 +141,62 @@ bool packLayerName(const std::string& name, uint64_t& packed) {
     return true;
 }
 
+void LayerMemo::follow(const Assets& assets) {
+    if (noHdLooks.load() != noHd) {
+        clear();
+        noHd = !noHd;
+    }
+    // Forget what the table changes since the last look touched.
+    for (; seenChanges != assets.tableChanges; ++seenChanges) {
+        const std::string* changed = assets.tableChange(seenChanges + 1);
+        if (!changed || changed->empty()) {
+            clear();
+            seenChanges = assets.tableChanges;
+            break;
+        }
+        if (auto under = byName.find(plainLookName(*changed)); under != byName.end()) {
+            for (const LayerKey& k : under->second) answers.erase(k);
+            byName.erase(under);
+        }
+    }
+}
+
 const LayerAnswer* LayerMemo::find(const Assets& assets, const LayerKey& key) {
-    const uint64_t now[3] = {assets.frame, static_cast<uint64_t>(assets.generation) << 32 | assets.tableChanges,
-                             noHdLooks.load() ? 1u : 0u};
-    if (now[0] != stamp[0]) {
+    if (assets.frame != frame) {
+        frame = assets.frame;
         foundLast = found;
         sharedLast = shared;
         found = shared = 0;
     }
-    if (!std::equal(std::begin(now), std::end(now), std::begin(stamp))) {
-        answers.clear();
-        std::copy(std::begin(now), std::end(now), stamp);
-        return nullptr;
-    }
+    follow(assets);
     auto it = answers.find(key);
-    return it == answers.end() ? nullptr : &it->second;
+    if (it == answers.end()) return nullptr;
+    LayerAnswer& a = it->second;
+    if (a.pending) return a.usedAt == assets.frame ? &a : nullptr;
+    if (a.usedAt != assets.frame) {
+        a.usedAt = assets.frame;
+        for (int i = 0; i < 2; ++i) {
+            if (!a.uses[i]) continue;
+            a.uses[i]->lastUsed = assets.frame;
+            if (a.usesDrawn[i]) a.uses[i]->drawn = 1;
+        }
+    }
+    return &a;
+}
+
+void LayerMemo::keep(const Assets& assets, const LayerKey& key, const LayerAnswer& answer,
+                     const std::string& plainName) {
+    // The lookup saw the changes it made itself (a picture it loaded): they do not undo its answer.
+    follow(assets);
+    // Bounded: a long run through many looks starts again rather than growing without end.
+    if (answers.size() >= (size_t{1} << 17)) clear();
+    auto [it, fresh] = answers.insert_or_assign(key, answer);
+    if (fresh) byName[plainLookName(plainName)].push_back(key);
+}
+
+void LayerMemo::clear() {
+    answers.clear();
+    byName.clear();
 }
 
 bool Looks::frameTexture(Assets& assets, int32_t id, const std::string& action, int32_t direction, int32_t frame,

@@ -16,6 +16,7 @@ namespace kovrane {
 
 struct Assets;
 struct DrawItem;
+struct Picture;
 
 // The looks never take their HD pictures while this is on ("-nohd").
 extern std::atomic<bool> noHdLooks;
@@ -102,32 +103,51 @@ struct LayerKeyHash {
 bool packLayerName(const std::string& name, uint64_t& packed);
 
 // A layer's own picture as a lookup found it: what it wrote into the item and the held record.
-// Or that the layer's picture is known to be missing.
+// Or that the layer's picture is known to be missing, or not here yet.
 struct LayerAnswer {
     bool missing = false;
+    // Nothing ready, a picture on its way: the layer holds its last frame. Such an answer stands only
+    // in the frame it was found in (the next lookup may take the picture the decoders finished).
+    bool pending = false;
     void* texture = nullptr;  // SDL_Texture*
     int32_t src[4] = {0, 0, 0, 0};
     int32_t w = 0, h = 0;
     float pivotX = 0, pivotY = 0;
     uint8_t additive = 0;
     HeldFrame held;
+    // The table entries the lookup by name marks used (eviction keeps what is drawn): the picture
+    // and, for a recoloured one, its source; drawn says which of them it also marks drawn.
+    Picture* uses[2] = {nullptr, nullptr};
+    uint8_t usesDrawn[2] = {0, 0};
+    uint32_t usedAt = 0;  // the frame they were last marked
 };
 
-// The frame's layer answers by key. They stand while the picture table is as it was when they
-// were found (same frame, nothing made, replaced or removed since): many characters in the same
-// pose and frame then share one lookup by name. The own character's layers are never taken from
-// here (its lookups may force a picture in).
+// Layer answers by key, kept across frames: many characters in the same pose and frame share one
+// lookup by name, and a frame with the same poses as the last needs none. An answer stands until an
+// entry of its frame name changes in the picture table (made, replaced or removed, any variant of
+// it), or every answer goes (the table's change log ran past, the HD switch flipped). The own
+// character's layers are never taken from here (its lookups may force a picture in).
 struct LayerMemo {
     std::unordered_map<LayerKey, LayerAnswer, LayerKeyHash> answers;
+    // The keys kept under each plain frame name.
+    std::unordered_map<std::string, std::vector<LayerKey>> byName;
     bool on = true;  // off: every layer is looked up by name (to compare the two)
-    uint64_t stamp[3] = {0, 0, 0};
+    uint32_t seenChanges = 0;  // the table change the answers are up to
+    bool noHd = false;         // the HD switch the answers were found under
+    uint32_t frame = 0;        // of the counts below
     uint32_t found = 0;   // lookups by name that found a picture or its absence, this frame
     uint32_t shared = 0;  // layers answered from here, this frame
     uint32_t foundLast = 0, sharedLast = 0;  // the same of the frame before
 
-    // The answer for the key under the table as it is now, or null; forgets answers of an older table.
+    // The answer for the key under the table as it is now, or null; marks its pictures used.
     const LayerAnswer* find(const Assets& assets, const LayerKey& key);
-    void keep(const LayerKey& key, const LayerAnswer& answer) { answers[key] = answer; }
+    // Keeps an answer found by name for the plain frame name it looked up.
+    void keep(const Assets& assets, const LayerKey& key, const LayerAnswer& answer, const std::string& plainName);
+    void clear();
+
+private:
+    // Forgets the answers the table's changes since the last call touched.
+    void follow(const Assets& assets);
 };
 
 // A warm-up or prefetch request names at most this many pictures, whatever the

@@ -148,25 +148,27 @@ TEST_F(GeneratedLooks, CharacterDrawnWithItsLayers) {
     EXPECT_EQ(sdl.pixel(192 + 30, 68 + 50), 0xFF66BB6Au);  // the body over its shadow
 }
 
-// A crowd's layers with the frame's memo and without it, once every picture is in: the same items
-// (and the same frame record when they are drawn), the same held records, the same answers for the
-// parts the content lacks; and most layers share another's lookup.
-TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByName) {
-    CrowdDraws rng;
-    std::vector<Entity> crowd;
-    for (int32_t i = 0; i < 300; ++i) crowd.push_back(makeCrowdMember(i, rng, 0, 0, 0));
-    const char* const actions[] = {"idle", "run", "walk", "attack"};
+// A crowd of 300 in few poses, as in a crowd where many stand or run alike, its layers looked up as
+// the world frame does.
+struct CrowdLayers {
     struct Layer {
         bool ok;
         DrawItem item;
         HeldFrame held;
     };
+    std::vector<Entity> crowd;
     std::set<std::tuple<int32_t, std::string, std::string, int32_t, int32_t>> asked;  // distinct lookups
-    auto pass = [&] {
+
+    CrowdLayers() {
+        CrowdDraws rng;
+        for (int32_t i = 0; i < 300; ++i) crowd.push_back(makeCrowdMember(i, rng, 0, 0, 0));
+    }
+
+    std::vector<Layer> pass(Assets& assets, Looks& looks) {
+        const char* const actions[] = {"idle", "run", "walk", "attack"};
         std::vector<Layer> out;
         for (size_t n = 0; n < crowd.size(); ++n) {
             const Entity& e = crowd[n];
-            // Few poses, as in a crowd where many stand or run alike.
             const int32_t d = static_cast<int32_t>(n % 3 == 0 ? 2 : 5), frame = static_cast<int32_t>(n % 2);
             const std::string action = actions[n % 5 == 0 ? 3 : n % 2];
             auto add = [&](auto&& lookup) {
@@ -196,25 +198,26 @@ TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByNam
             }
         }
         return out;
-    };
-    loadFreely();  // every picture loads at its first lookup: the table is settled after one pass
-    looks.layerMemo.on = false;
-    pass();
-    const std::vector<Layer> byName = pass();
-    looks.layerMemo.on = true;
-    const std::vector<Layer> memo = pass();
-    // At most one lookup by name for each distinct layer; the repeats come from the memo.
-    EXPECT_LE(looks.layerMemo.found, asked.size());
-    EXPECT_GT(looks.layerMemo.shared, looks.layerMemo.found / 2);
+    }
 
-    ASSERT_EQ(byName.size(), memo.size());
-    size_t missing = 0;
-    std::vector<DrawItem> drawnByName, drawnMemo;
-    for (size_t i = 0; i < memo.size(); ++i) {
+    // A pass with every layer looked up by name.
+    std::vector<Layer> byName(Assets& assets, Looks& looks) {
+        looks.layerMemo.on = false;
+        std::vector<Layer> out = pass(assets, looks);
+        looks.layerMemo.on = true;
+        return out;
+    }
+};
+
+// Field by field; the layers found, for drawing.
+std::vector<std::pair<DrawItem, DrawItem>> expectSameLayers(const std::vector<CrowdLayers::Layer>& want,
+                                                            const std::vector<CrowdLayers::Layer>& got) {
+    std::vector<std::pair<DrawItem, DrawItem>> drawn;
+    EXPECT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
         SCOPED_TRACE(i);
-        const Layer &a = byName[i], &b = memo[i];
-        ASSERT_EQ(a.ok, b.ok);
-        missing += a.ok ? 0 : 1;
+        const CrowdLayers::Layer &a = want[i], &b = got[i];
+        EXPECT_EQ(a.ok, b.ok);
         EXPECT_EQ(a.item.texture, b.item.texture);
         EXPECT_TRUE(std::equal(std::begin(a.item.src), std::end(a.item.src), std::begin(b.item.src)));
         EXPECT_EQ(a.item.w, b.item.w);
@@ -228,24 +231,181 @@ TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByNam
         EXPECT_EQ(a.held.scale, b.held.scale);
         EXPECT_EQ(a.held.pivotX, b.held.pivotX);
         EXPECT_EQ(a.held.additive, b.held.additive);
-        if (a.ok) {
-            drawnByName.push_back(a.item);
-            drawnMemo.push_back(b.item);
-            drawnByName.back().x = drawnMemo.back().x = static_cast<float>(i % 7) - 3;
+        if (a.ok && b.ok) {
+            drawn.emplace_back(a.item, b.item);
+            drawn.back().first.x = drawn.back().second.x = static_cast<float>(i % 7) - 3;
         }
     }
+    return drawn;
+}
+
+// A crowd's layers from the memo and each by name, once every picture is in: the same items (and the
+// same frame record when they are drawn), the same held records, the same answers for the parts the
+// content lacks; and most layers share another's lookup.
+TEST_F(GeneratedLooks, CrowdLayersAreTheSameWhetherLookedUpOnceAFrameOrEachByName) {
+    CrowdLayers crowd;
+    loadFreely();  // every picture loads at its first lookup: the table is settled after one pass
+    crowd.byName(assets, looks);
+    const auto byName = crowd.byName(assets, looks);
+    const auto memo = crowd.pass(assets, looks);
+    // At most one lookup by name for each distinct layer; the repeats come from the memo.
+    EXPECT_LE(looks.layerMemo.found, crowd.asked.size());
+    EXPECT_GT(looks.layerMemo.shared, looks.layerMemo.found / 2);
+
+    const auto drawn = expectSameLayers(byName, memo);
+    const size_t missing = static_cast<size_t>(std::count_if(memo.begin(), memo.end(), [](auto& l) { return !l.ok; }));
     EXPECT_GT(missing, 0u);
-    EXPECT_GT(drawnMemo.size(), 150u);
+    EXPECT_GT(drawn.size(), 150u);
     WorldCamera cam;
     cam.worldViewportSet = true;
     cam.viewW = 256;
     cam.viewH = 256;
-    auto record = [&](std::vector<DrawItem>& items) {
+    auto record = [&](bool second) {
+        std::vector<DrawItem> items;
+        for (const auto& [a, b] : drawn) items.push_back(second ? b : a);
         frameRecord::begin(true);
         drawSortedItems(sdl.renderer, items, cam);
         return frameRecord::end();
     };
-    EXPECT_EQ(record(drawnByName), record(drawnMemo));
+    EXPECT_EQ(record(false), record(true));
+}
+
+// The answers outlive the frame: a frame like the last looks nothing up by name, yet marks the pictures
+// it draws used, so eviction keeps them. A picture made, replaced or removed sends only the layers of
+// its frame name back to a lookup; a change log run past forgets everything.
+TEST_F(GeneratedLooks, CrowdLayersFollowThePictureTableAcrossFrames) {
+    CrowdLayers crowd;
+    loadFreely();
+    crowd.byName(assets, looks);
+    crowd.pass(assets, looks);
+    const uint32_t distinct = looks.layerMemo.found;
+    auto nextFrame = [&] { ++assets.frame; };
+
+    // A frame with nothing changed: every layer from the memo, each drawn picture marked used.
+    nextFrame();
+    auto memo = crowd.pass(assets, looks);
+    EXPECT_EQ(looks.layerMemo.found, 0u);
+    // (Shadows of looks that have none end before any lookup.)
+    EXPECT_GT(looks.layerMemo.shared, memo.size() * 9 / 10);
+    expectSameLayers(crowd.byName(assets, looks), memo);
+    nextFrame();
+    crowd.pass(assets, looks);
+    size_t marked = 0;
+    for (const auto& l : memo) {
+        if (!l.ok) continue;
+        const auto p = assets.textures.find(l.held.name);  // (a peek would mark it)
+        ASSERT_NE(p, assets.textures.end()) << l.held.name;
+        marked += p->second.lastUsed == assets.frame ? 1 : 0;
+    }
+    EXPECT_GT(marked, 150u);
+
+    // One drawn picture replaced by another: its layers show the new one, nothing else is looked up.
+    const auto shown = std::find_if(memo.begin(), memo.end(), [](auto& l) { return l.ok && l.held.scale == 2; });
+    ASSERT_NE(shown, memo.end());
+    const std::string replaced = shown->held.name;
+    const size_t users = static_cast<size_t>(
+        std::count_if(memo.begin(), memo.end(), [&](auto& l) { return l.ok && l.held.name == replaced; }));
+    const Picture* fresh = assets.put(replaced, assets.makePicture(test::makeSurface(40, 30, [](int, int) { return 0xFF00FF00u; })), 1);
+    ASSERT_NE(fresh->texture, nullptr);
+    SDL_Texture* const freshTexture = fresh->texture;
+    nextFrame();
+    memo = crowd.pass(assets, looks);
+    EXPECT_GE(looks.layerMemo.found, 1u);
+    EXPECT_LE(looks.layerMemo.found, users);
+    const size_t nowOther = static_cast<size_t>(std::count_if(
+        memo.begin(), memo.end(), [&](auto& l) { return l.ok && l.item.texture == freshTexture; }));
+    EXPECT_EQ(nowOther, users);
+    expectSameLayers(crowd.byName(assets, looks), memo);
+
+    // Removed: the layers look again (the picture loads back in) and no answer points at the old entry.
+    assets.removeEntry(assets.textures.find(replaced));
+    nextFrame();
+    memo = crowd.pass(assets, looks);
+    EXPECT_GE(looks.layerMemo.found, 1u);
+    EXPECT_NE(assets.peekTexture(replaced), nullptr);
+    expectSameLayers(crowd.byName(assets, looks), memo);
+
+    // More changes than the log keeps: every layer is looked up again.
+    for (int i = 0; i < 5000; ++i) assets.put("#fit/filler" + std::to_string(i % 3), Picture{}, 0);
+    nextFrame();
+    memo = crowd.pass(assets, looks);
+    EXPECT_EQ(looks.layerMemo.found, distinct);
+    expectSameLayers(crowd.byName(assets, looks), memo);
+
+    // The renderer's device lost: every picture goes, and every layer looks again.
+    assets.onDeviceReset();
+    nextFrame();
+    memo = crowd.pass(assets, looks);
+    EXPECT_EQ(looks.layerMemo.found, distinct);
+    expectSameLayers(crowd.byName(assets, looks), memo);
+
+    // Changes of entries that are no frame's leave the answers alone.
+    assets.put("#fit/filler0", Picture{}, 0);
+    assets.put("ui/panel.png", Picture{}, 0);
+    nextFrame();
+    crowd.pass(assets, looks);
+    EXPECT_EQ(looks.layerMemo.found, 0u);
+}
+
+// A recoloured layer marks its source used too, as its lookup by name does: eviction must not take
+// the source while its tinted copy is drawn.
+TEST_F(GeneratedLooks, TintedLayerFromTheMemoMarksItsSourceUsed) {
+    loadFreely();
+    DrawItem item;
+    HeldFrame held;
+    ASSERT_TRUE(looks.frameTexture(assets, 1, "idle", 0, 0, item, &held, 2));
+    const size_t tag = held.name.find('#');
+    ASSERT_NE(tag, std::string::npos) << held.name;
+    const std::string source = held.name.substr(0, tag);
+    // The tinted copy entered the table during the first lookup, so the second may look again.
+    DrawItem again;
+    for (int frame = 0; frame < 2; ++frame) {
+        ++assets.frame;
+        ASSERT_TRUE(looks.frameTexture(assets, 1, "idle", 0, 0, again, &held, 2));
+    }
+    EXPECT_EQ(looks.layerMemo.found, 0u);
+    EXPECT_EQ(again.texture, item.texture);
+    EXPECT_EQ(assets.textures.at(held.name).lastUsed, assets.frame);
+    EXPECT_EQ(assets.textures.at(source).lastUsed, assets.frame);
+    EXPECT_EQ(assets.textures.at(source).drawn, 1);
+}
+
+// A layer whose picture is on its way holds its last frame. That answer serves the layers after it in
+// the same frame, each with its own held picture; the next frame looks again, so a picture the
+// decoders have finished is taken at once.
+TEST_F(GeneratedLooks, PendingLayerAnswerHoldsOnlyForItsFrame) {
+    loadFreely();
+    DrawItem before;
+    HeldFrame shown;
+    ASSERT_TRUE(looks.partFrameTexture(assets, 0, "000", "idle", 0, 0, before, false, &shown));
+    holdLoads();
+    HeldFrame waiting;  // never had a picture
+    DrawItem first, second;
+    EXPECT_FALSE(looks.partFrameTexture(assets, 0, "000", "idle", 5, 1, first, false, &waiting));
+    const uint32_t shared = looks.layerMemo.shared;
+    HeldFrame holding = shown;
+    EXPECT_TRUE(looks.partFrameTexture(assets, 0, "000", "idle", 5, 1, second, false, &holding));
+    EXPECT_EQ(looks.layerMemo.shared, shared + 1);
+    EXPECT_EQ(second.texture, before.texture);
+    EXPECT_EQ(holding.name, shown.name);
+
+    // The decoders finish the HD frame; the next frame draws it.
+    std::string done;
+    for (int i = 0; i < 500 && done.empty(); ++i) {
+        {
+            std::lock_guard<std::mutex> lock(assets.lock);
+            for (const auto& [name, record] : assets.decoded)
+                if (name.find("_player/000/idle/") != std::string::npos) done = name;
+        }
+        if (done.empty()) SDL_Delay(10);
+    }
+    ASSERT_FALSE(done.empty());
+    ++assets.frame;
+    assets.createTicks = 0;  // a new frame's budget for making textures
+    DrawItem third;
+    EXPECT_TRUE(looks.partFrameTexture(assets, 0, "000", "idle", 5, 1, third, false, &holding));
+    EXPECT_EQ(holding.name, done);
+    EXPECT_NE(third.texture, before.texture);
 }
 
 }  // namespace
