@@ -50,9 +50,10 @@ Assets::~Assets() {
     wake.notify_all();
     for (std::thread& t : decoders)
         if (t.joinable()) t.join();
-    for (DecodedPicture& d : decodedQueue) freePictureSurface(d.surface);
-    decodedQueue.clear();
-    decoded.clear();
+    {
+        std::lock_guard<std::mutex> held(lock);
+        dropDecoded();
+    }
     closeFonts();
     // Textures go with the renderer.
     spareTextures::forgetAll(*this);
@@ -348,9 +349,7 @@ void Assets::onDeviceReset() {
     fitCache.clear();
     {
         std::lock_guard<std::mutex> held(lock);
-        for (DecodedPicture& d : decodedQueue) freePictureSurface(d.surface);
-        decodedQueue.clear();
-        decoded.clear();
+        dropDecoded();
         urgentQueue.clear();
         objectQueue.clear();
         warmQueue.clear();

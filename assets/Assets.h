@@ -17,6 +17,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -147,8 +148,10 @@ struct Assets {
     std::deque<std::string> objectQueue;  // map objects and bring items
     std::deque<std::string> warmQueue;
     std::deque<std::string> lowQueue;
+    // Finished results come and go only through addDecoded and releaseDecoded, which keep the figures below.
     std::list<DecodedPicture> decodedQueue;  // in the order finished
     std::unordered_map<std::string, std::list<DecodedPicture>::iterator> decoded;
+    std::multiset<int64_t> largeDecoded;  // bytes of each waiting result at or over the resting limit
     std::unordered_set<std::string> requested, urgentSet, warmSet, objectSet, inProgress;
     // Requests whose size is not known yet; a decoder reads their headers and moves pictures that go
     // up in strips to the front of their queues, largest first, so the longest decodes start first.
@@ -257,8 +260,12 @@ struct Assets {
     // (lock held on entry and exit); several decoders may do so at once.
     void sizeRequests(std::unique_lock<std::mutex>& held);
     void putLargeFirst(const std::string& name, int64_t bytes);  // lock held
+    // Queues a finished decode for the main thread (lock held); a name already waiting keeps its first
+    // result and the surface is freed.
+    void addDecoded(const std::string& name, SDL_Surface* surface);
     // Removes a finished record from decodedQueue and decoded; the caller owns the surface (lock held).
     SDL_Surface* releaseDecoded(std::list<DecodedPicture>::iterator record);
+    void dropDecoded();  // frees every waiting result (lock held)
     void queueObject(const std::string& name);  // lock held
 
     // Fitted variants.

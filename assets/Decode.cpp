@@ -168,22 +168,38 @@ void Assets::queueWarm(const std::string& name) {
     wake.notify_all();
 }
 
+void Assets::addDecoded(const std::string& name, SDL_Surface* surface) {
+    if (decoded.count(name)) {
+        freePictureSurface(surface);
+        return;
+    }
+    decodedQueue.push_back(DecodedPicture{name, surface});
+    decoded[name] = std::prev(decodedQueue.end());
+    const int64_t bytes = surfaceBytes(surface);
+    pendingDecodedBytes += bytes;
+    if (bytes >= pendingLimit) largeDecoded.insert(bytes);
+}
+
 SDL_Surface* Assets::releaseDecoded(std::list<DecodedPicture>::iterator record) {
     SDL_Surface* surface = record->surface;
     if (auto d = decoded.find(record->name); d != decoded.end() && d->second == record) decoded.erase(d);
-    int64_t before = restingBytes();
-    pendingDecodedBytes -= surfaceBytes(surface);
+    const int64_t before = restingBytes();
+    const int64_t bytes = surfaceBytes(surface);
+    pendingDecodedBytes -= bytes;
+    if (bytes >= pendingLimit) largeDecoded.erase(largeDecoded.find(bytes));
     decodedQueue.erase(record);
     if (before >= pendingLimit && restingBytes() < pendingLimit) wake.notify_all();
     return surface;
 }
 
+void Assets::dropDecoded() {
+    while (!decodedQueue.empty()) freePictureSurface(releaseDecoded(decodedQueue.begin()));
+}
+
 int64_t Assets::restingBytes() const {
     // One picture at or above the limit alone (a 4096 x 4096 map is 64 MiB) would otherwise stop
-    // every ordinary decoder until the main thread has taken it.
-    int64_t largest = 0;
-    for (const DecodedPicture& d : decodedQueue) largest = std::max(largest, surfaceBytes(d.surface));
-    return largest >= pendingLimit ? pendingDecodedBytes - largest : pendingDecodedBytes;
+    // every ordinary decoder until the main thread has taken it. Only one that large can be it.
+    return largeDecoded.empty() ? pendingDecodedBytes : pendingDecodedBytes - *largeDecoded.rbegin();
 }
 
 bool Assets::takeDecoded(const std::string& name, SDL_Surface*& surface) {
@@ -285,13 +301,7 @@ void Assets::decodeLoop(bool worldFirst) {
         if (softwareTextures && surface && surface->format->BytesPerPixel == 4) prepareTextureMemory(surface);
 
         std::lock_guard<std::mutex> held(lock);
-        if (decoded.count(name)) {
-            freePictureSurface(surface);
-            continue;
-        }
-        decodedQueue.push_back(DecodedPicture{name, surface});
-        decoded[name] = std::prev(decodedQueue.end());
-        pendingDecodedBytes += surfaceBytes(surface);
+        addDecoded(name, surface);
     }
 }
 

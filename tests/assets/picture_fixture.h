@@ -115,9 +115,7 @@ inline bool waitDecoded(Assets& assets, const std::string& name) {
 inline void injectDecoded(Assets& assets, const std::string& name, SDL_Surface* surface, bool urgent = false,
                           bool warm = false) {
     std::lock_guard<std::mutex> held(assets.lock);
-    assets.decodedQueue.push_back(DecodedPicture{name, surface});
-    assets.decoded[name] = std::prev(assets.decodedQueue.end());
-    assets.pendingDecodedBytes += surface ? static_cast<int64_t>(surface->pitch) * surface->h : 0;
+    assets.addDecoded(name, surface);
     assets.requested.insert(name);
     if (urgent) assets.urgentSet.insert(name);
     if (warm) assets.warmSet.insert(name);

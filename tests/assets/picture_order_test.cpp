@@ -141,5 +141,48 @@ TEST_F(OrderTest, OnePictureAboveTheWaitingLimitAloneDoesNotStopTheDecoders) {
     }
 }
 
+// The figure the decoders rest on follows the results as they come and go in any order: of the
+// pictures at or over the limit, the largest one waiting is left out, and only that one.
+TEST_F(OrderTest, TheLargestPictureLeftOutFollowsTheResultsAsTheyComeAndGo) {
+    constexpr int64_t MiB = 1 << 20;
+    constexpr int64_t underLimit = 48 * MiB - 4096 * 4;  // 4096 x 3071
+    struct Step {
+        const char* name;
+        int w, h;  // 0 x 0: the main thread takes the name
+        int64_t resting;
+    };
+    const Step steps[] = {
+        {"a64", 4096, 4096, 0},
+        {"b16", 2048, 2048, 16 * MiB},
+        {"c80", 4096, 5120, 80 * MiB},  // the 80 left out, the 64 counted
+        {"d64", 4096, 4096, 144 * MiB},
+        {"c80", 0, 0, 80 * MiB},  // the largest taken: one of the two 64s left out
+        {"a64", 0, 0, 16 * MiB},  // the other 64 still left out
+        {"e-under", 4096, 3071, 16 * MiB + underLimit},
+        {"d64", 0, 0, 16 * MiB + underLimit},
+        {"f48", 4096, 3072, 16 * MiB + underLimit},  // exactly at the limit: left out
+        {"e-under", 0, 0, 16 * MiB},
+        {"b16", 0, 0, 0},
+        {"f48", 0, 0, 0},
+    };
+    assets.lowQueue.push_back("items/l.png");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.w ? "add " : "take ") + step.name);
+        const std::string name = std::string("items/") + step.name + ".png";
+        if (step.w) test::injectDecoded(assets, name, sized(step.w, step.h));
+        std::lock_guard<std::mutex> held(assets.lock);
+        if (!step.w) {
+            SDL_Surface* surface = nullptr;
+            ASSERT_TRUE(assets.takeDecoded(name, surface));
+            SDL_FreeSurface(surface);
+        }
+        EXPECT_EQ(assets.restingBytes(), step.resting);
+        EXPECT_EQ(assets.decoderHasWork(false), step.resting < 48 * MiB);
+    }
+    std::lock_guard<std::mutex> held(assets.lock);
+    EXPECT_TRUE(assets.decodedQueue.empty());
+    EXPECT_EQ(assets.pendingDecodedBytes, 0);
+}
+
 }  // namespace
 }  // namespace kovrane
