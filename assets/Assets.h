@@ -160,7 +160,10 @@ struct Assets {
     std::unordered_map<std::string, Variant> variants;  // recipes of derived pictures
 
     // Fitted variants.
-    std::unordered_map<const Picture*, std::array<FitSlot, 3>> fitCache;
+    // Slots per source picture, grown up to fitSlotsPerPicture: a small mark drawn at many sub-pixel places
+    // (the minimap's dots) has a cell variant per place.
+    static constexpr size_t fitSlotsPerPicture = 64;
+    std::unordered_map<const Picture*, std::vector<FitSlot>> fitCache;
     uint32_t generation = 1;  // grows with every table entry removed
     uint32_t tableChanges = 0;  // grows with every table entry made, replaced or removed
     // The names of the last table changes, so a reader behind can forget only what they touched:

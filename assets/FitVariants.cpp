@@ -111,16 +111,20 @@ Picture* Assets::findFit(const Picture& source, const FitKey& key) {
 Picture* Assets::rememberFit(const Picture& source, const FitKey& key, Picture* picture) {
     if (!picture) return nullptr;
     if (fitCache.size() > 4096) fitCache.clear();
-    std::array<FitSlot, 3>& slots = fitCache[&source];
-    int chosen = -1;
-    for (int i = 0; i < 3; ++i)
-        if (!slots[i].picture || slots[i].generation != generation) chosen = i;
-    if (chosen < 0) {
-        chosen = 0;
-        for (int i = 1; i < 3; ++i)
-            if (slots[i].lastUse < slots[chosen].lastUse) chosen = i;
+    std::vector<FitSlot>& slots = fitCache[&source];
+    const FitSlot fresh{key, picture, generation, frame};
+    for (FitSlot& slot : slots)
+        if (!slot.picture || slot.generation != generation) {
+            slot = fresh;
+            return picture;
+        }
+    if (slots.size() < fitSlotsPerPicture) {
+        slots.push_back(fresh);
+        return picture;
     }
-    slots[chosen] = FitSlot{key, picture, generation, frame};
+    auto oldest = std::min_element(slots.begin(), slots.end(),
+                                   [](const FitSlot& a, const FitSlot& b) { return a.lastUse < b.lastUse; });
+    *oldest = fresh;
     return picture;
 }
 

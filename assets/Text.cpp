@@ -16,6 +16,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -84,6 +85,23 @@ static void sweepTextTextures(Assets& assets) {
     }
 }
 
+// "size|language|rrggbbaa|", the head of a text texture's key; written by hand, as it is made for every text
+// drawn in every frame.
+static std::string textKeyHead(int32_t size, int32_t language, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    char head[48];
+    char* end = std::to_chars(head, head + 12, size).ptr;
+    *end++ = '|';
+    end = std::to_chars(end, end + 12, language).ptr;
+    *end++ = '|';
+    static constexpr char digits[] = "0123456789abcdef";
+    for (uint8_t v : {r, g, b, a}) {
+        *end++ = digits[v >> 4];
+        *end++ = digits[v & 15];
+    }
+    *end++ = '|';
+    return std::string(head, end);
+}
+
 int32_t Assets::drawText(const std::string& text, int32_t x, int32_t y, uint32_t color, int32_t size, bool centre,
                          bool shadow) {
     std::string scratch;
@@ -91,9 +109,8 @@ int32_t Assets::drawText(const std::string& text, int32_t x, int32_t y, uint32_t
     if (t.empty()) return 0;
     const int32_t p = pixelSize(size);
     const uint8_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF, a = color >> 24;
-    char head[64];
-    std::snprintf(head, sizeof head, "%d|%d|%02x%02x%02x%02x|", p, textLanguage, r, g, b, a);
-    std::string key = head + t;
+    std::string key = textKeyHead(p, textLanguage, r, g, b, a);
+    key += t;
     auto it = textTextures.find(key);
     if (it == textTextures.end()) {
         sweepTextTextures(*this);

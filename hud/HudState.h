@@ -66,6 +66,10 @@ struct MinimapInfo {
     float boxX = 0, boxY = 0;
 };
 
+struct MinimapDot {
+    float x = 0, y = 0;
+};
+
 struct HudState {
     bool moreMenuOpen = false;
     std::array<int32_t, 6> quickSlotItems{-1, -1, -1, -1, -1, -1};
@@ -102,6 +106,7 @@ struct HudState {
     bool usedUpPrimed = false;            // an inventory message came since the entry
     int32_t lastProtectorDays = -1;
     MinimapInfo minimapInfo;
+    std::vector<MinimapDot> minimapLater[2];  // this frame's monster and player marks, drawn after the NPCs'
 };
 
 }  // namespace kovrane

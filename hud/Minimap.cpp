@@ -148,37 +148,50 @@ void Game::drawMinimap() {
         }
     }
 
-    // Marks: NPCs, then living monsters, then other players.
+    // Marks: NPCs, then living monsters, then other players, each in the entities' order. One walk over the
+    // entities: NPCs are drawn as met, the places of the others kept for their turn.
     const float k = 64 / (s * u);
-    const auto mark = [&](const char* name, float fx, float fy, int32_t w, int32_t h) {
-        Picture* picture = assets.textureNotUrgent(name);
+    static constexpr const char* markOf[3] = {"ui_cut/map_mark_grey.png", "ui_cut/map_mark_red.png",
+                                              "ui_cut/map_mark_blue.png"};
+    static constexpr const char* cursorMark = "ui/cursor/c91.png";
+    // A mark picture found is kept for the rest of the frame; one not there yet is asked for again.
+    Picture* marks[4] = {};
+    const auto mark = [&](int which, float fx, float fy, int32_t w, int32_t h) {
+        if (!marks[which]) marks[which] = assets.textureNotUrgent(which < 3 ? markOf[which] : cursorMark);
+        Picture* picture = marks[which];
         if (!picture || !picture->texture) return;
         drawPicture(renderer, picture->texture, nullptr,
                     SDL_FRect{fx - static_cast<float>(w) / 2, fy - static_cast<float>(h) / 2, static_cast<float>(w),
                               static_cast<float>(h)},
                     0);
     };
-    static constexpr const char* markOf[3] = {"ui_cut/map_mark_grey.png", "ui_cut/map_mark_red.png",
-                                              "ui_cut/map_mark_blue.png"};
-    static constexpr uint8_t passKind[3] = {2, 1, 0};
-    for (int pass = 0; pass < 3; ++pass) {
-        for (const auto& [id, e] : entities) {
-            if (id == ownId || e.kind != passKind[pass]) continue;
-            if (e.kind == 1 && outOfHp(e.hp)) continue;
-            const float fx = (e.drawnX - px) * k + cx;
-            const float fy = cy - (e.drawnY - py) * k;
-            if (e.kind == 2 && static_cast<int32_t>(e.lookId) < 0) {
-                const Rect cursor{static_cast<int32_t>(std::floor(fx - 6)), static_cast<int32_t>(std::floor(fy - 8)), 12, 16};
-                if (cursor.x < v.x + v.w && v.x < cursor.x + cursor.w && cursor.y < v.y + v.h && v.y < cursor.y + cursor.h)
-                    mark("ui/cursor/c91.png", fx, fy, 12, 16);
-                continue;
-            }
-            if (fx < static_cast<float>(v.x - 8) || fx > static_cast<float>(v.x + v.w + 8) ||
-                fy < static_cast<float>(v.y - 8) || fy > static_cast<float>(v.y + v.h + 8))
-                continue;
-            mark(markOf[pass], fx, fy, 8, 8);
+    const auto inView = [&](float fx, float fy) {
+        return !(fx < static_cast<float>(v.x - 8) || fx > static_cast<float>(v.x + v.w + 8) ||
+                 fy < static_cast<float>(v.y - 8) || fy > static_cast<float>(v.y + v.h + 8));
+    };
+    std::vector<MinimapDot>& later1 = hud.minimapLater[0];
+    std::vector<MinimapDot>& later2 = hud.minimapLater[1];
+    later1.clear();
+    later2.clear();
+    for (const auto& [id, e] : entities) {
+        if (id == ownId || e.kind > 2) continue;
+        if (e.kind == 1 && outOfHp(e.hp)) continue;
+        const float fx = (e.drawnX - px) * k + cx;
+        const float fy = cy - (e.drawnY - py) * k;
+        if (e.kind == 2 && static_cast<int32_t>(e.lookId) < 0) {
+            const Rect cursor{static_cast<int32_t>(std::floor(fx - 6)), static_cast<int32_t>(std::floor(fy - 8)), 12, 16};
+            if (cursor.x < v.x + v.w && v.x < cursor.x + cursor.w && cursor.y < v.y + v.h && v.y < cursor.y + cursor.h)
+                mark(3, fx, fy, 12, 16);
+            continue;
         }
+        if (!inView(fx, fy)) continue;
+        if (e.kind == 2)
+            mark(0, fx, fy, 8, 8);
+        else
+            (e.kind == 1 ? later1 : later2).push_back(MinimapDot{fx, fy});
     }
+    for (const MinimapDot& at : later1) mark(1, at.x, at.y, 8, 8);
+    for (const MinimapDot& at : later2) mark(2, at.x, at.y, 8, 8);
 
     // The player's arrow, turned to the own facing.
     const int32_t direction = own != entities.end() ? own->second.direction : 0;

@@ -157,6 +157,10 @@ inline constexpr int32_t maxLookRequests = 4096;
 struct Looks {
     std::unordered_map<std::string, int32_t> topCache;
     std::unordered_map<std::string, bool> existsCache;
+    // While one warm pass runs (Game::warmLooks): whether each folder warmed has an HD twin, asked of the
+    // content once per folder in the pass instead of once per character; emptied when the pass ends.
+    std::unordered_map<std::string, bool> warmPassHd;
+    bool warmPassOn = false;
     std::map<int32_t, std::string> idToDir;
     std::map<std::string, int32_t> dirToId;
     std::map<int32_t, std::pair<LookDef, bool>> lookCache;

@@ -37,6 +37,15 @@ void Game::warmLooks() {
     if (screen != 3) return;
     const uint32_t f = assets.frame;
     Looks& looks = world.looks;
+    // Many characters wear the same layers: each folder's HD twin is looked for once in this pass.
+    struct PassScope {
+        Looks& looks;
+        explicit PassScope(Looks& l) : looks(l) { looks.warmPassOn = true; }
+        ~PassScope() {
+            looks.warmPassOn = false;
+            looks.warmPassHd.clear();
+        }
+    } pass(looks);
     int32_t n = 0;
     for (auto& entry : entities) {
         Entity& e = entry.second;

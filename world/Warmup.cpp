@@ -49,7 +49,13 @@ void Looks::warmFrames(Assets& assets, const std::string& folder, int32_t frames
     frames = std::clamp(frames, 0, maxLookFrames);
     const int32_t block = std::max(1, frames / 8);
     bool hd = false;
-    warmFramePath(assets, folder, 0, hd);
+    if (warmPassOn) {
+        auto [known, fresh] = warmPassHd.try_emplace(folder, false);
+        if (fresh) warmFramePath(assets, folder, 0, known->second);
+        hd = known->second;
+    } else {
+        warmFramePath(assets, folder, 0, hd);
+    }
     for (int32_t i = 0; i < 8; ++i) {
         if (direction >= 0 && i != (direction & 7)) continue;
         for (int32_t k = i * block; k < std::min(i * block + block, frames); ++k) {

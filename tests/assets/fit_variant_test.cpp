@@ -266,7 +266,7 @@ TEST_F(FitTest, RemovedEntriesMakeSlotsStaleAndTheNameFindsTheVariantAgain) {
     EXPECT_EQ(assets.findFit(*p, FitKey{0, 32, 32, 0, 0}), v);
 }
 
-TEST_F(FitTest, SlotsKeepTheThreeLatestVariantsOfAPicture) {
+TEST_F(FitTest, SlotsKeepTheLatestVariantsOfAPicture) {
     Picture* p = icon();
     const float ratios[] = {2, 3, 4, 6};
     for (float r : ratios) assets.scaleFit(*p, r, r);
@@ -281,9 +281,19 @@ TEST_F(FitTest, SlotsKeepTheThreeLatestVariantsOfAPicture) {
         ++assets.frame;
         ASSERT_NE(assets.scaleFit(*p, r, r), nullptr);
     }
-    // The oldest went out of the three slots; the others are found without their names.
-    EXPECT_EQ(assets.findFit(*p, FitKey{0, 16, 16, 0, 0}), nullptr);
+    for (float r : ratios) EXPECT_NE(assets.findFit(*p, FitKey{0, fitStep(r), fitStep(r), 0, 0}), nullptr);
+
+    // Once the slots are full, the least recently used goes: here the first of the four.
+    Picture* v = assets.findFit(*p, FitKey{0, fitStep(6), fitStep(6), 0, 0});
+    ++assets.frame;
+    for (float r : {3.0f, 4.0f, 6.0f}) ASSERT_NE(assets.findFit(*p, FitKey{0, fitStep(r), fitStep(r), 0, 0}), nullptr);
+    for (int i = 0; assets.fitCache.at(p).size() < Assets::fitSlotsPerPicture; ++i)
+        assets.rememberFit(*p, FitKey{1, i % 8, i / 8, 64, 64}, v);
+    assets.rememberFit(*p, FitKey{1, 0, 0, 80, 80}, v);
+    EXPECT_EQ(assets.findFit(*p, FitKey{0, fitStep(2), fitStep(2), 0, 0}), nullptr);
     for (float r : {3.0f, 4.0f, 6.0f}) EXPECT_NE(assets.findFit(*p, FitKey{0, fitStep(r), fitStep(r), 0, 0}), nullptr);
+    EXPECT_EQ(assets.findFit(*p, FitKey{1, 0, 0, 80, 80}), v);
+    EXPECT_EQ(assets.fitCache.at(p).size(), Assets::fitSlotsPerPicture);
 }
 
 TEST_F(FitTest, SweepRemovesVariantsUnusedForSixHundredFrames) {

@@ -260,5 +260,26 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
     EXPECT_EQ(rgb(72, 82), 0xFFFFFFu);
 }
 
+TEST_F(MinimapPixels, PlayersMarksLieOverMonstersAndMonstersOverNpcsWhateverTheirIds) {
+    solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u);
+    solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u);
+    solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu);
+    // Right of the player: a player, a monster and an NPC in that id order, on one place.
+    put(20, KindPlayer, 4.2f, 0);
+    put(21, KindMonster, 4.2f, 0);
+    put(22, KindNpc, 4.2f, 0).lookId = 4;
+    // Left: the other way round, the NPC first; below: the monster first.
+    put(30, KindNpc, -4.2f, 0).lookId = 4;
+    put(31, KindMonster, -4.2f, 0);
+    put(40, KindMonster, 0, -4.2f);
+    put(41, KindNpc, 0, -4.2f).lookId = 4;
+    draw();
+    expectPixels({
+        {88, 76, 0x0000FF, "the player's mark on top"},
+        {56, 76, 0xFF0000, "the monster's over the NPC's"},
+        {72, 92, 0xFF0000, "the monster's over the NPC's of a higher id"},
+    });
+}
+
 }  // namespace
 }  // namespace kovrane::test

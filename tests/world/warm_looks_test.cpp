@@ -152,6 +152,31 @@ TEST_F(WarmLooks, HalfAViewBeyondTheEdgeIsStillWarmed) {
     EXPECT_EQ(warmedFolders(), (std::set<std::string>{"m1"}));
 }
 
+// Characters of one look share their folders' HD question within a pass; an HD twin that arrives is taken
+// up by the next pass.
+TEST_F(WarmLooks, AnHdTwinThatArrivesIsWarmedOnTheNextPass) {
+    content.write("looks/looks.json", R"([{"id": 1, "dir": "m1"}])");
+    content.write("looks/m1/look.json",
+                  R"({"pivotX": 1, "pivotY": 2, "w": 3, "h": 4, "actions": {"idle": {"frames": 8, "perDir": 1}}})");
+    g->world.looks.loadIndex(g->assets);
+    monster(30, 1, 0);
+    monster(60, 1, 0);
+    const auto warmed = [&] {
+        std::set<std::string> names;
+        for (const std::string& n : queue(g->assets.warmQueue)) names.insert(n);
+        return names;
+    };
+    g->assets.frame = 60;
+    g->warmLooks();
+    EXPECT_EQ(warmed(), (std::set<std::string>{"looks/m1/idle/f000.png"}));
+    EXPECT_TRUE(g->world.looks.warmPassHd.empty()) << "the pass's answers go with it";
+
+    content.write("looks_hd/m1/idle/f000.png", "x");
+    g->assets.frame = 90;  // both due again
+    g->warmLooks();
+    EXPECT_EQ(warmed(), (std::set<std::string>{"looks/m1/idle/f000.png", "looks_hd/m1/idle/f000.png"}));
+}
+
 // A monster's hit pose runs from the moment the blow lands (its hit start); a swing of its own is no hit.
 TEST_F(WarmLooks, AMonsterWarmsItsHitPoseOnceTheBlowLands) {
     content.write("looks/looks.json", R"([{"id": 1, "dir": "m1"}, {"id": 2, "dir": "m2"}, {"id": 3, "dir": "m3"}])");
