@@ -58,8 +58,10 @@ struct WorldFrame : test::GameFixture {
         e.partKeys = std::move(keys);
         return e;
     }
-    // One frame with the camera on (x, y): its centre lands on window pixel (480, 320).
+    // One frame with the camera on (x, y): its centre lands on window pixel (480, 320). A new frame
+    // for the pictures too, as the program's pump starts each.
     void frame(float x = 0, float y = 0) {
+        ++g->assets.frame;
         g->cameraX = x;
         g->cameraY = y;
         SDL_RenderSetScale(sdl.renderer, 1, 1);
