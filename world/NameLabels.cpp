@@ -7,11 +7,25 @@
 namespace kovrane {
 
 void sortLabels(std::vector<NameLabel>& labels) {
-    std::stable_sort(labels.begin(), labels.end(), [](const NameLabel& a, const NameLabel& b) {
+    // The records hold strings and vectors: sort small keys, then move each record once.
+    struct Key {
+        int32_t priority, y;
+        float distance;
+        uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        keys.push_back({labels[i].priority, labels[i].y, labels[i].distance, static_cast<uint32_t>(i)});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
         if (a.priority < 3) return a.y > b.y;
         return a.distance < b.distance;
     });
+    std::vector<NameLabel> sorted;
+    sorted.reserve(labels.size());
+    for (const Key& k : keys) sorted.push_back(std::move(labels[k.index]));
+    labels = std::move(sorted);
 }
 
 namespace {
