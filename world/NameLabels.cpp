@@ -72,10 +72,10 @@ LabelCells::Span LabelCells::spanOf(const Rect& r) const {
 void LabelCells::add(const Rect& box, int32_t index) {
     if (cells_.empty()) return;
     const Span s = spanOf(box);
-    for (int32_t r = s.r0; r <= s.r1; ++r)
-        for (int32_t c = s.c0; c <= s.c1; ++c) {
-            std::vector<int32_t>& cell = cells_[static_cast<size_t>(r * cols_ + c)];
-            if (cell.empty()) used_.push_back(r * cols_ + c);
+    for (int32_t c = s.c0; c <= s.c1; ++c)
+        for (int32_t r = s.r0; r <= s.r1; ++r) {
+            std::vector<int32_t>& cell = cells_[static_cast<size_t>(c * rows_ + r)];
+            if (cell.empty()) used_.push_back(c * rows_ + r);
             cell.push_back(index);
         }
 }
@@ -85,9 +85,9 @@ int32_t LabelCells::firstMeeting(const std::vector<Rect>& placed, const Rect& r,
     const int32_t first = static_cast<int32_t>(std::min<size_t>(from, INT32_MAX));
     int32_t best = INT32_MAX;
     const Span s = spanOf(r);
-    for (int32_t row = s.r0; row <= s.r1; ++row)
-        for (int32_t c = s.c0; c <= s.c1; ++c) {
-            const std::vector<int32_t>& cell = cells_[static_cast<size_t>(row * cols_ + c)];
+    for (int32_t c = s.c0; c <= s.c1; ++c)
+        for (int32_t row = s.r0; row <= s.r1; ++row) {
+            const std::vector<int32_t>& cell = cells_[static_cast<size_t>(c * rows_ + row)];
             for (auto it = std::lower_bound(cell.begin(), cell.end(), first); it != cell.end() && *it < best; ++it) {
                 ++looks;
                 if (rectsMeet(r, placed[static_cast<size_t>(*it)])) {
