@@ -7,16 +7,33 @@
 namespace kovrane {
 
 void sortLabels(std::vector<NameLabel>& labels) {
-    std::stable_sort(labels.begin(), labels.end(), [](const NameLabel& a, const NameLabel& b) {
+    // The records hold strings and vectors: sort small keys, then move each record once.
+    struct Key {
+        int32_t priority, y;
+        float distance;
+        uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        keys.push_back({labels[i].priority, labels[i].y, labels[i].distance, static_cast<uint32_t>(i)});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
         if (a.priority < 3) return a.y > b.y;
         return a.distance < b.distance;
     });
+    std::vector<NameLabel> sorted;
+    sorted.reserve(labels.size());
+    for (const Key& k : keys) sorted.push_back(std::move(labels[k.index]));
+    labels = std::move(sorted);
 }
 
 namespace {
 
 constexpr int32_t cellW = 64, cellH = 32;
+// Rows for many screens above and below: labels pushed clear of a crowd climb far over the
+// screen, and there they need cells of their own rather than one crowded border row.
+constexpr int32_t tallCells = 1 << 16;
 
 int32_t floorDiv(int64_t v, int32_t d) {
     return static_cast<int32_t>(v >= 0 ? v / d : -((-v + d - 1) / d));
@@ -27,12 +44,18 @@ int32_t floorDiv(int64_t v, int32_t d) {
 void LabelCells::reset(int32_t screenW, int32_t screenH) {
     screenW = std::clamp(screenW, 1, 1 << 14);
     screenH = std::clamp(screenH, 1, 1 << 14);
+    const int32_t cols = floorDiv(3 * screenW - 1, cellW) + 1;
+    const int32_t rows = std::max(floorDiv(3 * screenH - 1, cellH) + 1, tallCells / cols);
     originX_ = -screenW;
-    originY_ = -screenH;
-    cols_ = floorDiv(3 * screenW - 1, cellW) + 1;
-    rows_ = floorDiv(3 * screenH - 1, cellH) + 1;
-    cells_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
-    for (std::vector<int32_t>& c : cells_) c.clear();
+    originY_ = screenH / 2 - rows / 2 * cellH;
+    if (cols != cols_ || rows != rows_) {
+        cols_ = cols;
+        rows_ = rows;
+        cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_), {});
+    } else {
+        for (int32_t c : used_) cells_[static_cast<size_t>(c)].clear();
+    }
+    used_.clear();
     looks = 0;
 }
 
@@ -49,20 +72,23 @@ LabelCells::Span LabelCells::spanOf(const Rect& r) const {
 void LabelCells::add(const Rect& box, int32_t index) {
     if (cells_.empty()) return;
     const Span s = spanOf(box);
-    for (int32_t r = s.r0; r <= s.r1; ++r)
-        for (int32_t c = s.c0; c <= s.c1; ++c) cells_[static_cast<size_t>(r * cols_ + c)].push_back(index);
+    for (int32_t c = s.c0; c <= s.c1; ++c)
+        for (int32_t r = s.r0; r <= s.r1; ++r) {
+            std::vector<int32_t>& cell = cells_[static_cast<size_t>(c * rows_ + r)];
+            if (cell.empty()) used_.push_back(c * rows_ + r);
+            cell.push_back(index);
+        }
 }
 
 int32_t LabelCells::firstMeeting(const std::vector<Rect>& placed, const Rect& r, size_t from) const {
-    int32_t best = -1;
-    if (cells_.empty()) return best;
+    if (cells_.empty()) return -1;
+    const int32_t first = static_cast<int32_t>(std::min<size_t>(from, INT32_MAX));
+    int32_t best = INT32_MAX;
     const Span s = spanOf(r);
-    for (int32_t row = s.r0; row <= s.r1; ++row)
-        for (int32_t c = s.c0; c <= s.c1; ++c) {
-            const std::vector<int32_t>& cell = cells_[static_cast<size_t>(row * cols_ + c)];
-            for (auto it = std::lower_bound(cell.begin(), cell.end(), static_cast<int32_t>(from)); it != cell.end();
-                 ++it) {
-                if (best >= 0 && *it >= best) break;
+    for (int32_t c = s.c0; c <= s.c1; ++c)
+        for (int32_t row = s.r0; row <= s.r1; ++row) {
+            const std::vector<int32_t>& cell = cells_[static_cast<size_t>(c * rows_ + row)];
+            for (auto it = std::lower_bound(cell.begin(), cell.end(), first); it != cell.end() && *it < best; ++it) {
                 ++looks;
                 if (rectsMeet(r, placed[static_cast<size_t>(*it)])) {
                     best = *it;
@@ -70,7 +96,7 @@ int32_t LabelCells::firstMeeting(const std::vector<Rect>& placed, const Rect& r,
                 }
             }
         }
-    return best;
+    return best == INT32_MAX ? -1 : best;
 }
 
 bool placeLabelBox(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed, const LabelCells* cells) {

@@ -49,10 +49,11 @@ inline bool rectsMeet(const Rect& a, const Rect& b) {
 inline constexpr int32_t labelPassesHigh = 8, labelPassesLow = 3;
 
 // An index of placed label boxes by screen cells, so a box is checked only against those near it.
-// Boxes beyond the grid fall into its border cells; the answers are the same as a scan of the list.
+// The grid reaches many screens above and below, where labels pushed clear of a crowd climb;
+// boxes beyond it fall into its border cells. The answers are the same as a scan of the list.
 class LabelCells {
 public:
-    // An empty grid over a screen of that size (and one screen more on every side).
+    // An empty grid over a screen of that size (one screen more on the left and right).
     void reset(int32_t screenW, int32_t screenH);
     // The box placed[index]; boxes are added in the list's order.
     void add(const Rect& box, int32_t index);
@@ -68,6 +69,7 @@ private:
     Span spanOf(const Rect& r) const;
     int32_t originX_ = 0, originY_ = 0, cols_ = 0, rows_ = 0;
     std::vector<std::vector<int32_t>> cells_;  // ascending indices into the placed list
+    std::vector<int32_t> used_;                // the cells that are not empty
 };
 
 // Moves the box clear of the placed rectangles: up to 2 pixels above each one it meets

@@ -114,10 +114,11 @@ TEST(NameLabelPlacement, CrowdedLowLabelsAreDroppedTheOwnNever) {
 }
 
 // The placement as it was before the screen cells: every placed box looked at on every pass.
-bool placeLabelBoxByScan(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed) {
+bool placeLabelBoxByScan(Rect& box, int32_t priority, bool below, const std::vector<Rect>& placed, uint64_t& looks) {
     const int32_t passes = priority < 3 ? labelPassesHigh : labelPassesLow;
     for (int32_t pass = 0; pass < passes; ++pass) {
         bool hit = false;
+        looks += placed.size();
         for (const Rect& r : placed) {
             if (!rectsMeet(box, r)) continue;
             hit = true;
@@ -126,70 +127,123 @@ bool placeLabelBoxByScan(Rect& box, int32_t priority, bool below, const std::vec
         if (!hit) return true;
     }
     if (priority < 3) return true;
+    looks += placed.size();
     for (const Rect& r : placed)
         if (rectsMeet(box, r)) return false;
     return true;
 }
 
-// A crowded screen (2,000 labels round one spot, as the crowd mode makes, plus boxes far off the
-// screen, of no width or no height): the cells place every box exactly where the scan did, drop the
-// same ones, and look at far fewer boxes.
-TEST(NameLabelPlacement, ScreenCellsPlaceACrowdExactlyAsTheScanDid) {
-    uint32_t seed = 46;
+struct LabelInput {
+    Rect box;
+    int32_t priority;
+    bool below;
+};
+
+// A made-up scene of 2,000 labels: "spread" over the screen as the crowd mode makes, or "pile" on
+// one spot, so that the players' labels climb far above the screen. Some boxes lie far off the
+// screen on every side (also beyond the cells' grid), some have no or a negative width or height,
+// and some are copies of the box before them.
+std::vector<LabelInput> labelScene(bool pile, uint32_t seed) {
     auto draw = [&](uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int32_t>((seed >> 8) % n);
     };
-    struct Input {
-        Rect box;
-        int32_t priority;
-        bool below;
-    };
-    std::vector<Input> inputs;
+    std::vector<LabelInput> inputs;
     for (int32_t i = 0; i < 2000; ++i) {
-        const int32_t kind = draw(10);
-        Input in{{480 - 450 + draw(900), 320 - 260 + draw(520), 24 + draw(60), 14 + draw(30)}, 2, false};
-        if (kind < 1) in.box.x += (draw(2) ? 1 : -1) * (3000 + draw(40000));  // far off the screen
-        if (kind == 1) in.box.w = 0;
-        if (kind == 2) in.box.h = 0;
-        in.priority = kind < 5 ? 2 : kind < 7 ? 3 : kind < 9 ? 4 : 5;
+        const int32_t kind = draw(20);
+        LabelInput in{{480 - 450 + draw(900), 320 - 260 + draw(520), 24 + draw(60), 14 + draw(30)}, 2, false};
+        if (pile) in.box = {480 - 40 + draw(80), 320 - 20 + draw(40), 24 + draw(60), 14 + draw(30)};
+        const int32_t far = (draw(2) ? 1 : -1) * (3000 + draw(2000000));
+        if (kind == 0) in.box.x += far;
+        if (kind == 1) in.box.y += far;
+        if (kind == 2) in.box.w = 0;
+        if (kind == 3) in.box.h = 0;
+        if (kind == 4) in.box.w = -in.box.w;
+        if (kind == 5) in.box.h = -in.box.h;
+        if (kind == 6 && !inputs.empty()) in.box = inputs.back().box;
+        in.priority = kind < 10 ? 2 : kind < 14 ? 3 : kind < 18 ? 4 : 5;
         in.below = in.priority == 5;
         inputs.push_back(in);
     }
     inputs[0].priority = 0;
     inputs[1].priority = 1;
+    return inputs;
+}
 
-    std::vector<Rect> byScan, byCells;
-    std::vector<bool> keptByScan, keptByCells;
+// The cells place every box of a scene exactly where the scan did, drop the same ones, and look
+// at far fewer boxes; without cells the same function scans, with the same answers.
+TEST(NameLabelPlacement, ScreenCellsPlaceACrowdExactlyAsTheScanDid) {
+    for (const bool pile : {false, true}) {
+        SCOPED_TRACE(pile ? "pile" : "spread");
+        const std::vector<LabelInput> inputs = labelScene(pile, pile ? 7 : 46);
+        std::vector<Rect> byScan, byCells;
+        std::vector<bool> keptByScan, keptByCells;
+        LabelCells cells;
+        cells.reset(960, 640);
+        uint64_t scanLooks = 0;
+        int32_t highest = 0;
+        for (const LabelInput& in : inputs) {
+            Rect a = in.box, b = in.box;
+            const bool keepA = placeLabelBoxByScan(a, in.priority, in.below, byScan, scanLooks);
+            const bool keepB = placeLabelBox(b, in.priority, in.below, byCells, &cells);
+            keptByScan.push_back(keepA);
+            keptByCells.push_back(keepB);
+            ASSERT_EQ(keepA, keepB) << "label " << keptByScan.size() - 1;
+            ASSERT_EQ(a, b) << "label " << keptByScan.size() - 1;
+            if (keepA) byScan.push_back(a);
+            if (keepB) {
+                cells.add(b, static_cast<int32_t>(byCells.size()));
+                byCells.push_back(b);
+            }
+            if (keepA && in.box.y > -3000) highest = std::min(highest, a.y);
+        }
+        ASSERT_EQ(byScan, byCells);
+        // The scene is crowded: labels were moved and dropped.
+        EXPECT_GT(std::count(keptByScan.begin(), keptByScan.end(), false), 100);
+        // The pile climbs screens high, and the cells still look at a small part of the placed boxes.
+        if (pile) {
+            EXPECT_LT(highest, -10 * 640);
+        }
+        EXPECT_LT(cells.looks * 4, scanLooks) << "the cells look at a small part of the placed boxes";
+        std::vector<Rect> plain;
+        for (const LabelInput& in : inputs) {
+            Rect box = in.box;
+            if (placeLabelBox(box, in.priority, in.below, plain)) plain.push_back(box);
+        }
+        EXPECT_EQ(plain, byScan);
+    }
+}
+
+// Straight questions to the cells over a scene's boxes as they stand (many meeting one another):
+// the first box at or after any start, also a start on a box that meets and one past the end.
+TEST(NameLabelPlacement, ScreenCellsAnswerTheFirstMeetingBoxAsAScan) {
+    const std::vector<LabelInput> inputs = labelScene(true, 11);
+    std::vector<Rect> placed;
     LabelCells cells;
     cells.reset(960, 640);
-    uint64_t scanLooks = 0;
-    for (const Input& in : inputs) {
-        Rect a = in.box, b = in.box;
-        scanLooks += byScan.size();
-        const bool keepA = placeLabelBoxByScan(a, in.priority, in.below, byScan);
-        const bool keepB = placeLabelBox(b, in.priority, in.below, byCells, &cells);
-        keptByScan.push_back(keepA);
-        keptByCells.push_back(keepB);
-        ASSERT_EQ(keepA, keepB) << "label " << keptByScan.size() - 1;
-        ASSERT_EQ(a, b) << "label " << keptByScan.size() - 1;
-        if (keepA) byScan.push_back(a);
-        if (keepB) {
-            cells.add(b, static_cast<int32_t>(byCells.size()));
-            byCells.push_back(b);
+    for (const LabelInput& in : inputs) {
+        cells.add(in.box, static_cast<int32_t>(placed.size()));
+        placed.push_back(in.box);
+    }
+    auto scan = [&](const Rect& r, size_t from) {
+        for (size_t i = from; i < placed.size(); ++i)
+            if (rectsMeet(r, placed[i])) return static_cast<int32_t>(i);
+        return -1;
+    };
+    int32_t found = 0;
+    for (size_t q = 0; q < placed.size(); q += 7) {
+        const Rect& r = inputs[(q * 13) % inputs.size()].box;
+        for (const size_t from : {size_t{0}, q, q + 1, placed.size() - 1, placed.size()}) {
+            const int32_t want = scan(r, from);
+            ASSERT_EQ(cells.firstMeeting(placed, r, from), want) << "box " << q << " from " << from;
+            found += want >= 0;
+        }
+        const int32_t at = scan(r, q);
+        if (at >= 0) {
+            EXPECT_EQ(cells.firstMeeting(placed, r, static_cast<size_t>(at)), at);
         }
     }
-    EXPECT_EQ(byScan, byCells);
-    // The scene is crowded: labels were moved and dropped.
-    EXPECT_GT(std::count(keptByScan.begin(), keptByScan.end(), false), 100);
-    EXPECT_LT(cells.looks * 4, scanLooks) << "the cells look at a small part of the placed boxes";
-    // Without cells the same function scans, with the same answers.
-    std::vector<Rect> plain;
-    for (const Input& in : inputs) {
-        Rect box = in.box;
-        if (placeLabelBox(box, in.priority, in.below, plain)) plain.push_back(box);
-    }
-    EXPECT_EQ(plain, byScan);
+    EXPECT_GT(found, 500);
 }
 
 TEST(FloorItemColour, ByGradeOrByItem) {
