@@ -39,7 +39,12 @@ bool readZoneGrid(const std::vector<uint8_t>& bytes, ZoneGrid grid, std::string*
     int64_t start = 0;
     for (size_t at = 8; at + 4 <= bytes.size() && start < cells; at += 4) {
         const uint8_t* p = bytes.data() + at;
-        grid.runs.push_back({static_cast<uint32_t>(start), p[2], p[3]});
+        const ZoneRun run{static_cast<uint32_t>(start), p[2], p[3]};
+        // A run of no cells is overtaken by the next at the same cell: only the last there is ever found.
+        if (!grid.runs.empty() && grid.runs.back().first == run.first)
+            grid.runs.back() = run;
+        else
+            grid.runs.push_back(run);
         start += static_cast<uint16_t>(p[0] | p[1] << 8);
     }
     if (cells == 0)

@@ -150,6 +150,26 @@ TEST(ZoneGridRead, ShortFilesAndHostileSizes) {
     EXPECT_EQ(zoneRunIn(g, 1, 1)->zone, 3);
 }
 
+// Runs of no cells cover nothing: the next run at the same cell is the one found, and however many
+// the file holds, the table stays within the grid's cells.
+TEST(ZoneGridRead, RunsOfNoCellsGiveWayToTheNextAtTheSameCell) {
+    ZoneGridHolder h;
+    const ZoneGrid g = h.grid();
+    std::vector<std::array<int32_t, 3>> runs(1000, {0, 9, 9});
+    runs.push_back({3, 1, 1});
+    runs.push_back({0, 8, 8});
+    runs.push_back({0, 2, 2});  // the last at cell 3: covers the rest
+    ASSERT_TRUE(readZoneGrid(gridBytes(4, 2, runs), g));
+    EXPECT_EQ(h.runs.size(), 2u);
+    struct Row {
+        int32_t col, row, zone;
+    } rows[] = {{0, 0, 1}, {2, 0, 1}, {3, 0, 2}, {3, 1, 2}};
+    for (const Row& r : rows) {
+        const ZoneRun* run = zoneRunIn(g, r.col, r.row);
+        EXPECT_EQ(run ? run->zone : -1, r.zone) << r.col << "," << r.row;
+    }
+}
+
 TEST(ZoneGridRead, CellsOfDrawnPositionsRoundHalfAwayFromZero) {
     struct Row {
         float x, y;
