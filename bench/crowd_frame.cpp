@@ -148,6 +148,11 @@ void BM_CrowdFrame(benchmark::State& state) {
                 saveView(*crowd.g, std::string(shots) + "/crowd_2000.png");
 
             Game& c = *crowd.g;
+            // A view that drew nothing (a world that never came in) would time nothing.
+            if (c.world.worldStats.drawItems == 0) {
+                state.SkipWithError("the crowd's view drew nothing");
+                return;
+            }
             std::fill(std::begin(c.frameProfile.ms), std::end(c.frameProfile.ms), 0.0);
             std::vector<double> crowdMs, aloneMs;
             const auto period = std::chrono::microseconds(16667);
