@@ -81,7 +81,11 @@ TEST_F(CrowdWorld, TwoThousandMadeUpCharactersStandAroundThePlayerOnTheProgramsS
     for (const auto& [id, e] : g.entities) made += id >= static_cast<int32_t>(crowdFirstId);
     EXPECT_EQ(made, 2000);
     // The view with the crowd, once its pictures had some frames to arrive, against the same view without it
-    // and that view again a few frames later (what moves by itself).
+    // and that view again a few frames later (what moves by itself). The ground and the objects come in first:
+    // arriving between the two shots of the world alone, they would count as what moves by itself.
+    const World& map = g.world.map;
+    EXPECT_TRUE(framesUntil([&] { return map.groundReady == map.groundInView && map.objectsReady == map.objectsInView; }, 60))
+        << "the ground and objects stay missing round a crowd: " << map.groundReady << " of " << map.groundInView;
     framesUntil([] { return false; }, 3);
     const std::vector<uint32_t> withCrowd = shot("crowd_2000.png");
     for (auto it = g.entities.begin(); it != g.entities.end();)
