@@ -80,9 +80,11 @@ void writeFile(const std::string& path, const std::string& bytes) {
     if (!out) fail("writing a fuzz input file", __FILE__, __LINE__);
 }
 
-void writeInputAs(const char* const* files, size_t count, size_t chosen, const uint8_t* data, size_t size) {
+size_t writeInputAs(const char* const* files, size_t count, const uint8_t* data, size_t size) {
+    const size_t chosen = data[0] % count;
     for (size_t i = 0; i < count; ++i) std::remove(phone::contentPath(files[i]).c_str());
     writeFile(phone::contentPath(files[chosen]), std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    return chosen;
 }
 
 void countInput() {

@@ -33,9 +33,9 @@ Assets& setUpWorldStorage(const char* target);
 // Writes bytes to the file at path, making its folders; aborts when it cannot.
 void writeFile(const std::string& path, const std::string& bytes);
 
-// Removes every one of the count content files and writes the input's bytes after byte 0 as the
-// chosen one.
-void writeInputAs(const char* const* files, size_t count, size_t chosen, const uint8_t* data, size_t size);
+// Removes every one of the count content files and writes the input's bytes after byte 0 as the one
+// byte 0 picks (size at least 1); returns its index.
+size_t writeInputAs(const char* const* files, size_t count, const uint8_t* data, size_t size);
 
 // Every few thousand inputs client.log is moved aside, so a long run stays small.
 void countInput();

@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     fuzz::countInput();
-    const size_t chosen = data[0] % fileCount;
-    fuzz::writeInputAs(files, fileCount, chosen, data, size);
+    const size_t chosen = fuzz::writeInputAs(files, fileCount, data, size);
     switch (chosen) {
         case 0:
             checkReveal();

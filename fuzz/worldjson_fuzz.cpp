@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     fuzz::countInput();
-    const size_t chosen = data[0] % fileCount;
-    fuzz::writeInputAs(files, fileCount, chosen, data, size);
+    const size_t chosen = fuzz::writeInputAs(files, fileCount, data, size);
     if (chosen != 0) fuzz::writeFile(phone::contentPath(files[0]), lookIndex);
     if (chosen == 3) fuzz::writeFile(phone::contentPath(files[1]), mobLook);
     Assets& assets = *g_assets;
