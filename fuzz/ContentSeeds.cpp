@@ -355,6 +355,9 @@ int writeContentSeeds(const std::filesystem::path& root) {
         w.put("grid-huge", 2, le32(65535) + le32(65535) + le16(0xFFFF) + "\x01\x01");
         w.put("grid-negative", 2, le32(0xFFFFFFF0u) + le32(4) + le16(1) + "\x01\x01");
         w.put("grid-short", 2, std::string("\x04\x00\x00\x00\x02\x00\x00", 7));
+        // Sizes at the int32 edge: the cells next to the corners must not be worked out in int32.
+        w.put("grid-height-int-min", 2, le32(7) + le32(0x80000000u));
+        w.put("grid-width-int-min", 2, le32(0x80000000u) + le32(7));
         done(w);
     }
     {

@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, entry] : art.index) {
         if (++tried > 64) break;
         FUZZ_CHECK(checkName(name));
-        FUZZ_CHECK(entry.offset >= 8 && art.payloadStart + entry.offset + entry.size <= archive.size());
+        // Offsets are the file's own 64-bit numbers: compared against what is left, never summed.
+        const uint64_t payload = archive.size() - art.payloadStart;
+        FUZZ_CHECK(entry.offset >= 8 && entry.offset <= payload && entry.size <= payload - entry.offset);
         for (int round = 0; round < 2; ++round) {
             const std::string path = phone::readArtEntry(art, name, content, phone::writeFileAtomic);
             if (path.empty()) continue;

@@ -17,6 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -51,7 +53,8 @@ void serve(SSL_CTX* ctx, int listener) {
             }
             size_t sent = 0;
             while (sent < answer.size()) {
-                const int put = SSL_write(ssl, answer.data() + sent, static_cast<int>(answer.size() - sent));
+                const int put = SSL_write(ssl, answer.data() + sent,
+                                          static_cast<int>(std::min<size_t>(answer.size() - sent, INT_MAX)));
                 if (put <= 0) break;
                 sent += static_cast<size_t>(put);
             }

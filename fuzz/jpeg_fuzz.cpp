@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <string_view>
 
 using namespace kovrane;
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(jpegStart);
     FUZZ_CHECK(header.width >= 1 && header.width <= 65535 && header.height >= 1 && header.height <= 65535);
     // Large pictures are left undecoded: the comparison is about the header, not the decoder's speed.
-    if (!pictureSizeAllowed(header.width, header.height, 0, 0) || header.width * header.height > (1 << 20)) return 0;
+    // SDL reads at most INT_MAX bytes from memory.
+    if (!pictureSizeAllowed(header.width, header.height, 0, 0) || header.width * header.height > (1 << 20) ||
+        size > INT_MAX)
+        return 0;
 
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* decoded = rw ? IMG_LoadJPG_RW(rw) : nullptr;

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, entry] : listing->files)
         again += name + "\t" + std::to_string(entry.size) + "\t" + std::to_string(entry.time) + "\n";
     auto second = phone::parseListing("fuzz", again);
+    FUZZ_CHECK(second);
     FUZZ_CHECK(second->files.size() == listing->files.size());
     for (size_t i = 0; i < second->files.size(); ++i) {
         FUZZ_CHECK(second->files[i].first == listing->files[i].first);

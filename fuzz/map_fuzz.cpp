@@ -53,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, cells] : world.animCells)
         for (const AnimCell& c : cells) FUZZ_CHECK(c.stack >= 0 && static_cast<size_t>(c.stack) < world.stackFrames.size());
     for (int32_t frames : world.stackFrames) FUZZ_CHECK(frames >= 1);
-    if (world.walk.width > 0) FUZZ_CHECK(world.walk.bits.size() >= walkBitBytes(world.walk.width, world.walk.height));
+    // A grid is kept whole or not at all; its sides are checked before they size its bits.
+    if (world.walk.width != 0 || world.walk.height != 0) {
+        FUZZ_CHECK(world.walk.width >= 1 && world.walk.width <= WalkMap::maxSide && world.walk.height >= 1 &&
+                   world.walk.height <= WalkMap::maxSide);
+        FUZZ_CHECK(world.walk.bits.size() >= walkBitBytes(world.walk.width, world.walk.height));
+    }
     if (!world.loaded) {
         FUZZ_CHECK(world.sprites.empty());
         return 0;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_Surface* fast = decodeRgbaPng(bytes.data(), bytes.size(), rearranged);
     if (!rearranged) FUZZ_CHECK(bytes == original);  // the bytes change only when it says so
     if (!fast) return 0;
+    if (size > INT_MAX) {  // more than SDL reads from memory: nothing to compare with
+        SDL_FreeSurface(fast);
+        return 0;
+    }
 
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* plain = rw ? IMG_LoadPNG_RW(rw) : nullptr;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,11 +39,15 @@ void checkGrid(const std::vector<uint8_t>& bytes) {
         FUZZ_CHECK(static_cast<int64_t>(runs[i].first) < cells);
         if (i > 0) FUZZ_CHECK(runs[i - 1].first <= runs[i].first);
     }
-    // Corners, the middle and cells just outside.
-    const int32_t cols[] = {-1, 0, width / 2, width - 1, width};
-    const int32_t rows[] = {-1, 0, height / 2, height - 1, height};
-    for (int32_t col : cols) {
-        for (int32_t row : rows) {
+    // Corners, the middle and cells just outside; the file's size may be any int32, so these are
+    // worked out wide and those past the int32 range left out.
+    const int64_t cols[] = {-1, 0, width / 2, int64_t{width} - 1, width};
+    const int64_t rows[] = {-1, 0, height / 2, int64_t{height} - 1, height};
+    for (int64_t wideCol : cols) {
+        for (int64_t wideRow : rows) {
+            if (wideCol < INT32_MIN || wideRow < INT32_MIN) continue;
+            const auto col = static_cast<int32_t>(wideCol);
+            const auto row = static_cast<int32_t>(wideRow);
             const ZoneRun* run = zoneRunIn(grid, col, row);
             if (col < 0 || row < 0 || col >= width || row >= height) {
                 FUZZ_CHECK(run == nullptr);

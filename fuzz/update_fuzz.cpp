@@ -11,6 +11,7 @@
 #include "net/Crypto.h"
 #include "Signer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -30,9 +31,9 @@ void checkAccepted(const phone::UpdateList& list) {
         FUZZ_CHECK(phone::isUpdateDataPath(e.path));
         FUZZ_CHECK(paths.insert(e.path).second);
         FUZZ_CHECK(phone::isSha256Hex(e.sha256));
-        FUZZ_CHECK(e.size >= 0);
+        // The sum is checked before it is made: a list that would wrap it fails here, not as overflow.
+        FUZZ_CHECK(e.size >= 0 && e.size <= INT64_MAX - total);
         total += e.size;
-        FUZZ_CHECK(total >= 0);
     }
     for (const phone::AppEntry* app : {&list.pc, &list.apk}) {
         FUZZ_CHECK(app->size >= 0);
