@@ -133,6 +133,7 @@ GachaStateReadNotes applyGachaStateReply(GachaState& state, PacketReader& r, uin
         g.open = 1;
         g.openOnState = false;
     }
+    g.stateKnown = true;
 
     // Keep each chosen id only while it is in the catalogue and owned often enough.
     std::map<int32_t, int32_t> kept;

@@ -62,6 +62,8 @@ struct GachaState {
     int32_t synthesisCount = 4;
     int32_t multiDrawCount = 10;
     int32_t gradeCount = 3;
+    bool stateKnown = false;  // a state reply came: gradeCount and the catalogue are the server's
+    bool stateAsked = false;  // asked for it without opening the window (another player's card needs the grades)
     std::array<int32_t, 7> drawRate{};       // parts per million, by grade
     std::array<int32_t, 7> synthesisRate{};  // parts per million, by grade
     std::vector<TransformKind> catalogue;    // every transformation, in server order

@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/Language.h"
 #include "core/Notices.h"
+#include "improve/GachaReply.h"
 #include "net/Messages.h"
 #include "net/PacketReader.h"
 
@@ -133,6 +134,13 @@ void Game::onEquipView(PacketReader& r) {
         fresh.page = 0;
         fresh.selected = -1;
         v = std::move(fresh);
+        // The card's grade is named by the gacha's grade count, which only the gacha's state brings: asked once,
+        // quietly, when the gacha window has not brought it yet.
+        GachaState& gacha = improve.gacha;
+        if (v.hasCard && !gacha.stateKnown && !gacha.stateAsked) {
+            gacha.stateAsked = true;
+            send(makePacket(msg::GachaRequest, gachaStatePayload()));
+        }
     } else if (sub == 2) {
         const auto id = static_cast<int32_t>(r.readU32());
         const uint8_t reason = r.readU8();

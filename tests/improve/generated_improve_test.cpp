@@ -1,13 +1,17 @@
 // The content generator's item improvement content, checked against what the client asks for: the reveal tuning
 // (and its variant) read whole, every kit piece and effect frame it names present (some pieces left out by the
 // partial kit), the rune pictures and the transformation looks the fake world's catalogue names.
+#include "assets/Text.h"
+#include "improve/GachaTexts.h"
 #include "improve/RevealConfig.h"
 #include "support/GeneratedWorld.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +131,62 @@ TEST(GeneratedImprove, RunePicturesAndTransformationLooks) {
         EXPECT_TRUE(std::filesystem::exists(root + "/looks/" + e.value("dir", "") + "/look.json")) << e.dump();
     }
     for (int look = 11; look <= 16; ++look) EXPECT_TRUE(ids.count(look)) << look;
+}
+
+// Relative luminance of an sRGB colour, and the contrast of two, as legibility guidelines measure them.
+double improveLuminance(uint8_t r, uint8_t g, uint8_t b) {
+    const auto lin = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double improveContrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Where a picture's text box (fractions of its size) fails: a pixel not opaque, or too close to the text's colour.
+std::string improveIllegibleAt(const std::string& path, double x0, double y0, double x1, double y1, uint32_t textRgba,
+                               double least) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return "cannot read " + path;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return "cannot convert " + path;
+    const double text = improveLuminance(textRgba & 0xFF, (textRgba >> 8) & 0xFF, (textRgba >> 16) & 0xFF);
+    std::string fault;
+    for (int y = static_cast<int>(y0 * s->h); y < static_cast<int>(y1 * s->h) && fault.empty(); ++y)
+        for (int x = static_cast<int>(x0 * s->w); x < static_cast<int>(x1 * s->w) && fault.empty(); ++x) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+            const double c = improveContrast(improveLuminance((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), text);
+            if ((p >> 24) != 0xFF || c < least) {
+                char at[96];
+                std::snprintf(at, sizeof at, "pixel (%d, %d) %08x, contrast %.2f", x, y, p, c);
+                fault = at;
+            }
+        }
+    SDL_FreeSurface(s);
+    return fault;
+}
+
+// The reveal writes a card's grade along its top and its name along its bottom in the window colour of its grade,
+// over the grade's frame piece: the face under both is opaque (the window behind does not show through) and
+// stands apart from that colour. The rune ring writes an empty slot's label over the middle of rune_empty.
+TEST(GeneratedImprove, TheCardFacesAndTheEmptySlotCarryTheirTextsLegibly) {
+    const std::string& root = test::generatedWorld();
+    ASSERT_FALSE(root.empty());
+    const RevealConfig c = improveRevealOf(root);
+    const json kit = improveJsonOf(root + "/ui_new/kitA2026/kit_hud.json");
+    ASSERT_TRUE(kit.is_object() && kit.contains("pieces"));
+    for (int e = 1; e <= 6; ++e) {
+        const std::string& piece = c.framePiece[static_cast<size_t>(e)];
+        ASSERT_TRUE(kit["pieces"].contains(piece)) << piece;
+        const std::string file = root + "/ui_new/kitA2026/" + kit["pieces"][piece]["file"].get<std::string>();
+        const uint32_t colour = transformGradeColour(e);
+        EXPECT_EQ(improveIllegibleAt(file, 0.06, 0.04, 0.94, 0.17, colour, 4.5), "") << "grade " << e << " " << piece;
+        EXPECT_EQ(improveIllegibleAt(file, 0.06, 0.78, 0.94, 0.96, colour, 4.5), "") << "name " << e << " " << piece;
+    }
+    EXPECT_EQ(improveIllegibleAt(root + "/ui_new/rune/rune_empty.png", 0.25, 0.38, 0.75, 0.62,
+                                 packTextColor(178, 188, 202), 3.0),
+              "");
 }
 
 }  // namespace

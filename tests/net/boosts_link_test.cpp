@@ -39,6 +39,23 @@ TEST_F(BoostsLink, TheEntryBringsRunningBoostsAndARenewalIsAnswered) {
     EXPECT_NEAR(g.hud.boosts.at(2).secondsLeft, 600, 1);
 }
 
+// The local world as tools/run-local.sh starts it (the inventory scenario, wide, with the bag tools): the charm of
+// the entry is worn with its 3 uses, not a used-up notice, and its countdown keeps the scenario's inventory.
+TEST_F(BoostsLink, TheRunLocalInventoryKeepsTheCharmWornWithItsUses) {
+    FakeGameProcess fake({"--hunt", "1", "--inventory", "wide", "--bag-tools", "accepted"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.bagItemCount(910) == 1 && g.bagItemCount(911) == 7 && g.hud.usedUpPrimed; }))
+        << "the scenario's armour and stones are in the bag";
+    ASSERT_TRUE(updateUntil([&] { return g.hud.boosts.size() == 2; }));
+    EXPECT_EQ(g.items.worn[6].itemId, 702);
+    EXPECT_EQ(g.items.worn[6].durability, 3);
+    EXPECT_TRUE(g.hud.usedUpItems.empty());
+    const std::vector<BuffChip> chips = g.buildBuffChips();
+    ASSERT_GE(chips.size(), 3u);
+    EXPECT_EQ(chips[0].timeText, "3") << "the charm's uses";
+    EXPECT_EQ(chips[0].itemId, 0) << "a worn charm, not its used-up notice";
+}
+
 // The client starts its boosts over at every entry, a map change too: the server's list comes with each, and the
 // chips are there again on the new map.
 TEST_F(BoostsLink, AMapChangeBringsTheBoostsAgain) {

@@ -1,4 +1,5 @@
 #include "LocalWorldFixture.h"
+#include "improve/GachaTexts.h"
 
 #include <chrono>
 #include <optional>
@@ -72,6 +73,31 @@ TEST_F(EquipViewPlay, RowansRecordArrivesWhole) {
     EXPECT_EQ(v.cardStats, (std::vector<std::pair<int32_t, int32_t>>{{33, 100}, {102, 5}}));
     EXPECT_EQ(v.page, 0);
     EXPECT_EQ(v.selected, -1);
+}
+
+// Rowan's card is a legend of the six-grade catalogue. Its grade is named by the gacha's grade count, which the
+// gacha's state brings: the view asks for it once when the gacha window has not, without opening that window.
+TEST_F(EquipViewPlay, ACardIsNamedByTheServersGradesBeforeTheGachaWasOpened) {
+    ASSERT_NO_FATAL_FAILURE(enter());
+    const EquipView& v = g.items.equipView;
+    const GachaState& gacha = g.improve.gacha;
+    ASSERT_FALSE(gacha.stateKnown);
+    g.requestEquipView(1001);
+    ASSERT_TRUE(settle([&] { return v.open && v.hasCard && gacha.stateKnown; }));
+    EXPECT_EQ(fake->waitFor("request 152 ", 1), std::vector<std::string>{"request 152 01"});
+    EXPECT_EQ(gacha.gradeCount, 6);
+    EXPECT_FALSE(gacha.open) << "the state came for the view; the gacha window stays shut";
+    EXPECT_EQ(gradeName(g.effectiveGrade(v.cardGrade), false), "전설");
+    EXPECT_EQ(g.gradeColour(v.cardGrade), transformGradeColour(5));
+
+    // Again after the guard: the state is known, nothing more is asked.
+    framesFor(1200);
+    g.items.equipView.open = false;
+    g.requestEquipView(1001);
+    ASSERT_TRUE(settle([&] { return v.open; }));
+    EXPECT_EQ(fake->waitFor("request 233 ", 2).size(), 2u);
+    framesFor(200);
+    EXPECT_EQ(fake->waitFor("request 152 ", 2, 0).size(), 1u);
 }
 
 // The refusals as the player sees them, and the own switch as the server answers it.

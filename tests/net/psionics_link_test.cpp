@@ -73,9 +73,43 @@ TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheReque
     EXPECT_TRUE(click(psiCellRect(geo, 1)));
     EXPECT_TRUE(click(geo.action));
     EXPECT_EQ(fake.waitFor("request 20 ", 1), std::vector<std::string>{"request 20 b90b00000e"});
-    EXPECT_EQ(fake.waitFor("event learn", 1), std::vector<std::string>{"event learn 14"});
-    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 5; }));
+    EXPECT_EQ(fake.waitFor("event learn", 1), std::vector<std::string>{"event learn 14 3800"});
+    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 5 && g.items.money == 3800; }))
+        << "the lesson's 1,200 DN taken: " << g.items.money;
     EXPECT_EQ(g.combat.psionics.back().id, 14);
+
+    // The offer stays (the list is the teacher's), but the server teaches a known psionic only once.
+    EXPECT_TRUE(click(geo.action));
+    EXPECT_EQ(fake.waitFor("request 20 ", 2).size(), 2u);
+    EXPECT_EQ(fake.waitFor("event learn", 2).back(), "event learn refused 14 known");
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
+    for (int i = 0; i < 10; ++i) g.update(0.016f);
+    EXPECT_EQ(g.items.money, 3800);
+    EXPECT_EQ(g.combat.psionics.size(), 5u);
+}
+
+// The server's own checks of a lesson, each refused with the purse untouched: a psionic the teacher does not teach,
+// one beyond the character's level, and one the purse cannot pay for.
+TEST_F(PsionicsLink, TheServerRefusesALessonItsRulesDoNotAllow) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.combat.psionics.size() == 4 && g.items.money == 5000; }));
+    const auto learn = [&](uint8_t id) {
+        g.send(makePacket(msg::LearnPsionicRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, id}));
+    };
+    learn(30);  // known from the start, and no lesson of his
+    learn(8);   // level 15 for a character of 12
+    EXPECT_EQ(fake.waitFor("event learn", 2),
+              (std::vector<std::string>{"event learn refused 30 unknown", "event learn refused 8 level"}));
+    // Three trips (2,500, 1,200 and 300 DN) leave 1,000 DN, too little for the 1,200 DN lesson.
+    for (uint8_t ground : {3, 2, 1}) g.send(makePacket(msg::MapTravelRequest, std::vector<uint8_t>{2, ground, 0}));
+    ASSERT_TRUE(updateUntil([&] { return g.items.money == 1000; })) << g.items.money;
+    learn(14);
+    EXPECT_EQ(fake.waitFor("event learn", 3).back(), "event learn refused 14 money");
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
+    for (int i = 0; i < 10; ++i) g.update(0.016f);
+    EXPECT_EQ(g.combat.psionics.size(), 4u);
+    EXPECT_EQ(g.items.money, 1000);
 }
 
 }  // namespace

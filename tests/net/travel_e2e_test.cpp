@@ -55,7 +55,7 @@ TEST_F(TravelLink, TheListArrivesOnEntryAndAGoTakesTheFareAndMovesTheCharacter) 
     ASSERT_TRUE(g.requestMapTravelGo());
     EXPECT_EQ(fake.waitFor("request 213 ", 2).back(), "request 213 020200");
     EXPECT_EQ(fake.waitFor("event maptravel go ", 1), std::vector<std::string>{"event maptravel go 2 0 3800"});
-    ASSERT_TRUE(updateUntil([&] { return g.items.money == 3800 && ownAt(40, 30); }));
+    ASSERT_TRUE(updateUntil([&] { return g.items.money == 3800 && ownAt(40, 27); }));
     EXPECT_EQ(fake.waitFor("event maptravel list 5", 2).size(), 2u);
     ASSERT_TRUE(updateUntil([&] { return m.listKnown && m.selectedGround == -1; }));
 

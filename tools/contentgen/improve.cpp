@@ -12,8 +12,9 @@ namespace {
 
 bool improveOk = true;
 
-// A round-ish mark: a filled square with its corners cut, on a clear picture, with a lighter core.
-void disc(const std::string& path, int size, uint32_t edge, uint32_t face) {
+// A round-ish mark: a filled square with its corners cut, on a clear picture, with a lighter core unless the
+// picture holds a label there.
+void disc(const std::string& path, int size, uint32_t edge, uint32_t face, bool core = true) {
     Canvas c(size, size);
     c.fill(0, 0, size, size, 0x00000000u);
     const int cut = size / 5;
@@ -21,7 +22,7 @@ void disc(const std::string& path, int size, uint32_t edge, uint32_t face) {
     c.fill(0, cut, size, size - 2 * cut, edge);
     c.fill(cut, 3, size - 2 * cut, size - 6, face);
     c.fill(3, cut, size - 6, size - 2 * cut, face);
-    c.fill(size / 2 - size / 8, size / 2 - size / 8, size / 4, size / 4, 0xFFFFFFFFu);
+    if (core) c.fill(size / 2 - size / 8, size / 2 - size / 8, size / 4, size / 4, 0xFFFFFFFFu);
     improveOk = c.save(path) && improveOk;
 }
 
@@ -47,7 +48,7 @@ void writeRunePictures(const std::string& root) {
         disc(dir + "node_" + t.name + ".png", 24, 0xFF101820u, t.colour);
         disc(dir + "rune_" + t.name + ".png", 64, 0xFF101820u, t.colour);
     }
-    disc(dir + "rune_empty.png", 64, 0xFF202830u, 0xFF404850u);
+    disc(dir + "rune_empty.png", 64, 0xFF202830u, 0xFF404850u, false);  // every slot's frame: its label sits inside
     disc(dir + "slot_lock.png", 72, 0xFF202020u, 0xFF606060u);
     const struct {
         const char* key;

@@ -32,6 +32,7 @@ struct KitPicture {
     uint32_t border, fill;  // ARGB
     const char* json;       // members after "file", may be empty
     Mark mark = Mark::none;
+    int edge = 0;  // the frame's width in pixels; 0: a sixth of the shorter side
 };
 
 // Inside the mark: a cross of two bars, or a triangle pointing right, within the frame.
@@ -69,7 +70,7 @@ bool writeKitFile(const std::string& root, const std::string& folder, const std:
     for (size_t i = 0; i < list.size(); ++i) {
         const KitPicture& p = list[i];
         std::string picture = std::string(p.name) + ".png";
-        int edge = std::max(1, std::min(p.w, p.h) / 6);
+        int edge = p.edge > 0 ? p.edge : std::max(1, std::min(p.w, p.h) / 6);
         uint32_t markColour = p.mark == Mark::arrow ? kMarkDark : kMarkLight;
         ok = writeFramed(root + "/" + folder + picture, p.w, p.h, edge, p.border, p.fill, p.mark, markColour) && ok;
         json += "    \"" + std::string(p.name) + "\": {\"file\": \"" + picture + "\"" + p.json + "}";
@@ -84,6 +85,10 @@ constexpr uint32_t kGoldEdge = 0xFFE0A030u, kSteel = 0xFF3A4656u, kInk = 0xFF141
 constexpr uint32_t kBlue = 0xFF3070C0u, kRed = 0xFFD0283Au, kGreen = 0xFF2EBE6Cu, kPale = 0xFFBEE6FFu;
 // The toast's own dark violet, found nowhere else on screen.
 constexpr uint32_t kToastEdge = 0xFF5A4A78u, kToastFill = 0xFF161022u;
+// A face-up gacha card: a thin frame in its grade's colour round an opaque dark face, so the grade and the name
+// (drawn in the same colour) read on it and nothing behind the card shows through.
+constexpr int kCardW = 96, kCardH = 128, kCardEdge = 4;
+constexpr uint32_t kCardFace = 0xFF1A1F2Cu;
 
 // Caps of 8 leave a filled middle on the 24-pixel pictures (whose frame is 4 wide) and
 // are the whole frame of the 48-pixel ones.
@@ -165,10 +170,10 @@ int writeKitContent(const std::string& root, bool partialGachaKit) {
         {"gacha_glow", 48, 48, 0x00FFFFFFu, 0xC0FFF0C0u, R"(, "blend": "add")"},
         {"gacha_burst", 64, 64, 0x00FFFFFFu, 0xE0FF8040u, R"(, "blend": "add")"},
         {"gacha_pillar", 32, 96, 0x00FFFFFFu, 0xE0C080FFu, R"(, "blend": "add")"},
-        {"gacha_frame_1", 48, 64, 0xFFEBEBEBu, 0x00000000u, ""},
-        {"gacha_frame_2", 48, 64, 0xFFFF6054u, 0x00000000u, ""},
-        {"gacha_frame_5", 48, 64, 0xFF6EE178u, 0x00000000u, ""},
-        {"gacha_frame_6", 48, 64, 0xFF6EAAFFu, 0x00000000u, ""},
+        {"gacha_frame_1", kCardW, kCardH, 0xFFEBEBEBu, kCardFace, "", Mark::none, kCardEdge},
+        {"gacha_frame_2", kCardW, kCardH, 0xFFFF6054u, kCardFace, "", Mark::none, kCardEdge},
+        {"gacha_frame_5", kCardW, kCardH, 0xFF6EE178u, kCardFace, "", Mark::none, kCardEdge},
+        {"gacha_frame_6", kCardW, kCardH, 0xFF6EAAFFu, kCardFace, "", Mark::none, kCardEdge},
         {"banner_legend", 96, 24, kGoldEdge, 0xFFC878FFu, ""},
         {"legend_bolt", 24, 64, 0x00FFFFFFu, 0xE0E0C0FFu, R"(, "blend": "add")"},
         {"legend_ring", 64, 64, 0xE0C878FFu, 0x00000000u, R"(, "blend": "add")"},
@@ -177,8 +182,8 @@ int writeKitContent(const std::string& root, bool partialGachaKit) {
     };
     if (!partialGachaKit) {
         gacha.push_back({"gacha_card_back", 48, 64, kGoldEdge, 0xFF3C2A5Au, ""});
-        gacha.push_back({"gacha_frame_3", 48, 64, 0xFFFFC446u, 0x00000000u, ""});
-        gacha.push_back({"gacha_frame_4", 48, 64, 0xFFC878FFu, 0x00000000u, ""});
+        gacha.push_back({"gacha_frame_3", kCardW, kCardH, 0xFFFFC446u, kCardFace, "", Mark::none, kCardEdge});
+        gacha.push_back({"gacha_frame_4", kCardW, kCardH, 0xFFC878FFu, kCardFace, "", Mark::none, kCardEdge});
         gacha.push_back({"banner_myth", 96, 24, kGoldEdge, 0xFFFFC446u, ""});
         gacha.push_back({"legend_burst", 64, 64, 0x00FFFFFFu, 0xE0FFC0FFu, R"(, "blend": "add")"});
         gacha.push_back({"myth_rays", 64, 64, 0x00FFFFFFu, 0xC0FFE080u, R"(, "blend": "add")"});

@@ -2,7 +2,7 @@
 // taken and today's ready; four tasks (ten kills, the check-in itself, a boss-ground visit and a quest) whose points
 // fill a gauge of 100 with boxes at 20, 50 and 100. A claimed stamp gives its day's reward (an item into the bag, or
 // by mail when the bag has no room, DN to the purse, draw tickets to the gacha) and ticks the check-in task; kills
-// move the hunting task; a box opens once the points reach it. Every change is followed by the day's data, so the
+// move the hunting task, a trip to a boss ground and a finished quest theirs (counted from the entry); a box opens once the points reach it. Every change is followed by the day's data, so the
 // client's calendar, gauge and boxes match the server's. "/daily next" starts a new day (a new day key, a stamp
 // ready and announced, the tasks and boxes afresh) and from then on asks the client to open the window by itself;
 // before it the window opens only from its button, so the world's other scenarios are not covered by it.
@@ -240,6 +240,19 @@ void dailyKill(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     ++hunt.progress;
     unlockBoxes(w.daily);
     sendDay(peer, w, out);
+}
+
+void dailyTaskDone(Peer& peer, FakeWorld& w, uint8_t kind, std::vector<uint8_t>& out) {
+    FakeDaily& d = w.daily;
+    const bool shown = d.made;
+    makeDaily(w);  // the day counts from the entry, whether or not its window was opened yet
+    bool changed = false;
+    for (FakeDailyTask& t : d.tasks)
+        if (t.kind == kind && t.progress < t.goal) ++t.progress, changed = true;
+    if (!changed) return;
+    unlockBoxes(d);
+    logLine("event daily task " + std::to_string(kind) + " points " + std::to_string(points(d)));
+    if (shown) sendDay(peer, w, out);
 }
 
 bool answerDailyChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {

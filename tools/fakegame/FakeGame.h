@@ -94,6 +94,7 @@ struct Options {
     int inventory = 0;  // 0 off, 1 narrow, 2 wide (announced with EventNotice 177)
     int bagTools = 0;  // bag tools: 0 off, 1 a sale answered directly, 2 a sale accepted (206) and ended by the client
     double vitalsEvery = 10;  // seconds between "event vitals" lines in the world (0: only at auto-hunt switches)
+    bool spots = false;  // --spots 1: print every cell the world puts a character on (placementSpots) and stop
     // The content server the support page and the invitation's share address point at (host:port).
     std::string contentServer = "127.0.0.1:8780";
 };
@@ -516,6 +517,22 @@ void pickUp(Peer& peer, FakeWorld& world, const FakeEntity& item, std::vector<ui
 // The own character moved onto a cell of a map, as a server's travel does: it enters the map again and the client
 // hears its new position.
 void placeOwnOn(Peer& peer, FakeWorld& world, int32_t map, int x, int y, std::vector<uint8_t>& out);
+// A cell of a map the fake world puts a character on (what: which list it comes from and its name).
+struct FakeSpot {
+    std::string what;
+    int32_t map = 0;
+    int x = 0, y = 0;
+    bool own = true;  // the own character is put there; else another character stands there
+};
+// Every cell the world can put a character on, from the lists it answers with: the entry, the other characters of
+// the entry and the hunt, map-travel grounds (the NPC's among them), built-in saved places and quest travel. The
+// saved places of the player are the character's own cells and a revive keeps the character where it fell.
+std::vector<FakeSpot> placementSpots();
+std::vector<FakeSpot> travelSpots();
+std::vector<FakeSpot> savedPlaceSpots();
+std::vector<FakeSpot> questSpots();
+// The cells the entry's BlockedCellsNotice closes, on map 1.
+const std::vector<std::pair<int, int>>& blockedCells();
 // A monster's death by any blow: it lies dead, and in the hunting scenario gives experience and drops loot.
 void killMonster(Peer& peer, FakeWorld& world, const Options& options, FakeEntity& monster, std::vector<uint8_t>& out);
 // The own character (Character.cpp): level, experience, HP, PP, stamina, money and defence in one
@@ -722,6 +739,9 @@ void questKill(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vec
 bool answerDailyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
 void dailyKill(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
+// The day's task of this kind (1 a boss-ground visit, 2 a quest done) is done; the day goes out when the client
+// has it already.
+void dailyTaskDone(Peer& peer, FakeWorld& world, uint8_t kind, std::vector<uint8_t>& out);
 bool answerDailyChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);

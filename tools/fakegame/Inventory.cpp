@@ -32,6 +32,8 @@ constexpr Piece kPieces[] = {
     {911, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
 };
 constexpr int64_t expandPrice = 1000;
+constexpr uint8_t charmSlot = 6;
+constexpr int32_t charmItem = 702;
 
 const Piece* pieceOf(int32_t id) {
     for (const Piece& p : kPieces)
@@ -49,10 +51,10 @@ void putIdx(std::vector<uint8_t>& p, bool wide, int v) {
         p.push_back(static_cast<uint8_t>(v));
 }
 
-void putBagItem(std::vector<uint8_t>& p, int32_t id, int32_t count, uint8_t level = 0) {
+void putBagItem(std::vector<uint8_t>& p, int32_t id, int32_t count, uint8_t level = 0, uint16_t durability = 100) {
     packetPutU32(p, static_cast<uint32_t>(id));
     packetPutU16(p, static_cast<uint16_t>(count));
-    packetPutU16(p, 100);  // durability
+    packetPutU16(p, durability);
     packetPutU16(p, 0);    // charge
     p.push_back(0);        // grade
     p.insert(p.end(), 5, 0);
@@ -68,10 +70,16 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         const auto level = w.bagLevels.find(cell);
         putBagItem(p, item.first, item.second, level == w.bagLevels.end() ? 0 : level->second);
     }
-    p.push_back(static_cast<uint8_t>(w.worn.size()));
+    // The charm of the supplies stays worn in slot 6 while it has uses, its uses as its durability.
+    const bool charm = w.charmUses > 0 && !w.worn.count(charmSlot);
+    p.push_back(static_cast<uint8_t>(w.worn.size() + (charm ? 1 : 0)));
     for (const auto& [slot, item] : w.worn) {
         p.push_back(static_cast<uint8_t>(slot));
         putBagItem(p, item.first, item.second);
+    }
+    if (charm) {
+        p.push_back(charmSlot);
+        putBagItem(p, charmItem, 1, 0, static_cast<uint16_t>(w.charmUses));
     }
     packetPutU32(p, carriedWeight);
     packetPutU32(p, weightLimit);
@@ -101,6 +109,10 @@ int readValue(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() :
 
 void use(Peer& peer, FakeWorld& w, const Options& o, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
     const int v = readValue(r, w.wideItems);
+    if (w.entities.at(ownId).hp <= 0) {  // the dead use nothing until revived
+        logLine("event use refused " + std::to_string(v) + " dead");
+        return;
+    }
     const bool takeOff = w.wideItems ? v >= 0xFF00 : v >= 100;
     if (takeOff) {
         const int slot = v - (w.wideItems ? 0xFF00 : 100);
@@ -208,7 +220,6 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
     FakeWorld& w = s.world;
     w.inventoryScenario = true;
     w.wideItems = o.inventory == 2;
-    w.charmUses = 0;  // the charm's countdown writes the narrow bag of the supplies
     w.worn.clear();
     w.worn[4] = {905, 1};  // the supplies' sword
     w.bagRows = 4;

@@ -195,6 +195,13 @@ void enterPlaces(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     placeEvent(peer, 221, w.places.rankingsOff ? 0 : 1, out);
 }
 
+std::vector<FakeSpot> savedPlaceSpots() {
+    std::vector<FakeSpot> all;
+    for (const FakePlace& p : builtInPlaces())
+        all.push_back({"place " + std::to_string(p.slot) + " " + p.name, p.map, p.x, p.y});
+    return all;
+}
+
 bool answerPlacesRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
                          std::vector<uint8_t>& out) {
     FakeWorld& w = s.world;

@@ -129,17 +129,26 @@ bool answerPsionicRequest(Peer& peer, Session& s, const Options& o, uint8_t opco
     if (!w.entered) return false;
     kovrane::PacketReader r(payload.data(), payload.size());
     if (opcode == msg::LearnPsionicRequest) {
-        // The server's own check: this teacher, one of its lessons, within the experience; then known.
+        // The server's own check: this teacher, one of its lessons, not known yet, within the level, the
+        // experience and the purse; then the price is taken and the psionic is known.
         const uint32_t teacher = r.readU32();
         const uint8_t id = r.readU8();
         const FakeLesson* l = lessonOf(id);
-        if (teacher != teacherId || !l || l->xp > combatXp) {
-            logLine("event learn refused " + std::to_string(id));
+        const char* refusal = teacher != teacherId || !l ? "unknown"
+                              : psionicOf(w, id)         ? "known"
+                              : w.level < l->level       ? "level"
+                              : l->xp > combatXp         ? "xp"
+                              : l->price > w.money       ? "money"
+                                                         : nullptr;
+        if (refusal) {
+            logLine("event learn refused " + std::to_string(id) + " " + refusal);
             return true;
         }
-        if (std::find(w.learned.begin(), w.learned.end(), id) == w.learned.end()) w.learned.push_back(id);
+        w.money -= l->price;
+        w.learned.push_back(id);
+        sendOwnStatus(peer, w, out);
         sendKnown(peer, w, nullptr, out);
-        logLine("event learn " + std::to_string(id));
+        logLine("event learn " + std::to_string(id) + " " + std::to_string(w.money));
         return true;
     }
     if (opcode != msg::CastRequest) return false;

@@ -162,12 +162,23 @@ void complete(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
         }
         sendFlags(peer, w, out);
         sendCurrent(peer, w, out);
+        dailyTaskDone(peer, w, 2, out);
     }
 }
 
 bool ownDead(const FakeWorld& w) { return w.entities.at(ownId).hp <= 0; }
 
 }  // namespace
+
+std::vector<FakeSpot> questSpots() {
+    std::vector<FakeSpot> all;
+    for (const QuestPlace& p : places()) {
+        const std::string quest = "quest " + std::to_string(p.quest);
+        all.push_back({quest + " place", questMap, p.placeX, p.placeY});
+        all.push_back({quest + " ground", questMap, p.groundX, p.groundY});
+    }
+    return all;
+}
 
 void enterQuests(Peer& peer, Session& s, std::vector<uint8_t>& out) { sendFlags(peer, s.world, out); }
 

@@ -37,14 +37,15 @@ struct FakeGround {
     uint32_t respawn;  // seconds from the list's arrival; all bits set: no timer
 };
 
-// In message order; the client keeps them as 3, 4 (boss band), 1, 2, 5. All lie on the generated map 1.
+// In message order; the client keeps them as 3, 4 (boss band), 1, 2, 5. All lie on the generated map 1, each
+// marker on an open cell of its walk grid: the boss den behind the long wall, the wolf hill above its rocks.
 const std::vector<FakeGround>& grounds() {
     static const std::vector<FakeGround> list = {
         {1, 1, 30, 24, 26, 20, 34, 28, 3, 6, 5, 300, "슬라임 들판", "史莱姆原野",
          {{"슬라임", "史莱姆", 3, {905}, {901, 911}}, {"늑대", "狼", 6, {}, {904}}}, false, 0, 0},
-        {2, 1, 40, 30, 36, 26, 44, 34, 12, 18, 15, 1200, "늑대 언덕", "狼之丘",
+        {2, 1, 40, 27, 36, 26, 44, 34, 12, 18, 15, 1200, "늑대 언덕", "狼之丘",
          {{"늑대", "狼", 14, {910}, {903, 940}}}, false, 0, 0},
-        {3, 1, 22, 18, 20, 16, 24, 20, 20, 20, 20, 2500, "[보스] 큰 늑대 굴", "[首领] 巨狼洞",
+        {3, 1, 12, 18, 10, 16, 14, 20, 20, 20, 20, 2500, "[보스] 큰 늑대 굴", "[首领] 巨狼洞",
          {{"큰 늑대", "巨狼", 20, {925}, {941}}}, true, 1, 0xFFFFFFFFu},
         {4, 1, 44, 20, 42, 18, 46, 22, 30, 30, 30, 4000, "[보스] 얼음 거인", "[首领] 冰巨人",
          {{"얼음 거인", "冰巨人", 30, {}, {}}}, true, 0, 600},
@@ -142,6 +143,7 @@ void travelTo(Peer& peer, Session& s, uint16_t id, uint32_t fare, bool byNpc, st
     logGo();
     // The entry onto the ground's map; the next snapshot shows the character on its marker cell.
     placeOwnOn(peer, w, g->map, g->x, g->y, out);
+    if (g->boss) dailyTaskDone(peer, w, 1, out);
 }
 
 void sendDrops(Peer& peer, uint16_t id, std::vector<uint8_t>& out) {
@@ -193,6 +195,12 @@ void sendConversation(Peer& peer, int16_t dialogue, std::vector<uint8_t>& out) {
 }
 
 }  // namespace
+
+std::vector<FakeSpot> travelSpots() {
+    std::vector<FakeSpot> all;
+    for (const FakeGround& g : grounds()) all.push_back({"ground " + std::to_string(g.id) + " " + g.name, g.map, g.x, g.y});
+    return all;
+}
 
 void talkToNpc(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
                std::vector<uint8_t>& out) {

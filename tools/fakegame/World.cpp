@@ -132,13 +132,11 @@ void answerStep(Peer& peer, Session& s, const Options& o, bool run, int x1, int 
     peer.seal(msg::StepReply, p, out);
 }
 
-}  // namespace
+constexpr int entryX = 30, entryY = 24;
 
-void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& name, std::vector<uint8_t>& out) {
-    FakeWorld& w = s.world;
-    w = FakeWorld{};
-    w.entered = true;
-    w.entities[ownId] = entity(ownId, 0, 17764367, 30, 24, 120, name.empty() ? "나" : name);
+// The characters, NPC and floor items of the entry (and the hunt's monsters with --hunt 1).
+void addEntryEntities(FakeWorld& w, bool hunting, const std::string& name) {
+    w.entities[ownId] = entity(ownId, 0, 17764367, entryX, entryY, 120, name.empty() ? "나" : name);
     FakeEntity other = entity(otherPlayerId, 0, 17764368, 26, 26, 90, "Rowan");
     w.entities[otherPlayerId] = other;
     // Slimes and a wolf in its second colour (variant bits 28..30).
@@ -148,7 +146,31 @@ void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& nam
     w.entities[3001] = entity(3001, 2, 3, 26, 20, 1, "대장장이|铁匠");
     w.entities[4001] = entity(4001, 3, 1, 31, 25, 1, "1:2");
     w.entities[4002] = entity(4002, 3, -2, 29, 23, 1, "DN1500");
-    if (o.hunting) addHuntingMonsters(w);
+    if (hunting) addHuntingMonsters(w);
+}
+
+}  // namespace
+
+const std::vector<std::pair<int, int>>& blockedCells() {
+    static const std::vector<std::pair<int, int>> cells = {{32, 27}, {33, 27}};
+    return cells;
+}
+
+std::vector<FakeSpot> placementSpots() {
+    FakeWorld w;
+    addEntryEntities(w, true, "");
+    std::vector<FakeSpot> all;
+    for (const auto& [id, e] : w.entities)
+        if (e.kind != 3) all.push_back({"entity " + std::to_string(id) + " " + e.name, 1, e.x, e.y, id == ownId});
+    for (auto list : {travelSpots(), savedPlaceSpots(), questSpots()}) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& name, std::vector<uint8_t>& out) {
+    FakeWorld& w = s.world;
+    w = FakeWorld{};
+    w.entered = true;
+    addEntryEntities(w, o.hunting, name);
 
     std::vector<uint8_t> p;
     packetPutU32(p, ownId);
@@ -162,10 +184,10 @@ void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& nam
     peer.seal(msg::TalkableMonstersNotice, talkable, out);
 
     std::vector<uint8_t> blocked;
-    packetPutU16(blocked, 2);
-    for (int x : {32, 33}) {
+    packetPutU16(blocked, static_cast<uint16_t>(blockedCells().size()));
+    for (const auto& [x, y] : blockedCells()) {
         packetPutU16(blocked, static_cast<uint16_t>(x));
-        packetPutU16(blocked, 27);
+        packetPutU16(blocked, static_cast<uint16_t>(y));
     }
     peer.seal(msg::BlockedCellsNotice, blocked, out);
 

@@ -63,7 +63,7 @@
 // by 3 after steps and comes back by 5 at rest; each change goes out in the status.
 // UseItemRequest on a supply's cell (in the inventory scenario too) restores its values and
 // answers with the bag and the status ("event use CELL ID"; "event use refused CELL" for a cell
-// without one); --endless-supplies 1 leaves the bag as it was, for long runs. --hunt-check S sends a HuntCheckNotice naming a
+// without one, "event use refused CELL dead" while the character is dead); --endless-supplies 1 leaves the bag as it was, for long runs. --hunt-check S sends a HuntCheckNotice naming a
 // live monster S seconds (in tenths) after the entry ("event hunt check ID"); an AttackRequest on it ends
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 // Every 10 s in the world (--vitals-every S; 0: only then) and at every AutoHuntRequest the own values
@@ -392,6 +392,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             else if (v == "changed") o.key = KeyChoice::changed;
             else if (v == "low-order") o.key = KeyChoice::lowOrder;
             else return false;
+        } else if (a == "--spots") {
+            o.spots = v == "1";
         } else if (a == "--fault") {
             static const std::pair<const char*, Fault> names[] = {
                 {"busy", Fault::busy},         {"busy-at-once", Fault::busyAtOnce},
@@ -507,8 +509,16 @@ int main(int argc, char** argv) {
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
                              "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1] "
-                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT]\n");
+                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT] [--spots 1]\n");
         return 2;
+    }
+    if (g_options.spots) {
+        // One line a cell: "spot MAP X Y WHAT" where the own character is put, "stands MAP X Y WHAT" where another
+        // stands, then "blocked MAP X Y" for the cells the entry closes.
+        for (const FakeSpot& spot : placementSpots())
+            std::printf("%s %d %d %d %s\n", spot.own ? "spot" : "stands", spot.map, spot.x, spot.y, spot.what.c_str());
+        for (const auto& [x, y] : blockedCells()) std::printf("blocked 1 %d %d\n", x, y);
+        return 0;
     }
     if (!kovrane::crypto::init()) return 1;
     if (!g_options.logPath.empty()) {
