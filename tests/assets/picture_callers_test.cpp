@@ -69,7 +69,7 @@ size_t callersLinesStarting(const std::vector<std::string>& lines, const std::st
 TEST(PictureCallers, OnlyTheCheckedReadingDecodesPictureFiles) {
     const std::regex decode(R"(\b(IMG_Load\w*|IMG_Read\w*|SDL_LoadBMP\w*)\s*\()");
     int scanned = 0;
-    const std::string offenders = kovrane::test::sourceLinesMatching(decode, "assets/PictureFile.cpp", scanned);
+    const std::string offenders = kovrane::test::sourceLinesMatching(decode, {"IMG_", "SDL_LoadBMP"}, "assets/PictureFile.cpp", scanned);
     EXPECT_GT(scanned, 100) << "the source folders were not found";
     EXPECT_EQ(offenders, "") << "decode pictures with decodePictureFile or loadOnePicture";
 }

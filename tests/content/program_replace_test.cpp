@@ -67,8 +67,15 @@ struct ReplaceSetup {
     std::string sha, size;
 };
 
-std::string replaceNewBytes() { return platform::readWholeFile(KOVRANE_UPDATE_NEW); }
-std::string replaceOldBytes() { return platform::readWholeFile(KOVRANE_UPDATE_OLD); }
+// Read once: the sanitised programs are large, and every case compares against them.
+const std::string& replaceNewBytes() {
+    static const std::string bytes = platform::readWholeFile(KOVRANE_UPDATE_NEW);
+    return bytes;
+}
+const std::string& replaceOldBytes() {
+    static const std::string bytes = platform::readWholeFile(KOVRANE_UPDATE_OLD);
+    return bytes;
+}
 
 TEST(ProgramReplace, OldBecomesNewWithTheSameCommandLine) {
     ReplaceSetup r(0750);

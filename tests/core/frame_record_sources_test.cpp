@@ -20,7 +20,7 @@ TEST(FrameRecordSources, NoDrawCallBypassesTheRecord) {
         R"(RenderDrawRect|RenderDrawRects|RenderDrawLine|RenderDrawLines|RenderDrawPoint|RenderDrawPoints|)"
         R"(RenderClear|UpdateTexture|DestroyTexture|LockTexture)\s*\()");
     int scanned = 0;
-    const std::string offenders = kovrane::test::sourceLinesMatching(direct, "core/FrameRecord.cpp", scanned);
+    const std::string offenders = kovrane::test::sourceLinesMatching(direct, {"SDL_"}, "core/FrameRecord.cpp", scanned);
     EXPECT_GT(scanned, 100) << "the source folders were not found";
     EXPECT_EQ(offenders, "") << "draw through kovrane::frameRecord instead";
 }

@@ -72,12 +72,12 @@ struct CommunityWorld : test::LocalWorldFixture {
         const int32_t left = windowFrameLeft();
         tapView(support ? Rect{left + 775, 568, 179, 53} : Rect{left + 588, 568, 179, 53});
     }
-    // Frames of a tenth of a second of game time each, so the client's timers pass at least as fast as the wall
-    // clock's while a test waits for the server's late answer.
-    void tenthFrames(const std::function<bool()>& done, int timeoutMs) {
+    // Frames of `step` game seconds each (a tenth unless asked), so the client's timers pass at least as fast as the
+    // wall clock's while a test waits for them or for the server's answer: how many frames it draws is not the point.
+    void gameFrames(const std::function<bool()>& done, int timeoutMs, float step = 0.1f) {
         test::waitUntil(
             [&] {
-                g.update(0.1f);
+                g.update(step);
                 g.assets.pump(3.0);
                 g.render();
                 return done();
@@ -86,8 +86,8 @@ struct CommunityWorld : test::LocalWorldFixture {
     }
     void waitGameSeconds(float seconds) {
         const float until = g.now + seconds;
-        // 16 ms of game time a frame: a slow (sanitised) build needs more than settle's bound.
-        ASSERT_TRUE(worldFramesUntil([&] { return g.now >= until; }, 60000));
+        gameFrames([&] { return g.now >= until; }, 60000);
+        ASSERT_GE(g.now, until);
     }
     void typeCode(const char* text) {
         g.social.inviteCodeField.focused = true;
@@ -458,8 +458,9 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     ASSERT_EQ(chat.messages.size(), 2u);
     EXPECT_EQ(chat.messages[1].text, question);
     EXPECT_FALSE(chat.messages[1].fromAgent);
-    // The next fetch is 4 game seconds (250 frames) away: a slow (sanitised) build needs more than settle's bound.
-    ASSERT_TRUE(worldFramesUntil([&] { return chat.messages.size() == 3; }, 60000));
+    // The operator answers 3 s later by the server's clock, seen at a fetch 4 game seconds after the last.
+    gameFrames([&] { return chat.messages.size() == 3; }, 60000);
+    ASSERT_EQ(chat.messages.size(), 3u);
     EXPECT_TRUE(chat.messages[2].fromAgent);
     EXPECT_EQ(chat.messages[2].text, "문의 고마워요. 확인해 볼게요, 잠시만 기다려 주세요.");
     EXPECT_EQ(nthLine("event support answer ", 0), "event support answer 3");
@@ -478,24 +479,25 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     g.sendSupportMessage();
     ASSERT_TRUE(settle([&] { return !chat.sending && g.social.supportInput.text.empty(); }));
     g.closeSupportWindow();
-    tenthFrames([&] { return chat.unread; }, 60000);  // 600 frames to the closed window's fetch
+    gameFrames([&] { return chat.unread; }, 60000, 0.5f);  // 120 frames to the closed window's fetch a minute on
     ASSERT_TRUE(chat.unread);
     EXPECT_EQ(chat.messages.back().id, 5);
     EXPECT_TRUE(chat.messages.back().fromAgent);
     EXPECT_EQ(chatCount("고객센터에서 답장이 왔어요"), 1u);
 
-    // A page answer held back 11 s comes after the client stopped waiting: nothing opens.
+    // A page answer held back comes after the client stopped waiting: nothing opens.
     ASSERT_NO_FATAL_FAILURE(say("/support web"));
     waitGameSeconds(3.1f);
     const float asked = g.now;
     g.sendChatLine("/support late");
     g.requestSupport();
     EXPECT_EQ(nthLine("event support late entry web", 0), "event support late entry web");
-    // Past the client's 10 s at once (no drawing), however slow the frames, before the server's answer 11 s later.
+    // Past the client's 10 s at once (no drawing), however slow the frames; only then does the server let the answer go.
     for (int i = 0; i < 21; ++i) g.update(0.5f);
-    tenthFrames([&] { return logCount("event support late answer sent entry web") == 1; }, 60000);
+    ASSERT_NO_FATAL_FAILURE(say("/support release"));
+    gameFrames([&] { return logCount("event support late answer sent entry web") == 1; }, 60000);
     ASSERT_EQ(logCount("event support late answer sent entry web"), 1u);
-    tenthFrames([] { return false; }, 500);
+    gameFrames([] { return false; }, 500);
     EXPECT_GT(g.now - asked, 10.0f);
     EXPECT_EQ(opened.size(), 2u) << "a late answer is ignored";
     EXPECT_TRUE(entry.awaiting);

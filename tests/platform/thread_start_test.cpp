@@ -25,7 +25,7 @@ TEST(ThreadStart, NoThreadStartsOutsideTheHelper) {
     const std::regex start(
         R"(\bstd::j?thread\s*[({]|\bstd::j?thread\s+\w+\s*[({]|\bpthread_create\s*\(|\bSDL_CreateThread\w*\s*\()");
     int scanned = 0;
-    const std::string offenders = kovrane::test::sourceLinesMatching(start, "platform/Thread.h", scanned);
+    const std::string offenders = kovrane::test::sourceLinesMatching(start, {"thread", "Thread"}, "platform/Thread.h", scanned);
     EXPECT_GT(scanned, 100) << "the source folders were not found";
     EXPECT_EQ(offenders, "") << "start threads with platform::startThread";
 }

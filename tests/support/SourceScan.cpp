@@ -1,10 +1,12 @@
 #include "tests/support/SourceScan.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace kovrane::test {
 
-std::string sourceLinesMatching(const std::regex& pattern, const std::filesystem::path& allowed, int& scanned) {
+std::string sourceLinesMatching(const std::regex& pattern, const std::vector<std::string_view>& anyOf,
+                                const std::filesystem::path& allowed, int& scanned) {
     namespace fs = std::filesystem;
     const fs::path root = KOVRANE_SOURCE_ROOT;
     std::string found;
@@ -22,7 +24,10 @@ std::string sourceLinesMatching(const std::regex& pattern, const std::filesystem
             ++scanned;
             while (std::getline(in, line)) {
                 ++number;
-                if (std::regex_search(line, pattern))
+                const bool candidate = std::any_of(anyOf.begin(), anyOf.end(), [&](std::string_view word) {
+                    return line.find(word) != std::string::npos;
+                });
+                if (candidate && std::regex_search(line, pattern))
                     found += fs::relative(p, root).string() + ":" + std::to_string(number) + ": " + line + "\n";
             }
         }

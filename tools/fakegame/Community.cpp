@@ -12,8 +12,8 @@
 // one). "/friendinvite busy|busy once|silent|closed|open" switches how data requests are answered.
 // Support: SupportEntryRequest answers the support page on the content server with the conversation's token ("/support
 // web", the default), the in-game chat ("/support chat"), try later or not open; SupportChatRequest fetches and sends,
-// and the operator answers a sent message 3 s later. "/support late" holds the next answer back 11 s, "/support
-// error N" answers the next conversation request with error N. The token never reaches the log.
+// and the operator answers a sent message 3 s later. "/support late" holds the next answer back 11 s ("/support
+// release" sends it at once), "/support error N" answers the next conversation request with error N. The token never reaches the log.
 
 #include "FakeGame.h"
 
@@ -604,6 +604,12 @@ bool answerCommunityChat(Peer& peer, Session& s, const std::string& text, std::v
     if (text == "/support late") {
         c.supportLate = true;
         logLine("event support mode late");
+        return true;
+    }
+    // A test sends what it held back as soon as the client has stopped waiting, instead of waiting the 11 s.
+    if (text == "/support release") {
+        for (FakeDelayed& d : c.delayed) d.dueTick = w.tick;
+        logLine("event support mode release");
         return true;
     }
     if (text.rfind("/support error ", 0) == 0) {

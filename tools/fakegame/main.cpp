@@ -132,8 +132,8 @@
 // busy|busy once|silent|closed|open" switch its data answers); SupportEntryRequest answers the support page on the
 // content server of --content-server (127.0.0.1:8780 by default) with the conversation's token, or with "/support
 // chat|later|closed" the in-game chat, try later or not open; SupportChatRequest fetches and sends, the operator
-// answering 3 s later; "/support late" holds the next answer back 11 s, "/support error N" answers the next
-// conversation request with error N. Logged as "event board|guildhouse|invite|support ...".
+// answering 3 s later; "/support late" holds the next answer back 11 s ("/support release" sends it at
+// once), "/support error N" answers the next conversation request with error N. Logged as "event board|guildhouse|invite|support ...".
 //
 // The game menu's switches (GameOptions.cpp): ChatRequest with an empty text and code 11/12 (whispers allowed or
 // refused), 13/14 (chat language), 15/16 (translation) and TradeRequest 22 (trade requests refused or not) are kept
