@@ -64,23 +64,26 @@ struct Deadline {
     }
 };
 
+constexpr int silenceMs = 20000;
+
 // Receives with the 20-second limit in short slices, so that a quit is seen
 // within a quarter of a second and the answer's deadline is kept: >0 bytes,
-// 0 the peer closed, -1 error, time-out, deadline or quit. Bytes already
-// waiting are taken first, so the deadline is judged on what has come (a
-// body without a length earns its time by its bytes).
+// 0 the peer closed, -1 error or quit, -2 the time ran out (20 s without a
+// byte, or the deadline). Bytes already waiting are taken first, so the
+// deadline is judged on what has come (a body without a length earns its time
+// by its bytes).
 long receiveSome(platform::Socket& socket, char* buffer, size_t n, Deadline& deadline) {
     if (cancelRequested()) return -1;
     long r = socket.receiveWaiting(buffer, n);
     if (r != -2) return r;
-    if (deadline.passed()) return -1;
-    for (int waited = 0; waited < 20000; waited += ioSliceMs) {
-        if (waited > 0 && deadline.passed()) return -1;
+    if (deadline.passed()) return -2;
+    for (int waited = 0; waited < silenceMs; waited += ioSliceMs) {
+        if (waited > 0 && deadline.passed()) return -2;
         r = socket.receive(buffer, n, ioSliceMs);
         if (r != -2) return r;
         if (cancelRequested()) return -1;
     }
-    return -1;
+    return -2;
 }
 
 // The status code: three digits after "HTTP/x.y " and no more, else 0. Read as
@@ -216,6 +219,7 @@ int httpGet(const std::string& host, const std::string& path, ContentAnswer& ans
 int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& answer, BodySink& body,
               int64_t maxBytes, const std::string& extraHeaders) {
     const ModuleState& m = module();
+    answer.failure = NoAnswer::none;
     std::string key = host + ":" + std::to_string(m.contentPort);
     if (t_kept.socket.isOpen() && t_kept.key != key) dropConnection();
     std::string request = requestText(host, m.contentPort, path, m.appKey, extraHeaders);
@@ -244,12 +248,17 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
         if (!t_kept.socket.sendAll(request.data(), request.size())) {
             dropConnection();
             if (reused) continue;
+            answer.failure = NoAnswer::closedEarly;
             return 0;
         }
         Deadline deadline;
         auto tooSlow = [&] {
             dropConnection();
-            log("answer too slow (%lld s): %s", static_cast<long long>(deadline.limitMs / 1000), path.c_str());
+            answer.failure = NoAnswer::tooSlow;
+            if (deadline.hit)
+                log("answer too slow (%lld s): %s", static_cast<long long>(deadline.limitMs / 1000), path.c_str());
+            else
+                log("answer stalled (%d s without a byte): %s", silenceMs / 1000, path.c_str());
             return 0;
         };
         size_t got = 0;
@@ -260,12 +269,19 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
                 return 0;
             }
             long r = receiveSome(t_kept.socket, buffer + got, pieceSize, deadline);
-            // Nothing at all within the time is handled as the silence it is, below.
-            if (deadline.hit && got > 0) return tooSlow();
+            if (r == -2 && got > 0) return tooSlow();
             if (r <= 0) {
                 dropConnection();
                 if (got > 0) return 0;
-                if (reused && !cancelRequested()) break;  // the server closed the kept connection: once more
+                if (r == -2) {
+                    // Silence is no closed connection: asking again would only wait as long once more.
+                    answer.failure = NoAnswer::silent;
+                    log("no answer in %lld s: %s",
+                        static_cast<long long>((deadline.hit ? deadline.limitMs : silenceMs) / 1000), path.c_str());
+                } else if (!cancelRequested()) {
+                    if (reused) break;  // the server closed the kept connection: once more on a new one
+                    answer.failure = NoAnswer::closedEarly;
+                }
                 return m.contentAddresses.size() > 1 ? -1 : 0;
             }
             size_t from = got >= 3 ? got - 3 : 0;
@@ -298,6 +314,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
         }
         if (lengthRefused(head.status, length, maxBytes)) {
             dropConnection();
+            answer.failure = NoAnswer::tooBig;
             log("answer too big (%lld bytes): %s", static_cast<long long>(length), path.c_str());
             return 0;
         }
@@ -323,7 +340,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
             deadline.earn(arrived);
             size_t want = length < 0 ? static_cast<size_t>(std::min<int64_t>(pieceSize, maxBytes + 1 - arrived)) : pieceSize;
             long r = receiveSome(t_kept.socket, body.room(want), want, deadline);
-            if (deadline.hit) return tooSlow();
+            if (r == -2) return tooSlow();
             if (r < 0 || (r == 0 && length >= 0)) {
                 // Cut short (or broken off): never a whole answer.
                 dropConnection();
@@ -336,6 +353,7 @@ int httpGetTo(const std::string& host, const std::string& path, ContentAnswer& a
         if (length >= 0 && arrived > length) closeAfter = true;  // what follows the body is no answer of ours
         if (body.size() > maxBytes) {
             dropConnection();
+            answer.failure = NoAnswer::tooBig;
             log("answer too big: %s", path.c_str());
             return 0;
         }

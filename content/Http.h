@@ -13,11 +13,25 @@
 
 namespace kovrane::phone {
 
+// Why a request brought no usable answer: callers ask again only after a
+// connection that closed before any byte of the answer, never after one that
+// used up its deadline.
+enum class NoAnswer : uint8_t {
+    none,         // an answer came, or the failure is none of these
+    closedEarly,  // the connection closed (or broke) before any byte of the answer
+    silent,       // not a byte of the answer within the time
+    tooSlow,      // bytes came, but not at the pace the deadline asks
+    tooBig,       // a length above the caller's limit was announced or sent
+};
+
 struct ContentAnswer {
     int32_t status = 0;
     std::string body;
     std::string etag;
+    NoAnswer failure = NoAnswer::none;
 };
+// A failure that used up its deadline (or would again): not asked for twice.
+inline bool worthAskingAgain(NoAnswer failure) { return failure == NoAnswer::closedEarly; }
 
 // What the client reads from an answer's head.
 struct AnswerHead {

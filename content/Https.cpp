@@ -1,5 +1,7 @@
 #include "content/Https.h"
 
+#include "content/Module.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
@@ -141,6 +143,11 @@ struct Call {
     std::string body;
     std::string etag;
     bool overLimit = false;
+    int64_t claimed = -1;     // a refused announced length
+    bool headSeen = false;    // a byte of the answer came
+    NoAnswer failure = NoAnswer::none;
+    int64_t limitHitMs = 0;   // the time limit that ended the answer
+    bool stalled = false;     // that limit was the stall, not the whole answer's deadline
     int32_t stallMs = 0;
     bool sent = false;  // the request is on its way, on a new or a kept connection
     Clock::time_point sentAt;
@@ -173,6 +180,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     Call& call = *static_cast<Call*>(user);
     size_t n = size * count;
     call.lastActivity = Clock::now();
+    call.headSeen = true;
     // Each answer's head starts with its status line; only the last answer's tag counts.
     if (startsWithNoCase(data, n, "http/")) call.etag.clear();
     if (int64_t length = announcedLength(data, n); length >= 0) {
@@ -180,6 +188,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         curl_easy_getinfo(call.curl, CURLINFO_RESPONSE_CODE, &status);
         if (lengthRefused(static_cast<int32_t>(status), length, call.maxBytes)) {
             call.overLimit = true;
+            call.claimed = length;
             return 0;  // ends the transfer before any of the body comes
         }
     }
@@ -206,6 +215,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (status != 200 && status != 206) return n;  // only these bodies are read
     if (static_cast<int64_t>(call.body.size()) + static_cast<int64_t>(n) > call.maxBytes) {
         call.overLimit = true;
+        call.failure = NoAnswer::tooBig;
         return 0;  // ends the transfer
     }
     call.body.append(data, n);
@@ -232,13 +242,50 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
     auto ms = [&](Clock::time_point since) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
     };
-    if (ms(call.sentAt) >= answerLimitMs(dlnow)) return 1;
+    auto end = [&](int64_t limitMs, bool stall) {
+        call.stalled = stall;
+        call.failure = call.headSeen || dlnow > 0 ? NoAnswer::tooSlow : NoAnswer::silent;
+        call.limitHitMs = limitMs;
+        return 1;
+    };
+    if (int64_t limitMs = answerLimitMs(dlnow); ms(call.sentAt) >= limitMs) return end(limitMs, false);
     if (dlnow + ulnow != call.lastDown) {
         call.lastDown = dlnow + ulnow;
         call.lastActivity = now;
         return 0;
     }
-    return call.stallMs > 0 && ms(call.lastActivity) > call.stallMs ? 1 : 0;
+    return call.stallMs > 0 && ms(call.lastActivity) > call.stallMs ? end(call.stallMs, true) : 0;
+}
+
+// "64 MiB" for a whole number of MiB, else the bytes.
+std::string limitText(int64_t bytes) {
+    if (bytes > 0 && bytes % 1048576 == 0) return std::to_string(bytes / 1048576) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// One line for each failure that cost a deadline or was refused on its length.
+void logFailure(const Call& call, const std::string& address) {
+    const char* where = address.c_str();
+    switch (call.failure) {
+        case NoAnswer::silent:
+            log("no answer in %lld s: %s", static_cast<long long>(call.limitHitMs / 1000), where);
+            break;
+        case NoAnswer::tooSlow:
+            if (call.stalled)
+                log("answer stalled (%lld s without a byte): %s", static_cast<long long>(call.limitHitMs / 1000), where);
+            else
+                log("answer too slow (%lld s): %s", static_cast<long long>(call.limitHitMs / 1000), where);
+            break;
+        case NoAnswer::tooBig:
+            if (call.claimed >= 0)
+                log("answer claims %lld bytes, more than %s: %s", static_cast<long long>(call.claimed),
+                    limitText(call.maxBytes).c_str(), where);
+            else
+                log("answer too big (more than %s): %s", limitText(call.maxBytes).c_str(), where);
+            break;
+        default:
+            break;
+    }
 }
 
 ContentAnswer failed() { return ContentAnswer{-1, {}, {}}; }
@@ -344,7 +391,14 @@ ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFi
     // connection closed by libcurl; only whole answers leave one to take again.
     giveBack(*session, multi, std::move(place));
 
+    if (call.overLimit) call.failure = NoAnswer::tooBig;
+    if (call.failure == NoAnswer::none && !call.headSeen &&
+        (result == CURLE_GOT_NOTHING || result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR))
+        call.failure = NoAnswer::closedEarly;
+    logFailure(call, "https://" + target.host + ":" + std::to_string(target.port) + target.path);
+
     ContentAnswer answer;
+    answer.failure = call.failure;
     answer.etag = std::move(call.etag);
     answer.status = result == CURLE_OK && code > 0 ? static_cast<int32_t>(code) : -1;
     if (call.overLimit) answer.status = -1;

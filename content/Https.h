@@ -22,7 +22,9 @@ namespace kovrane::phone {
 // look-up and the connect (TLS handshake included); sendAndReceiveMs is the
 // longest time the answer may stall with no byte coming; the whole answer has
 // the content server's deadline (answerLimitMs) from its request. A length
-// announced above maxBytes ends the call at once (lengthRefused).
+// announced above maxBytes ends the call at once (lengthRefused). The answer's
+// failure says why none came; silence, a trickle and a refused length each
+// log one line.
 ContentAnswer httpsGet(const std::string& url, int64_t maxBytes, int64_t rangeFirst, int64_t rangeLast,
                        int32_t resolveAndConnectMs, int32_t sendAndReceiveMs, const std::string& ifNoneMatch);
 

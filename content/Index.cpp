@@ -123,6 +123,7 @@ IndexPtr loadIndex(const CdnIndexPtr& cdnIndex) {
     std::string condensed;
     bool haveCondensed = false;
     bool answered = false;
+    bool plainAllowed = true;
     if (cdnIndex && !p.indexTag.empty() && !pinStale) {
         if (cdnIndex->sha256 == p.indexSha256 && !cacheIsPinned) {
             status = contentGet("/index", answer, indexLimit, "If-None-Match: " + p.indexTag + "\r\n");
@@ -133,11 +134,14 @@ IndexPtr loadIndex(const CdnIndexPtr& cdnIndex) {
                 log("index: img's copy not the server's now (%d)", status);
             }
             answered = haveCondensed || status == 200;
+            // No answer at all is asked again plainly only after a connection that closed before any
+            // byte: a silent or trickling server would cost its deadline twice.
+            plainAllowed = status != -1 || worthAskingAgain(answer.failure);
         } else if (cdnIndex->sha256 != p.indexSha256 && !cacheIsPinned) {
             log("index: img's list is not the pinned one");
         }
     }
-    if (!answered) {
+    if (!answered && plainAllowed) {
         std::string header;
         if (cachePresent && !cachedTag.empty()) header = "If-None-Match: " + cachedTag + "\r\n";
         for (int attempt = 1; attempt <= 60; ++attempt) {

@@ -130,7 +130,8 @@ void setCurrentCdnIndex(CdnIndexPtr index) {
 
 bool pictureCdnReady() { return pictureServerUsable(); }
 
-CdnIndexPtr loadCdnIndex() {
+CdnIndexPtr loadCdnIndex(NoAnswer* failure) {
+    if (failure) *failure = NoAnswer::none;
     std::string& base = module().pictureBase;
     while (!base.empty() && base.back() == '/') base.pop_back();
     if (base.empty()) return nullptr;
@@ -141,6 +142,7 @@ CdnIndexPtr loadCdnIndex() {
     bool haveCopy = fileInfo(listPath, info);
     std::string tag = haveCopy ? trimSpace(readWholeFile(tagPath)) : std::string();
     ContentAnswer answer = httpsGet(base + "/c/index.z", listLimit, -1, 0, connectMs, transferMs, tag);
+    if (failure) *failure = answer.failure;
 
     std::string compressed;
     if (answer.status == 200) {

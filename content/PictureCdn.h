@@ -31,7 +31,9 @@ std::string folderVersion(std::string_view lines);
 // The offer for a folder, made from the two lists (no cache, no state).
 PictureOffer makeOffer(const CdnIndex& cdn, const Index& index, const std::string& folder);
 
-CdnIndexPtr loadCdnIndex();
+// failure (when given) says why no list came (NoAnswer::none when one came or
+// the list itself was refused).
+CdnIndexPtr loadCdnIndex(NoAnswer* failure = nullptr);
 CdnIndexPtr currentCdnIndex();
 void setCurrentCdnIndex(CdnIndexPtr index);
 // The usability test: both lists held, not switched off.

@@ -152,12 +152,18 @@ void startupWork(Progress& progress) {
 
     if (!currentIndex()) {
         CdnIndexPtr fresh;
+        // A list that got no answer is asked once more only after a connection that closed before any
+        // byte: a silent or trickling CDN would cost its deadline twice.
+        bool askAgain = true;
         if (!currentCdnIndex()) {
-            fresh = loadCdnIndex();
+            NoAnswer failure = NoAnswer::none;
+            fresh = loadCdnIndex(&failure);
             if (fresh) pin() = loadCdnPin();
+            askAgain = worthAskingAgain(failure);
         }
         setCurrentIndex(loadIndex(fresh));
-        if (currentIndex() && !currentCdnIndex()) setCurrentCdnIndex(fresh ? fresh : loadCdnIndex());
+        if (currentIndex() && !currentCdnIndex() && (fresh || askAgain))
+            setCurrentCdnIndex(fresh ? fresh : loadCdnIndex());
     }
     noteIndexHeld(currentIndex() != nullptr);
 

@@ -190,6 +190,18 @@ void setUpContent(const std::string& storage, uint16_t port, const std::string& 
 ShortAnswerGrace::ShortAnswerGrace(int64_t ms) : old(phone::module().answerBaseMs) { phone::module().answerBaseMs = ms; }
 ShortAnswerGrace::~ShortAnswerGrace() { phone::module().answerBaseMs = old; }
 
+bool endsWithin(int ms, const std::function<void()>& call, const std::function<void()>& unblock) {
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        call();
+        done = true;
+    });
+    const bool inTime = waitUntil([&] { return done.load(); }, ms);
+    if (!inTime) unblock();
+    t.join();
+    return inTime;
+}
+
 int runWorker(bool firstAttempt) {
     phone::Progress progress;
     progress.firstAttempt = firstAttempt;

@@ -89,6 +89,12 @@ int runWorker(bool firstAttempt = true);
 
 int64_t mtimeOf(const std::string& path);
 
+// Runs call on a thread of its own and waits at most ms for it. A call still
+// running then is ended by unblock (a server that goes away, say) and waited
+// for. True when the call ended within ms, so a rule broken into a wait of
+// minutes fails its test instead of hanging the run.
+bool endsWithin(int ms, const std::function<void()>& call, const std::function<void()>& unblock);
+
 // The grace of every answer's deadline shortened for the scope, so a trickled
 // answer ends in about that time; the usual one comes back after.
 struct ShortAnswerGrace {

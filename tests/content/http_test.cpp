@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace kovrane::phone {
 namespace {
@@ -319,7 +320,8 @@ TEST_F(HttpCase, EachAnswerHasADeadlineItsBytesEarn) {
 }
 
 // The content server's lying trickle: it announces a length, then sends a byte every 300 ms. A length
-// the caller takes ends at the grace, one above it at once.
+// the caller takes ends at the grace, one above it at once. Each call has a bound of its own: with the
+// rule broken the claimed length would hold it for half an hour; the server then goes away.
 TEST_F(HttpCase, ATrickleThatClaimsALengthEndsAtTheGraceOrAtOnce) {
     test::ContentTree tree(1);
     struct Case {
@@ -327,28 +329,35 @@ TEST_F(HttpCase, ATrickleThatClaimsALengthEndsAtTheGraceOrAtOnce) {
         int64_t graceMs;
         const char* line;
         int64_t atLeastMs, belowMs;
+        NoAnswer failure;
     } cases[] = {
-        {"67108863", 1000, "answer too slow (1 s): /index", 900, 8000},
-        {"4294967296", 20000, "answer too big (4294967296 bytes): /index", 0, 2500},
+        {"67108863", 1000, "answer too slow (1 s): /index", 900, 8000, NoAnswer::tooSlow},
+        {"4294967296", 20000, "answer too big (4294967296 bytes): /index", 0, 2500, NoAnswer::tooBig},
     };
     for (const Case& c : cases) {
-        test::ContentServerProcess server(tree.dir.path,
-                                          {"--fault", "liar:/index", "--claim-length", c.claim, "--trickle-ms", "300"});
-        test::setUpContent(store.path, server.port);
+        SCOPED_TRACE(c.claim);
+        std::optional<test::ContentServerProcess> server;
+        server.emplace(tree.dir.path,
+                       std::vector<std::string>{"--fault", "liar:/index", "--claim-length", c.claim, "--trickle-ms", "300"});
+        ASSERT_NE(server->port, 0);
+        test::setUpContent(store.path, server->port);
         test::ShortAnswerGrace grace(c.graceMs);
         const size_t before = logged(c.line);
         const auto start = std::chrono::steady_clock::now();
-        onThread([&] {
-            ContentAnswer a;
-            EXPECT_EQ(contentGet("/index", a, 64 << 20), -1) << c.claim;
-            EXPECT_TRUE(a.body.empty()) << c.claim;
-        });
+        ContentAnswer a;
+        int status = 0;
+        const bool inTime = test::endsWithin(static_cast<int>(2 * c.belowMs), [&] { status = contentGet("/index", a, 64 << 20); },
+                                             [&] { server.reset(); });
+        ASSERT_TRUE(inTime) << "still waiting after " << 2 * c.belowMs << " ms";
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_GE(ms, c.atLeastMs) << c.claim;
-        EXPECT_LT(ms, c.belowMs) << c.claim;
-        EXPECT_EQ(logged(c.line), before + 1) << c.claim;
-        EXPECT_EQ(server.count("/index"), 1u) << c.claim;
+        EXPECT_EQ(status, -1);
+        EXPECT_TRUE(a.body.empty());
+        EXPECT_EQ(a.failure, c.failure);
+        EXPECT_GE(ms, c.atLeastMs);
+        EXPECT_LT(ms, c.belowMs);
+        EXPECT_EQ(logged(c.line), before + 1);
+        EXPECT_EQ(server->count("/index"), 1u);
     }
 }
 

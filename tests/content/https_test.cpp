@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -254,31 +255,41 @@ TEST_F(HttpsGetTest, ATrickledAnswerEndsAtItsDeadline) {
 
 // The CDN's lying trickle: it announces a length whatever the answer, then sends a byte every 300 ms. A
 // length the caller takes ends at the grace (not at what 64 MiB may take), one above it before any byte
-// of the body, a 404's as well as a 200's.
+// of the body, a 404's as well as a 200's. Each call has a bound of its own: with the rule broken the
+// claimed length would hold it for half an hour; the server then goes away and the case fails.
 TEST_F(HttpsGetTest, ATrickleThatClaimsALengthEndsAtTheGraceOrAtOnce) {
     struct Case {
         const char* claim;
         const char* path;
         int64_t graceMs;
         int64_t atLeastMs, belowMs;
+        NoAnswer failure;
     } cases[] = {
-        {"67108863", "/c/f/pics/small.png", 1000, 900, 8000},
-        {"4294967296", "/c/f/pics/small.png", 20000, 0, 2500},
-        {"4294967296", "/c/f/pics/none.png", 20000, 0, 2500},
+        {"67108863", "/c/f/pics/small.png", 1000, 900, 8000, NoAnswer::tooSlow},
+        {"4294967296", "/c/f/pics/small.png", 20000, 0, 2500, NoAnswer::tooBig},
+        {"4294967296", "/c/f/pics/none.png", 20000, 0, 2500, NoAnswer::tooBig},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.claim) + " " + c.path);
-        test::CdnServerProcess liar(root->path, {"--fault", "liar", "--claim-length", c.claim, "--trickle-ms", "300"});
+        std::optional<test::CdnServerProcess> liar;
+        liar.emplace(root->path, std::vector<std::string>{"--fault", "liar", "--claim-length", c.claim, "--trickle-ms", "300"});
+        ASSERT_NE(liar->port, 0);
+        const std::string address = liar->base() + c.path;
         test::ShortAnswerGrace grace(c.graceMs);
+        ContentAnswer a;
         const auto start = std::chrono::steady_clock::now();
-        ContentAnswer a = httpsGet(liar.base() + c.path, 64 * mib, -1, 0, 3000, 15000, "");
+        const bool inTime = test::endsWithin(
+            static_cast<int>(2 * c.belowMs), [&] { a = httpsGet(address, 64 * mib, -1, 0, 3000, 15000, ""); },
+            [&] { liar.reset(); });
+        ASSERT_TRUE(inTime) << "still waiting after " << 2 * c.belowMs << " ms";
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(a.status, -1);
         EXPECT_TRUE(a.body.empty());
+        EXPECT_EQ(a.failure, c.failure);
         EXPECT_GE(ms, c.atLeastMs);
         EXPECT_LT(ms, c.belowMs);
-        EXPECT_EQ(liar.count(c.path), 1u);
+        EXPECT_EQ(liar->count(c.path), 1u);
     }
 }
 

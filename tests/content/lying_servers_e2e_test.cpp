@@ -1,6 +1,7 @@
 // The real program against a content server and a CDN that announce lengths they never send and then
-// trickle a byte every 3 s: the index gives up at its grace, the CDN's list is refused at once and the
-// game starts within a minute, not after the hours the lengths would have earned.
+// trickle a byte every 3 s: the index gives up at its grace, the CDN's list is refused at once (each asked
+// for once, each failure with its line) and the game starts within a minute, not after the hours the
+// lengths would have earned.
 #include "content/CdnFixture.h"
 #include "platform/Files.h"
 
@@ -41,7 +42,12 @@ TEST(LyingServersEndToEnd, TheGameStartsWithinAMinute) {
     ASSERT_EQ(run.exitCode, 0) << run.output << platform::readWholeFile(store.file("client.log"));
     EXPECT_TRUE(fs::exists(out.file("s.png"))) << "the game drew its first frame";
     EXPECT_EQ(test::linesWith(log, "[content] answer too slow (20 s): /index"), 1u);
+    EXPECT_EQ(test::linesWith(log, "[content] answer claims 4294967296 bytes, more than 64 MiB: " + cdn.base() +
+                                       "/c/index.z"),
+              1u);
     EXPECT_EQ(test::linesWith(log, "[content] pictures' CDN: no list (-1) - all from the content server this run"), 1u);
+    // Each file asked for once: neither a refused list nor a trickled index is asked for again.
+    EXPECT_EQ(cdn.count("/c/index.z"), 1u);
     EXPECT_EQ(server.count("/index"), 1u);
     // The start set came from the content server all the same.
     for (const std::string& name : tree.names) {

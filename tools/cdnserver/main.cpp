@@ -25,6 +25,7 @@
 //   liar      announces --claim-length bytes (4294967296) whatever the answer, then sends the body and
 //             filler a byte every --trickle-ms until the client goes or the claim is met
 //   drop      closes the connection without an answer
+//   silent    reads the request and never answers; the connection stays open until the client closes it
 //   norange   answers a range request with 200 and the whole body
 //   folded    the head's first line after the status is a folded one (starts with a blank)
 // --status CODE:PREFIX answers CODE with an empty body (429, 404, 500, ...).
@@ -259,6 +260,14 @@ void connection(SSL_CTX* ctx, int fd) {
         };
         if (fault == "drop") {
             logIt(0, 0);
+            break;
+        }
+        if (fault == "silent") {
+            logIt(0, 0);
+            // Whatever else comes on the connection goes unanswered too, until the client gives up.
+            char sink[4096];
+            while (SSL_read(ssl, sink, sizeof sink) > 0) {
+            }
             break;
         }
 

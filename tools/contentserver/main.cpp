@@ -30,6 +30,7 @@
 //   shortrange   answers a range request for a program file with a 206 one byte short
 //   liar         announces --claim-length bytes (4294967296) whatever the answer, then sends the body and
 //                filler a byte every --trickle-ms (3000) until the client goes or the claim is met
+//   silent       reads the request and never answers; the connection stays open until the client closes it
 //
 // /update/<name> serves the program file _server/update/<name>, whole or the bytes a
 // "Range: bytes=A-B" line asks for (206 with Content-Range; 416 past its end).
@@ -350,7 +351,8 @@ void connection(int fd) {
 
         std::string fault = "-";
         for (const char* name : {"refuse", "short", "badchunk", "nolen304", "slow", "wronglength", "grow", "http10",
-                                 "closeafter", "nolength", "noserver", "connclose", "headonly", "norange", "shortrange", "liar"})
+                                 "closeafter", "nolength", "noserver", "connclose", "headonly", "norange", "shortrange", "liar",
+                                 "silent"})
             if (hasFault(name, tgt)) {
                 fault = name;
                 break;
@@ -368,6 +370,14 @@ void connection(int fd) {
             fault = "dropfrom";
         if (fault == "refuse" || fault == "dropfrom") {
             logIt(0, 0);
+            break;
+        }
+        if (fault == "silent") {
+            logIt(0, 0);
+            // Whatever else comes on the connection goes unanswered too, until the client gives up.
+            char sink[4096];
+            while (::recv(fd, sink, sizeof sink, 0) > 0) {
+            }
             break;
         }
         Answer a;
