@@ -156,23 +156,23 @@ void Game::flushStepReports(bool final) {
 
     while (!m.unreported.empty()) {
         // A send may take a while: each report is checked and stamped with its own time.
-        const uint32_t t = clock::ticks();
+        const uint32_t at = clock::ticks();
         const size_t n = m.unreported.size();
         const Cell first = m.unreported.front();
         size_t sent = 1;
         if (credited) {
             if (rc.credit < 1 || rc.halted) break;
-            sendStepReport(false, first, first, final && n == 1, t);
+            sendStepReport(false, first, first, final && n == 1, at);
         } else if (walk) {
-            if (!burstAllows(m.burstCount, m.burstStart, t, true)) break;
-            sendStepReport(true, first, first, final && n == 1, t);
+            if (!burstAllows(m.burstCount, m.burstStart, at, true)) break;
+            sendStepReport(true, first, first, final && n == 1, at);
         } else if (n >= 2) {
-            if (!burstAllows(m.burstCount, m.burstStart, t, false)) break;
-            sendStepReport(false, first, m.unreported[1], final && n == 2, t);
+            if (!burstAllows(m.burstCount, m.burstStart, at, false)) break;
+            sendStepReport(false, first, m.unreported[1], final && n == 2, at);
             sent = 2;
         } else {
-            if (!final || !burstAllows(m.burstCount, m.burstStart, t, false)) break;
-            sendStepReport(false, first, first, true, t);
+            if (!final || !burstAllows(m.burstCount, m.burstStart, at, false)) break;
+            sendStepReport(false, first, first, true, at);
         }
         m.unreported.erase(m.unreported.begin(), m.unreported.begin() + static_cast<std::ptrdiff_t>(sent));
     }
