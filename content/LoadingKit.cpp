@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace kovrane::phone {
 
@@ -30,16 +31,24 @@ Uint8 alphaByte(float alpha, float scale = 255.0f) {
 }
 
 // A missing picture is left out quietly (the screen has a plain look without it); one that is there but
-// refused or broken is named in the log by its place in the loading folder, not by the local path.
+// refused or broken is named in the log by its place in the loading folder, not by the local path, once
+// a run: each new renderer tries it again (its limits may differ) without a second line.
 // found: whether the file was there, so the caller's "not found" line is only for a missing one.
 SDL_Texture* loadTexture(SDL_Renderer* renderer, const std::string& path, bool& found) {
+    static std::set<std::string> named;  // files already named in the log
     found = platform::fileExists(path);
     if (!found) return nullptr;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
     const size_t slash = path.find_last_of("/\\");
     const std::string name = "loading/" + (slash == std::string::npos ? path : path.substr(slash + 1));
-    SDL_Surface* surface = loadOnePicture(path, name, info.max_texture_width, info.max_texture_height);
+    SDL_Surface* surface = nullptr;
+    if (named.count(path)) {
+        surface = decodePictureFile(path, info.max_texture_width, info.max_texture_height).surface;
+    } else {
+        surface = loadOnePicture(path, name, info.max_texture_width, info.max_texture_height);
+        if (!surface) named.insert(path);
+    }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);

@@ -1,6 +1,7 @@
 #include "control/MotionRules.h"
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "devtools/Crowd.h"
 #include "world/DrawList.h"
 #include "world/Looks.h"
 #include "world/Poses.h"
@@ -223,7 +224,8 @@ void Game::rebuildOccupiedCells() {
     static thread_local std::vector<Occupant> others;
     others.clear();
     for (const auto& [id, e] : entities) {
-        if (id == ownId) continue;
+        // Made-up characters are only drawn here; the server never hears of them, so they block nothing.
+        if (id == ownId || isMadeUp(e)) continue;
         Occupant o;
         o.kind = e.kind;
         o.hp = static_cast<int32_t>(e.hp);
@@ -322,10 +324,11 @@ void Game::updateControl(float dt) {
                 left -= d;
                 m.stepping = 0;
                 m.steps.erase(m.steps.begin());
+                const uint32_t t = clock::ticks();
                 if (stickFree && !hold && !queued && m.steps.size() == 1 &&
-                    burstAllows(m.burstCount, m.burstStart, clock::ticks(), walkingPace())) {
+                    burstAllows(m.burstCount, m.burstStart, t, walkingPace())) {
                     // The stick takes over from the next frame: the cell reached is reported alone.
-                    sendStepReport(walkingPace(), m.stepTo, m.stepTo, false);
+                    sendStepReport(walkingPace(), m.stepTo, m.stepTo, false, t);
                     m.steps.clear();
                     break;
                 }

@@ -12,7 +12,9 @@ bool walkingPace(int32_t stepMs, int32_t stamina, int32_t maxStamina) {
 }
 
 bool burstAllows(int32_t burstCount, uint32_t burstStart, uint32_t now, bool walking) {
-    return burstCount != 2 || now - burstStart >= burstWindowMs(walking);
+    // Signed, across the wrap of the ticks: a window that starts after now has not passed.
+    const int32_t since = static_cast<int32_t>(now - burstStart);
+    return burstCount != 2 || since >= static_cast<int32_t>(burstWindowMs(walking));
 }
 
 bool reachRule(int32_t code, int32_t range, Cell f, Cell t) {

@@ -42,9 +42,8 @@ void Game::setUpMotion(Entity& own) {
     m.lastReported = roundedCell(m.x, m.y);
 }
 
-void Game::sendStepReport(bool walk, Cell cell1, Cell cell2, bool final) {
+void Game::sendStepReport(bool walk, Cell cell1, Cell cell2, bool final, uint32_t t) {
     PlayerMotion& m = control.motion;
-    const uint32_t t = clock::ticks();
     const uint8_t sequence = m.newWalk ? 0 : static_cast<uint8_t>(1 + (final ? 1 : 0));
     const uint8_t direction = m.direction & 7;
     if (walk)
@@ -85,7 +84,8 @@ bool Game::takeNextSteps(int32_t fromX, int32_t fromY, bool retried) {
         if (isCellFree(c1.x, c1.y)) {
             in.failures = 0;
             const bool walk = walkingPace();
-            if (!burstAllows(m.burstCount, m.burstStart, clock::ticks(), walk)) return false;
+            const uint32_t t = clock::ticks();
+            if (!burstAllows(m.burstCount, m.burstStart, t, walk)) return false;
             if (m.path.front() == c1) m.path.erase(m.path.begin());
             Cell c2 = c1;
             if (!walk && !m.path.empty() && !intentInReach(c1.x, c1.y)) {
@@ -102,7 +102,7 @@ bool Game::takeNextSteps(int32_t fromX, int32_t fromY, bool retried) {
             m.direction = octantOf(static_cast<float>(c1.x - from.x), static_cast<float>(c1.y - from.y));
             m.steps.push_back(c1);
             if (!(c2 == c1)) m.steps.push_back(c2);
-            sendStepReport(walk, c1, c2, false);
+            sendStepReport(walk, c1, c2, false, t);
             return true;
         }
         m.path.clear();
@@ -155,22 +155,24 @@ void Game::flushStepReports(bool final) {
     }
 
     while (!m.unreported.empty()) {
+        // A send may take a while: each report is checked and stamped with its own time.
+        const uint32_t at = clock::ticks();
         const size_t n = m.unreported.size();
         const Cell first = m.unreported.front();
         size_t sent = 1;
         if (credited) {
             if (rc.credit < 1 || rc.halted) break;
-            sendStepReport(false, first, first, final && n == 1);
+            sendStepReport(false, first, first, final && n == 1, at);
         } else if (walk) {
-            if (!burstAllows(m.burstCount, m.burstStart, t, true)) break;
-            sendStepReport(true, first, first, final && n == 1);
+            if (!burstAllows(m.burstCount, m.burstStart, at, true)) break;
+            sendStepReport(true, first, first, final && n == 1, at);
         } else if (n >= 2) {
-            if (!burstAllows(m.burstCount, m.burstStart, t, false)) break;
-            sendStepReport(false, first, m.unreported[1], final && n == 2);
+            if (!burstAllows(m.burstCount, m.burstStart, at, false)) break;
+            sendStepReport(false, first, m.unreported[1], final && n == 2, at);
             sent = 2;
         } else {
-            if (!final || !burstAllows(m.burstCount, m.burstStart, t, false)) break;
-            sendStepReport(false, first, first, true);
+            if (!final || !burstAllows(m.burstCount, m.burstStart, at, false)) break;
+            sendStepReport(false, first, first, true, at);
         }
         m.unreported.erase(m.unreported.begin(), m.unreported.begin() + static_cast<std::ptrdiff_t>(sent));
     }

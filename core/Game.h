@@ -553,7 +553,8 @@ public:
 
     // --- Player control: movement reports and resync (control/MovementReports.cpp) ---
     bool walkingPace() const;
-    void sendStepReport(bool walk, Cell cell1, Cell cell2, bool final);
+    // t: the ticks the report leaves at, the time its burst rule was checked against.
+    void sendStepReport(bool walk, Cell cell1, Cell cell2, bool final, uint32_t t);
     bool takeNextSteps(int32_t fromX, int32_t fromY, bool retried);
     void flushStepReports(bool final);
     void onPositionSet(int32_t x, int32_t y, int32_t direction);

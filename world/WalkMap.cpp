@@ -9,14 +9,23 @@ static int32_t readI32Le(const char* p) {
     return static_cast<int32_t>(v);
 }
 
-bool parseWalkBin(std::string_view bytes, WalkMap& out) {
+bool parseWalkBin(std::string_view bytes, WalkMap& out, std::string* why) {
     out.clear();
-    if (bytes.size() < 8) return false;
+    const auto fail = [why](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    if (bytes.size() < 8)
+        return fail(std::to_string(bytes.size()) + " bytes, shorter than the 8 bytes of width and height");
     int32_t w = readI32Le(bytes.data());
     int32_t h = readI32Le(bytes.data() + 4);
-    if (w < 1 || w > WalkMap::maxSide || h < 1 || h > WalkMap::maxSide) return false;
+    if (w < 1 || w > WalkMap::maxSide || h < 1 || h > WalkMap::maxSide)
+        return fail("a grid of " + std::to_string(w) + " x " + std::to_string(h) + " cells, each side must be 1.." +
+                    std::to_string(WalkMap::maxSide));
     uint64_t need = walkBitBytes(w, h);
-    if (bytes.size() - 8 < need) return false;
+    if (bytes.size() - 8 < need)
+        return fail(std::to_string(bytes.size() - 8) + " bytes of cells where a grid of " + std::to_string(w) + " x " +
+                    std::to_string(h) + " needs " + std::to_string(need));
     out.bits.assign(bytes.begin() + 8, bytes.begin() + 8 + static_cast<std::ptrdiff_t>(need));
     out.width = w;
     out.height = h;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,8 @@ inline uint64_t walkBitBytes(int32_t width, int32_t height) {
 
 // walk.bin: i32 width, i32 height (little-endian), then the bit area. The grid is
 // taken only when both sides are 1..8192 and the whole bit area is there; otherwise
-// it is left empty and false comes back. Bytes after the bit area are ignored.
-bool parseWalkBin(std::string_view bytes, WalkMap& out);
+// it is left empty and false comes back, with what was wrong in `why` when given.
+// Bytes after the bit area are ignored.
+bool parseWalkBin(std::string_view bytes, WalkMap& out, std::string* why = nullptr);
 
 }  // namespace kovrane

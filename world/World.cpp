@@ -129,9 +129,12 @@ static void readAnimTiles(Assets& assets, World& w) {
 }
 
 static void readWalk(Assets& assets, World& w) {
-    std::string path = worldfiles::resolvePath(assets, w.folder + "/walk.bin");
+    const std::string name = w.folder + "/walk.bin";
+    std::string path = worldfiles::resolvePath(assets, name);
     if (path.empty()) return;
-    parseWalkBin(platform::readWholeFile(path), w.walk);
+    // Without its grid the map has no walkable cell: the character goes only where the server puts it.
+    std::string why;
+    if (!parseWalkBin(platform::readWholeFile(path), w.walk, &why)) World::logSkipped(name, why);
 }
 
 static void readSprites(Assets& assets, World& w) {

@@ -88,7 +88,7 @@ TEST_F(CursorPictures, RefusedAndBrokenCursorPicturesAreLoggedAndTheFrameGoesOn)
     EXPECT_LT(callersPeakRssMiB() - before, 200) << "the claimed size was taken";
 
     const std::vector<std::string> log = content.log();
-    // Cursors have no texture limit: the line gives the size claimed and the limit it broke.
+    // No texture limit is known here: the line gives the size claimed and the limit it broke.
     EXPECT_EQ(std::count(log.begin(), log.end(),
                          "[tex] ui/cursor/c0.png: 60000x60000 is more than a picture may hold (64 MiB of pixels), left out"),
               1);

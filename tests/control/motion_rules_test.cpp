@@ -39,6 +39,8 @@ TEST(MotionRules, ThirdReportOfABurstWaitsForTheWindow) {
         {2, 1000, 1940, false, true},
         {2, 0xFFFFFF00u, 0x00000100u, true, false},  // 512 ms across the wrap of the ticks
         {2, 0xFFFFFF00u, 0x000001A0u, true, true},   // 672 ms
+        {2, 1001, 1000, true, false},                // a window that starts after now has not passed
+        {2, 0x00000010u, 0xFFFFFFF0u, false, false}, // nor one that starts after now across the wrap
     };
     for (const Case& c : cases)
         EXPECT_EQ(burstAllows(c.count, c.start, c.now, c.walking), c.allowed) << c.count << " " << c.now - c.start;

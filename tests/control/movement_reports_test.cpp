@@ -55,7 +55,7 @@ TEST_F(MovementReports, ReportBytes) {
         link.sentAt.clear();
         m().newWalk = c.newWalk;
         m().direction = c.direction;
-        g->sendStepReport(c.walk, c.c1, c.c2, c.final);
+        g->sendStepReport(c.walk, c.c1, c.c2, c.final, clock.ticks());
         ASSERT_EQ(sent().size(), 1u);
         EXPECT_EQ(sent()[0].opcode, c.opcode);
         EXPECT_EQ(sent()[0].payload, c.payload) << "cells " << c.c1.x << "," << c.c1.y;
@@ -137,7 +137,7 @@ TEST_F(MovementReports, StepsBackDropTheUnreportedCell) {
 
 TEST_F(MovementReports, AtMostEightReportsWaitForAnAnswer) {
     walking();
-    for (int i = 1; i <= 9; ++i) g->sendStepReport(true, {10 + i, 10}, {10 + i, 10}, false);
+    for (int i = 1; i <= 9; ++i) g->sendStepReport(true, {10 + i, 10}, {10 + i, 10}, false, clock.ticks());
     ASSERT_EQ(m().pendingReports.size(), 8u);
     EXPECT_EQ(m().pendingReports.front(), (Cell{12, 10})) << "the ninth report dropped the oldest";
 
@@ -157,7 +157,7 @@ TEST_F(MovementReports, AtMostEightReportsWaitForAnAnswer) {
 }
 
 TEST_F(MovementReports, AnAnswerForTheLastReportedCellChangesNothing) {
-    g->sendStepReport(true, {11, 10}, {11, 10}, false);
+    g->sendStepReport(true, {11, 10}, {11, 10}, false, clock.ticks());
     m().pendingReports.clear();
     m().x = 11;
     stepReply(0, 11, 10, 11, 10);
