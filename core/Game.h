@@ -114,7 +114,6 @@ public:
     int32_t langOption = -1;  // "-lang": 0, 1, 2; -1 not given
 
     // Frame timing and statistics
-    double renderDoneAt = 0;
     double frameDeadline = 0;
     float worldAnimTime = 0;
     float now = 0;
