@@ -1519,7 +1519,8 @@ public:
     void updateAudio(float dt);
     void updateSounds();
     static constexpr float kMissingRetrySeconds = 5;
-    float missingRetryAt = 0;  // game time of the next look for missing files (core/Update.cpp)
+    // Seconds to the next look for missing files (core/Update.cpp); the return to the front zeroes it.
+    float missingRetryIn = kMissingRetrySeconds;
     void playUiSound(const std::string& name);
     int32_t hitDelayMs(int32_t attackerId) const;
     std::string loginSceneSignature() const;
