@@ -1405,7 +1405,6 @@ public:
     // Party and guild messages 90-96 (social/PartyGuild.cpp)
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
     std::string partyEventText(uint16_t code, const std::string& name, uint32_t number) const;
-    std::string forbiddenWordText(const std::string& word) const;
 
     // Guild marks and the guild row over characters (social/GuildMarks.cpp)
     bool loadGuildMarks();  // true when the mark table is loaded; tries again at most every 0.5 s
