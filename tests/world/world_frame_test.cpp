@@ -404,10 +404,9 @@ TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
 // gesture is drawn facing it once the step under way has ended, for its 4 / 12 s, then the idle figure again.
 TEST_F(WorldFrame, ThePickUpGestureFacesTheItemAfterTheStepUnderWay) {
     auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
-    for (int d = 0; d < 8; ++d) {  // four frames a direction by default; the first of each is coloured
-        const std::string number = (d * 4 < 10 ? "f00" : "f0") + std::to_string(d * 4);
-        png("looks/_player/000/pickup/" + number + ".png", 40, 80, 0, colourOf(d));
-    }
+    content.write("looks/_player/player.json", R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80,
+        "actions": {"idle": {"perDir": 1}, "pickup": {"perDir": 1}}})");
+    for (int d = 0; d < 8; ++d) png("looks/_player/000/pickup/f00" + std::to_string(d) + ".png", 40, 80, 0, colourOf(d));
     player(1, 0, 0, {"000"});
     g->items.stepMs = 400;
     PlayerMotion& m = g->control.motion;
