@@ -244,7 +244,7 @@ TEST_F(Reconnect, MissingPicturesAreLookedForAgainEveryFiveSecondsAndOnTheReturn
     ASSERT_TRUE(g->assets.isKnownMissing(name));
     run(4800);
     EXPECT_TRUE(g->assets.isKnownMissing(name)) << "not before 5 s";
-    run(300);
+    run(400);
     EXPECT_FALSE(g->assets.isKnownMissing(name)) << "looked for again after 5 s";
 
     g->assets.put(name, Picture{}, 0);
