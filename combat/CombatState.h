@@ -43,7 +43,6 @@ struct HitFeelTarget {
     float shoveStart = -100;
     float shoveDistance = 0;  // pixels
     float shoveDirX = 0, shoveDirY = 0;
-    float lastHit = -100;
     int32_t scatter = 0;
 };
 

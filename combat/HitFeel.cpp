@@ -194,7 +194,6 @@ void react(Game& g, int32_t attacker, int32_t target, int32_t, uint32_t flags, b
     }
 
     if (HitFeelTarget* r = lookup(g, target, true)) {
-        r->lastHit = g.now;
         const Entity* a = entityOf(g, attacker);
         if (a && t) {
             const float dx = t->drawnX - a->drawnX, dy = t->drawnY - a->drawnY;

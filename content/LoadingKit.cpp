@@ -90,8 +90,6 @@ void setLoadingBackground(const std::string& path) {
     g_kit = LoadingKit();
 }
 
-const std::string& loadingBackground() { return g_background; }
-
 std::string loadingFolder() {
     size_t cut = g_background.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : g_background.substr(0, cut + 1);

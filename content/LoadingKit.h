@@ -49,7 +49,6 @@ struct RunnerLine {
 bool parseRunnerLine(const std::string& line, RunnerLine& out);
 
 void setLoadingBackground(const std::string& path);
-const std::string& loadingBackground();
 std::string loadingFolder();
 SDL_Texture* loadingPicture(SDL_Renderer* renderer);
 void drawLoadingBackground(SDL_Renderer* renderer, int width, int height, float alpha);

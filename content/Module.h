@@ -27,7 +27,7 @@ struct ModuleState {
     std::vector<std::string> contentAddresses;
     uint16_t contentPort = 0;
     std::string appKey;  // a secret: never logged, never shown
-    // HTTPS bases of the CDN and the picture server (used by later steps).
+    // HTTPS bases of the CDN (the index and the data pack) and of the picture server.
     std::string cdnBase;
     std::string pictureBase;
     // Where the program files lie on the CDN (https).

@@ -263,7 +263,7 @@ void notePictureAnswer(bool ok, int32_t status, int64_t bytes) {
     }
 }
 
-PictureStats pictureStats() {
+PictureStats pictureStatsForTest() {
     std::lock_guard<std::mutex> lock(pictureMutex);
     return g_pictureStats;
 }

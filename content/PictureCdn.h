@@ -57,7 +57,8 @@ struct PictureStats {
     int32_t inARow = 0;
     int32_t bursts = 0;
 };
-PictureStats pictureStats();
+// Test hook: the counters behind the statistics line; the program only logs them.
+PictureStats pictureStatsForTest();
 // A new run: no list, offers, statistics or switch-off.
 void resetPictureCdn();
 

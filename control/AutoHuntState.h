@@ -75,7 +75,6 @@ struct AutoHuntRun {
     bool pauseNoticeShown = false;
     int32_t approachTargetId = 0;
     float lastApproachPath = -100;
-    int32_t lastPickedId = 0;
 
     // The power-saving screen (control/Saver.cpp)
     float saverLastInput = 0;          // game clock of the last input that counts for the idle time

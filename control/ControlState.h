@@ -83,7 +83,6 @@ struct NpcTurn {
 struct PkState {
     int32_t levelDiff = 0;  // level difference class; picks the name colour
     uint8_t hitFlash = 0;   // the name flashes red after a PK hit
-    uint8_t pkOn = 0;
     uint8_t inWarZone = 0;
     float flashUntil = 0;   // game clock; the flash lasts until 0.5 s after it
 };

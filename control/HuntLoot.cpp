@@ -128,10 +128,7 @@ void Game::autoHuntDriverEvent(int32_t code, int32_t value) {
         if ((h.lootId != 0 && !walkingToIt) || now - h.lootVanishedAt < 1.5f) {
             ++h.itemsPicked;
             h.lootVanishedAt = -100;
-            if (h.lootId != 0) {
-                run.lastPickedId = h.lootId;
-                h.lootId = 0;
-            }
+            h.lootId = 0;
         }
         break;
     }

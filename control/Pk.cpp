@@ -79,7 +79,6 @@ void Game::onPkMessage(uint8_t opcode, PacketReader& r) {
         PkState& st = control.pkStates[id];
         st.levelDiff = levelClass;
         st.hitFlash = flags & 1;
-        st.pkOn = (flags >> 1) & 1;
         st.inWarZone = warZone ? 1 : 0;
         st.flashUntil = now + duration;
         if (id == ownId) control.pkMode = flags & 2;

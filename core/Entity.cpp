@@ -432,8 +432,9 @@ void Game::applyPendingFacing() {
     if (now - pendingFacingTime > 2) return;
     auto own = entities.find(ownId);
     if (own == entities.end() || own->second.transformLook >= 0 || own->second.action == ActDead) return;
-    own->second.faceUntil = now + walkTimeLeft();
-    own->second.faceDirection =
+    // The gesture waits for the step under way to end.
+    own->second.pickupStart = now + walkTimeLeft();
+    own->second.pickupDirection =
         facingFromDelta(static_cast<float>(pendingFacing[0]), static_cast<float>(pendingFacing[1]));
     pendingFacingTime = -100;
 }

@@ -49,8 +49,6 @@ struct Entity {
     uint8_t drawnDirection = 0;
     uint8_t drawnAction = 0;
     float reactionDue = -1;      // the blow lands: the hit pose starts then and clears it once over
-    float faceUntil = -1;
-    int32_t faceDirection = -1;
     uint8_t secondAttackWanted = 0;
     uint8_t secondAttackAvailable = 0;
     // The last swing of another figure: when it began and whether it walked then. The snapshot's attack
@@ -71,6 +69,7 @@ struct Entity {
     bool attackKeep = false;     // keep the swing while the swinger still walks a moment
     float attackMarkTime = -1;
     bool moving = false;
+    // The pick-up pose: it starts at this game time (below 0 none) and faces pickupDirection (below 0: keep).
     float pickupStart = -1;
     int32_t pickupDirection = -1;
     // Made up by this client (the "-crowd" mode): drawn and moved like any other, never named to the

@@ -133,7 +133,6 @@ void Game::run() {
         uint64_t r0 = frameProfile.mark;
         const bool presented = renderIfChanged();
         uint64_t r1 = clock::counter();
-        renderDoneAt = static_cast<double>(r1) / freq;
         float renderMs = static_cast<float>(msBetween(r0, r1, freq));
         if (presented && vsyncOn && !paced) {
             if (presentedLast) vsyncCheck.notePresentGap(msBetween(lastPresent, r1, freq));

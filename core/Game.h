@@ -114,7 +114,6 @@ public:
     int32_t langOption = -1;  // "-lang": 0, 1, 2; -1 not given
 
     // Frame timing and statistics
-    double renderDoneAt = 0;
     double frameDeadline = 0;
     float worldAnimTime = 0;
     float now = 0;
@@ -1407,7 +1406,6 @@ public:
     // Party and guild messages 90-96 (social/PartyGuild.cpp)
     void onPartyGuildEvent(uint8_t opcode, PacketReader& r);
     std::string partyEventText(uint16_t code, const std::string& name, uint32_t number) const;
-    std::string forbiddenWordText(const std::string& word) const;
 
     // Guild marks and the guild row over characters (social/GuildMarks.cpp)
     bool loadGuildMarks();  // true when the mark table is loaded; tries again at most every 0.5 s
@@ -1521,7 +1519,8 @@ public:
     void updateAudio(float dt);
     void updateSounds();
     static constexpr float kMissingRetrySeconds = 5;
-    float missingRetryAt = 0;  // game time of the next look for missing files (core/Update.cpp)
+    // Seconds to the next look for missing files (core/Update.cpp); the return to the front zeroes it.
+    float missingRetryIn = kMissingRetrySeconds;
     void playUiSound(const std::string& name);
     int32_t hitDelayMs(int32_t attackerId) const;
     std::string loginSceneSignature() const;

@@ -186,12 +186,13 @@ void Game::update(float dt) {
     HitFeel::slideStacked(*this, dt);
     updateCombat(dt);
     // Files found missing may have come to the content server since: look for them again now and then.
-    if (phone::remoteContentOn() && now >= missingRetryAt) {
-        if (missingRetryAt > 0) {
+    if (phone::remoteContentOn()) {
+        missingRetryIn -= dt;
+        if (missingRetryIn <= 0) {
             assets.forgetMissing();
             Audio::retryMissing();
+            missingRetryIn = kMissingRetrySeconds;
         }
-        missingRetryAt = now + kMissingRetrySeconds;
     }
     updateAudio(dt);
     std::erase_if(combat.floatingTexts, [](const FloatingText& ft) { return ft.age >= ft.life; });

@@ -56,7 +56,6 @@ struct NetState {
     uint32_t reconnectSince = 0;
     uint32_t reconnectAttemptSince = 0;
     std::string resumeCharacter;
-    bool contentCheckDue = false;      // set on the return to the front
     // The login flow's connect and login request; the reconnect runs it once per attempt.
     std::function<void()> reconnectLogin;
 

@@ -53,7 +53,7 @@ void Game::onBackground() {
 void Game::onResume() {
     if (!net.inBackground) return;
     net.inBackground = false;
-    net.contentCheckDue = true;
+    missingRetryIn = 0;  // what came meanwhile is looked for at once
     const uint32_t t = clock::ticks();
     if (!net.autoHuntResumeMark.name.empty()) net.autoHuntResumeMark.ticks = t;
     if (net.connectPhase[0]) {

@@ -99,10 +99,6 @@ std::string Game::partyEventText(uint16_t code, const std::string& name, uint32_
     return kovrane::partyEventText(language, code, name, number);
 }
 
-std::string Game::forbiddenWordText(const std::string& word) const {
-    return kovrane::forbiddenWordText(language, word);
-}
-
 void Game::onPartyGuildEvent(uint8_t opcode, PacketReader& r) {
     SocialState& s = social;
     switch (opcode) {

@@ -393,7 +393,7 @@ TEST_F(ScreenLoop, DoneLeavesAndTheStartSetIsHere) {
     EXPECT_EQ(store.read("content/ui/f0.png"), tree.dir.read("ui/f0.png"));
     EXPECT_TRUE(logged("[content] first screen: language 0, not metered (mobile data answer -1), pictures from before: no"));
     EXPECT_TRUE(logged("[content] loading screen: "));
-    EXPECT_EQ(loadingBackground(), "");  // cleared when the screen closes
+    EXPECT_EQ(loadingFolder(), "") << "the loading picture is let go when the screen closes";
     // Nothing to bring: it leaves as soon as the worker is done.
     resetRun();
     prepare(server.port);

@@ -184,7 +184,7 @@ TEST(PictureSwitchOff, BurstsOfFailuresSwitchTheServerOff) {
             if (*a == '+') time.driven.advanceMs(300001);
             else notePictureAnswer(*a == 'S', *a == 'T' ? 429 : (*a == 'S' ? 200 : 500), 10);
         }
-        PictureStats s = pictureStats();
+        PictureStats s = pictureStatsForTest();
         EXPECT_EQ(s.bursts, c.bursts);
         EXPECT_EQ(pictureCdnOff.load(), c.offForRun);
         EXPECT_EQ(clock::ticks() < pictureCdnOffUntil.load(), c.offNow);
@@ -407,7 +407,7 @@ TEST_F(PictureCdnTest, FilesAndPacksComeUnderVersionedAddresses) {
     EXPECT_EQ(cdn.targets().back(), "/c/p/_.dpak?v=" + folderVersion(lines("")));
     EXPECT_EQ(platform::readWholeFile(contentPath("top.png")), std::string(700, 't'));
 
-    PictureStats s = pictureStats();
+    PictureStats s = pictureStatsForTest();
     EXPECT_EQ(s.answers, 3);
     EXPECT_EQ(s.failed, 0);
 }
@@ -430,7 +430,7 @@ TEST_F(PictureCdnTest, AFolderThatDiffersIsOfferedOnlyFileByFile) {
     // A folder offered as a pack only gives no single files.
     EXPECT_FALSE(fetchPictureFile("pics/b/x.png", entry("pics/b/x.png")));
     EXPECT_EQ(cdn.count("/c/f/"), 1u);
-    PictureStats s = pictureStats();
+    PictureStats s = pictureStatsForTest();
     EXPECT_EQ(s.answers, 1);
     EXPECT_EQ(s.failed, 0);  // turned-away asks are not counted
 }
@@ -462,8 +462,8 @@ TEST_F(PictureCdnTest, WrongAnswersCountAsFailuresAndWriteNothing) {
         EXPECT_FALSE(ok);
         FileInfo info;
         EXPECT_FALSE(fileInfo(contentPath(c.pack ? "pics/b/y.png" : "pics/a/one.png"), info));
-        EXPECT_EQ(pictureStats().failed, 1);
-        EXPECT_EQ(pictureStats().answers, 0);
+        EXPECT_EQ(pictureStatsForTest().failed, 1);
+        EXPECT_EQ(pictureStatsForTest().answers, 0);
         cdn.setSwitches("");
     }
 }
@@ -509,7 +509,7 @@ TEST_F(PictureCdnTest, ABatchOfSingleFilesComesOverSeveralConnectionsInOrder) {
     ASSERT_GE(asked.size(), 2u);
     EXPECT_LT(asked.size(), more.size());
     for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked.count(more[i]), 1u) << more[i];
-    EXPECT_EQ(pictureStats().failed, 1);
+    EXPECT_EQ(pictureStatsForTest().failed, 1);
 }
 
 TEST_F(PictureCdnTest, OffForTheRunMeansNoMoreRequests) {
@@ -528,14 +528,14 @@ TEST_F(PictureCdnTest, OffForTheRunMeansNoMoreRequests) {
     time.driven.advanceMs(300000);
     EXPECT_FALSE(fetchPictureFile("pics/a/one.png", entry("pics/a/one.png")));  // a second 429
     EXPECT_TRUE(pictureCdnOff.load());
-    PictureStats before = pictureStats();
+    PictureStats before = pictureStatsForTest();
     cdn.setSwitches("");
     time.driven.advanceMs(3600000);
     EXPECT_FALSE(pictureCdnReady());
     EXPECT_FALSE(fetchPictureFile("pics/a/one.png", entry("pics/a/one.png")));
     EXPECT_FALSE(fetchPicturePack("pics/b", listing("pics/b")));
     EXPECT_EQ(cdn.count("/c/"), 3u);
-    PictureStats after = pictureStats();
+    PictureStats after = pictureStatsForTest();
     EXPECT_EQ(after.failed, before.failed);
     EXPECT_EQ(after.answers, before.answers);
     EXPECT_EQ(countLines(store.file("client.log"), "pictures' CDN failing (429): off for 5 minutes"), 1u);

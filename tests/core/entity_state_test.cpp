@@ -340,7 +340,8 @@ TEST_F(EntityFixture, HitReactionsAndFacing) {
     g->pendingFacing[1] = -1;
     g->pendingFacingTime = 3;
     g->applyPendingFacing();
-    EXPECT_EQ(g->entities.at(1).faceDirection, 6);
+    EXPECT_EQ(g->entities.at(1).pickupDirection, 6);
+    EXPECT_FLOAT_EQ(g->entities.at(1).pickupStart, g->now) << "no step under way: the gesture starts now";
     EXPECT_FLOAT_EQ(g->pendingFacingTime, -100);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ItemUseTest, UseDecidesByKindInTheTablesOrder) {
         int32_t id, wear;
         bool eBody;
         bool sends;
-        int32_t windowCell;  // boardOpenCell afterwards
+        int32_t windowCell;  // improve.windowItemCell afterwards
         bool savedPlaces, hint;
     } cases[] = {
         {"armour is worn", 710, 3, false, true, -1, false, false},

@@ -1,3 +1,4 @@
+#include "content/Module.h"
 #include "support/Harness.h"
 #include "ui/frame_support.h"
 
@@ -228,6 +229,36 @@ TEST_F(Reconnect, AutoHuntResumesAfterAKeptBackground) {
     g->onResume();
     EXPECT_EQ(g->net.autoHuntResumeMark.name, "Other");
     EXPECT_EQ(g->net.autoHuntResumeMark.ticks, clock.ticks()) << "its time restarts on the return";
+}
+
+// Pictures found missing are looked for again every 5 s while content comes from the content server, and
+// at once on the return to the front: what arrived meanwhile shows without waiting.
+TEST_F(Reconnect, MissingPicturesAreLookedForAgainEveryFiveSecondsAndOnTheReturn) {
+    phone::setRemoteContent(true);
+    struct Off {
+        ~Off() { phone::setRemoteContent(false); }
+    } off;
+    g->net.backgroundAllowance = 1;  // the link stays through the background
+    const std::string name = "ui_new/gone.png";
+    g->assets.put(name, Picture{}, 0);
+    ASSERT_TRUE(g->assets.isKnownMissing(name));
+    run(4800);
+    EXPECT_TRUE(g->assets.isKnownMissing(name)) << "not before 5 s";
+    run(400);
+    EXPECT_FALSE(g->assets.isKnownMissing(name)) << "looked for again after 5 s";
+
+    g->assets.put(name, Picture{}, 0);
+    run(1000);
+    g->onBackground();
+    clock.advanceMs(60000);
+    g->update(60);
+    EXPECT_TRUE(g->assets.isKnownMissing(name)) << "nothing runs in the background";
+    g->onResume();
+    frame();
+    EXPECT_FALSE(g->assets.isKnownMissing(name)) << "looked for again in the first frame back";
+    g->assets.put(name, Picture{}, 0);
+    run(4800);
+    EXPECT_TRUE(g->assets.isKnownMissing(name)) << "then every 5 s again";
 }
 
 // --- quit dialog ---

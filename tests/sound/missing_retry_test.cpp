@@ -25,12 +25,12 @@ struct MissingRetry : SoundFixture {
 
 TEST_F(MissingRetry, EveryFiveSecondsWhileContentMayCome) {
     phone::setRemoteContent(true);
-    g.update(0.25f);  // the first frame sets the time
+    g.update(0.25f);  // the countdown runs from the first frame on
     Audio::effects["efmissing"] = nullptr;
     run(4.5f);
-    EXPECT_TRUE(Audio::effects.count("efmissing")) << "4.75 s after the first frame";
-    run(0.5f);
-    EXPECT_FALSE(Audio::effects.count("efmissing")) << "5 s after it";
+    EXPECT_TRUE(Audio::effects.count("efmissing")) << "4.75 s in";
+    run(0.25f);
+    EXPECT_FALSE(Audio::effects.count("efmissing")) << "5 s in";
     Audio::effects["efmissing"] = nullptr;
     run(4.75f);
     EXPECT_TRUE(Audio::effects.count("efmissing"));

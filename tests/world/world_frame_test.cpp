@@ -400,6 +400,43 @@ TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
     EXPECT_EQ(px(480, 300), colourOf(2)) << "it walked: the turn is over";
 }
 
+// The server's "item obtained" event turns the own character toward the item it asked for: the pick-up
+// gesture is drawn facing it once the step under way has ended, for its 4 / 12 s, then the idle figure again.
+TEST_F(WorldFrame, ThePickUpGestureFacesTheItemAfterTheStepUnderWay) {
+    auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
+    content.write("looks/_player/player.json", R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80,
+        "actions": {"idle": {"perDir": 1}, "pickup": {"perDir": 1}}})");
+    for (int d = 0; d < 8; ++d) png("looks/_player/000/pickup/f00" + std::to_string(d) + ".png", 40, 80, 0, colourOf(d));
+    player(1, 0, 0, {"000"});
+    g->items.stepMs = 400;
+    PlayerMotion& m = g->control.motion;
+    m.initialised = true;
+    m.steps = {Cell{1, 1}, Cell{2, 2}};  // two whole steps still to walk: 0.8 s
+    ASSERT_FLOAT_EQ(g->walkTimeLeft(), 0.8f);
+
+    g->now = 10;
+    g->pendingFacing[0] = 1;  // what the pick-up request recorded: the item lies this way
+    g->pendingFacing[1] = -1;
+    g->pendingFacingTime = g->now;
+    g->showEventMessage(4, 0);
+    frame();
+    EXPECT_EQ(px(480, 300), red) << "still walking: no gesture yet";
+    g->now = 10.81f;
+    frame();
+    EXPECT_EQ(px(480, 300), colourOf(6)) << "the gesture faces the item";
+    g->now = 10.8f + 5.0f / 12;
+    frame();
+    EXPECT_EQ(px(480, 300), red) << "over after its length";
+
+    // An event long after the request turns nobody.
+    m.steps.clear();
+    g->pendingFacingTime = g->now;
+    g->now += 2.5f;
+    g->showEventMessage(4, 0);
+    frame();
+    EXPECT_EQ(px(480, 300), red);
+}
+
 TEST(PlayerLayers, BodyKeyAndDefaultParts) {
     Game g;
     Entity e;
