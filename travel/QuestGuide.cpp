@@ -79,7 +79,7 @@ std::string questRewardText(const QuestGuideState& q, int32_t language) {
     return text;
 }
 
-const char* helpText(int32_t language) { return language == 1 ? helpChinese : helpKorean; }
+const char* helpText(int32_t language) { return pickLanguage(language, helpKorean, helpChinese); }
 
 std::pair<std::string, std::string> splitHelpLine(const std::string& line) {
     const size_t close = line.find(']');
