@@ -177,6 +177,8 @@ void GameData::loadQuests(std::vector<QuestInfo>& quests) {
     }
 }
 
+std::string itemPictureName(int32_t pic) { return "items/pic" + std::to_string(pic) + ".png"; }
+
 const ItemInfo* GameData::findItem(int32_t id) const {
     auto it = items.find(id);
     return it == items.end() ? nullptr : &it->second;
@@ -240,7 +242,7 @@ std::string Game::itemName(int32_t id) const {
 }
 
 std::string Game::psionicName(const PsiRow& row) const {
-    if (const PsiNameEntry* e = findPsiName(row.id)) return language == 1 ? e->zhName : e->name;
+    if (const PsiNameEntry* e = findPsiName(row.id)) return pickLanguage(language, e->name, e->zhName);
     return row.zh;
 }
 

@@ -15,7 +15,7 @@ namespace kovrane {
 // items.json; all 29 i32 values are (re)set by the server's item table.
 struct ItemInfo {
     int32_t sid = 0;
-    int32_t pic = -1;  // "items/pic" + pic + ".png"; negative: no picture
+    int32_t pic = -1;  // itemPictureName(pic); negative: no picture
     int32_t level = 0;
     int32_t price = 0;
     int32_t cls = 0;   // class mask: 8 fighter, 4 psionic, 2 sword, 1 gun
@@ -112,6 +112,9 @@ struct GameData {
     ItemInfo* findItem(int32_t id);
     const Dialogue* dialogue(int32_t id) const;
 };
+
+// The content name of item picture number pic: "items/pic<pic>.png".
+std::string itemPictureName(int32_t pic);
 
 // The picture of pw x ph fitted into the box keeping its aspect ratio, centred.
 struct IconRect {

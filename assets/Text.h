@@ -59,6 +59,10 @@ constexpr uint32_t packTextColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 25
     return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
            static_cast<uint32_t>(a) << 24;
 }
+// The same colour at another alpha.
+constexpr uint32_t withAlpha(uint32_t colour, uint8_t alpha) {
+    return (colour & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
+}
 
 // Fitting and wrapping with the widths of Assets::measureText at the current text scale.
 std::string fitWithEllipsis(Assets& assets, const std::string& text, int32_t width, int32_t size);

@@ -12,8 +12,6 @@ namespace kovrane {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Start of the character that ends just before e.
 size_t prevCharStart(const std::string& s, size_t e) {
     if (e == 0) return 0;

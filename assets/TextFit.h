@@ -17,6 +17,9 @@ namespace kovrane {
 // Width in logical pixels of a text at the size the caller has in mind.
 using TextWidthFn = std::function<int32_t(const std::string&)>;
 
+// A byte inside a UTF-8 character, after its first.
+inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 inline constexpr const char* textEllipsis = "\xE2\x80\xA6";  // U+2026
 
 // The text, or its beginning followed by the ellipsis, or the ellipsis alone.

@@ -1,6 +1,7 @@
 #include "assets/Traditional.h"
 
 #include "core/Game.h"
+#include "assets/TextFit.h"
 
 #include <algorithm>
 #include <bitset>
@@ -33,8 +34,6 @@ uint32_t traditionalChar(uint32_t codePoint) {
 
 namespace {
 
-bool isTailByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     size_t pos = s.find(from);
     if (pos == std::string::npos) return;
@@ -60,8 +59,8 @@ std::string toTraditionalPiece(std::string_view piece) {
     const size_t n = s.size();
     for (size_t i = 0; i < n;) {
         unsigned char lead = static_cast<unsigned char>(s[i]);
-        if ((lead & 0xF0) != 0xE0 || i + 2 >= n || !isTailByte(static_cast<unsigned char>(s[i + 1])) ||
-            !isTailByte(static_cast<unsigned char>(s[i + 2]))) {
+        if ((lead & 0xF0) != 0xE0 || i + 2 >= n || !isContinuation(static_cast<unsigned char>(s[i + 1])) ||
+            !isContinuation(static_cast<unsigned char>(s[i + 2]))) {
             ++i;
             continue;
         }

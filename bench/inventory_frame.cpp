@@ -42,7 +42,7 @@ void drawBag(Game& g) {
     const int32_t first = 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(g.items.bagScroll.rowHeight));
     for (int32_t v = 0; v < 48; ++v) {
         const int32_t cell = first + v;
-        if (cell >= g.usableBagCells()) break;
+        if (cell >= g.items.usableBagCells()) break;
         Rect r = g.bagCellRect(v);
         r.y -= offset;
         if (g.cellClippedOut(r)) continue;

@@ -34,8 +34,6 @@ constexpr const char* levelUpText = "LEVEL UP!";
 
 constexpr float twoPi = 6.2832f;
 
-uint32_t withAlpha(uint32_t colour, uint8_t alpha) { return (colour & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24; }
-
 // The count of a "LEVEL UP! xN" text: N, or 1 without one.
 int32_t levelUpCount(const std::string& text) {
     const size_t x = text.find(" x", std::char_traits<char>::length(levelUpText) - 1);

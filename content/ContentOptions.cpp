@@ -3,6 +3,7 @@
 #include "content/Content.h"
 #include "content/FirstScreen.h"
 #include "content/Module.h"
+#include "core/Language.h"
 #include "core/Prefs.h"
 
 #include <SDL.h>
@@ -43,13 +44,6 @@ int mobileDataFromOptions(const std::string& text) {
         if (key == "mdata") return value == 0 ? 0 : (value == 1 ? 1 : -1);
     }
     return -1;
-}
-
-int languageFromLocale(const char* language, const char* country) {
-    if (!language || std::strcmp(language, "zh") != 0) return 0;
-    if (country && (!std::strcmp(country, "TW") || !std::strcmp(country, "HK") || !std::strcmp(country, "MO")))
-        return 2;
-    return 1;
 }
 
 int readLanguageOption() {

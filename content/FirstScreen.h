@@ -57,7 +57,6 @@ int readMobileDataOption();
 // The scans of options.txt; found false when the key did not decide.
 int languageFromOptions(const std::string& text, bool& found);
 int mobileDataFromOptions(const std::string& text);
-int languageFromLocale(const char* language, const char* country);
 void storeMobileDataAnswer(int value);  // what the first screen read
 int mobileDataAnswer();
 // The window size fitted to a display of the given scale and work area.

@@ -1,6 +1,7 @@
 // One frame of the first screen: background or title, then the bar with its
 // label or a dialog, the answer buttons and the freed-space note.
 #include "core/FrameRecord.h"
+#include "core/Language.h"
 #include "content/FirstScreen.h"
 #include "content/LoadingBar.h"
 #include "content/Progress.h"
@@ -29,7 +30,6 @@ struct Words {
     const char* zh;
     const char* zht;
 };
-const char* pick(const Words& w, int language) { return language == 1 ? w.zh : (language == 2 ? w.zht : w.ko); }
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -85,8 +85,8 @@ Choices choiceButtons(const FirstScreenView& v) {
     }
     if (!first) return c;
     c.count = 2;
-    c.first = pick(*first, v.language);
-    c.second = pick(*second, v.language);
+    c.first = pickLanguage(v.language, first->ko, first->zh, first->zht);
+    c.second = pickLanguage(v.language, second->ko, second->zh, second->zht);
     return c;
 }
 
@@ -113,53 +113,48 @@ DialogText dialogText(const FirstScreenView& v) {
     if (!d.shown) return d;
     int lang = v.language;
     if (q == questionStorage) {
-        d.title = pick({"저장 공간이 부족해요", "存储空间不足", "儲存空間不足"}, lang);
+        d.title = pickLanguage(lang, "저장 공간이 부족해요", "存储空间不足", "儲存空間不足");
         d.colour = orange;
         long long freeMb = v.freeMb < 1 ? 0 : static_cast<long long>(v.freeMb);
         double needMb = std::max(1.0, static_cast<double>(v.bytesTotal) / 1048576.0);
-        d.line1 = format(pick({"남은 공간 %lld MB, 받을 그림 %.0f MB", "剩余空间 %lld MB，需要下载 %.0f MB",
-                               "剩餘空間 %lld MB，需要下載 %.0f MB"},
-                              lang),
+        d.line1 = format(pickLanguage(lang, "남은 공간 %lld MB, 받을 그림 %.0f MB", "剩余空间 %lld MB，需要下载 %.0f MB",
+                               "剩餘空間 %lld MB，需要下載 %.0f MB"),
                          freeMb, needMb);
-        d.line2 = pick({"사진이나 쓰지 않는 앱을 지우고 다시 열어 주세요", "请删除照片或不用的应用后再打开",
-                        "請刪除照片或不用的應用程式後再開啟"},
-                       lang);
+        d.line2 = pickLanguage(lang, "사진이나 쓰지 않는 앱을 지우고 다시 열어 주세요", "请删除照片或不用的应用后再打开",
+                        "請刪除照片或不用的應用程式後再開啟");
     } else if (q == questionUpdateOffered || q == questionUpdateRequired || v.state == stateInstalling) {
-        d.title = pick(updateWords, lang);
+        d.title = pickLanguage(lang, updateWords.ko, updateWords.zh, updateWords.zht);
         d.colour = gold;
         d.line1 = v.text;
     } else if (q == questionOfferedFailed || q == questionRequiredFailed) {
-        d.title = pick({"업데이트 실패", "更新失败", "更新失敗"}, lang);
+        d.title = pickLanguage(lang, "업데이트 실패", "更新失败", "更新失敗");
         d.colour = orange;
-        d.line1 = format(pick({"코드 %d", "代码 %d", "代碼 %d"}, lang), v.failCode);
+        d.line1 = format(pickLanguage(lang, "코드 %d", "代码 %d", "代碼 %d"), v.failCode);
     } else if (v.state == stateFailed) {
-        d.title = pick({"그림 서버에 연결할 수 없어요", "无法连接资源服务器", "無法連接資源伺服器"}, lang);
+        d.title = pickLanguage(lang, "그림 서버에 연결할 수 없어요", "无法连接资源服务器", "無法連接資源伺服器");
         d.colour = orange;
-        d.line1 = pick({"인터넷 연결을 확인하고 다시 해 주세요", "请检查网络连接后重试", "請檢查網路連線後重試"}, lang);
+        d.line1 = pickLanguage(lang, "인터넷 연결을 확인하고 다시 해 주세요", "请检查网络连接后重试", "請檢查網路連線後重試");
         d.line2 = v.picturesFromBefore
-                      ? pick({"'그냥 시작'은 폰에 있는 그림으로 시작해요", "“直接开始”将使用手机中已有的资源",
-                              "「直接開始」將使用手機中已有的資源"},
-                             lang)
-                      : pick({"처음 한 번은 그림을 받아야 시작할 수 있어요", "首次需要下载资源才能开始",
-                              "首次需要下載資源才能開始"},
-                             lang);
+                      ? pickLanguage(lang, "'그냥 시작'은 폰에 있는 그림으로 시작해요", "“直接开始”将使用手机中已有的资源",
+                              "「直接開始」將使用手機中已有的資源")
+                      : pickLanguage(lang, "처음 한 번은 그림을 받아야 시작할 수 있어요", "首次需要下载资源才能开始",
+                              "首次需要下載資源才能開始");
     }
     return d;
 }
 
 std::string statusLabel(int state, int language) {
     switch (state) {
-    case stateUpdating: return pick(updateWords, language);
-    case stateTidying: return pick({"자료 정리 중", "正在整理资源", "正在整理資源"}, language);
-    case stateDownloading: return pick({"그림 받는 중", "正在下载图片", "正在下載圖片"}, language);
-    case stateDone: return pick({"준비 완료", "准备完成", "準備完成"}, language);
-    default: return pick({"자료 확인 중", "正在检查资源", "正在檢查資源"}, language);
+    case stateUpdating: return pickLanguage(language, updateWords.ko, updateWords.zh, updateWords.zht);
+    case stateTidying: return pickLanguage(language, "자료 정리 중", "正在整理资源", "正在整理資源");
+    case stateDownloading: return pickLanguage(language, "그림 받는 중", "正在下载图片", "正在下載圖片");
+    case stateDone: return pickLanguage(language, "준비 완료", "准备完成", "準備完成");
+    default: return pickLanguage(language, "자료 확인 중", "正在检查资源", "正在檢查資源");
     }
 }
 
 std::string freedSpaceNote(int trimmedMb, int language) {
-    return format(pick({"오래된 그림 %d MB를 지워 자리를 만들었어요", "已清理旧资源 %d MB", "已清理舊資源 %d MB"},
-                       language),
+    return format(pickLanguage(language, "오래된 그림 %d MB를 지워 자리를 만들었어요", "已清理旧资源 %d MB", "已清理舊資源 %d MB"),
                   trimmedMb);
 }
 
@@ -180,7 +175,7 @@ void paintLoadingScreen(SDL_Renderer* renderer, int W, int H, const FirstScreenV
             drawNineSlice(renderer, kit.panel, 60, corner, panel, 1.0f, 1.0f);
         }
     } else {
-        drawCenteredText(renderer, large, pick({"토르바넥스", "托瓦内斯", "托瓦內斯"}, view.language), W, H * 16 / 100,
+        drawCenteredText(renderer, large, pickLanguage(view.language, "토르바넥스", "托瓦内斯", "托瓦內斯"), W, H * 16 / 100,
                          gold);
         drawCenteredText(renderer, small, "TORVANEX", W, H * 36 / 100, grey);
     }

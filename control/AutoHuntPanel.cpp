@@ -84,7 +84,7 @@ void Game::drawAutoHuntPanel() {
             if (!row.label.empty())
                 drawTextShrunk(row.label, labelX, i * h + 192, x0 + 440 - labelX, 18, textWhite, 13);
             else
-                assets.drawText(zh ? row.labelZh : row.labelKo, labelX, i * h + 192, textWhite, 18, false, true);
+                assets.drawText(pickLanguage(zh, row.labelKo, row.labelZh), labelX, i * h + 192, textWhite, 18, false, true);
             if (!row.valueText.empty())
                 assets.drawText(row.valueText, x0 + 415, i * h + 192, textGold, 16, true, true);
             checkBox(Rect{x0 + 494, i * h + 188, 32, 32}, row.on);
@@ -94,7 +94,7 @@ void Game::drawAutoHuntPanel() {
         if (!row.label.empty())
             drawTextShrunk(row.label, labelX, i * h + 192, x0 + 440 - labelX, 18, textWhite, 13);
         else
-            assets.drawText(zh ? row.labelZh : row.labelKo, labelX, i * h + 194, textPaleBlue, 18, false, true);
+            assets.drawText(pickLanguage(zh, row.labelKo, row.labelZh), labelX, i * h + 194, textPaleBlue, 18, false, true);
         arrowButton(Rect{x0 + 300, i * h + 188, 40, 36}, false, Rect{x0 + 292, i * h + 182, 56, 48});
         assets.drawText(row.valueText, x0 + 415, i * h + 194, textWhite, 18, true, true);
         arrowButton(Rect{x0 + 490, i * h + 188, 40, 36}, true, Rect{x0 + 482, i * h + 182, 56, 48});

@@ -115,7 +115,7 @@ void fixedPage(std::vector<AwRow>& rows, int32_t page, Game& g, Options& o, int 
             static const char* const ko[5] = {"끔", "켬", "켬 · 10 남김", "켬 · 100 남김", "켬 · 1000 남김"};
             static const char* const cn[5] = {"关", "开", "开 · 留10", "开 · 留100", "开 · 留1000"};
             const int32_t m = std::clamp(s.finisherMode, 0, 4);
-            rows.push_back(stepper("필살기 자동 쓰기", "自动必杀", zh ? cn[m] : ko[m], s.finisherMode, 1, 0, 4,
+            rows.push_back(stepper("필살기 자동 쓰기", "自动必杀", pickLanguage(zh, ko[m], cn[m]), s.finisherMode, 1, 0, 4,
                                    saveSettings));
         }
         break;
@@ -124,7 +124,7 @@ void fixedPage(std::vector<AwRow>& rows, int32_t page, Game& g, Options& o, int 
         static const char* const ko[3] = {"전부", "색 있는 것", "금색"};
         static const char* const cn[3] = {"全部", "有颜色", "金色"};
         const int32_t grade = std::clamp(s.gearGrade, 0, 2);
-        rows.push_back(stepper("장비 줍는 등급", "装备拾取等级", zh ? cn[grade] : ko[grade], s.gearGrade, 1, 0, 2,
+        rows.push_back(stepper("장비 줍는 등급", "装备拾取等级", pickLanguage(zh, ko[grade], cn[grade]), s.gearGrade, 1, 0, 2,
                                saveSettings));
         rows.push_back(toggle("장비", "装备", s.pickGear, saveSettings));
         rows.push_back(toggle("재료", "材料", s.pickMaterials, saveSettings));
@@ -139,7 +139,7 @@ void fixedPage(std::vector<AwRow>& rows, int32_t page, Game& g, Options& o, int 
         rows.push_back(toggle("맞으면 반격", "被攻击时反击", s.counterAttack, saveSettings));
         rows.push_back(toggle("남이 먼저 친 몬스터 두기", "不抢他人怪物", s.leaveOthersMonsters, saveSettings));
         rows.push_back(toggle("직접 조작 뒤 다시 사냥", "手动操作后继续打怪", s.resumeAfterManual, saveSettings));
-        rows.push_back(stepper("안 만지면 절전 화면", "无操作进入省电画面", zh ? cn[saver] : ko[saver], s.saverIndex,
+        rows.push_back(stepper("안 만지면 절전 화면", "无操作进入省电画面", pickLanguage(zh, ko[saver], cn[saver]), s.saverIndex,
                                1, 0, 4, saveSettings));
         rows.push_back(monsterRow(g, "먼저 잡기", "优先", targetName, language, s.preferredMonsters,
                                   s.ignoredMonsters));

@@ -123,7 +123,7 @@ void Game::huntUpkeep() {
 }
 
 int32_t Game::freeBagCells() const {
-    const int32_t open = std::clamp(items.bagRows, 4, 100) * 6;
+    const int32_t open = items.usableBagCells();
     int32_t free = 0;
     for (int32_t i = 0; i < open && i < static_cast<int32_t>(items.bag.size()); ++i) {
         const ItemRecord& r = items.bag[static_cast<size_t>(i)];

@@ -25,13 +25,6 @@ int32_t nearestFightableMonster(const Game& g, float reach);
 // "No monster near" in the player's language.
 const char* noMonsterNearText(int32_t language);
 
-inline int32_t chebyshev(int32_t dx, int32_t dy) {
-    dx = dx < 0 ? -dx : dx;
-    dy = dy < 0 ? -dy : dy;
-    return dx > dy ? dx : dy;
-}
-inline int32_t manhattan(int32_t dx, int32_t dy) { return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy); }
-
 // A target at (tx, ty) can be hit from (fx, fy) with reach R: Manhattan at most 2 R and a walkable way inside
 // the box of the two.
 bool inHuntReach(const WalkMap& walk, int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t reach);

@@ -16,12 +16,7 @@ namespace kovrane {
 
 namespace {
 
-int32_t openBagCells(const Game& g) { return std::clamp(g.items.bagRows, 4, 100) * 6; }
-
 bool weaponWorn(const Game& g) { return !g.items.worn[4].isEmpty(); }
-
-int64_t manhattan(Cell a, Cell b) { return std::llabs(int64_t{a.x} - b.x) + std::llabs(int64_t{a.y} - b.y); }
-int32_t chebyshev(Cell a, Cell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
 // An ordered psionic counts as answered once a cast event came at most 0.05 s before the order;
 // without one it waits at most 1 s.
@@ -38,16 +33,16 @@ bool ownCastPoseRuns(const Game& g) { return g.combat.castPoses.count(g.ownId) >
 
 int32_t Game::choosePotionCell(int32_t kind, bool preferBig) {
     const int32_t missing = kind == PotionHp ? maxHp - hp : items.maxPp - items.pp;
-    return kovrane::choosePotionCell(items.bag.data(), openBagCells(*this), data.items, kind, preferBig, missing);
+    return kovrane::choosePotionCell(items.bag.data(), items.usableBagCells(), data.items, kind, preferBig, missing);
 }
 
 int32_t Game::potionCount(int32_t kind) { return countPotions(items.bag.data(), bagCells, data.items, kind); }
 
-int32_t Game::spFoodCount() { return countSpFood(items.bag.data(), openBagCells(*this), data.items); }
+int32_t Game::spFoodCount() { return countSpFood(items.bag.data(), items.usableBagCells(), data.items); }
 
 bool Game::autoHuntUsePotion() {
     if (items.bagToolPending != 0) return false;
-    const int32_t cell = chooseSpFoodCell(items.bag.data(), openBagCells(*this), data.items,
+    const int32_t cell = chooseSpFoodCell(items.bag.data(), items.usableBagCells(), data.items,
                                           items.maxStamina - items.stamina);
     if (cell < 0 || !useBagCell(*this, cell)) return false;
     ++control.autoHuntRun.spFoodUsed;

@@ -2,6 +2,7 @@
 // Path finding and walkability on the diamond grid. Plain functions over the
 // walk grid and the set of occupied cells, so they run without a Game.
 
+#include "control/CellGeometry.h"
 #include "world/WalkMap.h"
 
 #include <cstdint>
@@ -11,12 +12,6 @@
 namespace kovrane {
 
 class Game;
-
-struct Cell {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const Cell&) const = default;
-};
 
 // Cells beyond this distance from the origin lie outside any walk grid; positions
 // from the server are held within it, so the diamond arithmetic cannot overflow.

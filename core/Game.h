@@ -1034,7 +1034,6 @@ public:
     void toggleEquipVisibility();
     void requestEquipView(int32_t entityId);  // items/EquipView.cpp
     bool equipViewAllowed() const;
-    int32_t usableBagCells() const;
     int32_t bagGridCells() const;
     bool bagOnlyView() const;
     int32_t bagItemCount(int32_t itemId) const;

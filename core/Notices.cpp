@@ -1,5 +1,8 @@
 #include "core/Notices.h"
 
+#include "assets/Text.h"
+#include "assets/TextFit.h"
+#include "core/Language.h"
 #include "ui/ValueWidgets.h"
 
 #include <algorithm>
@@ -25,21 +28,19 @@ struct NoticeRule {
     uint32_t colour = 0;
 };
 
-constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
-
 using R = NoticeRoute;
 
 // Rows with one text, or two picked by the value. Codes with tables of their own are below.
 const NoticeRule kRules[] = {
     {1, R::Centred, Pick::One, Arg::Int, {"레벨 업! 레벨 %d"}, {"升级！等级 %d"}},
     {2, R::CentredQuiet, Pick::One, Arg::None, {"쓰러졌어요"}, {"你倒下了"}},
-    {3, R::Float, Pick::One, Arg::Int, {"경험치 +%d"}, {"经验 +%d"}, rgba(120, 220, 255, 255)},
+    {3, R::Float, Pick::One, Arg::Int, {"경험치 +%d"}, {"经验 +%d"}, packTextColor(120, 220, 255, 255)},
     {4, R::Notice, Pick::One, Arg::Item, {"%s 획득"}, {"获得 %s"}},
     {5, R::Notice, Pick::One, Arg::None, {"인벤토리가 가득 찼어요"}, {"背包已满"}},
     {7, R::Notice, Pick::One, Arg::Money, {"돈이 부족해요 (%s DN 필요)"}, {"金钱不足（需要 %s DN）"}},
     {8, R::Notice, Pick::One, Arg::Item, {"%s 구매"}, {"购买了 %s"}},
     {9, R::Notice, Pick::One, Arg::Money, {"판매 +%s DN"}, {"出售 +%s DN"}},
-    {10, R::Float, Pick::One, Arg::Money, {"+%s DN"}, {"+%s DN"}, rgba(255, 210, 60, 255)},
+    {10, R::Float, Pick::One, Arg::Money, {"+%s DN"}, {"+%s DN"}, packTextColor(255, 210, 60, 255)},
     {11, R::Notice, Pick::One, Arg::Int, {"정신력이 부족해요 (%d 필요)"}, {"精神不足（需要 %d）"}},
     {13, R::Notice, Pick::One, Arg::Money, {"회복했어요 (-%s DN)"}, {"已恢复（-%s DN）"}},
     {14, R::Notice, Pick::BelowOne, Arg::Money, {"창고가 가득 찼어요", "창고 DN이 한도라 %s DN은 맡길 수 없어요"},
@@ -226,8 +227,6 @@ const TextPair kMachineAttack[2] = {{"물리 공격", "物理攻击"}, {"사이�
 const TextPair kStorageExpanded[2] = {{"창고를 6칸 넓혔어요 · %d칸", "仓库已扩展 6 格 · %d格"},
                                       {"군단 창고를 6칸 넓혔어요 · %d칸", "军团仓库已扩展 6 格 · %d格"}};
 
-const char* choose(const TextPair& pair, int32_t language) { return language == 1 ? pair.zh : pair.ko; }
-
 int32_t pickIndex(Pick pick, int32_t value) {
     switch (pick) {
         case Pick::One: return 0;
@@ -253,18 +252,18 @@ EventNoticeView describeSpecial(uint32_t code, int32_t value, const NoticeFacts&
     const std::string number = std::to_string(value);
     switch (code) {
         case 6:
-            return notice(R::Notice, formatNotice(choose(kWearOrUse[facts.useRecent ? 1 : 0], lang), {number}));
+            return notice(R::Notice, formatNotice(pickLanguage(lang, kWearOrUse[facts.useRecent ? 1 : 0]), {number}));
         case 18: {
             std::string name = facts.psionicName ? facts.psionicName(value) : "";
             return notice(R::Notice, formatNotice(lang == 1 ? "学会了 %s！" : "새 사이오닉을 배웠어요: %s", {name}));
         }
         case 19: {
             int32_t reason = value >= 0 && value <= 7 ? value : 0;
-            return notice(R::Notice, choose(kLearnRefused[reason], lang));
+            return notice(R::Notice, pickLanguage(lang, kLearnRefused[reason]));
         }
         case 25: {
             int32_t i = value == 1 ? 0 : value == 2 ? 1 : value == 3 ? 2 : value == 5 ? 3 : 4;
-            return notice(R::Notice, choose(kPkRefused[i], lang));
+            return notice(R::Notice, pickLanguage(lang, kPkRefused[i]));
         }
         case 31: {
             if (value != 5) return {};
@@ -277,37 +276,37 @@ EventNoticeView describeSpecial(uint32_t code, int32_t value, const NoticeFacts&
             const TextPair* text = &kUpgradeDone;
             for (const UpgradeResult& r : kUpgradeResults)
                 if (r.kind == value / 1000) text = code == 76 ? &r.success : &r.failure;
-            return notice(R::Notice, choose(*text, lang));
+            return notice(R::Notice, pickLanguage(lang, *text));
         }
         case 82: {
             bool known = value >= 1 && facts.itemKnown && facts.itemKnown(value);
             std::string name = known ? itemNameOf(facts, value) : "";
-            return notice(R::Notice, formatNotice(choose(kSaviourRing[known ? 1 : 0], lang), {name}));
+            return notice(R::Notice, formatNotice(pickLanguage(lang, kSaviourRing[known ? 1 : 0]), {name}));
         }
         case 97: {
             EventNoticeView v;
             if (value != 0)
-                v = notice(R::Notice, formatNotice(choose(kHealed[0], lang), {value == 1 ? "Sabre" : "Rifle"}));
+                v = notice(R::Notice, formatNotice(pickLanguage(lang, kHealed[0]), {value == 1 ? "Sabre" : "Rifle"}));
             else
-                v = notice(R::Notice, choose(kHealed[1], lang));
-            v.chatFirst = choose(kHealDone, lang);
+                v = notice(R::Notice, pickLanguage(lang, kHealed[1]));
+            v.chatFirst = pickLanguage(lang, kHealDone);
             return v;
         }
         case 98: {
             int32_t i = value >= 1 && value <= 5 ? value : 4;
-            return notice(R::Notice, choose(kRefining[i - 1], lang));
+            return notice(R::Notice, pickLanguage(lang, kRefining[i - 1]));
         }
         case 120: {
             int32_t i = std::clamp(value % 10, 0, 5);
-            std::string colour = choose(kMachineColours[i], lang);
-            std::string attack = choose(kMachineAttack[value < 10 ? 0 : 1], lang);
-            return notice(R::Notice, formatNotice(choose(kMachine, lang), {colour, attack, std::to_string(10 + 5 * i),
+            std::string colour = pickLanguage(lang, kMachineColours[i]);
+            std::string attack = pickLanguage(lang, kMachineAttack[value < 10 ? 0 : 1]);
+            return notice(R::Notice, formatNotice(pickLanguage(lang, kMachine), {colour, attack, std::to_string(10 + 5 * i),
                                                                            std::to_string(400 - 50 * i)}));
         }
         case 175: {
             uint32_t storage = static_cast<uint32_t>(value) >> 24;
             int32_t cells = value & 0xFFFFFF;
-            return notice(R::Centred, formatNotice(choose(kStorageExpanded[storage == 3 ? 1 : 0], lang),
+            return notice(R::Centred, formatNotice(pickLanguage(lang, kStorageExpanded[storage == 3 ? 1 : 0]),
                                                    {std::to_string(cells)}, 96));
         }
     }
@@ -319,7 +318,7 @@ EventNoticeView describeSpecial(uint32_t code, int32_t value, const NoticeFacts&
 std::string cutUtf8(std::string text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
     size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && isContinuation(static_cast<unsigned char>(text[end]))) --end;
     text.resize(end);
     return text;
 }
@@ -346,7 +345,7 @@ EventNoticeView describeEventNotice(uint32_t code, int32_t value, const NoticeFa
         if (special == code) return describeSpecial(code, value, facts);
     for (const NoticeRule& rule : kRules) {
         if (rule.code != code) continue;
-        const char* format = (facts.language == 1 ? rule.zh : rule.ko)[pickIndex(rule.pick, value)];
+        const char* format = pickLanguage(facts.language, rule.ko, rule.zh)[pickIndex(rule.pick, value)];
         std::string arg;
         switch (rule.arg) {
             case Arg::None: break;

@@ -166,7 +166,7 @@ Rect buffListCellRect(int32_t i, int32_t n) {
 std::string itemIconPath(const GameData& data, int32_t itemId) {
     const ItemInfo* info = data.findItem(itemId);
     if (!info || info->pic < 0) return {};
-    return "items/pic" + std::to_string(info->pic) + ".png";
+    return itemPictureName(info->pic);
 }
 
 }  // namespace kovrane::hud

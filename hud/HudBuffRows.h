@@ -19,7 +19,7 @@ int32_t buffChipCount();             // cached solveBuffChips: 1..12 touch, 15 p
 int32_t solveBuffChips();
 int32_t buffChipLimit();             // chip slots the other solvers treat as laid out
 Rect buffListCellRect(int32_t i, int32_t n);  // cell i of the overflow list of n chips
-// "items/pic<n>.png" of the item's picture, or empty when the item or its picture is unknown.
+// itemPictureName of the item's picture, or empty when the item or its picture is unknown.
 std::string itemIconPath(const GameData& data, int32_t itemId);
 
 }  // namespace kovrane::hud

@@ -142,7 +142,7 @@ void Game::drawHudMenuRow() {
         UiFadeScope fade(*this, frameLabelRoom(r));
         PressScope press(*this, r, 4);
         const FrameButtonText& t = frameMenuRow[i];
-        drawHudButton("hud_menu_btn", t.icon, r, language == 1 ? t.chinese : t.korean, false, 11, false);
+        drawHudButton("hud_menu_btn", t.icon, r, pickLanguage(language, t.korean, t.chinese), false, 11, false);
         if (hud::menuBadge(i, quest, daily, pcLayout != 0, hud.moreMenuOpen)) drawBadgeDot(r);
     }
 }
@@ -152,7 +152,7 @@ void Game::drawHudQuickMenu() {
         const Rect r = hud::quickMenuButtonRect(j);
         UiFadeScope fade(*this, frameLabelRoom(r));
         const FrameButtonText& t = frameQuickMenu[j];
-        const std::string label = language == 1 ? t.chinese : t.korean;
+        const std::string label = pickLanguage(language, t.korean, t.chinese);
         if (j == 3) {
             drawHudButton("hud_menu_btn", "", r, "#1", true, 14, false);
             drawOutlinedText(label, r.x + r.w / 2, r.y + r.h, hud::white, 12);
@@ -207,7 +207,7 @@ void Game::drawQuickSlotRow() {
         const int32_t n = bagItemCount(id);
         const bool item = i >= 3;
         if (info->pic >= 0) {
-            const std::string name = "items/pic" + std::to_string(info->pic) + ".png";
+            const std::string name = itemPictureName(info->pic);
             Picture* picture = item && n == 0 ? itemPicture(name) : nullptr;
             if (picture && picture->texture) SDL_SetTextureColorMod(picture->texture, 90, 90, 90);
             drawIcon(name, r.x + 5, r.y + 5, r.w - 10, r.h - 10);
@@ -306,7 +306,7 @@ void Game::drawSysButtons() {
         const FrameSysButton& b = frameSysButtons[l];
         const KitPiece* icon = ui.kit.find(b.icon);
         const bool ownIcon = icon && icon->fromKit;
-        const std::string label = language == 1 ? b.chinese : b.korean;
+        const std::string label = pickLanguage(language, b.korean, b.chinese);
         drawHudButton(b.face, ownIcon ? b.icon : "", r, label, sel, 11, false);
         if (ownIcon) assets.drawStyledText(label, r.x + r.w / 2, r.y + r.h, frameLabelStyle(sel ? hud::gold : hud::white));
     }

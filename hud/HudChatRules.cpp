@@ -1,4 +1,5 @@
 #include "hud/HudChat.h"
+#include "core/Language.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ const char* chatTabLabel(int32_t tab, int32_t language) {
     static const char* const korean[chatTabCount] = {"전체", "버디", "외침", "길드", "시스템"};
     static const char* const chinese[chatTabCount] = {"全体", "队伍", "呐喊", "军团", "系统"};
     const int32_t t = std::clamp(tab, 0, chatTabCount - 1);
-    return language == 1 ? chinese[t] : korean[t];
+    return pickLanguage(language, korean[t], chinese[t]);
 }
 
 const char* chatChannelPrefix(int32_t channel, int32_t language) {

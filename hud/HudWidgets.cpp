@@ -137,8 +137,7 @@ void Game::drawItemTile(const ItemRecord& r, Rect rect) {
     if (r.itemId < 0 || r.count <= 0) return;
     const ItemInfo* info = data.findItem(r.itemId);
     if (!info || info->pic < 0) return;
-    const std::string number = std::to_string(info->pic);
-    const std::string name = "items/pic" + number + ".png";
+    const std::string name = itemPictureName(info->pic);
     Picture* picture = itemPicture(name);
     if (!hasTexture(picture)) return;
 
@@ -150,7 +149,7 @@ void Game::drawItemTile(const ItemRecord& r, Rect rect) {
     hud::TileClass tile = hud::tileClass(info->pic);
     if (tile == hud::TileClass::unknown) {
         // The recoloured copy is only asked for its pixels: the callback may run on a decoder thread.
-        const std::string hd = "items_hd/pic" + number + ".png";
+        const std::string hd = "items_hd/pic" + std::to_string(info->pic) + ".png";
         static const Recolour classify = [](uint8_t* pixels, int w, int h, int pitch, int pictureNumber) {
             hud::storeTileClass(pictureNumber, hud::isFullTile(pixels, w, h, pitch));
         };

@@ -21,7 +21,7 @@ const char* pickerTitle(int32_t slot, int32_t language) {
     static const char* const korean[4] = {"HP 물약", "PP 물약", "만능 물약", "소모품"};
     static const char* const chinese[4] = {"HP药水", "PP药水", "万能药水", "消耗品"};
     const auto k = static_cast<size_t>(std::clamp(slot, 0, 3));
-    return language == 1 ? chinese[k] : korean[k];
+    return pickLanguage(language, korean[k], chinese[k]);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void Game::drawPotionPicker() {
         const ItemInfo* info = id >= 0 ? data.findItem(id) : nullptr;
         if (info) {
             if (info->pic >= 0)
-                drawIcon("items/pic" + std::to_string(info->pic) + ".png", picker.x + d + 28, picker.y + 52, 44, 44);
+                drawIcon(itemPictureName(info->pic), picker.x + d + 28, picker.y + 52, 44, 44);
             TextStyle count;
             count.fontKind = 3;
             count.size = 13;

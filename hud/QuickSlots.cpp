@@ -14,8 +14,6 @@ namespace kovrane {
 
 namespace hud {
 
-size_t openBagCells(int32_t bagRows) { return 6 * static_cast<size_t>(std::clamp(bagRows, 4, 100)); }
-
 bool quickSlotFits(const ItemInfo* info, int32_t slot, bool usable) {
     if (slot >= 3 && slot < quickSlotCount) return usable;
     if (slot < 0 || slot >= 3 || !info || info->wear != potionWear) return false;
@@ -71,7 +69,7 @@ Rect slotPickerSquare(Rect picker, size_t k) {
 namespace {
 
 std::span<const ItemRecord> openBagOf(const ItemsState& items) {
-    return {items.bag.data(), std::min(items.bag.size(), hud::openBagCells(items.bagRows))};
+    return {items.bag.data(), std::min(items.bag.size(), static_cast<size_t>(items.usableBagCells()))};
 }
 
 }  // namespace

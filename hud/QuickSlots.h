@@ -26,9 +26,6 @@ inline constexpr const char* quickSlotFile = "potion_slots.txt";
 inline constexpr int32_t potionWear = 101;
 inline constexpr int32_t savedPlacesWear = 105;
 
-// The bag cells the quick slots draw from: the first rows x 6, rows clamped to 4..100.
-size_t openBagCells(int32_t bagRows);
-
 // Whether an item fits a slot: slot 0 a potion with HP, 1 with PP, 2 with both; slots 3 to 5 whatever `usable`
 // says. An unknown item (info null) fits no potion slot.
 bool quickSlotFits(const ItemInfo* info, int32_t slot, bool usable);

@@ -173,23 +173,7 @@ void Game::drawAccessorySocket(Rect rect, int32_t kind, const ItemRecord* record
         drawItemSlot(rect, record ? record->itemId : -1, record ? record->count : 0, false);
     } else {
         if (!gem.empty()) drawUpgradePicture(*this, gem, rect);
-        if (record) {
-            if (const ItemInfo* info = data.findItem(record->itemId)) {
-                const std::string icon = "items/pic" + std::to_string(info->pic) + ".png";
-                Picture* pic = assets.texture(icon, false);
-                const int32_t d = rect.w / 6;
-                if (pic && pic->texture)
-                    drawIcon(icon, rect.x + d, rect.y + d, rect.w - 2 * d, rect.h - 2 * d);
-                else
-                    drawTextFit(itemName(record->itemId), Rect{rect.x + 4, rect.y, rect.w - 8, rect.h}, 13,
-                                boardIconNameColour, textAlignCentre, 10);
-            }
-            if (record->count > 1) {
-                const std::string n = std::to_string(record->count);
-                assets.drawText(n, rect.x + rect.w - 8 - assets.measureText(n, 14), rect.y + rect.h - 22,
-                                packTextColor(255, 255, 255), 14);
-            }
-        }
+        if (record) drawSocketItem(*this, rect, *record);
     }
     if (record) {
         drawSocketRing(rect, record->grade);

@@ -176,7 +176,7 @@ void Game::confirmUpgrade(Point p) {
         cancelTargetedUse();
     // The last stone of a stack went with the request: the next stack of the same item takes its place.
     if (mode == -1 || (mode == -2 && m == 964)) {
-        const int32_t n = std::min(usableBagCells(), bagCells);
+        const int32_t n = std::min(items.usableBagCells(), bagCells);
         for (int32_t c = 0; c < n; ++c) {
             const ItemRecord& r = items.bag[static_cast<size_t>(c)];
             if (c == pick || r.isEmpty() || r.itemId != m) continue;

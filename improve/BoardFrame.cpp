@@ -61,22 +61,25 @@ void Game::drawUpgradeSocket(Rect rect, bool big, const ItemRecord* record, bool
         drawItemSlot(rect, record ? record->itemId : -1, record ? record->count : 0, false);
         return;
     }
-    if (!record) return;
-    if (const ItemInfo* info = data.findItem(record->itemId)) {
-        const std::string icon = "items/pic" + std::to_string(info->pic) + ".png";
-        Picture* p = assets.texture(icon, false);
+    if (record) drawSocketItem(*this, rect, *record);
+}
+
+void drawSocketItem(Game& g, Rect rect, const ItemRecord& record) {
+    if (const ItemInfo* info = g.data.findItem(record.itemId)) {
+        const std::string icon = itemPictureName(info->pic);
+        Picture* p = g.assets.texture(icon, false);
         if (p && p->texture) {
             const int32_t d = rect.w / 6;
-            drawIcon(icon, rect.x + d, rect.y + d, rect.w - 2 * d, rect.h - 2 * d);
+            g.drawIcon(icon, rect.x + d, rect.y + d, rect.w - 2 * d, rect.h - 2 * d);
         } else {
-            drawTextFit(itemName(record->itemId), Rect{rect.x + 4, rect.y, rect.w - 8, rect.h}, 13,
-                        boardIconNameColour, textAlignCentre, 10);
+            g.drawTextFit(g.itemName(record.itemId), Rect{rect.x + 4, rect.y, rect.w - 8, rect.h}, 13,
+                          boardIconNameColour, textAlignCentre, 10);
         }
     }
-    if (record->count > 1) {
-        const std::string n = std::to_string(record->count);
-        assets.drawText(n, rect.x + rect.w - 8 - assets.measureText(n, 14), rect.y + rect.h - 22,
-                        packTextColor(255, 255, 255), 14);
+    if (record.count > 1) {
+        const std::string n = std::to_string(record.count);
+        g.assets.drawText(n, rect.x + rect.w - 8 - g.assets.measureText(n, 14), rect.y + rect.h - 22,
+                          packTextColor(255, 255, 255), 14);
     }
 }
 

@@ -15,6 +15,8 @@ inline bool inBox(Point p, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
 }
 // Draws ui_new/upgrade/<name> stretched over rect; false when the picture is not there (the caller's fallback).
 bool drawUpgradePicture(Game& g, const std::string& name, Rect rect);
+// A socket's item over the socket picture: its icon (its name while the icon is missing) and the count above 1.
+void drawSocketItem(Game& g, Rect rect, const ItemRecord& record);
 // The item table's entry of a picked record (null: no pick or an unknown item).
 const ItemInfo* infoOf(const Game& g, const ItemRecord* r);
 

@@ -37,7 +37,7 @@ EnhancePicks enhancePicks(const Game& g) {
 }
 
 bool someCellSuits(const Game& g, int32_t material) {
-    const int32_t n = std::min(g.usableBagCells(), bagCells);
+    const int32_t n = std::min(g.items.usableBagCells(), bagCells);
     for (int32_t c = 0; c < n; ++c) {
         const ItemRecord& r = g.items.bag[static_cast<size_t>(c)];
         if (!r.isEmpty() && canUpgradeWith(g.data.findItem(r.itemId), r, material)) return true;

@@ -1,4 +1,5 @@
 #include "improve/GachaTexts.h"
+#include "core/Language.h"
 
 #include "assets/Text.h"
 #include "core/Notices.h"
@@ -25,7 +26,7 @@ std::string gradeName(int32_t grade, bool chinese) {
     static const char* const ko[] = {"일반", "고급", "희귀", "영웅", "전설", "신화"};
     static const char* const zh[] = {"普通", "高级", "稀有", "英雄", "传说", "神话"};
     const int32_t i = std::clamp(grade, 1, 6) - 1;
-    return chinese ? zh[i] : ko[i];
+    return pickLanguage(chinese, ko[i], zh[i]);
 }
 
 std::string statName(int32_t type, bool chinese) {
@@ -43,7 +44,7 @@ std::string statName(int32_t type, bool chinese) {
         {102, "공격 속도", "攻击速度"}, {103, "사이오닉 속도", "施法速度"},
         {104, "받는 데미지 감소", "伤害减免"}, {105, "추가 피해", "追加伤害"}};
     for (const Row& r : rows)
-        if (r.type == type) return chinese ? r.zh : r.ko;
+        if (r.type == type) return pickLanguage(chinese, r.ko, r.zh);
     return "?";
 }
 
@@ -81,7 +82,7 @@ std::string gachaRefusalText(int32_t code, uint32_t value, bool chinese) {
         {8, "잠시 후 다시", "请稍候"},          {10, "죽은 상태", "死亡状态"}};
     const char* format = chinese ? "暂时无法使用" : "지금은 안 됨";
     for (const Row& r : rows)
-        if (r.code == code) format = chinese ? r.zh : r.ko;
+        if (r.code == code) format = pickLanguage(chinese, r.ko, r.zh);
     // %d of a u32 prints the signed value, as the server's number reads.
     const std::string number = std::to_string(static_cast<int32_t>(value));
     return formatNotice(format, {number}, 96);

@@ -29,7 +29,7 @@ constexpr uint32_t kGachaRed = packTextColor(255, 77, 94);
 constexpr uint32_t kGachaSelectedTint = packTextColor(255, 220, 160);
 
 const std::string& gachaKindName(const Game& g, const TransformKind& k) {
-    return g.language == 1 ? k.nameZh : k.nameKo;
+    return pickLanguage(g.language, k.nameKo, k.nameZh);
 }
 
 std::string gachaCountText(const char* format, int32_t a, int32_t b = 0) {
@@ -37,8 +37,6 @@ std::string gachaCountText(const char* format, int32_t a, int32_t b = 0) {
     std::snprintf(text, sizeof text, format, a, b);
     return text;
 }
-
-uint32_t withAlpha(uint32_t colour, uint8_t alpha) { return (colour & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24; }
 
 void drawGachaLook(Game& g, const TransformKind& kind, Rect box, float time, int32_t direction, bool silhouette) {
     Game::drawLookPreview(g.world.looks, g.assets, g.renderer, g.transformLookSpec(kind), box, time, direction, 1.0f,
@@ -251,7 +249,7 @@ void Game::drawCollectionPage() {
         const Rect row = gachaCollectionRowRect(L, R, i, sets);
         const int32_t h = row.h;
         drawSectionPanel(row, complete);
-        drawTextFit(zh ? set.nameZh : set.nameKo, Rect{L + 38, row.y, 110, h}, 18, complete ? kGachaGold : kGachaWhite,
+        drawTextFit(pickLanguage(zh, set.nameKo, set.nameZh), Rect{L + 38, row.y, 110, h}, 18, complete ? kGachaGold : kGachaWhite,
                     textAlignLeft, 12);
         int32_t have = 0;
         for (int32_t id : set.members)

@@ -86,7 +86,7 @@ void drawRevealCardFrame(Game& g, const RevealConfig& c, int32_t e, Rect d) {
 }
 
 const std::string& revealKindName(const Game& g, const TransformKind& k) {
-    return g.language == 1 ? k.nameZh : k.nameKo;
+    return pickLanguage(g.language, k.nameKo, k.nameZh);
 }
 
 void drawRevealCard(Game& g, const RevealConfig& c, int32_t i, int32_t n, int32_t cx, float t, float sx, float sy) {

@@ -71,22 +71,22 @@ bool Game::useRuneItem(int32_t itemId) {
     items.dropArmed = false;
     items.classicStatusWindow.open = false;
     clearRuneWindowPicks(s);
-    if (itemId == 1476) {
+    if (itemId == unidentifiedRuneItem) {
         s.tab = 0;
         sendRuneRequest({4}, {});
-    } else if (itemId == 1479) {
+    } else if (itemId == rareRuneBoxItem) {
         s.tab = 2;
         sendRuneRequest({9}, {});
-    } else if (itemId == 1480) {
+    } else if (itemId == heroRuneBoxItem) {
         s.tab = 2;
         s.heroChoice = 0;
-    } else if (itemId == 1481) {
+    } else if (itemId == runeCharmItem) {
         s.tab = 1;
         s.useCharm = true;
     } else if (itemId == blessing) {
         s.tab = 1;
         s.useBlessing = true;
-    } else if (itemId == 1477 || itemId == 1478) {
+    } else if (itemId == runeFragmentItem || itemId == 1478) {
         s.tab = 2;
     } else {
         s.tab = 0;

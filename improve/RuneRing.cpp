@@ -46,14 +46,14 @@ const char* ringNodePicture(int32_t lit) {
 const char* ringSlotLabel(int32_t slot, int32_t language) {
     static const char* labels[2][6] = {{"머리", "왼팔", "왼다리", "가슴", "오른팔", "오른다리"},
                                        {"头部", "左臂", "左腿", "胸部", "右臂", "右腿"}};
-    return labels[language == 1 ? 1 : 0][std::clamp(slot, 0, 5)];
+    return pickLanguage(language, labels[0][std::clamp(slot, 0, 5)], labels[1][std::clamp(slot, 0, 5)]);
 }
 
 const char* ringEffectName(int32_t index, int32_t language) {
     static const char* names[2][10] = {
         {"공격", "사이오닉 공격", "명중", "회피", "방어", "생명", "정신", "사이오닉 저항", "주능력치", "모든 기술"},
         {"攻击", "魔法攻击", "命中", "回避", "防御", "生命", "精神", "魔抗", "主属性", "所有技术"}};
-    return names[language == 1 ? 1 : 0][std::clamp(index, 0, 9)];
+    return pickLanguage(language, names[0][std::clamp(index, 0, 9)], names[1][std::clamp(index, 0, 9)]);
 }
 
 // A picture drawn with normal blending, tinted and at an alpha; the texture's own values are put back.

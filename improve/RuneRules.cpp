@@ -111,11 +111,11 @@ const char* runeTypeKey(int32_t type) {
 }
 
 std::string runeTypeName(int32_t type, int32_t language) {
-    return type >= 0 && type <= 2 ? runeTypeNames[language == 1 ? 1 : 0][type] : "";
+    return type >= 0 && type <= 2 ? pickLanguage(language, runeTypeNames[0][type], runeTypeNames[1][type]) : "";
 }
 
 std::string runeGradeName(int32_t grade, int32_t language) {
-    return runeGradeNames[language == 1 ? 1 : 0][std::clamp(grade, 0, 6)];
+    return pickLanguage(language, runeGradeNames[0][std::clamp(grade, 0, 6)], runeGradeNames[1][std::clamp(grade, 0, 6)]);
 }
 
 std::string formatDn(int64_t amount, bool chinese) {
@@ -135,12 +135,11 @@ std::string formatDn(int64_t amount, bool chinese) {
 }
 
 std::string runeNameText(const RuneRecord& rune, int32_t language) {
-    const int lang = language == 1 ? 1 : 0;
     const int32_t type = runeTypeOfKind(rune.kind);
-    std::string s = runeGradeNames[lang][std::clamp(rune.grade, 0, 6)];
+    std::string s = runeGradeName(rune.grade, language);
     s += ' ';
-    if (type >= 0) s += runeTypeNames[lang][type];
-    s += lang == 1 ? "符文" : " 룬";
+    s += runeTypeName(type, language);
+    s += pickLanguage(language, " 룬", "符文");
     if (rune.level > 0) s += " +" + std::to_string(rune.level);
     return s;
 }
@@ -194,17 +193,17 @@ std::string runeRefusalLine(int32_t code, int32_t value, int32_t language) {
         case 7: return pick("칸을 먼저 여세요: ", "请先开启: ") + formatDn(value, zh);
         case 8: return runeFormat(zh ? "符文背包已满 (%lld)" : "룬 가방이 꽉 참 (%lld)", value);
         case 9:
-            if (value == 0 || value == 1476) return pick("미감정 룬이 없어요", "没有未鉴定符文");
+            if (value == 0 || value == unidentifiedRuneItem) return pick("미감정 룬이 없어요", "没有未鉴定符文");
             return pick("재료가 부족해요", "材料不足");
         case 10: return pick("같은 등급 3개가 필요해요", "需要3个同等级符文");
         case 11: return pick("최고 등급이에요", "已是最高等级");
         case 13: return pick("잠시 뒤 다시", "请稍后再试");
         case 14:
             if (value == 983) return pick("축복 보석이 없어요", "没有祝福宝石");
-            if (value == 1479) return pick("희귀 룬 상자가 없어요", "没有稀有符文箱");
-            if (value == 1480) return pick("영웅 룬 상자가 없어요", "没有英雄符文箱");
-            if (value == 1481) return pick("보호부가 없어요", "没有符文保护符");
-            if (value == 1477 || (value >= 1 && value <= 999))
+            if (value == rareRuneBoxItem) return pick("희귀 룬 상자가 없어요", "没有稀有符文箱");
+            if (value == heroRuneBoxItem) return pick("영웅 룬 상자가 없어요", "没有英雄符文箱");
+            if (value == runeCharmItem) return pick("보호부가 없어요", "没有符文保护符");
+            if (value == runeFragmentItem || (value >= 1 && value <= 999))
                 return runeFormat(zh ? "符文碎片不足 (%lld)" : "룬 조각이 부족해요 (%lld)", value);
             if (value > 0) return runeFormat(zh ? "材料不足 (%lld)" : "재료가 부족해요 (%lld)", value);
             return pick("재료가 부족해요", "材料不足");

@@ -189,7 +189,7 @@ void Game::drawRuneWindow(Rect win) {
     panel(win);
     assets.drawText(pickLanguage(language, "룬 가방", "符文背包"), x + w / 2, y + 20, runeGold, 20, true, true);
     static const char* tabNames[2][3] = {{"룬", "합성", "분해"}, {"符文", "合成", "分解"}};
-    for (int32_t k = 0; k < 3; ++k) tabButton(runeTabRect(win, k), tabNames[language == 1 ? 1 : 0][k], s.tab == k);
+    for (int32_t k = 0; k < 3; ++k) tabButton(runeTabRect(win, k), pickLanguage(language, tabNames[0][k], tabNames[1][k]), s.tab == k);
     text(runePrintf("%zu / %d", s.bag.size(), s.bagCapacity), x + 40, y + 126, runePaleBlue, 16);
 
     const int32_t pages = runeBagPageCount(s.bag.size());
@@ -371,9 +371,9 @@ void Game::drawRuneWindow(Rect win) {
                                         items.money >= static_cast<int64_t>(o.dn);
                 const Rect r = runeOfferRect(win, static_cast<int32_t>(j));
                 windowButton(r, "", false, affordable && !busy);
-                const char* item = o.itemId == 1476   ? pickLanguage(language, "미감정 룬", "未鉴定符文")
-                                   : o.itemId == 1479 ? pickLanguage(language, "희귀 상자", "稀有符文箱")
-                                                      : pickLanguage(language, "아이템", "物品");
+                const char* item = o.itemId == unidentifiedRuneItem ? pickLanguage(language, "미감정 룬", "未鉴定符文")
+                                   : o.itemId == rareRuneBoxItem    ? pickLanguage(language, "희귀 상자", "稀有符文箱")
+                                                                    : pickLanguage(language, "아이템", "物品");
                 const std::string first = runePrintf("%s x%d", item, o.count);
                 const std::string second = runePrintf(pickLanguage(language, "조각 %d + %s", "碎片 %d + %s"),
                                                       static_cast<int32_t>(o.fragments),

@@ -16,7 +16,6 @@ constexpr int32_t runeMaxPicks = 3;
 constexpr int32_t runeTopGrade = 6;
 constexpr float runeFreshResultSeconds = 4.0f;
 constexpr int32_t runeBlessingRefusalValue = 983;
-constexpr int32_t runeCharmItem = 1481;
 
 bool runeBagIndexIn(const RuneState& s, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < s.bag.size();

@@ -79,6 +79,12 @@ struct RuneState {
 
 // Selections from 100 up name ring slots, so only bag indices below this can be selected.
 inline constexpr int32_t runeRingSelectionBase = 100;
+// Rune items known by id; 1476..1482 and the blessing gem are the rune items of the bag checksum.
+inline constexpr int32_t unidentifiedRuneItem = 1476;
+inline constexpr int32_t runeFragmentItem = 1477;
+inline constexpr int32_t rareRuneBoxItem = 1479;
+inline constexpr int32_t heroRuneBoxItem = 1480;
+inline constexpr int32_t runeCharmItem = 1481;
 // The rune features need at least this application build.
 inline constexpr int32_t runeMinBuild = 20;
 

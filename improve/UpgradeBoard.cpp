@@ -121,7 +121,7 @@ bool Game::accessoryBoardOpen() const {
 bool Game::boardPickActive() const { return sharedBoardOpen() || accessoryBoardOpen(); }
 
 int32_t Game::findBagCellByItem(int32_t itemId) const {
-    const int32_t n = std::min(usableBagCells(), bagCells);
+    const int32_t n = std::min(items.usableBagCells(), bagCells);
     for (int32_t i = 0; i < n; ++i) {
         const ItemRecord& r = items.bag[static_cast<size_t>(i)];
         if (r.itemId == itemId && r.count > 0) return i;

@@ -203,7 +203,7 @@ void Game::drawBagTools() {
     beginToolGrid(ui.bagGridClip);
     for (int32_t n = 0; n < 48; ++n) {
         const int32_t cell = firstRow * 6 + n;
-        if (cell >= usableBagCells()) break;
+        if (cell >= items.usableBagCells()) break;
         if (items.bag[static_cast<size_t>(cell)].isEmpty() || !isProtectedCell(cell)) continue;
         drawKitPiece("hud_sym_lock", Rect{P.x + 40 + (n % 6) * 60 + 2, P.y + 78 + (n / 6) * 60 - within + 2, 20, 20});
     }

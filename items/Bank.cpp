@@ -111,7 +111,6 @@ const ItemRecord* bankPickedRecord(const Game& g, bool& fromBank, int32_t& cell)
 // A bag stack moves at most 1000 at a time; a bank stack whole.
 int32_t bankMoveMaximum(const ItemRecord& r, bool fromBank) { return fromBank ? r.count : std::min(r.count, bankDepositMost); }
 
-int32_t bankBagCellsOpen(const Game& g) { return 6 * std::clamp(g.items.bagRows, 4, 100); }
 int32_t bankFirstBagCell(const Game& g) {
     return 6 * static_cast<int32_t>(g.items.bagScroll.scroll / static_cast<float>(std::max(g.items.bagScroll.rowHeight, 1)));
 }
@@ -151,7 +150,7 @@ void drawBankGrid(Game& g) {
 void drawBankBag(Game& g, int32_t x0) {
     const int32_t offset =
         g.beginBagGrid(bankBagCellRect(x0, 0), bankBagCellRect(x0, 6), bankBagCellRect(x0, 23));
-    const int32_t first = bankFirstBagCell(g), open = bankBagCellsOpen(g);
+    const int32_t first = bankFirstBagCell(g), open = g.items.usableBagCells();
     for (int32_t j = 0; j < 30; ++j) {
         const int32_t cell = first + j;
         if (cell >= open || cell >= bagCells) break;
@@ -333,7 +332,7 @@ bool Game::onBankClick(uint64_t packed) {
     for (int32_t j = 0; j < 24; ++j) {
         if (!bankInside(p, bankBagCellRect(x0, j))) continue;
         const int32_t cell = firstBag + j;
-        if (cell < 0 || cell >= bankBagCellsOpen(*this) || cell >= bagCells) return true;
+        if (cell < 0 || cell >= items.usableBagCells() || cell >= bagCells) return true;
         const ItemRecord& r = items.bag[static_cast<size_t>(cell)];
         if (isDoubleTap(cell) && !r.isEmpty()) {
             bankDoubleTapMove(*this, banksub::depositItem, cell, r);

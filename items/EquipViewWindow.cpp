@@ -89,7 +89,7 @@ Rect equipViewDetailRect(Rect w, Rect s, int32_t viewWidth, int32_t safeLeft, in
 
 const char* equipViewClassName(int32_t classIndex, int32_t language) {
     static constexpr const char* names[4][2] = {{"격투", "拳师"}, {"사이오닉", "法师"}, {"도검", "剑师"}, {"총기", "枪手"}};
-    return names[std::clamp(classIndex, 0, 3)][language == 1 ? 1 : 0];
+    return pickLanguage(language, names[std::clamp(classIndex, 0, 3)][0], names[std::clamp(classIndex, 0, 3)][1]);
 }
 
 std::string equipViewLevelText(const EquipView& v, int32_t language) {

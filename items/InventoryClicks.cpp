@@ -58,7 +58,7 @@ void closeInventory(Game& g) {
 // Step 7: a click on a visible bag cell. Always takes the click.
 void bagCellClick(Game& g, int32_t c) {
     const int32_t mode = g.items.bagToolKind;
-    if (c >= g.usableBagCells()) {
+    if (c >= g.items.usableBagCells()) {
         if (c < g.bagGridCells() && mode == 0 && !g.items.identifyBar && !g.items.stoneBar) g.items.bagExpansionOpen = true;
         return;
     }
@@ -68,7 +68,7 @@ void bagCellClick(Game& g, int32_t c) {
     const int32_t id = has ? cell.itemId : -1;
     const int32_t sel = g.items.selectedBagCell;
     if (g.bagToolsUsable()) {
-        if (!g.items.dropArmed && !has && sel >= 0 && sel < g.usableBagCells() && bagCellHolds(g, sel)) {
+        if (!g.items.dropArmed && !has && sel >= 0 && sel < g.items.usableBagCells() && bagCellHolds(g, sel)) {
             g.sendSlotPairRequest(msg::MoveItemRequest, slotNumberOfCell(sel), slotNumberOfCell(c));
             g.ui.doubleTapIndex = -1;  // the next tap cannot complete a double tap
         } else if (g.isDoubleTap(c) && has && g.data.findItem(id) && g.useItem(c)) {
@@ -84,7 +84,7 @@ void identifyBarClick(Game& g, Point p) {
     const int32_t R = rightColumnX();
     if (!inX(p.x, R + 30, R + 409) || !inY(p.y, 508, 559)) return;
     std::vector<int32_t> cells;
-    for (int32_t c = 0; c < g.usableBagCells(); ++c)
+    for (int32_t c = 0; c < g.items.usableBagCells(); ++c)
         if (bagCellHolds(g, c) && g.items.bag[static_cast<size_t>(c)].itemId == 908) cells.push_back(c);
     if (!cells.empty()) g.sendSlotListRequest(msg::IdentifyItemsRequest, cells);
 }

@@ -67,16 +67,16 @@ constexpr const char* invBodyLabels[5][2] = {{"E-BODY\n머리", "机械头"},
 
 const char* wornSlotLabel(int32_t slot, int32_t language) {
     if (slot < 0 || slot >= wornSlots) return "";
-    return language == 1 ? invWornTable[slot].chinese : invWornTable[slot].korean;
+    return pickLanguage(language, invWornTable[slot].korean, invWornTable[slot].chinese);
 }
 const char* equipPageTabText(int32_t tab, int32_t language) {
     static constexpr const char* texts[3][2] = {{"장비", "装备"}, {"E-BODY · 가디언", "机械身体 · 守护"}, {"룬", "符文"}};
     if (tab < 0 || tab > 2) return "";
-    return texts[tab][language == 1 ? 1 : 0];
+    return pickLanguage(language, texts[tab][0], texts[tab][1]);
 }
 const char* eBodySlotLabel(int32_t slot, int32_t language) {
     if (slot < 0 || slot > 4) return "";
-    return invBodyLabels[slot][language == 1 ? 1 : 0];
+    return pickLanguage(language, invBodyLabels[slot][0], invBodyLabels[slot][1]);
 }
 
 Rect equipSlotRect(int32_t slot) {
@@ -364,7 +364,7 @@ void invValues(Game& g) {
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t value = effective ? g.items.combatValues[i] : g.items.stats[i];
         const uint32_t colour = effective && value != g.items.stats[i] ? invChangedStat : textPaleBlue;
-        std::snprintf(buffer, sizeof buffer, "%s ", g.language == 1 ? chinese[i] : korean[i]);
+        std::snprintf(buffer, sizeof buffer, "%s ", pickLanguage(g.language, korean[i], chinese[i]));
         x += text(x, 468, textPaleBlue, 15);
         std::snprintf(buffer, sizeof buffer, "%d", value);
         x += text(x, 468, colour, 15) + (g.language == 1 ? 8 : 14);
@@ -484,7 +484,7 @@ void invSelectionTip(Game& g, int32_t bx) {
 void invBagGrid(Game& g) {
     const int32_t offset = g.beginBagGrid(g.bagCellRect(0), g.bagCellRect(6), g.bagCellRect(41));
     const int32_t first = firstVisibleBagCell(g);
-    const int32_t open = g.usableBagCells(), limit = g.bagGridCells();
+    const int32_t open = g.items.usableBagCells(), limit = g.bagGridCells();
     const uint32_t elapsed = clock::ticks() - g.items.bagFlash.ticks;
     const int32_t flashRow = g.items.bagFlash.ticks != 0 ? g.items.bagFlash.firstCell / 6 : -1;
     for (int32_t c = 0; c < 48; ++c) {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t detailLineHeight = 23;
 constexpr int32_t detailTextSize = 20;
-constexpr uint32_t detailColour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
-
 bool popupRectsOverlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 TextStyle detailLineStyle(uint32_t colour) {
@@ -154,8 +152,8 @@ void Game::drawItemDetail() {
     x = rect.x;
     y = rect.y;
     registerGlassRect(rect);
-    fillRectBlended(renderer, rect, detailColour(0, 0, 0, 204));
-    const uint32_t light = detailColour(160, 160, 160, 255), dark = detailColour(32, 32, 32, 255);
+    fillRectBlended(renderer, rect, packTextColor(0, 0, 0, 204));
+    const uint32_t light = packTextColor(160, 160, 160, 255), dark = packTextColor(32, 32, 32, 255);
     fillRectBlended(renderer, Rect{x, y, w, 1}, light);
     fillRectBlended(renderer, Rect{x, y, 1, h}, light);
     fillRectBlended(renderer, Rect{x, y + h - 1, w, 1}, dark);
@@ -182,14 +180,14 @@ void Game::drawItemDetail() {
         const TipLine& l = lines[i];
         const int32_t top = y + 5 + detailLineHeight * static_cast<int32_t>(i) - offset;
         if (l.text.empty() || top + detailLineHeight <= y || top >= y + h) continue;
-        assets.drawStyledText(l.text, x + w / 2 + 1, top - 2 + 1, detailLineStyle(detailColour(0, 0, 0, 255)));
+        assets.drawStyledText(l.text, x + w / 2 + 1, top - 2 + 1, detailLineStyle(packTextColor(0, 0, 0, 255)));
         assets.drawStyledText(l.text, x + w / 2, top - 2, detailLineStyle(l.colour));
     }
     if (overflow > 0) {
         int32_t barH = h * (h - 8) / contentH;
         if (barH < 9) barH = 8;
         const int32_t barY = y + 4 + offset * (h - barH - 8) / overflow;
-        fillRectBlended(renderer, Rect{x + w - 5, barY, 3, barH}, detailColour(226, 192, 112, 230));
+        fillRectBlended(renderer, Rect{x + w - 5, barY, 3, barH}, packTextColor(226, 192, 112, 230));
     }
     if (hadClip) SDL_RenderSetClipRect(renderer, &previous);
     else SDL_RenderSetClipRect(renderer, nullptr);

@@ -3,6 +3,7 @@
 
 #include "items/ItemTexts.h"
 #include "core/Language.h"
+#include "core/Notices.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -539,13 +540,7 @@ std::string formatTableText(size_t buffer, const char* format, int32_t value) {
 }  // namespace
 
 std::string cutToBuffer(std::string text, size_t buffer) {
-    if (buffer == 0) return std::string();
-    if (text.size() < buffer) return text;
-    size_t end = buffer - 1;
-    // Back off continuation bytes so the cut falls before a character's lead byte.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    return text;
+    return buffer == 0 ? std::string() : cutUtf8(std::move(text), buffer - 1);
 }
 
 std::string formatCut(size_t buffer, const char* format, ...) {
@@ -579,7 +574,7 @@ std::string guardianAttributeText(int32_t id, int32_t language, bool& dimmed) {
     if (id < 1 || id > 42) return std::string();
     const TieredText& a = guardianAttributes[(id - 1) / 3];
     dimmed = a.dimmed;
-    return formatTableText(shortTextBuffer, language == 1 ? a.chinese : a.korean, a.values[(id - 1) % 3]);
+    return formatTableText(shortTextBuffer, pickLanguage(language, a.korean, a.chinese), a.values[(id - 1) % 3]);
 }
 
 std::string increaserText(int32_t id, int32_t language, bool& dimmed) {
@@ -588,7 +583,7 @@ std::string increaserText(int32_t id, int32_t language, bool& dimmed) {
     const int32_t k = (id - 3) / 10, s = (id - 3) % 10 + 1;
     const StepText& t = increasers[k];
     dimmed = k == 3 || id > 52;
-    std::string text = formatTableText(shortTextBuffer, language == 1 ? t.chinese : t.korean, s * t.step);
+    std::string text = formatTableText(shortTextBuffer, pickLanguage(language, t.korean, t.chinese), s * t.step);
     text += language == 1 ? "（" + std::to_string(s) + "级）" : " (" + std::to_string(s) + "단계)";
     return cutToBuffer(std::move(text), shortTextBuffer);
 }
@@ -608,7 +603,7 @@ std::string chineseGuardianStatText(int32_t id) {
 std::string optionKindText(int32_t kind, int32_t value, int32_t language) {
     if (kind < 1 || kind > 39) return std::string();
     const KindText& k = optionKinds[kind];
-    const char* text = language == 1 ? k.chinese : k.korean;
+    const char* text = pickLanguage(language, k.korean, k.chinese);
     if (kind >= 6 && kind <= 21) return formatCut(shortTextBuffer, "%s +%d", text, value);
     return formatTableText(shortTextBuffer, text, kind == 27 ? speedSteps(value) : value);
 }
@@ -616,7 +611,7 @@ std::string optionKindText(int32_t kind, int32_t value, int32_t language) {
 std::string bonusKindText(int32_t kind, int32_t value, int32_t language) {
     if (kind < 1 || kind > 30) return std::string();
     const KindText& k = bonusKinds[kind];
-    const char* text = language == 1 ? k.chinese : k.korean;
+    const char* text = pickLanguage(language, k.korean, k.chinese);
     if (kind == 1) return text;
     return formatTableText(shortTextBuffer, text, kind == 2 ? speedSteps(value) : value);
 }
@@ -629,7 +624,7 @@ std::string tipClassText(int32_t cls, int32_t language) {
     for (int i = 0; i < 4; ++i) {
         if (!(cls & bits[i])) continue;
         if (!out.empty()) out += "·";
-        out += language == 1 ? names[i].chinese : names[i].korean;
+        out += pickLanguage(language, names[i].korean, names[i].chinese);
     }
     return out;
 }
@@ -642,7 +637,7 @@ std::string detailClassText(int32_t cls, int32_t language) {
     for (int i = 0; i < 4; ++i) {
         if (!(cls & (1 << i))) continue;
         if (!out.empty()) out += " ";
-        out += language == 1 ? names[i].chinese : names[i].korean;
+        out += pickLanguage(language, names[i].korean, names[i].chinese);
     }
     return out;
 }

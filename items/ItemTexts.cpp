@@ -14,8 +14,6 @@ namespace kovrane {
 
 namespace {
 
-bool tipChinese(const Game& g) { return g.language == 1; }
-
 template <typename T>
 bool validOptionId(const std::vector<T>& table, int32_t id) {
     return id > 0 && static_cast<size_t>(id) < table.size();
@@ -93,7 +91,7 @@ bool Game::eBodyItemLines(const ItemInfo& info, const ItemRecord* rec, TipLines&
         static const char* const partsKo[4] = {"머리", "몸통", "팔", "다리"};
         static const char* const partsZh[4] = {"机械头", "机械衣", "机械臂", "机械裤"};
         const size_t part = static_cast<size_t>(wear - 122);
-        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s %s", level, pickLanguage(language, "E-BODY", "机械身体"), tipChinese(*this) ? partsZh[part] : partsKo[part]),
+        addTipLine(out, formatCut(tipTextBuffer, "Lv %d   %s %s", level, pickLanguage(language, "E-BODY", "机械身体"), pickLanguage(language, partsKo[part], partsZh[part])),
             level > items.level ? tipcolour::red : tipcolour::lightBlue);
         if (graded) {
             const int32_t e = info.sid == 987 ? 0 : rec->options[5];
@@ -232,7 +230,7 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
             static const char* const namesZh[3] = {"力量", "敏捷", "智慧"};
             for (int i = 0; i < 3; ++i) {
                 if (needs[i] == 0) continue;
-                text += std::string(" ") + (tipChinese(*this) ? namesZh[i] : namesKo[i]) + " " + std::to_string(needs[i]);
+                text += std::string(" ") + pickLanguage(language, namesKo[i], namesZh[i]) + " " + std::to_string(needs[i]);
                 if (have[i] < needs[i]) short_ = true;
             }
             addTipLine(out, cutToBuffer(std::move(text), tipTextBuffer), short_ ? tipcolour::red : tipcolour::grey);
@@ -269,7 +267,7 @@ void Game::itemTipLines(int32_t itemId, const ItemRecord* rec, TipLines& out) co
 void Game::appendOptionLine(TipLines& out, int32_t optionId, uint32_t colour) const {
     if (!validOptionId(items.itemOptions, optionId)) return;
     std::string text;
-    if (tipChinese(*this)) {
+    if (language == 1) {
         text = chineseOptionText(optionId);
     } else {
         const ItemOption& o = items.itemOptions[static_cast<size_t>(optionId)];
@@ -387,21 +385,21 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
                 if (!validOptionId(items.bonusOptions, id)) continue;
                 const ItemOption& o = items.bonusOptions[static_cast<size_t>(id)];
                 const int32_t raised = enhancedValue(o.kind, o.value, wear == 126 ? 0 : b);
-                std::string text = tipChinese(*this) && raised == o.value ? chineseEBodyBonusText(id) : bonusOptionText(o.kind, raised, language);
+                std::string text = language == 1 && raised == o.value ? chineseEBodyBonusText(id) : bonusOptionText(o.kind, raised, language);
                 if (!text.empty()) addTipLine(out, std::move(text), grade2);
             }
             addBlankLine(out);
         } else if (wear == 130) {
             if (rec->options[0] != 0) {
                 bool dimmed = false;
-                std::string text = tipChinese(*this) ? chineseGuardianAttributeText(rec->options[0]) : guardianAttributeText(rec->options[0], language, dimmed);
+                std::string text = language == 1 ? chineseGuardianAttributeText(rec->options[0]) : guardianAttributeText(rec->options[0], language, dimmed);
                 if (!text.empty()) addTipLine(out, std::move(text), grade2);
             }
             for (int i = 1; i <= 3; ++i) {
                 const int32_t v = rec->options[i];
                 if (v < 1 || v > 18) continue;
                 std::string text;
-                if (tipChinese(*this)) text = chineseGuardianStatText(v);
+                if (language == 1) text = chineseGuardianStatText(v);
                 else if (v <= 6) text = formatCut(tipTextBuffer, "방어 +%d", 3 * v);
                 else if (v <= 12) text = formatCut(tipTextBuffer, "최대 생명 +%d", 15 * v - 90);
                 else text = formatCut(tipTextBuffer, "사이오닉 저항 +%d", 5 * v - 60);
@@ -414,7 +412,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
             const int32_t stat = o0 == 5 ? 1 : o0 == 12 ? 7 : o0 == 6 ? 13 : 0;
             if (stat != 0) {
                 std::string text;
-                if (tipChinese(*this)) text = chineseGuardianStatText(stat);
+                if (language == 1) text = chineseGuardianStatText(stat);
                 else if (stat == 1) text = "방어 +3";
                 else if (stat == 7) text = "최대 생명 +15";
                 else text = "사이오닉 저항 +5";
@@ -446,7 +444,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
                     const int32_t v = slots[k];
                     if (v < 1 || v > 72) continue;
                     bool dimmed = false;
-                    std::string text = tipChinese(*this) ? chineseIncreaserText(v)
+                    std::string text = language == 1 ? chineseIncreaserText(v)
                                        : v == 1  ? std::string("속성 추가 가능")
                                        : v == 2  ? std::string("100레벨 방어구 전환 재료")
                                                  : increaserText(v, language, dimmed);
@@ -472,7 +470,7 @@ void Game::itemDetailLines(int32_t itemId, const ItemRecord* rec, TipLines& out,
         }
     }
 
-    std::string text = tipChinese(*this) ? info.textZh : info.text;
+    std::string text = pickLanguage(language, info.text, info.textZh);
     const bool namedGuardian = (itemId >= 953 && itemId <= 963) || (itemId >= 988 && itemId <= 990);
     if (wear == 130 && namedGuardian && text.empty()) text = pickLanguage(language, "모든 계열", "全系列");
     if (text.empty() || text == "-1") return;

@@ -20,7 +20,7 @@ bool useGuardHolds(uint32_t since) { return since != 0 && clock::ticks() - since
 
 // The hint for an item that cannot be used here: the last line of its description.
 std::string useHint(const ItemInfo& info, int32_t language) {
-    const std::string& text = language == 1 ? info.textZh : info.text;
+    const std::string& text = pickLanguage(language, info.text, info.textZh);
     const size_t cut = text.find_last_of('\n');
     std::string hint = cut == std::string::npos ? text : text.substr(cut + 1);
     if (hint.empty()) hint = pickLanguage(language, "여기서는 쓸 수 없어요", "这里不能使用");
@@ -50,7 +50,7 @@ bool Game::isUsableItem(int32_t itemId) const {
 }
 
 bool Game::useItem(int32_t cell) {
-    if (cell < 0 || cell >= bagCells || cell >= usableBagCells()) return false;
+    if (cell < 0 || cell >= bagCells || cell >= items.usableBagCells()) return false;
     const ItemRecord& r = items.bag[static_cast<size_t>(cell)];
     if (r.isEmpty()) return false;
     const ItemInfo* info = data.findItem(r.itemId);

@@ -10,6 +10,7 @@
 #include "ui/ClassicWindow.h"
 #include "ui/ItemGrid.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -47,6 +48,8 @@ struct ItemsState {
     bool eBodyEnabled = false;  // the last inventory message carried the E-BODY list
     int32_t guardianDays = 0;   // days left of the guardian protector (the inventory message's tail)
     int32_t bagRows = 4, bagRowLimit = 4;
+    // The cells the bag opens: six per row, the rows held to 4..100 whatever the server sent.
+    int32_t usableBagCells() const { return 6 * std::clamp(bagRows, 4, 100); }
     int64_t bagExpandPrice = -1;
     uint32_t bagExpandGuardTicks = 0;   // time guard of BagExpandRequest
     int32_t selectedBagCell = -1;

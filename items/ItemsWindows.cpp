@@ -23,12 +23,11 @@ void Game::clearItemSelection() {
 }
 
 
-int32_t Game::usableBagCells() const { return 6 * std::clamp(items.bagRows, 4, 100); }
 // The usable cells and, while the bag can still grow (a price offered, rows below the
 // limit), the expansion row after them.
 int32_t Game::bagGridCells() const {
     const bool grows = items.bagExpandPrice >= 0 && items.bagRows < items.bagRowLimit;
-    return std::min(usableBagCells() + (grows ? 6 : 0), 600);
+    return std::min(items.usableBagCells() + (grows ? 6 : 0), 600);
 }
 
 }  // namespace kovrane

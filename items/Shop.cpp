@@ -199,7 +199,7 @@ std::vector<int32_t> Game::shopItemsForClass() const {
 
 std::vector<int32_t> Game::sellableCells() const {
     std::vector<int32_t> cells;
-    const int32_t usable = 6 * std::clamp(items.bagRows, 4, 100);
+    const int32_t usable = items.usableBagCells();
     for (int32_t c = 0; c < usable; ++c) {
         const ItemRecord& r = items.bag[static_cast<size_t>(c)];
         if (r.itemId >= 0 && r.count > 0 && items.sellPrices.count(c)) cells.push_back(c);
@@ -317,7 +317,7 @@ void Game::drawShop() {
         std::string fortressName;
         for (const Fortress& f : trade.fortress.fortresses) {
             if (f.id != tax.fortress) continue;
-            fortressName = language == 1 ? f.nameZh : f.name;
+            fortressName = pickLanguage(language, f.name, f.nameZh);
             break;
         }
         assets.drawText(fortressTaxLine(language, tax.rate, fortressName, tax.name), o + 200, 490, textPaleBlue, 15,

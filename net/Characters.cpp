@@ -76,7 +76,7 @@ int32_t stepLook(int32_t row, int32_t value, int32_t step) {
 std::string className(int32_t cls, bool chinese) {
     static const char* const names[4][2] = {{"격투", "拳师"}, {"사이오닉", "法师"}, {"도검", "剑师"}, {"총기", "枪手"}};
     if (cls < 0 || cls > 3) return {};
-    return names[cls][chinese ? 1 : 0];
+    return pickLanguage(chinese, names[cls][0], names[cls][1]);
 }
 
 std::string classDescription(int32_t cls, bool chinese) {
@@ -87,7 +87,7 @@ std::string classDescription(int32_t cls, bool chinese) {
         {"권총 원거리 공격. 민첩이 높아요", "手枪远程攻击，敏捷高"},
     };
     if (cls < 0 || cls > 3) return {};
-    return texts[cls][chinese ? 1 : 0];
+    return pickLanguage(chinese, texts[cls][0], texts[cls][1]);
 }
 
 namespace {

@@ -52,7 +52,7 @@ void Game::onLoginReply(PacketReader& r) {
         if (result == 9 && net.versionInfo.state == 1 && !net.versionInfo.message.empty())
             statusText = net.versionInfo.message;
         else
-            statusText = zh ? rule.chinese : rule.korean;
+            statusText = pickLanguage(zh, rule.korean, rule.chinese);
     }
     onWrongServerPassword(result, screenOnArrival, reconnectOnArrival);
 }

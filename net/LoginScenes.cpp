@@ -216,7 +216,7 @@ void Game::drawLoginScene() {
     } else if (screen == 1) {
         static const char* const side[4][2] = {{"게임 시작", "开始游戏"}, {"뒤로", "后退"}, {"새 캐릭터", "新建角色"}, {"캐릭터 삭제", "删除角色"}};
         static const int32_t sideY[4] = {120, 224, 328, 431};
-        for (int k = 0; k < 4; ++k) tabButton(Rect{0, sideY[k], 214, 54}, side[k][zh ? 1 : 0], k == 0);
+        for (int k = 0; k < 4; ++k) tabButton(Rect{0, sideY[k], 214, 54}, pickLanguage(zh, side[k][0], side[k][1]), k == 0);
         const int32_t n = static_cast<int32_t>(net.characters.size());
         const CharacterEntry* e = net.selectedCharacter >= 0 && net.selectedCharacter < n ? &net.characters[net.selectedCharacter] : nullptr;
         if (e) {
@@ -248,7 +248,7 @@ void Game::drawLoginScene() {
             assets.drawText(e->name, W - 216, 257, gold, 24, false, false);
         }
         for (int k = 0; k < 6; ++k) {
-            const char* label = k == 0 ? (zh ? "生命" : "생명") : abilityNames[k - 1][zh ? 1 : 0];
+            const char* label = k == 0 ? (zh ? "生命" : "생명") : pickLanguage(zh, abilityNames[k - 1][0], abilityNames[k - 1][1]);
             assets.drawText(label, W - 278 - assets.measureText(label, 17), 320 + 27 * k, gold, 17, false, false);
             const Rect bar{W - 270, 324 + 27 * k, 170, 14};
             if (!e) {
@@ -278,7 +278,7 @@ void Game::drawLoginScene() {
             const int32_t y = 263 + 28 * k;
             drawProgressBar(Rect{91, y + 6, 188, 13},
                             net.abilitiesRolled ? std::clamp(net.rolledAbilities[k] / 25.0f, 0.0f, 1.0f) : 0, abilityColours[k]);
-            assets.drawText(std::string(abilityNames[k][zh ? 1 : 0]) + ":" + (net.abilitiesRolled ? std::to_string(net.rolledAbilities[k]) : "-"),
+            assets.drawText(std::string(pickLanguage(zh, abilityNames[k][0], abilityNames[k][1])) + ":" + (net.abilitiesRolled ? std::to_string(net.rolledAbilities[k]) : "-"),
                             309, y, opaqueRgb(255, 255, 255), 18, false, false);
         }
         button(Rect{133, 425, 169, 55}, zh ? "重设" : "다시", false);
@@ -307,7 +307,7 @@ void Game::drawLoginScene() {
             const int32_t y = 227 + 52 * k;
             arrowButton(Rect{W - 396, y, 40, 42}, false);
             arrowButton(Rect{W - 91, y, 40, 42}, true);
-            const char* label = rows[k][zh ? 1 : 0];
+            const char* label = pickLanguage(zh, rows[k][0], rows[k][1]);
             int32_t size = 15;
             while (size > 8 && assets.measureText(label, size) > 44) --size;
             assets.drawText(label, W - 330, y + 12, pale, size, true, false);

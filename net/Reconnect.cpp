@@ -23,8 +23,6 @@ constexpr uint32_t giveUpMs = 300000;
 
 const char* reenteringText(const Game& g) { return pickLanguage(g.language, "다시 들어가는 중…", "正在重新进入…"); }
 
-constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
-
 }  // namespace
 
 void Game::onBackground() {
@@ -146,22 +144,22 @@ void Game::tickReconnect() {
 void Game::drawReconnectOverlay() {
     if (!net.connectPhase[0] || screen == 3 || !renderer) return;
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
-    fillRectBlended(renderer, Rect{0, h / 2 - 50, w, 100}, rgba(0, 0, 0, 170));
+    fillRectBlended(renderer, Rect{0, h / 2 - 50, w, 100}, packTextColor(0, 0, 0, 170));
     const std::string& text = statusText.empty() ? std::string(reenteringText(*this)) : statusText;
-    assets.drawText(text, w / 2, h / 2 - 34, rgba(255, 190, 40, 255), 24, true, true);
-    assets.drawText(net.resumeCharacter, w / 2, h / 2 + 6, rgba(190, 230, 255, 255), 18, true, true);
+    assets.drawText(text, w / 2, h / 2 - 34, packTextColor(255, 190, 40, 255), 24, true, true);
+    assets.drawText(net.resumeCharacter, w / 2, h / 2 + 6, packTextColor(190, 230, 255, 255), 18, true, true);
 }
 
 // The quit question: a dimmed view, a blocker, a panel with a title bar and two buttons.
 void Game::drawQuitDialog() {
     if (!net.quitPromptOpen || !renderer) return;
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
-    fillRectBlended(renderer, Rect{0, 0, w, h}, rgba(0, 0, 0, 150));
+    fillRectBlended(renderer, Rect{0, 0, w, h}, packTextColor(0, 0, 0, 150));
     blockTaps(Rect{0, 0, w, h});
     const Rect box{w / 2 - 240, 190, 480, 230};
     panel(box);
     titleBar(box, pickLanguage(language, "게임 끝내기", "退出游戏"));
-    assets.drawText(pickLanguage(language, "게임을 끝낼까요?", "要退出游戏吗？"), w / 2, 266, rgba(255, 255, 255, 255), 22, true, true);
+    assets.drawText(pickLanguage(language, "게임을 끝낼까요?", "要退出游戏吗？"), w / 2, 266, packTextColor(255, 255, 255, 255), 22, true, true);
     button(Rect{w / 2 - 210, 340, 200, 56}, pickLanguage(language, "끝내기", "退出"), true);
     button(Rect{w / 2 + 10, 340, 200, 56}, pickLanguage(language, "계속하기", "继续"), false);
 }

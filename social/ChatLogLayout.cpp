@@ -1,4 +1,5 @@
 #include "social/ChatLogLayout.h"
+#include "core/Language.h"
 
 #include "net/Packet.h"
 
@@ -20,7 +21,7 @@ const char* chatLogTabLabel(int32_t tab, int32_t language) {
     static const char* const korean[chatLogTabCount] = {"전체", "버디", "외침", "길드", "귓속말", "시스템"};
     static const char* const chinese[chatLogTabCount] = {"全体", "队伍", "呐喊", "军团", "密语", "系统"};
     const int32_t t = std::clamp(tab, 0, chatLogTabCount - 1);
-    return language == 1 ? chinese[t] : korean[t];
+    return pickLanguage(language, korean[t], chinese[t]);
 }
 
 ChatLogList chatLogList(const std::deque<ChatLine>& log, int32_t tab, const hud::ChatRowsFn& rows,

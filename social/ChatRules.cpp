@@ -1,4 +1,5 @@
 #include "social/ChatRules.h"
+#include "core/Language.h"
 
 #include "net/PacketReader.h"
 
@@ -71,7 +72,7 @@ const char* chatChannelLabel(int32_t channel, int32_t language) {
     static constexpr const char* korean[] = {"일반", "버디", "길드", "외침"};
     static constexpr const char* chinese[] = {"普通", "队伍", "军团", "呐喊"};
     const int32_t i = channel < 0 ? 0 : channel > 3 ? 3 : channel;
-    return language == 1 ? chinese[i] : korean[i];
+    return pickLanguage(language, korean[i], chinese[i]);
 }
 
 TypedChat parseTypedLine(const std::string& line) {

@@ -27,39 +27,37 @@ Rect houseActionRect(int32_t w) { return Rect{w - 506, 564, 379, 56}; }
 
 namespace {
 
-std::string houseText(bool chinese, const char* korean, const char* zh) { return chinese ? zh : korean; }
-
 bool houseRented(const GuildHouseEntry& h) { return (h.flags & houseflag::rented) != 0; }
 bool houseOwn(const GuildHouseEntry& h) { return (h.flags & houseflag::own) != 0; }
 
 // "7天 1,500 DN" / "7일에 1,500 DN": the rent days and the price of one period.
 std::string daysAndPrice(const GuildHouse& house, const GuildHouseEntry& h, bool chinese) {
-    return std::to_string(house.rentDays) + houseText(chinese, "일에 ", "天 ") + groupDigits64(h.price) + " DN";
+    return std::to_string(house.rentDays) + pickLanguage(chinese, "일에 ", "天 ") + groupDigits64(h.price) + " DN";
 }
 
 }  // namespace
 
 std::string houseHeaderText(const GuildHouse& house, bool chinese) {
-    if (!(house.guildFlags & houseflag::inGuild)) return houseText(chinese, "길드에 들어가야 빌릴 수 있어요", "加入军团后才能租用");
-    return houseText(chinese, "우리 길드: ", "本军团：") + house.ownGuild + houseText(chinese, "  ·  창고 ", "  ·  仓库 ") +
+    if (!(house.guildFlags & houseflag::inGuild)) return pickLanguage(chinese, "길드에 들어가야 빌릴 수 있어요", "加入军团后才能租用");
+    return pickLanguage(chinese, "우리 길드: ", "本军团：") + house.ownGuild + pickLanguage(chinese, "  ·  창고 ", "  ·  仓库 ") +
            groupDigits64(house.funds) + " DN";
 }
 
 std::string houseSizeLabel(int32_t size, bool chinese) {
-    if (size == 1) return houseText(chinese, "큰 하우스", "大型基地");
-    if (size == 2) return houseText(chinese, "중간 하우스", "中型基地");
-    if (size >= 3) return houseText(chinese, "작은 하우스", "小型基地");
+    if (size == 1) return pickLanguage(chinese, "큰 하우스", "大型基地");
+    if (size == 2) return pickLanguage(chinese, "중간 하우스", "中型基地");
+    if (size >= 3) return pickLanguage(chinese, "작은 하우스", "小型基地");
     return "";
 }
 
 std::string houseStateText(const GuildHouseEntry& h, bool chinese) {
-    if (!houseRented(h)) return houseText(chinese, "비어 있음", "空闲");
-    if (houseOwn(h)) return houseText(chinese, "우리 길드", "本军团");
+    if (!houseRented(h)) return pickLanguage(chinese, "비어 있음", "空闲");
+    if (houseOwn(h)) return pickLanguage(chinese, "우리 길드", "本军团");
     return h.rentedBy;
 }
 
 std::string houseRowDetail(const GuildHouse& house, const GuildHouseEntry& h, int64_t secondsLeft, bool chinese) {
-    if (houseRented(h)) return houseText(chinese, "남은 기간 ", "剩余 ") + formatRemaining(secondsLeft, chinese);
+    if (houseRented(h)) return pickLanguage(chinese, "남은 기간 ", "剩余 ") + formatRemaining(secondsLeft, chinese);
     return daysAndPrice(house, h, chinese);
 }
 
@@ -68,13 +66,13 @@ std::string housePanelPriceLine(const GuildHouse& house, const GuildHouseEntry& 
 }
 
 std::string houseActionLabel(const GuildHouse& house, bool renew, bool chinese) {
-    if (!renew) return houseText(chinese, "빌리기", "租用");
+    if (!renew) return pickLanguage(chinese, "빌리기", "租用");
     const std::string days = std::to_string(house.rentDays);
     return chinese ? "续租（+" + days + "天）" : "기간 늘리기 (+" + days + "일)";
 }
 
 std::string houseConfirmLabel(bool renew, bool chinese) {
-    return renew ? houseText(chinese, "늘리기", "续租") : houseText(chinese, "빌리기", "租用");
+    return renew ? pickLanguage(chinese, "늘리기", "续租") : pickLanguage(chinese, "빌리기", "租用");
 }
 
 std::string houseConfirmPrice(const GuildHouseEntry& h, bool chinese) {
@@ -84,8 +82,8 @@ std::string houseConfirmPrice(const GuildHouseEntry& h, bool chinese) {
 
 std::string houseConfirmQuestion(const GuildHouse& house, bool renew, bool chinese) {
     const std::string days = std::to_string(house.rentDays);
-    if (renew) return days + houseText(chinese, "일 늘릴까요?", "天，确定续租吗？");
-    return days + houseText(chinese, "일 빌릴까요?", "天，确定租用吗？");
+    if (renew) return days + pickLanguage(chinese, "일 늘릴까요?", "天，确定续租吗？");
+    return days + pickLanguage(chinese, "일 빌릴까요?", "天，确定租用吗？");
 }
 
 int32_t houseRefusal(const GuildHouse& house, const GuildHouseEntry& h) {
@@ -98,11 +96,11 @@ int32_t houseRefusal(const GuildHouse& house, const GuildHouseEntry& h) {
 
 std::string houseRefusalText(int32_t reason, bool chinese) {
     switch (reason) {
-    case 1: return houseText(chinese, "길드에 들어가야 빌릴 수 있어요", "加入军团后才能租用");
-    case 2: return houseText(chinese, "다른 길드가 빌린 하우스예요", "其他军团已租用");
-    case 3: return houseText(chinese, "길드장만 빌리거나 늘릴 수 있어요", "只有军团长可以租用或续租");
-    case 4: return houseText(chinese, "포트리스를 가진 길드는 못 빌려요", "占领要塞的军团不能租用");
-    default: return houseText(chinese, "우리 길드는 이미 하우스가 있어요", "本军团已有基地");
+    case 1: return pickLanguage(chinese, "길드에 들어가야 빌릴 수 있어요", "加入军团后才能租用");
+    case 2: return pickLanguage(chinese, "다른 길드가 빌린 하우스예요", "其他军团已租用");
+    case 3: return pickLanguage(chinese, "길드장만 빌리거나 늘릴 수 있어요", "只有军团长可以租用或续租");
+    case 4: return pickLanguage(chinese, "포트리스를 가진 길드는 못 빌려요", "占领要塞的军团不能租用");
+    default: return pickLanguage(chinese, "우리 길드는 이미 하우스가 있어요", "本军团已有基地");
     }
 }
 
@@ -163,7 +161,7 @@ void drawHouseAction(Game& g, const GuildHouseEntry& h, int32_t w, bool chinese)
         g.assets.drawText(houseConfirmQuestion(house, !canRent, chinese), w - 317, 490, tradecolour::gold, 18, true,
                           true);
         g.button(houseConfirmRect(w), houseConfirmLabel(!canRent, chinese), true);
-        g.button(houseCancelRect(w), houseText(chinese, "그만두기", "取消"), false);
+        g.button(houseCancelRect(w), pickLanguage(chinese, "그만두기", "取消"), false);
         return;
     }
     if (canRent || canRenew) {
@@ -186,20 +184,20 @@ void drawHousePanel(Game& g, const GuildHouseEntry& h, int32_t w, bool chinese) 
         {
             RawTextScope raw(g.assets.traditionalState);
             if (houseOwn(h))
-                g.assets.drawText(houseText(chinese, "우리 길드 하우스예요", "本军团的基地"), x, 106, tradecolour::gold, 16,
+                g.assets.drawText(pickLanguage(chinese, "우리 길드 하우스예요", "本军团的基地"), x, 106, tradecolour::gold, 16,
                                   false, true);
             else
-                g.assets.drawText(h.rentedBy + houseText(chinese, " 길드가 빌렸어요", " 军团已租用"), x, 106,
+                g.assets.drawText(h.rentedBy + pickLanguage(chinese, " 길드가 빌렸어요", " 军团已租用"), x, 106,
                                   tradecolour::grey, 16, false, true);
         }
         const int64_t left = houseSecondsLeft(h, house.receivedAt, g.now);
-        g.assets.drawText(houseText(chinese, "남은 기간 ", "剩余租期 ") + formatRemaining(left, chinese), x, 134,
+        g.assets.drawText(pickLanguage(chinese, "남은 기간 ", "剩余租期 ") + formatRemaining(left, chinese), x, 134,
                           tradecolour::white, 16, false, true);
         y0 = 172;
     } else {
-        g.assets.drawText(houseText(chinese, "비어 있어요", "目前空闲"), x, 106, tradecolour::green, 16, false, true);
+        g.assets.drawText(pickLanguage(chinese, "비어 있어요", "目前空闲"), x, 106, tradecolour::green, 16, false, true);
     }
-    g.assets.drawText(houseText(chinese, "이 하우스에서는", "在军团基地里"), x, y0, tradecolour::grey, 15, false, true);
+    g.assets.drawText(pickLanguage(chinese, "이 하우스에서는", "在军团基地里"), x, y0, tradecolour::grey, 15, false, true);
     const char* const lines[4][2] = {
         {"· 우리 길드원만 들어갈 수 있어요", "· 只有本军团成员可以进入"},
         {"· 길드 게시판, 길드 창고, 은행이 있어요", "· 有军团公告板、军团仓库和银行"},
@@ -207,7 +205,7 @@ void drawHousePanel(Game& g, const GuildHouseEntry& h, int32_t w, bool chinese) 
         {"· 문은 들판의 길드 하우스 거리에 있어요", "· 大门在原野的军团基地街"},
     };
     for (int32_t k = 0; k < 4; ++k)
-        g.assets.drawText(houseText(chinese, lines[k][0], lines[k][1]), x, y0 + 27 * (k + 1), tradecolour::white, 15, false,
+        g.assets.drawText(pickLanguage(chinese, lines[k][0], lines[k][1]), x, y0 + 27 * (k + 1), tradecolour::white, 15, false,
                           true);
     const std::string days = std::to_string(house.maxDays);
     g.assets.drawText(chinese ? "· 租期最多可预付" + days + "天" : "· 기간은 " + days + "일까지 미리 낼 수 있어요", x,
@@ -222,7 +220,7 @@ void Game::drawGuildHouse() {
     if (!house.open) return;
     const int32_t w = ScreenMetrics::width;
     const bool chinese = language == 1;
-    drawModalWindow(houseListRect(), houseText(chinese, "길드 하우스", "军团基地"), 80);
+    drawModalWindow(houseListRect(), pickLanguage(chinese, "길드 하우스", "军团基地"), 80);
     {
         RawTextScope raw(assets.traditionalState);
         const bool inGuild = (house.guildFlags & houseflag::inGuild) != 0;
@@ -230,9 +228,9 @@ void Game::drawGuildHouse() {
                         false, true);
     }
     drawHouseRows(*this, chinese);
-    assets.drawText(houseText(chinese, "길드장이 길드 창고 돈으로 빌려요", "由军团长用军团仓库资金租用"), 252, 564,
+    assets.drawText(pickLanguage(chinese, "길드장이 길드 창고 돈으로 빌려요", "由军团长用军团仓库资金租用"), 252, 564,
                     tradecolour::grey, 14, true, true);
-    assets.drawText(houseText(chinese, "한 길드에 한 곳 · 포트리스를 가진 길드는 못 빌려요",
+    assets.drawText(pickLanguage(chinese, "한 길드에 한 곳 · 포트리스를 가진 길드는 못 빌려요",
                          "每个军团一处 · 占领要塞的军团不能租用"),
                     252, 590, tradecolour::grey, 13, true, true);
     if (const GuildHouseEntry* h = selectedHouse(house)) drawHousePanel(*this, *h, w, chinese);

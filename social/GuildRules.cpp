@@ -1,4 +1,5 @@
 #include "social/GuildRules.h"
+#include "core/Language.h"
 
 #include "net/Packet.h"
 #include "ui/ValueWidgets.h"
@@ -28,7 +29,7 @@ std::string guildRankName(int32_t rank, int32_t language) {
     static const char* const ko[3] = {"길드원", "부길드장", "길드장"};
     static const char* const zh[3] = {"团员", "副团长", "团长"};
     const int32_t i = std::clamp(rank, 0, 2);
-    return language == 1 ? zh[i] : ko[i];
+    return pickLanguage(language, ko[i], zh[i]);
 }
 
 bool guildShowsNoticeButton(int32_t ownRank) { return ownRank >= 1; }

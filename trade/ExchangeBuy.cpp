@@ -53,7 +53,7 @@ std::string exchangeCategoryLabel(int32_t category, bool chinese) {
     static const char* const ko[exchangeCategories] = {"전부", "무기", "방어구", "액세서리", "E-BODY·가디언", "물약·소모품",
                                                        "그 밖"};
     if (category < 0 || category >= exchangeCategories) return "";
-    return chinese ? zh[category] : ko[category];
+    return pickLanguage(chinese, ko[category], zh[category]);
 }
 
 std::string exchangeLevelFilterLabel(int32_t levelFilter, bool chinese) {
@@ -73,14 +73,14 @@ std::string exchangeClassLabel(int32_t classFilter, bool chinese) {
     static const char* const ko[4] = {"격투", "사이오닉", "도검", "총기"};
     if (classFilter == 255) return chinese ? "全部职业" : "모든 직업";
     if (classFilter < 0 || classFilter > 3) return "";
-    return chinese ? zh[classFilter] : ko[classFilter];
+    return pickLanguage(chinese, ko[classFilter], zh[classFilter]);
 }
 
 std::string exchangeSortLabel(int32_t sortOrder, bool chinese) {
     static const char* const zh[3] = {"最新", "价格从低", "价格从高"};
     static const char* const ko[3] = {"새것부터", "싼 것부터", "비싼 것부터"};
     if (sortOrder < 0 || sortOrder > 2) return "";
-    return chinese ? zh[sortOrder] : ko[sortOrder];
+    return pickLanguage(chinese, ko[sortOrder], zh[sortOrder]);
 }
 
 int32_t nextExchangeClassFilter(int32_t classFilter) {

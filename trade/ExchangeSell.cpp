@@ -144,8 +144,6 @@ bool exsellHit(Rect r, Point p) { return r.contains(p.x, p.y); }
 
 SellLayout exsellLayout() { return sellLayout(safeLeftEdge(), safeRightEdge()); }
 
-int32_t exsellOpenBagCells(const Game& g) { return 6 * std::clamp(g.items.bagRows, 4, 100); }
-
 int32_t exsellFirstBagCell(const Game& g) {
     const ItemGrid& grid = g.items.bagScroll;
     return 6 * static_cast<int32_t>(grid.scroll / static_cast<float>(std::max(grid.rowHeight, 1)));
@@ -240,7 +238,7 @@ void Game::drawExchangeSellTab() {
     assets.drawText(pickLanguage(language, "인벤토리", "背包"), l.Xb, 172, tradecolour::paleBlue, 18, false, true);
     drawPagePill(sellBagPillRect(l));
     const int32_t offset = beginBagGrid(sellBagCellRect(l, 0), sellBagCellRect(l, 6), sellBagCellRect(l, 23));
-    const int32_t first = exsellFirstBagCell(*this), open = exsellOpenBagCells(*this);
+    const int32_t first = exsellFirstBagCell(*this), open = items.usableBagCells();
     for (int32_t i = 0; i < 30; ++i) {
         const int32_t cell = first + i;
         if (cell >= open || cell >= bagCells) break;
@@ -295,7 +293,7 @@ void Game::onExchangeSellTabClick(Point p) {
     }
 
     if (!ex.inTown) return;
-    const int32_t first = exsellFirstBagCell(*this), open = exsellOpenBagCells(*this);
+    const int32_t first = exsellFirstBagCell(*this), open = items.usableBagCells();
     for (int32_t i = 0; i < 24; ++i) {
         if (!exsellHit(sellBagCellRect(l, i), p)) continue;
         const int32_t cell = first + i;

@@ -90,7 +90,7 @@ std::string fortressAnnouncementText(int32_t language, int32_t kind, const std::
     const FortressAnnouncementRow& row = fortressAnnouncements[kind - 1];
     const bool chinese = language == 1;
     if (kind == 33) return chinese ? invalidDateText(a) : row.ko;
-    const char* format = chinese ? row.zh : row.ko;
+    const char* format = pickLanguage(chinese, row.ko, row.zh);
     if (format[0] == '\0') return {};
     switch (row.args) {
     case FortressArgs::None: return format;  // plain texts: a "%" in them is not a format
@@ -150,7 +150,7 @@ void Game::drawFortressBanner() {
 std::string Game::onFortressAnnouncement(int32_t kind, int32_t fortressId, int32_t a, int32_t b, const std::string& s1,
                                          const std::string& s2) {
     std::string name;
-    if (const Fortress* f = findFortress(fortressId)) name = language == 1 ? f->nameZh : f->name;
+    if (const Fortress* f = findFortress(fortressId)) name = pickLanguage(language, f->name, f->nameZh);
     return fortressAnnouncementText(language, kind, name, a, b, s1, s2);
 }
 

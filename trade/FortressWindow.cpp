@@ -59,7 +59,7 @@ FortressWindowLayout fortressWindowLayout(int32_t viewWidth) {
 
 std::string fortressShownName(const Fortress* fortress, int32_t id, int32_t language) {
     if (!fortress) return std::to_string(id);
-    return language == 1 ? fortress->nameZh : fortress->name;
+    return pickLanguage(language, fortress->name, fortress->nameZh);
 }
 
 std::string fortressOwnerLine(int32_t language, const std::string& shownName, const std::string& ownerLegion) {

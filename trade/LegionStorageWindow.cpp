@@ -146,7 +146,7 @@ void drawLegionGrid(Game& g, const LegionWindowLayout& l) {
 void drawLegionBag(Game& g, const LegionWindowLayout& l) {
     const int32_t offset =
         g.beginBagGrid(legionBagCellRect(l, 0), legionBagCellRect(l, 6), legionBagCellRect(l, legionBagVisible - 1));
-    const int32_t first = legionFirstBagCell(g), open = g.usableBagCells();
+    const int32_t first = legionFirstBagCell(g), open = g.items.usableBagCells();
     for (int32_t i = 0; i < legionBagVisible + 6; ++i) {
         const int32_t cell = first + i;
         if (cell >= open || cell >= bagCells) break;
@@ -364,7 +364,7 @@ void Game::onLegionStorageClick(Point p) {
     for (int32_t i = 0; i < legionBagVisible; ++i) {
         if (!legionBagCellRect(l, i).contains(p.x, p.y)) continue;
         const int32_t cell = firstBag + i;
-        if (cell < usableBagCells() && cell < bagCells) clickLegionBagCell(*this, cell);
+        if (cell < items.usableBagCells() && cell < bagCells) clickLegionBagCell(*this, cell);
         return;
     }
 

@@ -118,7 +118,7 @@ const char* mailDnLabel(int32_t k, bool chinese) {
     static const char* const chineseLabels[4] = {"+1万", "+10万", "+100万", "0"};
     static const char* const koreanLabels[4] = {"+1만", "+10만", "+100만", "0"};
     const int32_t i = std::clamp(k, 0, 3);
-    return chinese ? chineseLabels[i] : koreanLabels[i];
+    return pickLanguage(chinese, koreanLabels[i], chineseLabels[i]);
 }
 
 bool mailButtonShown(bool mailboxOpen, int32_t total, int32_t screen, bool anyWindowOpen) {
@@ -163,7 +163,7 @@ void drawMailBag(Game& g, int32_t w) {
         g.beginBagGrid(mailBagCellRect(w, 0), mailBagCellRect(w, 6), mailBagCellRect(w, mailBagVisible - 1));
     ItemGridLayout bag;
     gridScrollLayout(g.items.bagScroll, 6, bag);
-    const int32_t open = g.usableBagCells();
+    const int32_t open = g.items.usableBagCells();
     // One row more than shows, for a row half scrolled in.
     for (int32_t j = 0; j < mailBagVisible + 6; ++j) {
         const int32_t cell = bag.first + j;
@@ -265,7 +265,7 @@ void onMailComposeTap(Game& g, Point p, int32_t w) {
     for (int32_t j = 0; j < mailBagVisible; ++j) {
         if (!mailBagCellRect(w, j).contains(p.x, p.y)) continue;
         const int32_t n = bag.first + j;
-        if (n >= g.usableBagCells() || n >= bagCells) return;
+        if (n >= g.items.usableBagCells() || n >= bagCells) return;
         const ItemRecord& r = g.items.bag[static_cast<size_t>(n)];
         const MailAttach next = mailAttachTap(MailAttach{m.attachCell, m.attachCount}, n, r.itemId, r.count);
         m.attachCell = next.cell;

@@ -65,7 +65,7 @@ void drawSharedBag(Game& g, int32_t w) {
         g.beginBagGrid(sharedBagCellRect(w, 0), sharedBagCellRect(w, 6), sharedBagCellRect(w, sharedBagVisible - 1));
     ItemGridLayout bag;
     gridScrollLayout(g.items.bagScroll, 6, bag);
-    const int32_t open = g.usableBagCells();
+    const int32_t open = g.items.usableBagCells();
     for (int32_t j = 0; j < sharedBagVisible + 6; ++j) {
         const int32_t cell = bag.first + j;
         if (cell >= open || cell >= bagCells) break;
@@ -160,7 +160,7 @@ void Game::onSharedStorageClick(Point p) {
     for (int32_t j = 0; j < sharedBagVisible; ++j) {
         if (!sharedBagCellRect(w, j).contains(p.x, p.y)) continue;
         const int32_t cell = bag.first + j;
-        if (cell < usableBagCells() && cell < bagCells) pickSharedBagCell(cell, isDoubleTap(cell));
+        if (cell < items.usableBagCells() && cell < bagCells) pickSharedBagCell(cell, isDoubleTap(cell));
         return;
     }
 

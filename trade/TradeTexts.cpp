@@ -1,6 +1,7 @@
 #include "trade/TradeTexts.h"
 
 #include "core/Game.h"
+#include "assets/TextFit.h"
 #include "ui/ValueWidgets.h"
 
 #include <cstdarg>
@@ -13,8 +14,8 @@ std::string cutText(std::string text, size_t maxBytes) {
     // A continuation byte at the cut means the character it belongs to would be split: cut before
     // that character's lead byte (at most three bytes back; further is not UTF-8 and is cut as is).
     size_t end = maxBytes;
-    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) end = maxBytes;
+    for (int back = 0; back < 3 && end > 0 && isContinuation(static_cast<unsigned char>(text[end])); ++back) --end;
+    if (isContinuation(static_cast<unsigned char>(text[end]))) end = maxBytes;
     text.resize(end);
     return text;
 }
@@ -269,7 +270,7 @@ std::string tradeResultTextFor(uint16_t code, const std::string& name, int32_t v
             case TrA::None: break;
             }
         }
-        return fillText(chinese ? row.chinese : row.korean, args, 255);
+        return fillText(pickLanguage(chinese, row.korean, row.chinese), args, 255);
     }
     return {};
 }

@@ -48,7 +48,7 @@ std::pair<std::string, uint32_t> Game::itemLabel(int32_t itemId, const ItemRecor
 std::string Game::fortressName(int32_t id) const {
     const Fortress* f = findFortress(id);
     if (!f) return "";
-    return language == 1 ? f->nameZh : f->name;
+    return pickLanguage(language, f->name, f->nameZh);
 }
 
 void Game::pressableItemSlot(Rect rect, const ItemRecord& record, bool selected) {

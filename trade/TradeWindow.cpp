@@ -59,7 +59,7 @@ const char* amountRowLabel(int32_t button, bool chinese) {
     static const char* const zh[5] = {"+1万", "+10万", "+100万", "0", "放入DN"};
     static const char* const ko[5] = {"+1만", "+10만", "+100만", "0", "DN 올리기"};
     if (button < 0 || button >= amountRowButtons) return "";
-    return chinese ? zh[button] : ko[button];
+    return pickLanguage(chinese, ko[button], zh[button]);
 }
 
 int32_t dealRemainingCount(const ItemRecord& cell, int32_t bagCell, const std::vector<TradeOffer>& offers) {
@@ -140,7 +140,7 @@ void drawDealBag(Game& g, int32_t w) {
     const int32_t offset = g.beginBagGrid(dealBagCellRect(w, 0), dealBagCellRect(w, 6), dealBagCellRect(w, dealBagVisible - 1));
     ItemGridLayout bag;
     gridScrollLayout(g.items.bagScroll, 6, bag);
-    const int32_t open = g.usableBagCells();
+    const int32_t open = g.items.usableBagCells();
     // One row more than takes taps, for a row half scrolled in.
     for (int32_t j = 0; j < dealBagVisible + 6; ++j) {
         const int32_t cell = bag.first + j;
@@ -244,7 +244,7 @@ void Game::onDealWindowClick(Point p) {
     for (int32_t j = 0; j < dealBagVisible; ++j) {
         if (!dealBagCellRect(w, j).contains(p.x, p.y)) continue;
         const int32_t cell = bag.first + j;
-        if (cell >= usableBagCells() || cell >= bagCells) return;
+        if (cell >= items.usableBagCells() || cell >= bagCells) return;
         const ItemRecord& r = items.bag[static_cast<size_t>(cell)];
         d.selectedBagCell = r.itemId >= 0 && r.count >= 1 ? cell : -1;
         d.selectedTradeCell = -1;

@@ -1,5 +1,6 @@
 #include "travel/Daily.h"
 
+#include "core/Language.h"
 #include "net/PacketReader.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace kovrane {
 
 namespace {
 
-std::string choose(bool zh, const char* korean, const char* chinese) { return zh ? chinese : korean; }
 
 }  // namespace
 
@@ -73,37 +73,37 @@ std::string dailyClaimText(const DailyClaimResult& result, const std::string& re
         const std::string n = std::to_string(result.number);
         text = zh ? "签到 " + n + "天" : "출석 " + n + "일째";
     } else {
-        text = choose(zh, "상자", "宝箱");
+        text = pickLanguage(zh, "상자", "宝箱");
     }
     text += " · " + rewardText;
-    if (result.flags & 2) text += choose(zh, " · 일부 우편", " · 部分邮件发送");
+    if (result.flags & 2) text += pickLanguage(zh, " · 일부 우편", " · 部分邮件发送");
     return text;
 }
 
 std::string dailyRefusalText(int32_t code, uint32_t value, bool zh) {
     switch (code) {
-    case 1: return choose(zh, "지금은 쉬는 중", "暂未开放");
-    case 2: return choose(zh, "오늘은 받았어요", "今日已领取");
-    case 3: return choose(zh, "지금은 받을 수 없음", "当前无法领取");
+    case 1: return pickLanguage(zh, "지금은 쉬는 중", "暂未开放");
+    case 2: return pickLanguage(zh, "오늘은 받았어요", "今日已领取");
+    case 3: return pickLanguage(zh, "지금은 받을 수 없음", "当前无法领取");
     case 4: {
         char buf[96];
         std::snprintf(buf, sizeof buf, zh ? "%d分起" : "%d점부터", static_cast<int>(value));
         return buf;
     }
-    case 5: return choose(zh, "앱 업데이트 필요", "请更新游戏");
-    case 6: return choose(zh, "잠시 뒤 다시", "请稍后再试");
-    default: return choose(zh, "받을 수 없음", "无法领取");
+    case 5: return pickLanguage(zh, "앱 업데이트 필요", "请更新游戏");
+    case 6: return pickLanguage(zh, "잠시 뒤 다시", "请稍后再试");
+    default: return pickLanguage(zh, "받을 수 없음", "无法领取");
     }
 }
 
 std::string dailyBoxNoticeText(int32_t threshold, const std::string& rewardText, bool zh) {
-    return std::to_string(threshold) + choose(zh, "점 상자", "分宝箱") + " · " + rewardText;
+    return std::to_string(threshold) + pickLanguage(zh, "점 상자", "分宝箱") + " · " + rewardText;
 }
 
 std::string dailyRewardListText(const std::vector<DailyReward>& rewards, bool zh,
                                 const std::function<std::string(int32_t)>& itemName) {
     std::string text;
-    const std::string separator = choose(zh, ", ", "、");
+    const std::string separator = pickLanguage(zh, ", ", "、");
     bool first = true;
     for (const DailyReward& d : rewards) {
         std::string entry;
@@ -111,7 +111,7 @@ std::string dailyRewardListText(const std::vector<DailyReward>& rewards, bool zh
             entry = itemName(d.id);
             if (d.amount >= 2) entry += " x" + std::to_string(d.amount);
         } else if (d.kind == 2) {
-            entry = choose(zh, "뽑기권", "抽奖券") + " x" + std::to_string(d.amount);
+            entry = std::string(pickLanguage(zh, "뽑기권", "抽奖券")) + " x" + std::to_string(d.amount);
         } else if (d.kind == 3) {
             entry = std::to_string(d.amount) + " DN";
         } else {
@@ -145,7 +145,7 @@ std::string dailyCountdownText(int32_t remaining, bool zh) {
 std::string dailyAmountText(const DailyReward& reward, bool zh) {
     if (reward.kind == 1 || (reward.amount <= 1 && reward.kind != 3)) return {};
     if (reward.kind == 3 && reward.amount >= 10000)
-        return std::to_string(reward.amount / 10000) + choose(zh, "만", "万");
+        return std::to_string(reward.amount / 10000) + pickLanguage(zh, "만", "万");
     return std::to_string(reward.amount);
 }
 

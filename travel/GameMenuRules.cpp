@@ -60,12 +60,6 @@ float sliderClickValue(float value, int32_t part, int32_t x, int32_t x0, float l
     return std::clamp(static_cast<float>(x - x0 - 330) / 190.0f, low, 1.0f);
 }
 
-int32_t languageFromLocale(const char* language, const char* country) {
-    if (!language || std::strcmp(language, "zh") != 0) return 0;
-    const char* c = country ? country : "";
-    return (std::strcmp(c, "TW") == 0 || std::strcmp(c, "HK") == 0 || std::strcmp(c, "MO") == 0) ? 2 : 1;
-}
-
 int32_t startLanguage(int32_t langOption, int32_t saved, int32_t fromLocale) {
     if (langOption >= 0) return langOption;
     if (saved >= 0) return saved;

@@ -43,7 +43,6 @@ float uiFactorStep(float factor, float delta, float min, float max);
 float sliderClickValue(float value, int32_t part, int32_t x, int32_t x0, float low);
 
 // Languages as options.txt keeps them: 0 Korean, 1 Simplified Chinese, 2 Traditional Chinese.
-int32_t languageFromLocale(const char* language, const char* country);  // null language: 0
 int32_t startLanguage(int32_t langOption, int32_t saved, int32_t fromLocale);
 int32_t nextLanguage(int32_t code);
 std::string languageButtonLabel(int32_t code);  // names the language the button switches to

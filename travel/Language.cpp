@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Language.h"
 #include "travel/GameMenuRules.h"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
 #include "net/Messages.h"
+#include "core/Language.h"
 #include "travel/MapTravel.h"
 #include "ui/ValueWidgets.h"
 
@@ -133,7 +134,7 @@ std::string goAnswerText(int32_t result, int32_t value, bool chinese) {
     static const Text otherwise = {"이동 불가", "无法移动"};
     const int32_t count = static_cast<int32_t>(std::size(texts));
     const Text& t = result >= 0 && result < count ? texts[result] : otherwise;
-    const char* pattern = chinese ? t.chinese : t.korean;
+    const char* pattern = pickLanguage(chinese, t.korean, t.chinese);
     // The DN needed is grouped; seconds and levels are plain decimals.
     const std::string number = result == 7 ? formatNumber(value) : std::to_string(value);
     char buffer[160];

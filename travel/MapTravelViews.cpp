@@ -30,8 +30,6 @@ constexpr uint32_t mtvLightBlue = packTextColor(143, 203, 255);
 constexpr uint32_t mtvGrey = packTextColor(138, 148, 163);
 constexpr uint32_t mtvRed = packTextColor(255, 77, 94);
 
-constexpr uint32_t mtvFill(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
-
 // Narrows the clip to rect inside any clip already set and puts the old one back at the end.
 struct MtvClip {
     SDL_Renderer* renderer;
@@ -182,7 +180,7 @@ void Game::drawMapTravelViews(bool justOpened) {
             if (alpha < 0)
                 m.fadeAt = 0;
             else
-                fillRectBlended(renderer, r.view, mtvFill(0, 0, 0, static_cast<uint32_t>(alpha)));
+                fillRectBlended(renderer, r.view, packTextColor(0, 0, 0, static_cast<uint8_t>(alpha)));
         }
         for (const Ground& other : m.grounds) {
             if (other.mapId != map || &other == sel) continue;
@@ -253,7 +251,7 @@ void Game::drawDropView() {
         if (!known) requestGroundDrops(static_cast<uint16_t>(sel->id));
         const GroundDrops* drops = known ? &found->second : nullptr;
 
-        fillRectBlended(renderer, r.view, mtvFill(8, 11, 17, 232));
+        fillRectBlended(renderer, r.view, packTextColor(8, 11, 17, 232));
         const std::string title = groundNameIn(*sel, chinese) + pick(" · 나오는 물건", " · 掉落物品");
         drawTextShrunk(title, r.view.x + 16, r.view.y + 18, r.view.w - 192, 22, mtvGold, 14);
 
@@ -328,16 +326,16 @@ void Game::drawDropCell(int32_t itemId, bool rare) {
     if (cell.y + cell.h <= c.list.y || cell.y >= c.list.y + c.list.h) return;  // wholly outside the list
     const int32_t key = dropCellKey(c.monster, k);
     const bool selected = key == m.selectedDropCell;
-    fillRectBlended(renderer, cell, mtvFill(22, 28, 40, 255));
+    fillRectBlended(renderer, cell, packTextColor(22, 28, 40, 255));
     if (const auto info = data.items.find(itemId); info != data.items.end() && info->second.pic >= 0) {
-        Picture* p = itemPicture("items/pic" + std::to_string(info->second.pic) + ".png");
+        Picture* p = itemPicture(itemPictureName(info->second.pic));
         if (p && p->texture && p->width > 0 && p->height > 0) {
             const float s = std::min(42.0f / static_cast<float>(p->width), 42.0f / static_cast<float>(p->height));
             const float w = static_cast<float>(p->width) * s, h = static_cast<float>(p->height) * s;
             mtvDraw(renderer, p, static_cast<float>(cell.x) + (50 - w) / 2, static_cast<float>(cell.y) + (50 - h) / 2, w, h);
         }
     }
-    const uint32_t frame = selected ? mtvFill(255, 255, 255, 255) : rare ? mtvFill(232, 184, 74, 255) : mtvFill(70, 84, 108, 255);
+    const uint32_t frame = selected ? packTextColor(255, 255, 255, 255) : rare ? packTextColor(232, 184, 74, 255) : packTextColor(70, 84, 108, 255);
     mtvFrame(renderer, cell, frame);
     if (selected || rare) mtvFrame(renderer, Rect{cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2}, frame);
     m.dropCells.push_back(DropCell{cell.x, cell.y, cell.w, cell.h, itemId, key});

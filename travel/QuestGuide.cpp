@@ -55,10 +55,10 @@ int32_t guideScrollAfterArrow(int32_t scroll, int32_t size, bool up) {
     return std::max(std::min(scroll + guideArrowStep, size - guideRows), 0);
 }
 
-const std::string& questName(const QuestInfo& quest, int32_t language) { return language == 1 ? quest.zh : quest.ko; }
+const std::string& questName(const QuestInfo& quest, int32_t language) { return pickLanguage(language, quest.ko, quest.zh); }
 
 const std::string& questText(const QuestInfo& quest, int32_t language) {
-    return language == 1 ? quest.zhText : quest.koText;
+    return pickLanguage(language, quest.koText, quest.zhText);
 }
 
 std::string questLevelLine(const QuestInfo& quest, bool done, int32_t language) {
@@ -79,7 +79,7 @@ std::string questRewardText(const QuestGuideState& q, int32_t language) {
     return text;
 }
 
-const char* helpText(int32_t language) { return language == 1 ? helpChinese : helpKorean; }
+const char* helpText(int32_t language) { return pickLanguage(language, helpKorean, helpChinese); }
 
 std::pair<std::string, std::string> splitHelpLine(const std::string& line) {
     const size_t close = line.find(']');

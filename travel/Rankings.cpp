@@ -61,7 +61,7 @@ const char* rankingClassName(int32_t index, int32_t language) {
     static const char* const korean[] = {"전체", "격투", "사이오닉", "도검", "총기"};
     static const char* const chinese[] = {"全职业", "拳师", "法师", "剑师", "枪手"};
     const int32_t i = std::clamp(index, 0, 4);
-    return language == 1 ? chinese[i] : korean[i];
+    return pickLanguage(language, korean[i], chinese[i]);
 }
 
 std::string rankingsCountText(size_t rows, int32_t total, int32_t language) {

@@ -151,7 +151,7 @@ void Game::drawRankings() {
     static const char* const headersKo[] = {"순위", "캐릭터", "직업", "레벨", "현재 경험치"};
     static const int32_t aligns[] = {textAlignLeft, textAlignLeft, textAlignCentre, textAlignRight, textAlignRight};
     for (int32_t k = 0; k < 5; ++k)
-        drawTextFit(language == 1 ? headersZh[k] : headersKo[k], rankingColumn(l.header, k), 16,
+        drawTextFit(pickLanguage(language, headersKo[k], headersZh[k]), rankingColumn(l.header, k), 16,
                     k == 3 ? tc::gold : tc::lightBlue, aligns[k], 12);
 
     if (t.rankingsLoaded && online && !t.rankingsRows.empty()) {

@@ -163,7 +163,7 @@ bool Game::onSavedPlaceCommand(const std::string& line) {
             requestSavedPlaces();
             break;
         }
-        const int32_t cell = firstGateStoneCell(*this, usableBagCells());
+        const int32_t cell = firstGateStoneCell(*this, items.usableBagCells());
         if (cell < 0) {
             showEventMessage(noGateStoneEvent, 0);
             break;

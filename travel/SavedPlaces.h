@@ -47,7 +47,7 @@ Packet placeDeleteRequest(int32_t slot, const std::string& name);
 Packet placeGoRequest(int32_t bagCell, int32_t slot);
 
 // The first of the first n bag cells holding a gate stone, or -1; and how many stones they hold. The
-// window and the commands look at the usable cells (Game::usableBagCells).
+// window and the commands look at the usable cells (ItemsState::usableBagCells).
 int32_t firstGateStoneCell(const Game& g, int32_t n);
 int32_t gateStoneCount(const Game& g, int32_t n);
 

@@ -138,7 +138,7 @@ void Game::drawSavedPlaces() {
         drawSectionPanel(l.right, false);
     else
         panel(l.right);
-    const int32_t looked = usableBagCells();
+    const int32_t looked = items.usableBagCells();
     const int32_t stones = gateStoneCount(*this, looked);
     const bool hasStone = firstGateStoneCell(*this, looked) >= 0;
     if (selectionInList(t)) {
@@ -185,7 +185,7 @@ bool Game::onSavedPlacesClick(uint64_t packed) {
     if (selectionInList(t) && p.x >= l.a + 86 && p.x < l.a + 378) {
         const SavedPlace place = t.savedPlaces[static_cast<size_t>(t.savedPlaceSelected)];
         if (p.y >= 428 && p.y < 484) {
-            const int32_t cell = firstGateStoneCell(*this, usableBagCells());
+            const int32_t cell = firstGateStoneCell(*this, items.usableBagCells());
             if (cell < 0) {
                 showEventMessage(noGateStoneEvent, 0);
             } else {

@@ -285,7 +285,7 @@ void Game::drawItemArt(Rect rect, int32_t itemId) {
     drawEffectLayers(effects, e, 1, cx, cy, layout.effectScale);
     if (item->pic >= 0) {
         const int32_t f = layout.picture;
-        drawIcon("items/pic" + std::to_string(item->pic) + ".png", static_cast<int32_t>(cx) - f / 2,
+        drawIcon(itemPictureName(item->pic), static_cast<int32_t>(cx) - f / 2,
                  static_cast<int32_t>(cy) - std::max(layout.gap, 4) - f, f, f);
     }
     drawEffectLayers(effects, e, 0, cx, cy, layout.effectScale);

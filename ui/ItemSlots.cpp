@@ -36,11 +36,9 @@ void outline(SDL_Renderer* renderer, Rect rect, uint32_t colour) {
     frameRecord::drawRect(renderer, &box);
 }
 
-std::string pictureName(const ItemInfo& info) { return "items/pic" + std::to_string(info.pic) + ".png"; }
-
 // Whether the picture is made; while it is being decoded the slot shows the name instead.
 bool pictureMade(Game& g, const ItemInfo& info) {
-    return info.pic >= 0 && g.itemPicture(pictureName(info)) != nullptr;
+    return info.pic >= 0 && g.itemPicture(itemPictureName(info.pic)) != nullptr;
 }
 
 void noteAnchor(Game& g, Rect rect) {
@@ -64,7 +62,7 @@ void drawKitSlot(Game& g, Rect r, int32_t id, int32_t count, bool selected, bool
         if (pictureMade(g, *info)) {
             Rect inner = g.skinInnerRect("hud_potion_slot", r, 0.92f);
             int32_t c = inner.w / 28;
-            g.drawIcon(pictureName(*info), inner.x + c, inner.y + c, inner.w - 2 * c, inner.h - 2 * c);
+            g.drawIcon(itemPictureName(info->pic), inner.x + c, inner.y + c, inner.w - 2 * c, inner.h - 2 * c);
         } else if (windowVariant) {
             g.assets.drawText(cutUtf8(g.itemName(id), 6), r.x + r.w / 2, r.y + r.h / 2 - 9, textWhite, 13, true,
                               true);
@@ -83,7 +81,7 @@ void drawMobileSlot(Game& g, Rect r, int32_t id, int32_t count, bool selected) {
     g.drawMobilePicture("item_slot", r);
     if (const ItemInfo* info = id >= 0 ? g.data.findItem(id) : nullptr) {
         if (pictureMade(g, *info))
-            g.drawIcon(pictureName(*info), r.x + r.w / 6, r.y + r.h / 6, 2 * r.w / 3, 2 * r.h / 3);
+            g.drawIcon(itemPictureName(info->pic), r.x + r.w / 6, r.y + r.h / 6, 2 * r.w / 3, 2 * r.h / 3);
         else
             g.assets.drawText(utf8FirstChars(g.itemName(id), 3), r.x + r.w / 2, r.y + r.h / 2 - 9, nameColour, 13,
                               true, true);
@@ -99,7 +97,7 @@ void drawMobileSlot(Game& g, Rect r, int32_t id, int32_t count, bool selected) {
 std::string utf8FirstChars(const std::string& text, size_t count) {
     size_t seen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (isContinuation(static_cast<unsigned char>(text[i]))) continue;
         if (seen == count) return text.substr(0, i);
         ++seen;
     }

@@ -1,12 +1,10 @@
 #include "ui/TextField.h"
 
+#include "assets/TextFit.h"
+
 #include <SDL.h>
 
 namespace kovrane {
-
-namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-}  // namespace
 
 size_t utf8Count(const std::string& text) {
     size_t n = 0;

@@ -117,7 +117,7 @@ bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred
 // --- Page pill ---
 
 int32_t Game::occupiedBagCells() const {
-    int32_t usable = std::clamp(items.bagRows, 4, 100) * 6;
+    int32_t usable = items.usableBagCells();
     int32_t n = 0;
     for (int32_t i = 0; i < usable && i < static_cast<int32_t>(items.bag.size()); ++i)
         if (items.bag[static_cast<size_t>(i)].itemId >= 0 && items.bag[static_cast<size_t>(i)].count >= 1) ++n;
@@ -189,7 +189,7 @@ void Game::drawPagePill(Rect rect) {
         SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
         frameRecord::drawRect(renderer, &r);
     }
-    int32_t usable = std::clamp(items.bagRows, 4, 100) * 6;
+    int32_t usable = items.usableBagCells();
     int32_t used = occupiedBagCells();
     uint32_t colour = used >= usable ? (0xFF000000u | 110u << 16 | 120u << 8 | 255u) : 0xFFFFFFFFu;
     assets.drawText(std::to_string(used) + "/" + std::to_string(usable), rect.x + rect.w / 2,

@@ -110,7 +110,7 @@ DrawItem at(DrawItem item, const Entity& e, float key) {
 void pushFloorItem(Game& g, const Entity& e, std::vector<DrawItem>& items) {
     const int32_t look = static_cast<int32_t>(e.lookId);
     const bool money = look == -2;
-    Picture* p = g.itemPicture(money ? moneyPicture(e.name) : "items/pic" + std::to_string(look) + ".png");
+    Picture* p = g.itemPicture(money ? moneyPicture(e.name) : itemPictureName(look));
     if (!p || !p->texture || p->width <= 0 || p->height <= 0) return;
     const float s = money ? 1.0f : 30.0f / static_cast<float>(std::max(p->width, p->height));
     DrawItem d;

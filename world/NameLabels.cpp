@@ -1,5 +1,7 @@
 #include "world/NameLabels.h"
 
+#include "items/ItemGrade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -136,15 +138,14 @@ uint32_t floorItemColour(const std::string& text, bool isTarget, const std::func
     const int32_t id = leadingNumber(text);
     int32_t grade = 0;
     if (const size_t colon = text.find(':'); colon != std::string::npos) grade = leadingNumber(text.substr(colon + 1));
-    int32_t r = 255, g = 255, b = 255;
+    // The item grade colours, except that on the floor grade 5 is a plain green and 14 and 15 stay white: the
+    // auto-hunt reads an item's grade back from this colour and counts white as ungraded.
+    const uint32_t graded = itemGradeColor(grade);
+    int32_t r = graded & 0xFF, g = graded >> 8 & 0xFF, b = graded >> 16 & 0xFF;
     auto set = [&](int32_t nr, int32_t ng, int32_t nb) { r = nr, g = ng, b = nb; };
     switch (grade) {
-    case 1: case 8: case 10: set(255, 90, 255); break;
-    case 2: case 11: set(120, 120, 255); break;
-    case 3: case 12: set(255, 255, 0); break;
-    case 4: set(255, 255, 180); break;
     case 5: set(0, 220, 0); break;
-    case 9: set(0, 255, 246); break;
+    case 14: case 15: set(255, 255, 255); break;
     case 0: {
         const int32_t wear = wearOf ? wearOf(id) : 0;
         if (wear == 23 || wear == 24 || id == 983 || id == 1004 || (id >= 1157 && id <= 1181))

@@ -2,6 +2,7 @@
 #include "content/FirstScreen.h"
 #include "content/Module.h"
 #include "content/Startup.h"
+#include "core/Language.h"
 #include "core/Prefs.h"
 #include "support/Harness.h"
 

@@ -43,7 +43,7 @@ TEST(ItemCells, UsableBagCellsFollowTheClampedRows) {
     for (const Case& c : cases) {
         Game g;
         g.items.bagRows = c.rows;
-        EXPECT_EQ(g.usableBagCells(), c.cells) << c.rows;
+        EXPECT_EQ(g.items.usableBagCells(), c.cells) << c.rows;
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     ASSERT_TRUE(settle([&] { return g.items.bagRows == 5 && g.items.money != moneyBefore; }));
     EXPECT_EQ(g.items.money, moneyBefore - 1000) << "the row costs its price";
     EXPECT_EQ(g.items.bagExpandPrice, -1) << "no further row";
-    EXPECT_EQ(g.usableBagCells(), 30);
+    EXPECT_EQ(g.items.usableBagCells(), 30);
     EXPECT_EQ(events().back(), "event expand 5");
 }
 

@@ -1,6 +1,7 @@
 // The game menu's plain rules: the UI size arithmetic, the slider rows, the switch rows' places and labels, the
 // language start order and cycle, the label shrinking and the setting requests byte for byte.
 
+#include "core/Language.h"
 #include "travel/GameMenuRules.h"
 
 #include <gtest/gtest.h>

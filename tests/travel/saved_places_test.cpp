@@ -209,7 +209,7 @@ TEST_F(SavedPlacesGame, TheStoneIsLookedForInTheUsableCellsOnly) {
     g->items.bagRows = 5;
     EXPECT_TRUE(g->onSavedPlaceCommand("/게이트 4"));
     EXPECT_EQ(link.sent, std::vector<Packet>{spFrame({3, 24, 0, 4})});
-    EXPECT_EQ(gateStoneCount(*g, g->usableBagCells()), 3);
+    EXPECT_EQ(gateStoneCount(*g, g->items.usableBagCells()), 3);
     EXPECT_EQ(gateStoneCount(*g, 24), 0);
 }
 

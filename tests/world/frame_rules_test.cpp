@@ -1,5 +1,6 @@
 // Rules of the world frame as tables: the look-ahead filter, the ring's size,
 // label order and placement, floor item colours, money names and bubble rectangles.
+#include "items/ItemGrade.h"
 #include "world/FrameRules.h"
 #include "world/NameLabels.h"
 
@@ -263,6 +264,20 @@ TEST(FloorItemColour, ByGradeOrByItem) {
         {"", false, rgb(235, 235, 235)},    {"x:", true, rgb(255, 255, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(floorItemColour(c.text, c.target, wearOf), c.want) << c.text;
+}
+
+// The floor labels take the item grade colours, but for their own grade 5 and for 14 and 15, which stay white.
+TEST(FloorItemColour, ItemGradeColoursSaveGradesFiveFourteenAndFifteen) {
+    auto rgb = [](uint8_t r, uint8_t g, uint8_t b) { return r | g << 8 | b << 16 | 0xFF000000u; };
+    const std::map<int32_t, uint32_t> own = {{5, rgb(0, 220, 0)}, {14, rgb(255, 255, 255)}, {15, rgb(255, 255, 255)}};
+    for (int32_t grade = -1; grade <= 17; ++grade) {
+        if (grade == 0) continue;  // by the item, above
+        const uint32_t want = own.count(grade) ? own.at(grade) : itemGradeColor(grade);
+        EXPECT_EQ(floorItemColour("12:" + std::to_string(grade), true, nullptr), want) << grade;
+    }
+    EXPECT_EQ(floorItemColour("12:8", true, nullptr), rgb(255, 90, 255));
+    EXPECT_EQ(floorItemColour("12:11", false, nullptr), rgb(100, 100, 235));
+    EXPECT_EQ(floorItemColour("12:14", false, nullptr), rgb(235, 235, 235));
 }
 
 TEST(MoneyName, ShortNamesNeitherThrowNorOverread) {
