@@ -12,6 +12,7 @@
 #include "trade/ExchangeWindow.h"
 #include "trade/MailboxWindow.h"
 #include "travel/SavedPlaces.h"
+#include "ui/TextEntries.h"
 #include "ui/WindowTable.h"
 
 #include <algorithm>
@@ -637,10 +638,12 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
         ASSERT_NO_FATAL_FAILURE(w->open(*this));
         click(w->entry());
         ASSERT_TRUE(w->field(*g).focused);
-        const std::vector<std::string> before = openWindows();
         g->onPacket(c.server);
+        const TextField* field = &w->field(*g);
+        const auto entries = windowTextEntries(static_cast<const Game&>(*g));
+        ASSERT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.field == field && e.shown; }))
+            << "the server's message shut the window";
         const std::vector<std::string> after = openWindows();
-        ASSERT_NE(after, before) << "the server's message shut the window";
         if (c.shownAfter) {
             ASSERT_EQ(after.size(), 1u) << "only the window the server opened: " << c.shownAfter;
             press(SDLK_ESCAPE);
