@@ -180,7 +180,11 @@ TEST_F(WorldFrame, LabelRectanglesGoToTheFloatingTexts) {
 // placed as it was, with no box of the frame before in the way.
 TEST_F(WorldFrame, ACrowdDrawnAgainIsPlacedAsBefore) {
     player(1, 0, 0, {"000"}).name = "Me";
-    for (uint32_t id = 20; id < 26; ++id) add(id, KindMonster, 0.01f * id, 0).lookId = 1;
+    for (uint32_t id = 20; id < 26; ++id) {
+        Entity& m = add(id, KindMonster, 0.01f * id, 0);
+        m.lookId = 1;
+        m.name = "Orc";  // a name gives the label a width: nameless boxes meet nothing
+    }
     frame();
     const std::vector<Rect> first = g->world.frame.labelRects;
     ASSERT_EQ(first.size(), 7u);
