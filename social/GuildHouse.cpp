@@ -3,6 +3,8 @@
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "social/PostsBoard.h"
+#include "trade/Mail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +113,8 @@ void Game::onGuildHouse(PacketReader& r) {
             travel.npcTalkWindow.open = false;
             items.inventoryWindow.open = false;
             social.playerMenuTarget = 0;
-            trade.mail.open = false;
-            social.board.open = false;
+            shutMailbox(trade.mail);
+            shutBoard(social.board, social.boardTitleField, social.boardBodyField);
         }
         break;
     }

@@ -3,6 +3,7 @@
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "net/PacketReader.h"
+#include "trade/Mail.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,14 @@ BoardPost readPostHead(PacketReader& r) {
 void releaseBoardEntry(TextField& field) {
     field.focused = false;
     field.composition.clear();
+}
+
+void shutBoard(PostsBoard& board, TextField& title, TextField& body) {
+    const bool typing = title.focused || body.focused;
+    board.open = false;
+    releaseBoardEntry(title);
+    releaseBoardEntry(body);
+    if (typing) SDL_StopTextInput();
 }
 
 bool boardKindConverts(int32_t kind) { return kind == 1 || kind == 3; }
@@ -137,7 +146,7 @@ void Game::onBoardList(PacketReader& r) {
             travel.npcTalkWindow.open = false;
             items.inventoryWindow.open = false;
             social.playerMenuTarget = 0;
-            trade.mail.open = false;
+            shutMailbox(trade.mail);
         }
         if (out.postWritten) {
             social.boardTitleField.text.clear();

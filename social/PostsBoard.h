@@ -98,6 +98,8 @@ void applyBoardPost(PostsBoard& board, const BoardPostDetail& detail, bool& awai
 
 // Takes the focus from a compose entry (and its unfinished composition).
 void releaseBoardEntry(TextField& field);
+// Shuts the board for a window the server opens over it, its entries with it (see shutMailbox).
+void shutBoard(PostsBoard& board, TextField& title, TextField& body);
 
 // Payloads of the board request.
 std::vector<uint8_t> boardClosePayload();

@@ -120,6 +120,16 @@ void Game::onMailList(PacketReader& r) {
     }
 }
 
+void shutMailbox(Mailbox& m) {
+    const bool typing = m.recipientField.focused || m.bodyField.focused;
+    m.open = false;
+    for (TextField* field : {&m.recipientField, &m.bodyField}) {
+        field->focused = false;
+        field->composition.clear();
+    }
+    if (typing) SDL_StopTextInput();
+}
+
 void Game::composeMailTo() {
     Mailbox& m = trade.mail;
     m.open = true;

@@ -142,7 +142,7 @@ TEST(FitResample, ShrinkingMatchesTheReference) {
         SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
                      std::to_string(c.dh));
         SDL_Surface* src = randomPicture(c.sw, c.sh, seed++, c.holes);
-        expectMatchesReference(src, c.dw, c.dh, 0, double(c.sw) / c.dw, 0, double(c.sh) / c.dh, true);
+        ASSERT_NO_FATAL_FAILURE(expectMatchesReference(src, c.dw, c.dh, 0, double(c.sw) / c.dw, 0, double(c.sh) / c.dh, true));
         SDL_FreeSurface(src);
     }
 }
@@ -152,8 +152,8 @@ TEST(FitResample, CellPlacementMatchesTheReference) {
     SDL_Surface* src = randomPicture(20, 16, 7, true);
     int spanX8 = 59, spanY8 = 42, ox = 3, oy = 5;
     int cellW = (spanX8 + ox + 7) / 8 + 4, cellH = (spanY8 + oy + 7) / 8 + 4;
-    expectMatchesReference(src, cellW, cellH, ox / 8.0 + 2, 20 / (spanX8 / 8.0), oy / 8.0 + 2, 16 / (spanY8 / 8.0),
-                           false);
+    ASSERT_NO_FATAL_FAILURE(expectMatchesReference(src, cellW, cellH, ox / 8.0 + 2, 20 / (spanX8 / 8.0), oy / 8.0 + 2, 16 / (spanY8 / 8.0),
+                           false));
     SDL_FreeSurface(src);
 }
 

@@ -77,7 +77,7 @@ TEST(PictureCallers, OnlyTheCheckedReadingDecodesPictureFiles) {
 struct CursorPictures : WindowFrame {};
 
 TEST_F(CursorPictures, RefusedAndBrokenCursorPicturesAreLoggedAndTheFrameGoesOn) {
-    open(960, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(960, 640, true));
     ASSERT_FALSE(g->control.cursorsMade);
     callersWrite(content.dir.file("ui/cursor/c0.png"), callersPngClaiming(60000, 60000));
     callersWrite(content.dir.file("ui/cursor/c1.png"), "not a picture at all");

@@ -196,10 +196,10 @@ TEST_F(Limits, DecoderLinesAreRateLimited) {
             return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return assets.isKnownMissing(n); });
         }));
     };
-    breakAll("a", 20);
+    ASSERT_NO_FATAL_FAILURE(breakAll("a", 20));
     EXPECT_EQ(linesStartingWith(content.log(), "[tex] items/a").size(), 8u);
     clock.advanceMs(10000);
-    breakAll("b", 1);
+    ASSERT_NO_FATAL_FAILURE(breakAll("b", 1));
     const auto later = linesStartingWith(content.log(), "[tex] items/b0.png");
     ASSERT_EQ(later.size(), 1u);
     EXPECT_NE(later[0].find("(12 such lines left out)"), std::string::npos) << later[0];

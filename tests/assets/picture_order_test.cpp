@@ -72,6 +72,8 @@ TEST_F(OrderTest, LargePicturesMoveToTheFrontLargestFirst) {
     // A large prefetch asked for by drawing code too takes its place among the large urgent ones at once.
     assets.queueDecode("items/lowbig.png", true);
     EXPECT_TRUE(assets.unsized.empty());
+    ASSERT_GE(assets.urgentQueue.size(), 7u);
+    ASSERT_FALSE(assets.lowQueue.empty());
     EXPECT_EQ(assets.urgentQueue[5], "items/lowbig.png");
     EXPECT_EQ(assets.urgentQueue[6], "items/mid.png");
     EXPECT_EQ(assets.lowQueue.front(), "items/lowbig.png");

@@ -149,7 +149,7 @@ TEST_F(PngTest, DecodesWhatSdlImageDecodesTheSame) {
         bool rearranged = false;
         SDL_Surface* ours = decodeRgbaPng(bytes.data(), bytes.size(), rearranged);
         SDL_Surface* theirs = imgLoad(file);
-        expectSameSurface(ours, theirs);
+        ASSERT_NO_FATAL_FAILURE(expectSameSurface(ours, theirs));
         SDL_FreeSurface(ours);
         SDL_FreeSurface(theirs);
     }
@@ -169,7 +169,7 @@ TEST_F(PngTest, FilesSavedBySdlImageComeOutTheSame) {
     Assets assets;
     SDL_Surface* ours = assets.decodeFile(content.dir.file("a.png"), "a.png", false);
     SDL_Surface* theirs = IMG_Load(content.dir.file("a.png").c_str());
-    expectSameSurface(ours, theirs);
+    ASSERT_NO_FATAL_FAILURE(expectSameSurface(ours, theirs));
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
 }
@@ -224,10 +224,11 @@ TEST_F(PngTest, DataFoundAtFaultGetsSdlImagesVerdict) {
         content.dir.write("bad.png", file);
         SDL_Surface* ours = assets.decodeFile(content.dir.file("bad.png"), "bad.png", false);
         SDL_Surface* theirs = imgLoad(file);
-        if (theirs)
-            expectSameSurface(ours, theirs);
-        else
+        if (theirs) {
+            EXPECT_NO_FATAL_FAILURE(expectSameSurface(ours, theirs));
+        } else {
             EXPECT_EQ(ours, nullptr);
+        }
         SDL_FreeSurface(ours);
         SDL_FreeSurface(theirs);
     }

@@ -105,10 +105,10 @@ struct AuraPlain : GameFixture {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GameFixture::SetUp());
         for (int n = 0; n < 8; ++n) {
-            png("ui_new/fx/aura_sun/fire-" + std::to_string(n) + ".png", 100, 150, 0, 0xFFC00000u);
-            png("ui_new/fx/aura_moon/moon-" + std::to_string(n) + ".png", 60, 90, 0, 0xFF0000C0u);
+            ASSERT_NO_FATAL_FAILURE(png("ui_new/fx/aura_sun/fire-" + std::to_string(n) + ".png", 100, 150, 0, 0xFFC00000u));
+            ASSERT_NO_FATAL_FAILURE(png("ui_new/fx/aura_moon/moon-" + std::to_string(n) + ".png", 60, 90, 0, 0xFF0000C0u));
         }
-        png("ui_new/fx/aura_sun/fire-7.png", 102, 204, 0, 0xFFC00000u);  // the frame of id 5 at time 0
+        ASSERT_NO_FATAL_FAILURE(png("ui_new/fx/aura_sun/fire-7.png", 102, 204, 0, 0xFFC00000u));  // the frame of id 5 at time 0
         e.id = 5;
         e.kind = KindPlayer;
         e.drawnX = 2;
@@ -282,8 +282,8 @@ TEST(AuraSheetsGl, MasksOnlyWhenLayersChangeAndSheetsAfterAReset) {
             g->renderAuraSheets();
         };
         frame();
-        ASSERT_EQ(g->combat.auraState, 1) << content.logLines().front();
         std::vector<std::string> lines = content.logLines();
+        ASSERT_EQ(g->combat.auraState, 1) << (lines.empty() ? std::string("nothing logged") : lines.front());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], "[aura] 16 slots, 576x800 x2 at 1.0x (3.5 MB)");
         ASSERT_EQ(items.size(), 3u);

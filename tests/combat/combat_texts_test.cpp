@@ -397,8 +397,8 @@ TEST_F(TextPass, BigTextsGetADarkOutlineAndWaitingTextsAreNotDrawn) {
 
 TEST_F(TextPass, DigitPicturesWithTheFontAsFallback) {
     for (int d = 0; d < 10; ++d) {
-        png("ui_res/nRes/number/f0" + std::to_string(12 + d) + ".png", 16, 24, 0, 0xFFFFFFFFu);
-        png("ui_res/nRes/number/f00" + std::to_string(d) + ".png", 16, 24, 0, 0xFFFF0000u);
+        ASSERT_NO_FATAL_FAILURE(png("ui_res/nRes/number/f0" + std::to_string(12 + d) + ".png", 16, 24, 0, 0xFFFFFFFFu));
+        ASSERT_NO_FATAL_FAILURE(png("ui_res/nRes/number/f00" + std::to_string(d) + ".png", 16, 24, 0, 0xFFFF0000u));
     }
     HitFeel::useSprites = true;
     g->addFloatingText(monster, "42", packTextColor(0, 0, 255), 20);

@@ -246,7 +246,7 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
     content.write("effects/effects.json", R"([{"name": "eff1000", "ani": {"slots": [
         {"slot": 0, "fps": 10, "seq": [[0, 1]]}, {"slot": 1, "fps": 10, "seq": [[2, -1, 3]]},
         {"slot": 5, "fps": 20, "seq": [[4]]}, {"slot": 6, "fps": 10, "seq": [[5, 5]]}]}}])");
-    for (int f = 0; f < 6; ++f) png("effects/Effect/eff1000/f00" + std::to_string(f) + ".png", 10 + f, 20, 0, 0xFFFFFFFFu);
+    for (int f = 0; f < 6; ++f) ASSERT_NO_FATAL_FAILURE(png("effects/Effect/eff1000/f00" + std::to_string(f) + ".png", 10 + f, 20, 0, 0xFFFFFFFFu));
 
     const auto message = [&](int32_t id, uint8_t kind) {
         g->onPacket(MessageWriter(msg::TransformEffectNotice).u32(static_cast<uint32_t>(id)).u8(kind).bytes);
@@ -294,8 +294,8 @@ TEST_F(Events, TheLMessageFlashesTransformationsAndPassesOtherKindsOn) {
 TEST_F(Events, AFlashOnTopDrawsItsSlotsOverTheFigure) {
     content.write("effects/effects.json", R"([{"name": "eff1000", "ani": {"slots": [
         {"slot": 0, "fps": 10, "seq": [[0]]}, {"slot": 5, "fps": 10, "seq": [[1]]}]}}])");
-    png("effects/Effect/eff1000/f000.png", 10, 10, 0, 0xFF00FF00u);
-    png("effects/Effect/eff1000/f001.png", 4, 4, 0, 0xFFFF0000u);
+    ASSERT_NO_FATAL_FAILURE(png("effects/Effect/eff1000/f000.png", 10, 10, 0, 0xFF00FF00u));
+    ASSERT_NO_FATAL_FAILURE(png("effects/Effect/eff1000/f001.png", 4, 4, 0, 0xFFFF0000u));
     content.write("effects/Effect/eff1000/pivot.json", R"({"pivotX": 0.5, "pivotY": 0.5})");
     g->combat.transformEffects.push_back({heroId, g->now});
     g->cameraX = 3;

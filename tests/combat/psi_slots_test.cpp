@@ -90,7 +90,7 @@ TEST_F(PsiSlots, NoticesReconcileTheSlotsWithTheKnownPsionics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put("psi_slots.txt", c.file);
+        ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", c.file));
         g.combat.psiPrefsOwner = "";
         for (const Step& s : c.steps) {
             notice(s.known);
@@ -113,8 +113,8 @@ TEST_F(PsiSlots, APsionicThePlayerTookOutIsNotPutBack) {
 }
 
 TEST_F(PsiSlots, EachCharacterHasItsOwnLinesAndFlags) {
-    put("psi_slots.txt", "Aya 5 -1 -1 -1 -1 9\nHero 12 -1 7 -1 -1 3\n");
-    put("psi_auto.txt", "Aya 0 0 0 0 0 1\nHero 1 0 1 0 0 1\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Aya 5 -1 -1 -1 -1 9\nHero 12 -1 7 -1 -1 3\n"));
+    ASSERT_NO_FATAL_FAILURE(put("psi_auto.txt", "Aya 0 0 0 0 0 1\nHero 1 0 1 0 0 1\n"));
     g.combat.lastBuffOfGroup[1] = 12;
     notice({12, 7, 3});
     EXPECT_EQ(slots(), (Slots{12, -1, 7, -1, -1, 3}));
@@ -142,8 +142,8 @@ TEST_F(PsiSlots, EachCharacterHasItsOwnLinesAndFlags) {
 
 // The automatic-use flags are the player's: a flag stays set when its slot empties.
 TEST_F(PsiSlots, AutoFlagsAreNotReconciled) {
-    put("psi_slots.txt", "Hero 12 7 -1 -1 -1 -1\n");
-    put("psi_auto.txt", "Hero 1 1 0 0 0 1 7\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Hero 12 7 -1 -1 -1 -1\n"));
+    ASSERT_NO_FATAL_FAILURE(put("psi_auto.txt", "Hero 1 1 0 0 0 1 7\n"));
     notice({7});
     EXPECT_EQ(slots(), (Slots{-1, 7, -1, -1, -1, -1}));
     EXPECT_EQ(g.combat.psiAuto, (std::array<uint8_t, 6>{1, 1, 0, 0, 0, 1}));
@@ -152,8 +152,8 @@ TEST_F(PsiSlots, AutoFlagsAreNotReconciled) {
 
 // The name comes from the server: one that would split into words or lines writes nothing, nor does none.
 TEST_F(PsiSlots, ANameThatCannotBeStoredWritesNothing) {
-    put("psi_slots.txt", "Rin 1 -1 -1 -1 -1 -1\n");
-    put("psi_auto.txt", "Rin 1 0 0 0 0 0\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Rin 1 -1 -1 -1 -1 -1\n"));
+    ASSERT_NO_FATAL_FAILURE(put("psi_auto.txt", "Rin 1 0 0 0 0 0\n"));
     for (const char* name : {"Hero\nRin 9 9 9 9 9 9", "Rin 9", "", "Rin\t9"}) {
         g.ownName = name;
         notice({9, 12});
@@ -166,7 +166,7 @@ TEST_F(PsiSlots, ANameThatCannotBeStoredWritesNothing) {
 }
 
 TEST_F(PsiSlots, AReadOnlyFolderKeepsTheFilesAsTheyWere) {
-    put("psi_slots.txt", "Aya 5 -1 -1 -1 -1 9\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Aya 5 -1 -1 -1 -1 9\n"));
     ASSERT_EQ(::chmod(prefs.path.c_str(), 0555), 0);
     notice({12, 7});
     g.combat.psiAuto[0] = 1;

@@ -128,6 +128,7 @@ TEST_F(DataPack, WritesTheStaleDataFilesWithTheirListedTimes) {
     for (const auto& e : fs::recursive_directory_iterator(store.file("content")))
         EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
     EXPECT_EQ(server.count("/datapack"), 1u);
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_NE(server.requests().front().find("GET /datapack inm=- "), std::string::npos);
 
     // The next run finds every copy current.

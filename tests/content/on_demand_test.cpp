@@ -59,7 +59,7 @@ struct OnDemandCase : ::testing::Test {
 
 TEST_F(OnDemandCase, TwoThreadsOnOneSmallFolderMakeOnePackRequest) {
     for (int i = 0; i < 4; ++i) tree.add("world/MAP0002/p" + std::to_string(i) + ".png", smallPicture(i, 20000));
-    start({"--fault", "slow:/pack/", "--slow-ms", "40"});
+    ASSERT_NO_FATAL_FAILURE(start({"--fault", "slow:/pack/", "--slow-ms", "40"}));
     std::string a, b;
     std::thread first([&] { a = localFile("world/MAP0002/p0.png"); });
     std::thread second([&] { b = localFile("world/MAP0002/p3.png"); });
@@ -81,7 +81,7 @@ TEST_F(OnDemandCase, ABatchOf300NamesGoesAs120And120And60) {
         tree.add(name, smallPicture(i, 600));
         names.push_back(name);
     }
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     names.push_back(names[5]);                 // a repeat
     names.push_back("world/MAP0003/nothere.png");  // not listed: dropped by the worker
     names.push_back("../escape.png");
@@ -119,7 +119,7 @@ TEST(OnDemandChunks, ByCountAndBytes) {
 
 TEST_F(OnDemandCase, ANameAnswered404IsNotAskedAgain) {
     tree.add("world/MAP0004/gone.png", smallPicture(1, 3000));
-    start({"--status", "404:/f/world/MAP0004/gone.png"});
+    ASSERT_NO_FATAL_FAILURE(start({"--status", "404:/f/world/MAP0004/gone.png"}));
     const std::string name = "world/MAP0004/gone.png";
     EXPECT_TRUE(requestFile(name));
     EXPECT_EQ(localFile(name), "");
@@ -137,7 +137,7 @@ TEST_F(OnDemandCase, TheGameLoopNeverAsksTheServer) {
     tree.add("world/MAP0005/a.png", smallPicture(1, 3000));
     tree.add("world/MAP0005/b.png", smallPicture(2, 3000));
     tree.add("world/MAP0006/solo.png", smallPicture(3, 3000));
-    start({"--fault", "slow:/", "--slow-ms", "20"});
+    ASSERT_NO_FATAL_FAILURE(start({"--fault", "slow:/", "--slow-ms", "20"}));
     test::DrivenClock clock;
     module().gameLoopThread = std::this_thread::get_id();
     Stats before = takeStats();
@@ -171,7 +171,7 @@ TEST_F(OnDemandCase, TheGameLoopNeverAsksTheServer) {
 
 TEST_F(OnDemandCase, AMissingNameIsLookedAtAgainAtMostOnceASecond) {
     tree.add("world/MAP0007/a.png", smallPicture(1, 3000));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     test::DrivenClock clock;
     module().gameLoopThread = std::this_thread::get_id();
     const std::string name = "world/MAP0007/a.png";
@@ -190,7 +190,7 @@ TEST_F(OnDemandCase, AMissingNameIsLookedAtAgainAtMostOnceASecond) {
 
 TEST_F(OnDemandCase, WithoutRemoteContentNothingIsFetched) {
     tree.add("world/MAP0008/a.png", smallPicture(1, 3000));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     setRemoteContent(false);
     prefetchFiles({"world/MAP0008/a.png"});
     EXPECT_FALSE(requestFile("world/MAP0008/a.png"));
@@ -208,7 +208,7 @@ TEST_F(OnDemandCase, QuittingMidFetchIsClean) {
     for (int i = 0; i < 4; ++i) tree.add("world/MAP0009/p" + std::to_string(i) + ".png", smallPicture(i, 60000));
     EXPECT_EXIT(
         {
-            start({"--fault", "slow:/pack/world/MAP0009", "--slow-ms", "200"});
+            ASSERT_NO_FATAL_FAILURE(start({"--fault", "slow:/pack/world/MAP0009", "--slow-ms", "200"}));
             // The server goes last at exit (it holds the test's pipe): after the worker's stop,
             // which runs first as it was registered later.
             static pid_t serverPid = server->process.pid;

@@ -135,8 +135,8 @@ TEST_F(ProgramDownload, PiecesAndResumeFromWhatIsHeld) {
         fs::create_directories(dir());
         if (c.partBytes >= 0) {
             std::string part = c.partIsGarbage ? dlBytes(c.partBytes, 99) : c.bytes->substr(0, c.partBytes);
-            put(std::string(kDlFile) + ".part", part);
-            put(std::string(kDlFile) + ".sha", c.tagMatches ? list.pc.sha256 : otherHash);
+            ASSERT_NO_FATAL_FAILURE(put(std::string(kDlFile) + ".part", part));
+            ASSERT_NO_FATAL_FAILURE(put(std::string(kDlFile) + ".sha", c.tagMatches ? list.pc.sha256 : otherHash));
         }
         DlServer server{*c.bytes};
         std::string path, error;
@@ -155,11 +155,11 @@ TEST_F(ProgramDownload, PiecesAndResumeFromWhatIsHeld) {
 TEST_F(ProgramDownload, AWholeCheckedFileIsUsedAtOnceAndStrangersGo) {
     const std::string bytes = dlBytes(3000);
     UpdateList list = dlList(bytes);
-    put(kDlFile, bytes);
-    put("stray.bin", "left from another build");
+    ASSERT_NO_FATAL_FAILURE(put(kDlFile, bytes));
+    ASSERT_NO_FATAL_FAILURE(put("stray.bin", "left from another build"));
     fs::create_directories(at("empty-folder"));
     fs::create_directories(at("full-folder"));
-    put("full-folder/keep", "x");
+    ASSERT_NO_FATAL_FAILURE(put("full-folder/keep", "x"));
     DlServer server{bytes};
     std::string path, error;
     ASSERT_EQ(run(server, list, path, error), 0);
@@ -196,8 +196,8 @@ TEST_F(ProgramDownload, RefusedAnswersEndTheDownload) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir());
         // A piece held from before, toward this list's file.
-        put(partName, bytes.substr(0, 1000));
-        put(tagName, list.pc.sha256);
+        ASSERT_NO_FATAL_FAILURE(put(partName, bytes.substr(0, 1000)));
+        ASSERT_NO_FATAL_FAILURE(put(tagName, list.pc.sha256));
         DlServer server{c.serverBytes, c.script, c.mode};
         std::string path, error;
         EXPECT_EQ(run(server, list, path, error), 2);
@@ -265,8 +265,8 @@ TEST_F(ProgramDownload, APieceThatDoesNotComeIsTriedTenTimesWithGrowingWaits) {
 
     // Ten silences in a row: the link was lost, and what came stays for the next try.
     fs::remove_all(dir());
-    put(file + ".part", bytes.substr(0, 4096));
-    put(file + ".sha", list.pc.sha256);
+    ASSERT_NO_FATAL_FAILURE(put(file + ".part", bytes.substr(0, 4096)));
+    ASSERT_NO_FATAL_FAILURE(put(file + ".sha", list.pc.sha256));
     DlServer silent{bytes};
     silent.script.assign(10, -1);
     path.clear();

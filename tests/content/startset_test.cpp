@@ -223,5 +223,30 @@ TEST(StartSetFetch, GoneAndBatchesOff) {
     resetRun();
 }
 
+// Lanes share the chunks, and once one chunk has failed no lane begins another. The good chunks come slowly, so
+// the other lanes are still on their first chunk when the refused one fails.
+TEST(StartSetFetch, AFailedChunkStopsTheLanesBeginningMore) {
+    constexpr int lanes = 3;
+    constexpr size_t chunks = 12;
+    test::ContentTree tree(static_cast<int>(chunks), 100);
+    test::ContentServerProcess server(tree.dir.path,
+                                      {"--status", "500:/some/ui?f=f0.png", "--fault", "slow:/some/", "--slow-ms", "300"});
+    test::TempDir store;
+    test::ScopedCwd in(store.path);
+    test::setUpContent(store.path, server.port);
+    auto list = listing("ui");
+    ASSERT_TRUE(list);
+    std::vector<std::string> names;
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < chunks; ++i) {
+        names.push_back("f" + std::to_string(i) + ".png");
+        ends.push_back(i + 1);
+    }
+    EXPECT_FALSE(fetchChunks("ui", *list, names, ends, lanes));
+    EXPECT_GE(server.count("/some/ui?f=f0.png"), 1u);
+    EXPECT_LE(server.count("/some/"), static_cast<size_t>(lanes)) << "only the chunks begun before the failure";
+    resetRun();
+}
+
 }  // namespace
 }  // namespace kovrane::phone

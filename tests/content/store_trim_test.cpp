@@ -44,14 +44,14 @@ struct Store {
     // 1536 MiB: a start-set folder's file, a start data file, a subfolder of a
     // start folder, and 1 MiB pictures of increasing age.
     void fill() {
-        put("ui/hpbar/bar.png", 100 * mib, now - 90000000);       // oldest of all, protected
-        put("looks/looks.json", 4 * mib, now - 90000000);         // protected
-        put("ui/hpbar/old/sub.png", 2 * mib, now - 80000000);     // a candidate despite its folder
-        put("world/MAP0002/used_last_run.png", 1 * mib, now);     // fresh
-        put("world/MAP0002/used_a_week_ago.png", 1 * mib, now - 7 * 86400);
+        ASSERT_NO_FATAL_FAILURE(put("ui/hpbar/bar.png", 100 * mib, now - 90000000));       // oldest of all, protected
+        ASSERT_NO_FATAL_FAILURE(put("looks/looks.json", 4 * mib, now - 90000000));         // protected
+        ASSERT_NO_FATAL_FAILURE(put("ui/hpbar/old/sub.png", 2 * mib, now - 80000000));     // a candidate despite its folder
+        ASSERT_NO_FATAL_FAILURE(put("world/MAP0002/used_last_run.png", 1 * mib, now));     // fresh
+        ASSERT_NO_FATAL_FAILURE(put("world/MAP0002/used_a_week_ago.png", 1 * mib, now - 7 * 86400));
         int64_t left = 1536 * mib - (100 + 4 + 2 + 1 + 1) * mib;
         for (int i = 0; left > 0; ++i) {
-            put("world/MAP0003/t" + std::to_string(i) + ".png", mib, now - 86400 - 1000 + i);
+            ASSERT_NO_FATAL_FAILURE(put("world/MAP0003/t" + std::to_string(i) + ".png", mib, now - 86400 - 1000 + i));
             left -= mib;
         }
         put("world/MAP0009/half.png.part", 50 * mib, now);  // an interrupted write

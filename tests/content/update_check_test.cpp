@@ -289,7 +289,7 @@ TEST_F(UpdateFlow, NotNowGoesOnAndRefusingARequiredBuildEndsTheProgram) {
         EXPECT_EQ(std::string(progress.text),
                   "0.1.46  >  0.1." + std::to_string(c.build) + "    0.0 MB");  // no name: "0.1." and the build
         progress.question = answerNotNow;
-        finish();
+        ASSERT_NO_FATAL_FAILURE(finish());
         EXPECT_EQ(logged(c.said), 1u);
         EXPECT_EQ(progress.quit.load() != 0, c.quit);
         EXPECT_EQ(progress.state.load(), c.quit ? stateStopped : stateChecking);
@@ -326,7 +326,7 @@ TEST_F(UpdateFlow, OnlyAnExactYesTakesTheOfferWithoutAsking) {
     EXPECT_EQ(progress.bytesDone.load(), static_cast<int64_t>(program.size()));
     // The main thread started the new program.
     progress.installAnswer = 2;
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(progress.quit.load(), 1);
     EXPECT_EQ(progress.state.load(), stateStopped);
 }
@@ -355,7 +355,7 @@ TEST_F(UpdateFlow, AFailedTryIsOfferedAgainEvenWhenTakenWithoutAsking) {
     ASSERT_EQ(next(), stateInstalling);
     EXPECT_EQ(programRequests(), 2u);
     progress.installAnswer = 2;
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(progress.quit.load(), 1);
 }
 
@@ -365,7 +365,7 @@ TEST_F(UpdateFlow, QuittingTheFirstScreenWhileTheNewProgramWaitsEndsTheWorker) {
     start();
     ASSERT_EQ(next(), stateInstalling);
     requestCancel();
-    finish();
+    ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(progress.quit.load(), 0);
 }
 

@@ -100,11 +100,11 @@ struct AutoHuntFiles : ::testing::Test {
 };
 
 TEST_F(AutoHuntFiles, TheSettingsAreReadOnceAndEveryChangeIsWrittenWhole) {
-    put("autohunt2.txt", "hphigh 40\nignore Rat\n");
+    ASSERT_NO_FATAL_FAILURE(put("autohunt2.txt", "hphigh 40\nignore Rat\n"));
     AutoHuntSettings& s = g.loadAutoHuntSettings();
     EXPECT_TRUE(s.loaded);
     EXPECT_EQ(s.highHpPercent, 40);
-    put("autohunt2.txt", "hphigh 80\n");
+    ASSERT_NO_FATAL_FAILURE(put("autohunt2.txt", "hphigh 80\n"));
     EXPECT_EQ(g.loadAutoHuntSettings().highHpPercent, 40) << "never read again in the run";
     s.timeIndex = 3;
     g.saveAutoHuntSettings();
@@ -122,8 +122,8 @@ TEST_F(AutoHuntFiles, NoFileGivesTheDefaults) {
 
 // The tests run as root, so "cannot be written" is the player's read-only mark or a folder in the file's place.
 TEST_F(AutoHuntFiles, AFileThatCannotBeWrittenStaysAsItWas) {
-    put("autohunt2.txt", "hphigh 40\n");
-    put("autohunt_buffs.txt", "Rin 1\n");
+    ASSERT_NO_FATAL_FAILURE(put("autohunt2.txt", "hphigh 40\n"));
+    ASSERT_NO_FATAL_FAILURE(put("autohunt_buffs.txt", "Rin 1\n"));
     ASSERT_EQ(chmod(path("autohunt2.txt").c_str(), 0444), 0);
     ASSERT_EQ(chmod(path("autohunt_buffs.txt").c_str(), 0444), 0);
     g.loadAutoHuntSettings().highHpPercent = 70;
@@ -146,7 +146,7 @@ TEST_F(AutoHuntFiles, AFileThatCannotBeWrittenStaysAsItWas) {
 }
 
 TEST_F(AutoHuntFiles, BuffListsFollowTheCharacterAndKeepTheOthers) {
-    put("autohunt_buffs.txt", "Aya 3\nRin 12 30\n");
+    ASSERT_NO_FATAL_FAILURE(put("autohunt_buffs.txt", "Aya 3\nRin 12 30\n"));
     std::vector<int32_t>& rin = g.autoHuntBuffsFor("Rin");
     EXPECT_EQ(rin, (std::vector<int32_t>{12, 30}));
     rin.push_back(7);
@@ -165,7 +165,7 @@ TEST_F(AutoHuntFiles, BuffListsFollowTheCharacterAndKeepTheOthers) {
 // The reader takes the first word as the name: a name with a space or a line break would become another
 // character's line, so it gets none.
 TEST_F(AutoHuntFiles, ANameTheReaderCouldNotGiveBackGetsNoLine) {
-    put("autohunt_buffs.txt", "Rin 1\n");
+    ASSERT_NO_FATAL_FAILURE(put("autohunt_buffs.txt", "Rin 1\n"));
     for (const char* name : {"Two Words", "Kai\nRin 99", "Tab\tName", ""}) {
         g.autoHuntBuffsFor(name) = {5};
         g.saveAutoHuntBuffs();

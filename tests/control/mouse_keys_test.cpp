@@ -12,8 +12,10 @@
 #include "trade/ExchangeWindow.h"
 #include "trade/MailboxWindow.h"
 #include "travel/SavedPlaces.h"
+#include "ui/TextEntries.h"
 #include "ui/WindowTable.h"
 
+#include <algorithm>
 #include <functional>
 
 // The world with a real mouse and a keyboard: mode switching, Shift+click, the held walk,
@@ -309,24 +311,24 @@ struct PcHudClicks : WindowFrame {
 TEST_F(PcHudClicks, NoTapBoxOfThePcHudReachesTheWorld) {
     const char* names[] = {"plain HUD:", "more menu open:", "side panels shown:"};
     for (const Pass pass : {plainHud, moreMenu, sidePanels}) {
-        begin(pass);
+        ASSERT_NO_FATAL_FAILURE(begin(pass));
         const std::vector<TapBox> boxes = g->ui.lastTapBoxes;
         ASSERT_GT(boxes.size(), 20u);
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (boxes[i].blocker || !boxes[i].inUnits) continue;  // window panels: the windows' own clicks
-            begin(pass);
+            ASSERT_NO_FATAL_FAILURE(begin(pass));
             expectHudOnly(boxes[i], pass, names[pass]);
         }
     }
 }
 
 TEST_F(PcHudClicks, TheMoreButtonOpensTheMoreMenuAndAClickBesideTheHudStillWalks) {
-    begin(sidePanels);
+    ASSERT_NO_FATAL_FAILURE(begin(sidePanels));
     const Rect more = unitsRect([] { return hud::menuButtonRect(6); });
     clickWindow(windowPixelOfUnits(static_cast<float>(more.x) + more.w / 2.0f, static_cast<float>(more.y) + more.h / 2.0f));
     EXPECT_TRUE(g->hud.moreMenuOpen) << "the \"···\" button opens the more menu";
     EXPECT_EQ(g->control.intent.code, IntentNone);
-    begin(sidePanels);
+    ASSERT_NO_FATAL_FAILURE(begin(sidePanels));
     const Point ground = screenOf(10, 16);  // view pixels of a cell in the open, below the character
     clickWindow({static_cast<int32_t>(ground.x * g->uiScale) + g->viewOffsetX,
                  static_cast<int32_t>(ground.y * g->uiScale) + g->viewOffsetY});
@@ -573,7 +575,7 @@ TEST_F(TextKeys, AFocusedEntryKeepsEveryKeyFromTheShortcuts) {
     for (const TextWindowCase& c : textWindowCases()) {
         if (!c.field) continue;
         restart();
-        c.open(*this);
+        ASSERT_NO_FATAL_FAILURE(c.open(*this));
         if (c.entry) click(c.entry());
         ASSERT_TRUE(c.field(*g).focused) << c.name << ": the click focuses the entry";
         link.sent.clear();
@@ -590,7 +592,7 @@ TEST_F(TextKeys, AWindowThatTakesTextKeepsTheWorldsKeysWithoutAFocusedEntry) {
     for (const TextWindowCase& c : textWindowCases()) {
         if (!c.window) continue;
         restart();
-        c.open(*this);
+        ASSERT_NO_FATAL_FAILURE(c.open(*this));
         link.sent.clear();
         const std::vector<std::string> windows = openWindows();
         ASSERT_FALSE(windows.empty()) << c.name;
@@ -603,6 +605,55 @@ TEST_F(TextKeys, AWindowThatTakesTextKeepsTheWorldsKeysWithoutAFocusedEntry) {
         }
         EXPECT_EQ(g->items.bankAmountText, amount) << c.name << ": a keypad is tapped, not typed";
         EXPECT_EQ(g->trade.legionStorage.dnText, legionAmount) << c.name;
+    }
+}
+
+// A window the server shuts (by opening another over it, or by its own word) while its entry has the focus: the
+// focus goes with the window, so one Escape shuts what the server opened and the world's keys act again.
+TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
+    const std::vector<uint8_t> houseList =
+        MessageWriter(msg::GuildHouseReply).u8(1).u8(3).str("").u32(0).u32(0).u16(7).u16(28).u8(0).bytes;
+    const std::vector<uint8_t> boardPage =
+        MessageWriter(msg::BoardReply).u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0).bytes;
+    const std::vector<uint8_t> exchangeShut = MessageWriter(msg::ExchangeNotice)
+                                                  .u8(1).u8(0).u16(0xFFFE).str("").u8(7).u8(3).u8(12).u32(86400)
+                                                  .u8(0).u8(4).u32(0).bytes;
+    const struct Case {
+        const char* entry;  // a case of textWindowCases
+        std::vector<uint8_t> server;
+        const char* shownAfter;  // the window the server opened, none when it only shut
+    } cases[] = {
+        {"mail recipient", houseList, "guild house"},
+        {"mail body", boardPage, "posts board"},
+        {"posts board title", houseList, "guild house"},
+        {"exchange search", exchangeShut, nullptr},
+    };
+    const std::vector<TextWindowCase> windows = textWindowCases();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const auto w = std::find_if(windows.begin(), windows.end(),
+                                    [&](const TextWindowCase& t) { return c.entry == std::string(t.name); });
+        ASSERT_NE(w, windows.end());
+        restart();
+        ASSERT_NO_FATAL_FAILURE(w->open(*this));
+        click(w->entry());
+        ASSERT_TRUE(w->field(*g).focused);
+        g->onPacket(c.server);
+        const TextField* field = &w->field(*g);
+        const auto entries = windowTextEntries(static_cast<const Game&>(*g));
+        ASSERT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.field == field && e.shown; }))
+            << "the server's message shut the window";
+        const std::vector<std::string> after = openWindows();
+        if (c.shownAfter) {
+            ASSERT_EQ(after.size(), 1u) << "only the window the server opened: " << c.shownAfter;
+            press(SDLK_ESCAPE);
+            EXPECT_TRUE(openWindows().empty()) << "one Escape shuts " << c.shownAfter;
+        } else {
+            EXPECT_TRUE(after.empty());
+        }
+        link.sent.clear();
+        press(SDLK_h);
+        EXPECT_EQ(g->options.toggles[4], 1) << "H asks for auto-hunt";
     }
 }
 
@@ -680,13 +731,13 @@ struct ChatButtonsWhileTyping : WindowFrame {
 TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds) {
     for (const bool mouse : {true, false}) {
         const char* layout = mouse ? "pc strip" : "touch box";
-        openChat(mouse);
+        ASSERT_NO_FATAL_FAILURE(openChat(mouse));
         const Rect history = unitsRect([] { return hud::chatHistoryRect(); });
         tapAt(middleOf(history), mouse);
         EXPECT_TRUE(g->social.chatLogOpen) << layout << ": \"기록\" at " << history;
         EXPECT_EQ(g->control.intent.code, IntentNone) << layout;
 
-        openChat(mouse);
+        ASSERT_NO_FATAL_FAILURE(openChat(mouse));
         const bool folded = hud::chatFolded;
         const Rect fold = unitsRect([] { return hud::chatFoldRect(); });
         tapAt(middleOf(fold), mouse);

@@ -238,10 +238,10 @@ TEST_F(Lock, AnUnansweredLockedCastWaitsMoreThanASecond) {
         return g->control.intent.code == IntentCast;
     };
     g->setCastIntent(4, monster, 5);
-    castSentAt(100);
+    ASSERT_NO_FATAL_FAILURE(castSentAt(100));
     EXPECT_FALSE(tickAt(101)) << "one second is not more than one";
     EXPECT_TRUE(tickAt(101.02f));
-    castSentAt(102);
+    ASSERT_NO_FATAL_FAILURE(castSentAt(102));
     EXPECT_FALSE(tickAt(103));
     EXPECT_EQ(g->control.targetLock.psionicId, 4);
     EXPECT_FALSE(tickAt(103.02f));

@@ -83,7 +83,7 @@ TEST_F(CharacterPrefsFiles, OneLineIsReplacedAndTheOthersStaySorted) {
     EXPECT_TRUE(loadCharacterLines("psi_slots.txt").empty()) << "a missing file is empty";
     EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Mia", {1, -1, -1, -1, -1, 2}));
     EXPECT_EQ(read("psi_slots.txt"), "Mia 1 -1 -1 -1 -1 2\n");
-    put("psi_slots.txt", "Zed 9 9\nMia 1 -1 -1 -1 -1 2\nAya 3 4 5 6 7 8 9 10\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Zed 9 9\nMia 1 -1 -1 -1 -1 2\nAya 3 4 5 6 7 8 9 10\n"));
     EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Hero", {12, -1, 7, -1, -1, 3}));
     EXPECT_TRUE(saveCharacterLine("psi_slots.txt", "Zed", {0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(read("psi_slots.txt"),
@@ -102,7 +102,7 @@ TEST_F(CharacterPrefsFiles, JunkIsToldOnceNamingTheFileAndEveryLineSurvives) {
     test::ScopedCwd cwd(work.path);
     for (const char* file : {"potion_slots.txt", "psi_slots.txt"}) {
         SCOPED_TRACE(file);
-        put(file, "Zed 9 oops 9\nMia 1 2 3\n");
+        ASSERT_NO_FATAL_FAILURE(put(file, "Zed 9 oops 9\nMia 1 2 3\n"));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(loadCharacterLines(file).at("Mia"), (std::vector<int32_t>{1, 2, 3}));
         EXPECT_EQ(loadCharacterLines(file).at("Zed"), std::vector<int32_t>{9});
         EXPECT_TRUE(saveCharacterLine(file, "Mia", {4}));
@@ -118,7 +118,7 @@ TEST_F(CharacterPrefsFiles, JunkIsToldOnceNamingTheFileAndEveryLineSurvives) {
 // The reader takes the first word as the name: a name with a blank or a line break would become another
 // character's line, so it gets none and the file stays as it was.
 TEST_F(CharacterPrefsFiles, ANameThatWouldForgeAnotherLineGetsNone) {
-    put("psi_auto.txt", "Rin 1 0 0 0 0 0\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_auto.txt", "Rin 1 0 0 0 0 0\n"));
     for (const char* name : {"Kai\nRin 1 1 1 1 1 1", "Rin 1", "Rin\t1", "Rin\r", "Rin\x01", ""}) {
         EXPECT_FALSE(saveCharacterLine("psi_auto.txt", name, {0, 0, 0, 0, 0, 0})) << name;
         EXPECT_EQ(read("psi_auto.txt"), "Rin 1 0 0 0 0 0\n") << name;
@@ -129,7 +129,7 @@ TEST_F(CharacterPrefsFiles, ANameThatWouldForgeAnotherLineGetsNone) {
 // The tests run as root, so "cannot be written" is the mode bits: a read-only file or folder, or a folder
 // standing where the file belongs.
 TEST_F(CharacterPrefsFiles, AFileOrFolderThatCannotBeWrittenChangesNothing) {
-    put("psi_slots.txt", "Rin 1 2\n");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Rin 1 2\n"));
     ASSERT_EQ(::chmod(path("psi_slots.txt").c_str(), 0444), 0);
     EXPECT_FALSE(saveCharacterLine("psi_slots.txt", "Aya", {5}));
     EXPECT_EQ(read("psi_slots.txt"), "Rin 1 2\n");
@@ -207,8 +207,8 @@ TEST_F(CharacterPrefsFiles, TemporaryFilesOfEndedProcessesAreRemovedAtStart) {
         {"psi_slots.txt." + gone + ".tmp", true},
         {"notes." + gone + "x-1.tmp", true},
     };
-    put("psi_slots.txt", "Rin 1\n");
-    for (const auto& c : cases) put(c.name.c_str(), "half a file");
+    ASSERT_NO_FATAL_FAILURE(put("psi_slots.txt", "Rin 1\n"));
+    for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(put(c.name.c_str(), "half a file"));
     ASSERT_EQ(::mkdir(path(("used_up.txt." + gone + "-1.tmp").c_str()).c_str(), 0755), 0);
 
     resetPrefsFolderForTest();  // a new start of the client

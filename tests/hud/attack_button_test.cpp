@@ -156,9 +156,9 @@ struct AttackButtonLooks : KitFixture {
 };
 
 TEST_F(AttackButtonLooks, PsionicFillsTheButtonAndTheWeaponMovesToTheLowerLeft) {
-    itemWith(50, 7, kRed);
+    ASSERT_NO_FATAL_FAILURE(itemWith(50, 7, kRed));
     wear(4, 50);
-    knowPsionic(12, kGreen);
+    ASSERT_NO_FATAL_FAILURE(knowPsionic(12, kGreen));
     game->combat.attackPsionicId = 12;
     game->drawAttackButton(button);
     EXPECT_EQ(px(150, 110), kGreen) << "the psionic's icon in the middle";
@@ -184,7 +184,7 @@ TEST_F(AttackButtonLooks, PlainFaceWithoutPsionicOrWeapon) {
 }
 
 TEST_F(AttackButtonLooks, SpareWeaponButtonOnlyForAnItemOfTheTable) {
-    itemWith(60, 8, kBlue);
+    ASSERT_NO_FATAL_FAILURE(itemWith(60, 8, kBlue));
     wear(5, 60);
     game->drawAttackButton(button);
     std::vector<Rect> drawn;
@@ -221,7 +221,7 @@ TEST_F(AttackButtonLooks, SunGlowPulsesAdditivelyAroundTheCentre) {
 }
 
 TEST_F(AttackButtonLooks, PickerCellsRegisterTheirBoxesAndAWindowClosesIt) {
-    for (int32_t id : {21, 22}) knowPsionic(id, kGreen);
+    for (int32_t id : {21, 22}) ASSERT_NO_FATAL_FAILURE(knowPsionic(id, kGreen));
     game->hud.attackPickerOpen = true;
     game->drawAttackPsiPicker();
     const Rect picker = hud::attackPickerRect(3);

@@ -372,7 +372,7 @@ TEST_F(ItemTile, FullTileIsDrawnRoundAndGreyedByClassDurabilityAndCharge) {
     };
     int32_t pic = 20;
     for (const Case& c : cases) {
-        tilePicture(pic, kGreen);
+        ASSERT_NO_FATAL_FAILURE(tilePicture(pic, kGreen));
         ItemRecord r = item(pic, c.cls, c.chargeLimit, c.durability, c.charge);
         GeometryRecorder rec;
         game->drawItemTile(r, Rect{0, 0, 40, 40});
@@ -386,7 +386,7 @@ TEST_F(ItemTile, FullTileIsDrawnRoundAndGreyedByClassDurabilityAndCharge) {
 }
 
 TEST_F(ItemTile, IconIsDrawnInTheMiddle86PercentAndGreyedForThatDrawOnly) {
-    iconPicture(40, kRed);
+    ASSERT_NO_FATAL_FAILURE(iconPicture(40, kRed));
     ItemRecord plain = item(40, 0, 0, 0, 0);
     GeometryRecorder rec;
     game->drawItemTile(plain, Rect{100, 50, 50, 50});  // 43 x 43 at (103, 53)
@@ -412,7 +412,7 @@ TEST_F(ItemTile, IconIsDrawnInTheMiddle86PercentAndGreyedForThatDrawOnly) {
 }
 
 TEST_F(ItemTile, NothingForAnEmptyOrUnknownItemOrAMissingPicture) {
-    tilePicture(60, kGreen);
+    ASSERT_NO_FATAL_FAILURE(tilePicture(60, kGreen));
     ItemRecord good = item(60, 0, 0, 0, 0);
     ItemRecord noCount = good;
     noCount.count = 0;
@@ -435,7 +435,7 @@ TEST_F(ItemTile, NothingForAnEmptyOrUnknownItemOrAMissingPicture) {
 TEST_F(ItemTile, TileAnswerFromADecoderThread) {
     game->assets.start(sdl.renderer, content.dir.path);
     game->assets.syncLoadBudget = ~0ull;
-    tilePicture(70, kGreen);
+    ASSERT_NO_FATAL_FAILURE(tilePicture(70, kGreen));
     ItemRecord r = item(70, 0, 0, 0, 0);
     ASSERT_NE(game->itemPicture("items/pic70.png"), nullptr);
     // From here nothing more loads on the main thread.

@@ -202,9 +202,9 @@ constexpr uint32_t minimapGrey = 0x3C3C3C, minimapBlack = 0;
 TEST_F(MinimapPixels, TheBlackViewShowsTheLoadedTilesAroundThePlayerClippedToIt) {
     ASSERT_EQ(hud::minimapRect(), (Rect{20, 24, 104, 104}));
     content.write("minimap/MAP0007/info.json", R"({"tile": 32, "cols": 2, "rows": 2, "scale": 16, "box": [0, 0, 9, 9]})");
-    solid("minimap/MAP0007/t_0_0.jpg", 32, 32, 0xFFFFFF00u);
-    solid("minimap/MAP0007/t_1_0.jpg", 32, 32, 0xFF00FFFFu);
-    solid("minimap/MAP0007/t_0_1.jpg", 32, 32, 0xFFFF00FFu);  // t_1_1 is not loaded yet
+    ASSERT_NO_FATAL_FAILURE(solid("minimap/MAP0007/t_0_0.jpg", 32, 32, 0xFFFFFF00u));
+    ASSERT_NO_FATAL_FAILURE(solid("minimap/MAP0007/t_1_0.jpg", 32, 32, 0xFF00FFFFu));
+    ASSERT_NO_FATAL_FAILURE(solid("minimap/MAP0007/t_0_1.jpg", 32, 32, 0xFFFF00FFu));  // t_1_1 is not loaded yet
     draw();
     expectPixels({
         {80, 85, 0xFFFF00, "tile (0, 0) from 68.2"},
@@ -226,11 +226,11 @@ TEST_F(MinimapPixels, TheBlackViewShowsTheLoadedTilesAroundThePlayerClippedToIt)
 
 // Marks 4.2 cells away lie 16 units from the centre (64 / (16 x 1.05) units a cell without a description).
 TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
-    solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u);
-    solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u);
-    solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu);
-    solid("ui/cursor/c91.png", 12, 16, 0xFFFF8000u);
-    picture("ui/cursor/c0.png", 18, 18, [](int, int y) { return y < 9 ? 0xFFFFFFFFu : 0xFF00FF00u; });
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu));
+    ASSERT_NO_FATAL_FAILURE(solid("ui/cursor/c91.png", 12, 16, 0xFFFF8000u));
+    ASSERT_NO_FATAL_FAILURE(picture("ui/cursor/c0.png", 18, 18, [](int, int y) { return y < 9 ? 0xFFFFFFFFu : 0xFF00FF00u; }));
     put(10, KindMonster, 4.2f, 0, 5);
     put(11, KindMonster, -4.2f, 0, 0);  // dead
     put(12, KindMonster, 0, 4.2f, 1);
@@ -261,9 +261,9 @@ TEST_F(MinimapPixels, MarksForTheOthersInViewAndTheArrowOfTheOwnFacing) {
 }
 
 TEST_F(MinimapPixels, PlayersMarksLieOverMonstersAndMonstersOverNpcsWhateverTheirIds) {
-    solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u);
-    solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u);
-    solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu);
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_red.png", 8, 8, 0xFFFF0000u));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_grey.png", 8, 8, 0xFFC8C8C8u));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_cut/map_mark_blue.png", 8, 8, 0xFF0000FFu));
     // Right of the player: a player, a monster and an NPC in that id order, on one place.
     put(20, KindPlayer, 4.2f, 0);
     put(21, KindMonster, 4.2f, 0);

@@ -19,15 +19,15 @@ struct LookPreviewDraw : ::testing::Test, test::LookFixture {
         index(R"([{"id": 5, "dir": "elk"}, {"id": 6, "dir": "ghost"}, {"id": 7, "dir": "wide"}])");
         content.write("looks/elk/look.json", R"({"pivotX": 20, "pivotY": 50, "w": 40, "h": 50, "top": 100,
             "actions": {"idle": {"frames": 8, "perDir": 1}, "attack": {"frames": 8, "perDir": 1}}})");
-        png("looks/elk/idle/f001.png", 40, 50, 0, kPreviewGreen);  // direction 1, first frame
+        ASSERT_NO_FATAL_FAILURE(png("looks/elk/idle/f001.png", 40, 50, 0, kPreviewGreen));  // direction 1, first frame
         content.write("looks/wide/look.json", R"({"pivotX": 150, "pivotY": 50, "w": 300, "h": 50, "top": 100,
             "actions": {"idle": {"frames": 8, "perDir": 1}}})");
-        png("looks/wide/idle/f001.png", 300, 50, 0, kPreviewGreen);
+        ASSERT_NO_FATAL_FAILURE(png("looks/wide/idle/f001.png", 300, 50, 0, kPreviewGreen));
         // A body overlay: shadow over the whole canvas, body on its upper half, light on a left strip.
         content.write("looks/ghost/look.json", R"({"pivotX": 20, "pivotY": 50, "w": 40, "h": 50, "top": 100,
             "actions": {"idle": {"frames": 8, "perDir": 1}}, "shadow": {"idle": 8}, "light": {"idle": 8}})");
-        png("looks/ghost/_shadow/idle/f001.png", 40, 50, 0, kPreviewBlue);
-        overlayPart("looks/ghost/idle/f001.png", [](int, int y) { return y < 25 ? kPreviewDarkRed : 0u; });
+        ASSERT_NO_FATAL_FAILURE(png("looks/ghost/_shadow/idle/f001.png", 40, 50, 0, kPreviewBlue));
+        ASSERT_NO_FATAL_FAILURE(overlayPart("looks/ghost/idle/f001.png", [](int, int y) { return y < 25 ? kPreviewDarkRed : 0u; }));
         overlayPart("looks/ghost/_light/idle/f001.png", [](int x, int) { return x < 10 ? kPreviewGreen : 0u; });
     }
     void overlayPart(const std::string& name, const test::PixelFn& fill) {

@@ -257,14 +257,14 @@ struct BankClicks : WindowFixture {
 TEST_F(BankClicks, DepositAndWithdrawMoneyThroughTheKeypad) {
     g->items.money = 5000;
     g->items.bankMoney = 300;
-    openEntry(3);
+    ASSERT_NO_FATAL_FAILURE(openEntry(3));
     keys("1200");
     EXPECT_EQ(g->items.bankAmountText, "1200");
     click(300, 500);  // confirm
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(14, {3, 0xB0, 0x04, 0, 0})}));
     EXPECT_EQ(g->items.bankMode, 0);
 
-    openEntry(4);
+    ASSERT_NO_FATAL_FAILURE(openEntry(4));
     keys("999");
     EXPECT_EQ(g->items.bankAmountText, "300") << "capped at the bank's money";
     click(427, 537);  // the confirm button's last point
@@ -274,12 +274,12 @@ TEST_F(BankClicks, DepositAndWithdrawMoneyThroughTheKeypad) {
 
 TEST_F(BankClicks, EmptyConfirmCancelAndTheEntrysOwnArea) {
     g->items.money = 5000;
-    openEntry(3);
+    ASSERT_NO_FATAL_FAILURE(openEntry(3));
     click(300, 500);
     EXPECT_TRUE(link.sent.empty()) << "an empty amount sends nothing";
     EXPECT_EQ(g->items.bankMode, 0) << "and closes the entry";
 
-    openEntry(3);
+    ASSERT_NO_FATAL_FAILURE(openEntry(3));
     keys("5");
     click(60, 110);  // inside the entry, on nothing
     EXPECT_EQ(g->items.bankMode, 3);

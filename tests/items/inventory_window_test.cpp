@@ -184,7 +184,7 @@ TEST_F(InventoryWindow, TheNewRowFlashesForNineHundredMs) {
         EXPECT_EQ(g->noticeText, language == 1 ? "背包已扩展 6 格" : "인벤토리를 6칸 넓혔어요");
         frame();
         EXPECT_GT(blueness(flashed), blueness(plain) + 40) << "the new row is tinted blue";
-        save(language == 1 ? "inventory_flash_zh.png" : "inventory_flash_ko.png");
+        ASSERT_NO_FATAL_FAILURE(save(language == 1 ? "inventory_flash_zh.png" : "inventory_flash_ko.png"));
         clock.advanceMs(900);
         frame();
         EXPECT_EQ(blueness(flashed), blueness(plain)) << "the flash is over after 900 ms";
@@ -370,7 +370,7 @@ TEST_F(InventoryWindow, TheWeightBarsColoursFollowItsState) {
             for (int x = gauge.x; x < gauge.x + gauge.w; ++x)
                 if (sdl.pixel(x, gauge.y + 4) == c.gauge) last = x;
             EXPECT_NEAR(last - gauge.x + 1, static_cast<int>(gauge.w * std::min<int64_t>(c.carried, 100) / 100), 1) << c.carried;
-            save("inventory_weight_" + std::to_string(c.carried) + (language == 1 ? "_zh.png" : "_ko.png"));
+            ASSERT_NO_FATAL_FAILURE(save("inventory_weight_" + std::to_string(c.carried) + (language == 1 ? "_zh.png" : "_ko.png")));
         }
     }
     g->items.carryWeightMax = 0;
@@ -401,7 +401,7 @@ TEST_F(InventoryWindow, PlatePagesInBothLanguages) {
         const Rect emptyHead = equipSlotRect(0);
         EXPECT_GT(tinted(Rect{emptyHead.x, emptyHead.y + 14, 58, 22}, label), 0) << "an empty slot's label";
         EXPECT_GT(tinted(Rect{71, 466, 300, 22}, changed), 0) << "the raised strength";
-        save("inventory_page0" + tag + ".png");
+        ASSERT_NO_FATAL_FAILURE(save("inventory_page0" + tag + ".png"));
 
         g->items.inventoryPage = 1;
         frame();
@@ -409,7 +409,7 @@ TEST_F(InventoryWindow, PlatePagesInBothLanguages) {
         EXPECT_GT(tinted(Rect{head.x, head.y + 8, 58, 40}, label), 0) << "an empty E-BODY slot's label";
         EXPECT_GT(tinted(Rect{71, 482, 380, 22}, argbOf(255, 190, 40)), 0) << "the guardian line in gold";
         EXPECT_EQ(tinted(Rect{71, 466, 300, 22}, changed), 0) << "page 1 shows no values";
-        save("inventory_page1" + tag + ".png");
+        ASSERT_NO_FATAL_FAILURE(save("inventory_page1" + tag + ".png"));
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(BagToolsLink, ADirectSaleReportsPiecesAndMoneyAndClosesThePanel) {
     EXPECT_EQ(g.items.bagTools.soldCount, 5);
     EXPECT_EQ(g.noticeText, "판매 5개 · +620 DN");
     EXPECT_FALSE(g.net.link.itemOpLock);
-    requestsTaken(*fake);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(*fake));
     EXPECT_TRUE(fake->waitFor("event bag operation ended", 0, 0).empty()) << "nothing waited";
 }
 
@@ -91,7 +91,7 @@ TEST_F(BagToolsLink, AnUnansweredSortLetsTheLockGoAfterThreeSeconds) {
     EXPECT_GT(held, bagtool::lockExpiryMs);
     EXPECT_LT(held, bagtool::lockExpiryMs + 1500);
     g.send(makePacket(msg::UseItemRequest, {1, 0}));
-    requestsTaken(*fake);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(*fake));
     const auto uses = fake->waitFor("request 6 ", 1);
     EXPECT_EQ(uses, std::vector<std::string>{"request 6 01"}) << "only the use after the release went out";
 }

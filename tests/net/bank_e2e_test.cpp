@@ -79,7 +79,11 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
     doublePress(bankBagCellRect(x0, 6));
     ASSERT_TRUE(settle([&] { return g.items.warehouse[1].count == 47 && g.items.bag[6].isEmpty(); }));
     EXPECT_EQ(fake->waitFor("request 14 01", 1), std::vector<std::string>{"request 14 01060000000700"});
-    EXPECT_EQ(fake->waitFor("event bank deposit", 1).back(), "event bank deposit 6 911 7");
+    {
+        const std::vector<std::string> lines = fake->waitFor("event bank deposit", 1);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), "event bank deposit 6 911 7");
+    }
 
     keepShot("bank_visit.png");
 
@@ -118,7 +122,11 @@ TEST_F(BankVisit, OpenDepositWithdrawAndCloseOnTheWideProtocol) {
     ASSERT_EQ(g.items.bankSelection, 100007);
     press(middle(bankMoveButtonRect(x0)));
     ASSERT_TRUE(settle([&] { return g.items.warehouse[7].isEmpty(); }));
-    EXPECT_EQ(fake->waitFor("request 14 02", 2).back(), "request 14 02070000000100");
+    {
+        const std::vector<std::string> lines = fake->waitFor("request 14 02", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "request 14 02070000000100");
+    }
     EXPECT_EQ(fake->waitFor("request 14 01", 1).size(), 1u) << "only the stones went in";
     g.net.link.itemOpLock = false;
 

@@ -427,7 +427,7 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
 
     // Without a browser only the address before the token reaches the clipboard.
     browserWorks = false;
-    waitGameSeconds(3.1f);
+    ASSERT_NO_FATAL_FAILURE(waitGameSeconds(3.1f));
     g.requestSupport();
     ASSERT_TRUE(settle([&] { return opened.size() == 2; }));
     char* clip = SDL_GetClipboardText();
@@ -436,7 +436,7 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
 
     // The in-game chat: the same conversation, the operator's greeting first.
     ASSERT_NO_FATAL_FAILURE(say("/support chat"));
-    waitGameSeconds(3.1f);
+    ASSERT_NO_FATAL_FAILURE(waitGameSeconds(3.1f));
     g.requestSupport();
     ASSERT_TRUE(settle([&] { return chat.open && chat.loaded; }));
     EXPECT_EQ(nthLine("request 209 ", 0), "request 209 01000000000000") << "no token before the first reply";
@@ -487,7 +487,7 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
 
     // A page answer held back comes after the client stopped waiting: nothing opens.
     ASSERT_NO_FATAL_FAILURE(say("/support web"));
-    waitGameSeconds(3.1f);
+    ASSERT_NO_FATAL_FAILURE(waitGameSeconds(3.1f));
     const float asked = g.now;
     g.sendChatLine("/support late");
     g.requestSupport();

@@ -100,7 +100,7 @@ TEST(DispatchRandom, EveryPrefixAndRandomTailOfEveryMessage) {
             g->onPacket(longer);
             g->net.link.wideProtocol = wide;
         }
-        checkRanges(*g);
+        ASSERT_NO_FATAL_FAILURE(checkRanges(*g));
     }
 }
 

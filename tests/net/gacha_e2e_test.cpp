@@ -33,7 +33,7 @@ struct GachaPlay : test::LocalWorldFixture {
     void enter() {
         fake.emplace();
         ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
-        ask(gachaStatePayload());
+        ASSERT_NO_FATAL_FAILURE(ask(gachaStatePayload()));
         ASSERT_TRUE(settle([&] { return g.improve.gacha.catalogue.size() == 12; }));
     }
 };
@@ -70,7 +70,7 @@ TEST_F(GachaPlay, DrawsAndSynthesesAddUp) {
     ASSERT_NO_FATAL_FAILURE(enter());
     GachaState& s = g.improve.gacha;
 
-    ask(gachaDrawPayload(10));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(10)));
     ASSERT_TRUE(settle([&] { return s.revealCards.size() == 10 && s.tickets == 20; }));
     EXPECT_EQ(serverTickets("event gacha draw ", 1), 20);
     EXPECT_EQ(s.revealIsSynthesis, 0);
@@ -90,7 +90,7 @@ TEST_F(GachaPlay, DrawsAndSynthesesAddUp) {
 
     // Grade 1 always synthesises: four slimes become the first grade-2 transformation.
     s.selection = {101, 101, 101, 101};
-    ask(gachaSynthesisPayload(s.selection));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaSynthesisPayload(s.selection)));
     ASSERT_TRUE(settle([&] { return s.revealIsSynthesis == 1 && s.synthesisOutcome == 1 && owned(101) == 4; }));
     ASSERT_EQ(s.revealCards.size(), 1u);
     EXPECT_EQ(s.revealCards[0].id, 201);
@@ -99,17 +99,17 @@ TEST_F(GachaPlay, DrawsAndSynthesesAddUp) {
     EXPECT_FALSE(fake->waitFor("event gacha synthesis success 201 grade 1", 1).empty());
 
     // Grade 2 succeeds the first time it is tried ...
-    ask(gachaSynthesisPayload({201, 201, 201, 201}));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaSynthesisPayload({201, 201, 201, 201})));
     ASSERT_TRUE(settle([&] { return s.synthesisOutcome == 1 && owned(201) == 2; }));
     EXPECT_EQ(s.revealCards[0].id, 301);
     EXPECT_EQ(owned(301), 3);
 
     // ... and fails the second: the result is a transformation of the same grade.
-    ask(gachaDrawPayload(10));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(10)));
     ASSERT_TRUE(settle([&] { return s.tickets == 10 && s.revealCards.size() == 10; }));
     EXPECT_EQ(serverTickets("event gacha draw ", 2), 10);
     ASSERT_EQ(owned(201), 4);
-    ask(gachaSynthesisPayload({201, 201, 201, 201}));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaSynthesisPayload({201, 201, 201, 201})));
     ASSERT_TRUE(settle([&] { return s.synthesisOutcome == 0; }));
     EXPECT_EQ(s.revealCards[0].id, 201);
     ASSERT_TRUE(settle([&] { return owned(201) == 1; }));
@@ -124,11 +124,11 @@ TEST_F(GachaPlay, DrawsAndSynthesesAddUp) {
         {gachaSynthesisPayload({601, 601, 601, 601}), "이 등급은 합성 불가"},
         {gachaDrawPayload(10), "뽑기권 부족 (10)"},
     };
-    ask(gachaDrawPayload(10));  // the last ten tickets
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(10)));  // the last ten tickets
     ASSERT_TRUE(settle([&] { return s.tickets == 0; }));
     for (const auto& r : refusals) {
         s.message.clear();
-        ask(r.payload);
+        ASSERT_NO_FATAL_FAILURE(ask(r.payload));
         ASSERT_TRUE(settle([&] { return !s.message.empty(); })) << r.message;
         EXPECT_EQ(s.message, r.message);
         EXPECT_EQ(g.noticeText, r.message) << "the window is closed: the notice shows it too";
@@ -145,23 +145,23 @@ TEST_F(GachaPlay, WearingChangesTheOwnLook) {
     const auto ownLook = [&] { return g.entities.at(g.ownId).transformLook; };
     ASSERT_EQ(ownLook(), -1);
 
-    ask(gachaWearPayload(201));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaWearPayload(201)));
     ASSERT_TRUE(settle([&] { return s.currentTransform == 201 && ownLook() == 13; }));
     EXPECT_TRUE(g.entities.at(g.ownId).transformFromGear);
     EXPECT_EQ(g.improve.gearMap.at(g.ownId).transformLook, 13);
     EXPECT_EQ(s.selectedId, 201) << "the detail panel shows the worn transformation";
     EXPECT_FALSE(fake->waitFor("event gacha wear 201 look 13", 1).empty());
 
-    ask(gachaKeepLookPayload(true));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaKeepLookPayload(true)));
     ASSERT_TRUE(settle([&] { return s.keepLook && ownLook() == -1; }));
     EXPECT_EQ(s.currentTransform, 201);
-    ask(gachaKeepLookPayload(false));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaKeepLookPayload(false)));
     ASSERT_TRUE(settle([&] { return !s.keepLook && ownLook() == 13; }));
 
-    ask(gachaWearPayload(0));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaWearPayload(0)));
     ASSERT_TRUE(settle([&] { return s.currentTransform == 0 && ownLook() == -1; }));
 
-    ask(gachaWearPayload(501));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaWearPayload(501)));
     ASSERT_TRUE(settle([&] { return !s.message.empty(); }));
     EXPECT_EQ(s.message, "가진 변신 아님");
     EXPECT_EQ(s.currentTransform, 0);
@@ -174,11 +174,11 @@ TEST_F(GachaPlay, ChatWordsSetTicketsAndCloseTheGacha) {
     GachaState& s = g.improve.gacha;
     g.sendChatLine("/tickets 3");
     ASSERT_TRUE(settle([&] { return s.tickets == 3; }));
-    ask(gachaDrawPayload(1));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(1)));
     ASSERT_TRUE(settle([&] { return s.tickets == 2 && s.revealCards.size() == 1; }));
     g.sendChatLine("/gacha closed");
     ASSERT_FALSE(fake->waitFor("event gacha closed", 1).empty());
-    ask(gachaDrawPayload(1));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(1)));
     ASSERT_TRUE(settle([&] { return !s.message.empty(); }));
     EXPECT_EQ(s.message, "변신 뽑기 닫힘");
     EXPECT_EQ(s.tickets, 2);
@@ -210,13 +210,13 @@ TEST_F(GachaPlay, TheThreeGradeForm) {
     EXPECT_EQ(g.effectiveGrade(g.findTransformKind(301)->grade), 4);
 
     // The slimes (grade 1) and the rocks (folded into grade 1 too) make a grade-2 transformation, surely.
-    ask(gachaSynthesisPayload({101, 101, 201, 201}));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaSynthesisPayload({101, 101, 201, 201})));
     ASSERT_TRUE(settle([&] { return s.synthesisOutcome == 1; }));
     EXPECT_EQ(g.findTransformKind(s.revealCards[0].id)->grade, 2);
-    ask(gachaDrawPayload(10));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaDrawPayload(10)));
     ASSERT_TRUE(settle([&] { return s.tickets == 20; }));
     s.message.clear();
-    ask(gachaSynthesisPayload({501, 501, 501, 501}));
+    ASSERT_NO_FATAL_FAILURE(ask(gachaSynthesisPayload({501, 501, 501, 501})));
     ASSERT_TRUE(settle([&] { return !s.message.empty(); }));
     EXPECT_EQ(s.message, "이 등급은 합성 불가");
 }

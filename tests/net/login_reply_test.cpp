@@ -192,6 +192,7 @@ TEST_F(LoginReplyTest, VersionNoticeIsStoredAndLoggedClean) {
     PacketReader r2 = PacketReader::ofMessage(plain.bytes);
     g.onVersionNotice(r2);
     lines = test::readLines(work.file("client.log"));
+    ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("a newer app exists (this app 46, refused under 1, newest 2)"), std::string::npos);
     EXPECT_EQ(lines.back().find("store"), std::string::npos);
 }

@@ -208,7 +208,11 @@ TEST_F(PostWorld, TheMailboxIsReadTakenFromCleanedAndWrittenFrom) {
     clickOn(mailActionRect(viewWidth()));
     EXPECT_TRUE(m.discardConfirm);
     clickOn(mailActionRect(viewWidth()));
-    EXPECT_EQ(requests("44 04", 2).back(), "request 44 045b1b000001");
+    {
+        const std::vector<std::string> lines = requests("44 04", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "request 44 045b1b000001");
+    }
     ASSERT_TRUE(settle([&] { return m.total == 5; }));
     // The taken mail is deleted with its button.
     clickOn(mailRowRect(0));
@@ -288,7 +292,11 @@ TEST_F(PostWorld, TheSharedStorageOpensOnTheWordAndMovesItemsAndDn) {
     ASSERT_TRUE(settle([&] { return chatHolds("꺼내는 값 150 DN이 모자라요"); }));
     EXPECT_EQ(s.cells[0].count, 40);
     g.sharedStorageTakeAllMoney();
-    EXPECT_EQ(requests("43 02", 3).back(), "request 43 0200d2410000");
+    {
+        const std::vector<std::string> lines = requests("43 02", 3);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.back(), "request 43 0200d2410000");
+    }
     ASSERT_TRUE(settle([&] { return g.items.money == 16850 && s.dn == 0; }));
 
     // Sorted by item: the stacks packed from cell 0.

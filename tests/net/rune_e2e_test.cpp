@@ -93,7 +93,7 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     expectAgreement("materials");
 
     // The hero defence rune replaces the advanced one in slot 0: the replaced rune's removal cost, 200 DN.
-    request({2, 5, 0}, {5});
+    ASSERT_NO_FATAL_FAILURE(request({2, 5, 0}, {5}));
     ASSERT_TRUE(settle([&] { return r.slots[0].rune.grade == 4 && g.items.money == 4800; }));
     EXPECT_EQ(r.slots[0].rune.kind, 5);
     ASSERT_EQ(r.bag.size(), 6u);
@@ -103,14 +103,14 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     expectAgreement("put ");
 
     // Taken out again for the hero grade's 800 DN.
-    request({3, 0}, {});
+    ASSERT_NO_FATAL_FAILURE(request({3, 0}, {}));
     ASSERT_TRUE(settle([&] { return !r.slots[0].hasRune && g.items.money == 4000; }));
     EXPECT_EQ(r.bag.size(), 7u);
     EXPECT_EQ(ringEffects(), "") << "an empty ring gives nothing";
     expectAgreement("take ");
 
     // Three rare attack runes: grade 3 costs 2000 DN and succeeds the first time, giving a hero attack rune.
-    request({5, 0, 1, 2, 0}, {0, 1, 2});
+    ASSERT_NO_FATAL_FAILURE(request({5, 0, 1, 2, 0}, {0, 1, 2}));
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 5 && g.items.money == 2000; }));
     EXPECT_TRUE(r.lastResult.ok);
     EXPECT_EQ(r.lastResult.rune.grade, 4);
@@ -120,13 +120,13 @@ TEST_F(RunePlay, PutTakeSynthesiseAndOpenWithTheMoneyAddingUp) {
     expectAgreement("synthesis success");
 
     // Slot 4 opened for its 2000 DN: the money is gone.
-    request({6, 4}, {});
+    ASSERT_NO_FATAL_FAILURE(request({6, 4}, {}));
     ASSERT_TRUE(settle([&] { return r.slots[4].state == 2 && g.items.money == 0; }));
     EXPECT_EQ(r.pendingSub, 0) << "the data reply ends an open request";
     expectAgreement("open ");
 
     // Identifying costs 300 DN: refused, and nothing moves.
-    request({4}, {});
+    ASSERT_NO_FATAL_FAILURE(request({4}, {}));
     ASSERT_TRUE(settle([&] { return g.noticeText == "DN 부족: 300 DN"; })) << g.noticeText;
     EXPECT_EQ(r.pendingSub, 0);
     EXPECT_EQ(bagCount(1476), 2);
@@ -143,37 +143,37 @@ TEST_F(RunePlay, BoxesDecomposeAndAStaleFingerprint) {
     ASSERT_TRUE(settle([&] { return r.loaded && bagCount(1479) == 1; }));
     const int32_t essence = r.essence;
 
-    request({9}, {});
+    ASSERT_NO_FATAL_FAILURE(request({9}, {}));
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 9 && r.bag.size() == 7 && bagCount(1479) == 0; }));
     EXPECT_EQ(r.lastResult.rune.grade, 3);
     EXPECT_EQ(r.rareBoxCount, 0);
     expectAgreement("rare box");
 
     // The hero defence rune (grade 4) gives 8 essence.
-    request({7, 5}, {5});
+    ASSERT_NO_FATAL_FAILURE(request({7, 5}, {5}));
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 7 && r.essence == essence + 8; }));
     EXPECT_EQ(r.lastResult.amount, 8);
     EXPECT_EQ(r.bag.size(), 6u);
     expectAgreement("decompose ");
 
     // A hero box of the support type, and the second exchange offer: 100 fragments for a protection charm.
-    request({10, 2}, {});
+    ASSERT_NO_FATAL_FAILURE(request({10, 2}, {}));
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 10 && bagCount(1480) == 0; }));
     EXPECT_EQ(r.lastResult.rune.grade, 4);
     EXPECT_EQ(r.lastResult.rune.kind, 6) << "a support rune";
     EXPECT_EQ(g.noticeText, "상자 개봉: 영웅 보조 룬");
     expectAgreement("hero box");
-    request({8, 1}, {});
+    ASSERT_NO_FATAL_FAILURE(request({8, 1}, {}));
     ASSERT_TRUE(settle([&] { return r.lastResult.kind == 8 && bagCount(1481) == 2 && bagCount(1477) == 50; }));
     EXPECT_EQ(r.lastResult.amount, 1);
     ASSERT_TRUE(settle([&] { return r.charmCount == 2 && r.fragments == 50; }));
     expectAgreement("exchange 1");
     // The first offer wants 50 fragments and 1000 DN: both there, both taken.
     const int64_t money = g.items.money;
-    request({8, 0}, {});
+    ASSERT_NO_FATAL_FAILURE(request({8, 0}, {}));
     ASSERT_TRUE(settle([&] { return bagCount(1477) == 0 && g.items.money == money - 1000; }));
     EXPECT_EQ(bagCount(1479), 1) << "the rare box bought back";
-    request({8, 0}, {});
+    ASSERT_NO_FATAL_FAILURE(request({8, 0}, {}));
     ASSERT_TRUE(settle([&] { return g.noticeText == "룬 조각이 부족해요 (50)"; })) << g.noticeText;
 
     // A decompose with the fingerprint of another rune: the server refuses and the bag stays.

@@ -62,7 +62,11 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     ASSERT_EQ(g.items.quantity, 3);
     action();
     ASSERT_TRUE(settle([&] { return g.items.bag[5].itemId == 931 && g.items.bag[5].count == 3; }));
-    EXPECT_EQ(fake->waitFor("request 8 ", 2).back(), "request 8 a30300000300");
+    {
+        const std::vector<std::string> lines = fake->waitFor("request 8 ", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "request 8 a30300000300");
+    }
     ASSERT_TRUE(settle([&] { return g.items.money == 4640; }));
     EXPECT_EQ(serverMoney("event buy ", 2), 4640);
 

@@ -397,44 +397,44 @@ TEST_F(SocialPlay, ServerAnswersPartyAndGuildRequests) {
     };
     const auto told = [&](const std::string& text) { return settle([&] { return chatHolds(text); }); };
 
-    sendRaw(40, {1, 0xd1, 0x07, 0, 0});  // invite the slime 2001: not a player
+    ASSERT_NO_FATAL_FAILURE(sendRaw(40, {1, 0xd1, 0x07, 0, 0}));  // invite the slime 2001: not a player
     EXPECT_TRUE(told("가까이 있는 사람만 초대할 수 있어요"));
     EXPECT_TRUE(g.social.party.empty());
-    sendRaw(40, {1, 0xe9, 0x03, 0, 0});  // invite Rowan, who stands near
+    ASSERT_NO_FATAL_FAILURE(sendRaw(40, {1, 0xe9, 0x03, 0, 0}));  // invite Rowan, who stands near
     ASSERT_TRUE(settle([&] { return g.social.party.size() == 2; }));
     EXPECT_EQ(g.social.party[0].id, 1000u);
     EXPECT_TRUE(g.social.party[0].leader);
     EXPECT_EQ(g.social.party[1].id, 1001u);
     EXPECT_TRUE(told("Rowan님에게 초대를 보냈어요"));
     EXPECT_TRUE(told("Rowan님이 버디에 들어왔어요"));
-    sendRaw(40, {1, 0xe9, 0x03, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(sendRaw(40, {1, 0xe9, 0x03, 0, 0}));
     EXPECT_TRUE(told("Rowan님은 이미 버디에 있어요"));
     g.social.chatChannel = 1;
-    sendRaw(40, {4});  // leave: the own party is none
+    ASSERT_NO_FATAL_FAILURE(sendRaw(40, {4}));  // leave: the own party is none
     ASSERT_TRUE(settle([&] { return g.social.party.empty(); }));
     EXPECT_EQ(g.social.chatChannel, 0) << "the party channel goes with the party";
     EXPECT_TRUE(told("하늘님이 버디를 나갔어요"));
 
     g.sendChatLine("/guild");
     ASSERT_TRUE(settle([&] { return g.social.guildId == 301; }));
-    sendRaw(41, {7, 4, 0, 'S', 'o', 'r', 'a'});  // appoint while Rowan is vice leader
+    ASSERT_NO_FATAL_FAILURE(sendRaw(41, {7, 4, 0, 'S', 'o', 'r', 'a'}));  // appoint while Rowan is vice leader
     EXPECT_TRUE(told("부길드장은 한 명뿐이에요 (지금: Rowan)"));
-    sendRaw(41, {6, 4, 0, 'S', 'o', 'r', 'a'});  // remove Sora
+    ASSERT_NO_FATAL_FAILURE(sendRaw(41, {6, 4, 0, 'S', 'o', 'r', 'a'}));  // remove Sora
     ASSERT_TRUE(settle([&] { return g.social.guildMembers.size() == 5; }));
     EXPECT_TRUE(told("Sora님이 길드에서 추방됐어요"));
-    sendRaw(41, {5});  // the leader cannot leave
+    ASSERT_NO_FATAL_FAILURE(sendRaw(41, {5}));  // the leader cannot leave
     EXPECT_TRUE(told("길드장은 탈퇴할 수 없어요 (해산은 할 수 있어요)"));
-    sendRaw(41, {12, 29, 0});  // a mark the table does not offer
+    ASSERT_NO_FATAL_FAILURE(sendRaw(41, {12, 29, 0}));  // a mark the table does not offer
     EXPECT_TRUE(told("쓸 수 없는 마크"));
     g.social.chatChannel = 2;
-    sendRaw(41, {9});  // dissolve
+    ASSERT_NO_FATAL_FAILURE(sendRaw(41, {9}));  // dissolve
     ASSERT_TRUE(settle([&] { return g.social.guildId == 0; }));
     EXPECT_EQ(g.social.chatChannel, 0) << "the guild channel goes with the guild";
     EXPECT_TRUE(told("길드 [서리 군단]가 해산됐어요"));
     ASSERT_TRUE(settle([&] { return g.social.guildTags.count(1001) && g.social.guildTags.at(1001).guildId == 0; }));
 
     // A translation report is kept by the server, not said back as a line.
-    sendRaw(11, {2, 0, 'h', 'i', 17, 2, 0, 'y', 'o'});
+    ASSERT_NO_FATAL_FAILURE(sendRaw(11, {2, 0, 'h', 'i', 17, 2, 0, 'y', 'o'}));
     EXPECT_FALSE(fake->waitFor("event chat report 2", 1).empty());
     EXPECT_TRUE(fake->waitFor("event chat 17", 1, 300).empty());
 }

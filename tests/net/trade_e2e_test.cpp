@@ -113,7 +113,11 @@ TEST_F(TradeWorld, TheQuickMenuOpensTheExchangeAndABuyMovesMoneyAndItem) {
     g.trade.exchange.requestPage = 0;
     g.refreshExchange();
     ASSERT_TRUE(settle([&] { return logCount("request 49 02") == 2 && !g.trade.exchange.requestPending; }));
-    EXPECT_EQ(requests("49 02", 2).back(), "request 49 020500000000f401ff010000");
+    {
+        const std::vector<std::string> lines = requests("49 02", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "request 49 020500000000f401ff010000");
+    }
     ASSERT_FALSE(ex.marketRows.empty());
     for (size_t i = 0; i < ex.marketRows.size(); ++i) {
         const int32_t id = ex.marketRows[i].item.itemId;
@@ -224,7 +228,11 @@ TEST_F(TradeWorld, AListingIsSoldIntoTheSettlementBoxAndCollected) {
     EXPECT_EQ(logCount("request 49 02"), answered + 4);
     EXPECT_EQ(logCount("event exchange page unanswered 1"), 4u);
     g.sendChatLine("/nopages");
-    EXPECT_EQ(fake->waitFor("event exchange pages", 2).back(), "event exchange pages answered");
+    {
+        const std::vector<std::string> lines = fake->waitFor("event exchange pages", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "event exchange pages answered");
+    }
 
     // A withdrawn listing waits in the settlement box with its item; collecting everything brings it back to the bag.
     g.sendExchangeListing(msg::ExchangeRequest, 3, 904, 2, 300);
@@ -413,7 +421,11 @@ TEST_F(TradeWorld, TheWideLegionStorageGrowsFromItsFunds) {
     EXPECT_TRUE(ls.size.expandable);
 
     g.sendLegionPut(msg::LegionStorageRequest, 6, stones);
-    EXPECT_EQ(requests("37 01", 1).back(), "request 37 0106000700");
+    {
+        const std::vector<std::string> lines = requests("37 01", 1);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), "request 37 0106000700");
+    }
     ASSERT_TRUE(settle([&] { return ls.cells[9].count == 99 + stones && g.items.bag[6].isEmpty(); }));
 
     g.send(makePacket(msg::BagExpandRequest, std::vector<uint8_t>{3}));
@@ -424,7 +436,11 @@ TEST_F(TradeWorld, TheWideLegionStorageGrowsFromItsFunds) {
 
     // The leader takes the stones back out.
     g.sendLegionTake(msg::LegionStorageRequest, 9, 10);
-    EXPECT_EQ(requests("37 02", 1).back(), "request 37 0209000a00");
+    {
+        const std::vector<std::string> lines = requests("37 02", 1);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back(), "request 37 0209000a00");
+    }
     ASSERT_TRUE(settle([&] { return ls.cells[9].count == 89 + stones && bagCount(911) == 10; }));
 }
 

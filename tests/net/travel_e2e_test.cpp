@@ -53,7 +53,11 @@ TEST_F(TravelLink, TheListArrivesOnEntryAndAGoTakesTheFareAndMovesTheCharacter) 
     // zone change asks for the list again.
     g.travel.mapTravel.selectedGround = 2;
     ASSERT_TRUE(g.requestMapTravelGo());
-    EXPECT_EQ(fake.waitFor("request 213 ", 2).back(), "request 213 020200");
+    {
+        const std::vector<std::string> lines = fake.waitFor("request 213 ", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "request 213 020200");
+    }
     EXPECT_EQ(fake.waitFor("event maptravel go ", 1), std::vector<std::string>{"event maptravel go 2 0 3800"});
     ASSERT_TRUE(updateUntil([&] { return g.items.money == 3800 && ownAt(40, 27); }));
     EXPECT_EQ(fake.waitFor("event maptravel list 5", 2).size(), 2u);
@@ -129,7 +133,11 @@ TEST_F(TravelLink, TheBlacksmithTalksAndHisLinksAndGroundsAreAnswered) {
     // The quest service (link 104) is answered with his quest dialogue, so the window does not close unanswered.
     g.send(makePacket(msg::NpcLinkRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 104, 0, 0, 0}));
     ASSERT_TRUE(updateUntil([&] { return g.travel.talkDialogueId == 104; }));
-    EXPECT_EQ(fake.waitFor("event npc talk ", 3).back(), "event npc talk 3001 104");
+    {
+        const std::vector<std::string> lines = fake.waitFor("event npc talk ", 3);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.back(), "event npc talk 3001 104");
+    }
 
     // The menu's ground 1 for its 300 DN.
     g.send(makePacket(msg::NpcMenuRequest, std::vector<uint8_t>{0xB9, 0x0B, 0, 0, 1}));

@@ -54,7 +54,8 @@ TEST_F(VitalsLink, TheLinesSayTheValuesAndBagTheClientWasSent) {
     std::string expected, line;
     ASSERT_TRUE(updateUntil([&] {
         expected = clientSide();
-        line = fake.waitFor("event vitals", 0, 0).back();
+        const std::vector<std::string> lines = fake.waitFor("event vitals", 0, 0);
+        line = lines.empty() ? std::string() : lines.back();
         return line.rfind(expected + " ", 0) == 0;
     })) << line << " against " << expected;
     EXPECT_NE(line.find(" 902:" + std::to_string(big - 1)), std::string::npos) << line;

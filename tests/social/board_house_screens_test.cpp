@@ -25,7 +25,7 @@ struct BoardHouseScreens : WindowFrame, ::testing::WithParamInterface<int> {
     int32_t W = 0;
 
     void SetUp() override {
-        open(GetParam(), 640, true);
+        ASSERT_NO_FATAL_FAILURE(open(GetParam(), 640, true));
         W = ScreenMetrics::width;
     }
     void save(const std::string& name) {

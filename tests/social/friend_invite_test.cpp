@@ -258,7 +258,7 @@ TEST_F(FriendInviteGame, TheButtonDoesNothingOffTheWorldScreen) {
 }
 
 TEST_F(FriendInviteGame, DataNobodyWaitsForChangesNothing) {
-    openWith({{"Mira", 1, 2}});
+    ASSERT_NO_FATAL_FAILURE(openWith({{"Mira", 1, 2}}));
     g->endInviteCodeEntry();
     feed(inviteDataMessage({}, true, "OTHER"));
     EXPECT_FALSE(inv().open);
@@ -298,7 +298,7 @@ TEST_F(FriendInviteGame, OpeningClosesOtherWindowsAndClearsTheEntryButARefreshKe
 }
 
 TEST_F(FriendInviteGame, FriendsPageStaysAcrossARefreshIsClampedAndStartsAtZeroOnOpening) {
-    openWith(friendsNamed(12));
+    ASSERT_NO_FATAL_FAILURE(openWith(friendsNamed(12)));
     inv().friendsPage = 2;
     feed(inviteDataMessage(friendsNamed(11)));
     EXPECT_EQ(inv().friendsPage, 2);
@@ -352,7 +352,7 @@ TEST_F(FriendInviteGame, RefusalsCloseWithTheirTextOnlyWhenSomeoneWaited) {
     EXPECT_EQ(g->noticeText, "");
     EXPECT_EQ(g->social.chatLog.size(), lines);
 
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     g->traditional = true;
     feed(inviteStatusMessage(3));
     EXPECT_FALSE(inv().open);
@@ -374,7 +374,7 @@ TEST_F(FriendInviteGame, NoAnswerWithinThreeSecondsForgetsTheRequest) {
 
 TEST_F(FriendInviteGame, AnOpenWindowRefreshesEveryFiftySeconds) {
     g->now = 100;
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     at(150.0f);
     EXPECT_TRUE(link.sent.empty());
     at(150.01f);
@@ -386,7 +386,7 @@ TEST_F(FriendInviteGame, AnOpenWindowRefreshesEveryFiftySeconds) {
 }
 
 TEST_F(FriendInviteGame, LeavingTheWorldClosesTheWindowAndTheEntry) {
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     field().focused = true;
     inv().submitting = true;
     g->screen = 1;
@@ -397,7 +397,7 @@ TEST_F(FriendInviteGame, LeavingTheWorldClosesTheWindowAndTheEntry) {
 }
 
 TEST_F(FriendInviteGame, TypingFiltersTheCodeAndEnterSendsItOnce) {
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     field().focused = true;
     EXPECT_TRUE(g->onInviteTextEvent(inviteTyped("ab-12 cd")));
     EXPECT_EQ(field().text, "AB-12 CD");
@@ -430,7 +430,7 @@ TEST_F(FriendInviteGame, TypingFiltersTheCodeAndEnterSendsItOnce) {
 }
 
 TEST_F(FriendInviteGame, EntryEventsAreTakenOnlyWhileTheFieldIsActive) {
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     EXPECT_FALSE(g->onInviteTextEvent(inviteTyped("a")));
     field().focused = true;
     SDL_Event editing{};
@@ -453,7 +453,7 @@ TEST_F(FriendInviteGame, EntryEventsAreTakenOnlyWhileTheFieldIsActive) {
 }
 
 TEST_F(FriendInviteGame, NoCodeGoesOutWhenEntryIsClosedOrTheFieldEmpty) {
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     g->submitInviteCode();
     EXPECT_TRUE(link.sent.empty());
     field().text = "AB";
@@ -463,7 +463,7 @@ TEST_F(FriendInviteGame, NoCodeGoesOutWhenEntryIsClosedOrTheFieldEmpty) {
 }
 
 TEST_F(FriendInviteGame, AnAcceptedCodeShowsItsTicketsAndClearsTheField) {
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     g->language = 1;
     field().text = "AB12";
     field().focused = true;
@@ -489,7 +489,7 @@ TEST_F(FriendInviteGame, ARefusedCodeStaysTypedAndResultsArriveWithTheWindowClos
 }
 
 TEST_F(FriendInviteGame, ShortOrUnknownRepliesChangeNothing) {
-    openWith({{"Mira", 1, 2}});
+    ASSERT_NO_FATAL_FAILURE(openWith({{"Mira", 1, 2}}));
     std::vector<uint8_t> cut = inviteDataMessage({}, true, "NEW");
     cut.resize(cut.size() - 30);
     feed(cut);
@@ -504,7 +504,7 @@ TEST_F(FriendInviteGame, ShortOrUnknownRepliesChangeNothing) {
 
 TEST_F(FriendInviteGame, CopyAndSharePutTheirTextOnTheClipboard) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    openWith({});
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
     g->now = 5;
     ASSERT_TRUE(g->copyInviteCode());
     char* copied = SDL_GetClipboardText();

@@ -225,7 +225,7 @@ TEST_F(GuildMarksGame, AnEmptyListIsATableWithNothingToOffer) {
 }
 
 TEST_F(GuildMarksGame, UnlistedMarksAreLoggedOnceEachAndAtMostEight) {
-    tenByTwo(2);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(2));
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t n : {999, 13, 20, 21, 100, 200, 300, 400, 500}) EXPECT_FALSE(g->guildMarkReady(n)) << n;
     EXPECT_EQ(log.count("[marks] mark "), 8u);
@@ -237,7 +237,7 @@ TEST_F(GuildMarksGame, UnlistedMarksAreLoggedOnceEachAndAtMostEight) {
 }
 
 TEST_F(GuildMarksGame, ASheetOneRowShortHidesOnlyTheSecondRow) {
-    tenByTwo(1);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(1));
     EXPECT_TRUE(readyNextFrame(1));
     EXPECT_TRUE(readyNextFrame(10));
     EXPECT_FALSE(readyNextFrame(11));
@@ -245,14 +245,14 @@ TEST_F(GuildMarksGame, ASheetOneRowShortHidesOnlyTheSecondRow) {
 }
 
 TEST_F(GuildMarksGame, ASheetOfTheWrongWidthIsReportedOnceAndDrawsNothing) {
-    tenByTwo(2, 159);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(2, 159));
     for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(readyNextFrame(1));
     ASSERT_EQ(log.count("[marks]"), 1u);
     EXPECT_EQ(log.lines[0], "[marks] ui_new/guild/marks.png is missing or not the table's picture: no guild mark is drawn");
 }
 
 TEST_F(GuildMarksGame, SizeFollowsTheUiScaleInWholePixels) {
-    tenByTwo(2);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(2));
     struct Case {
         float scale;
         int32_t zoom;
@@ -270,7 +270,7 @@ TEST_F(GuildMarksGame, SizeFollowsTheUiScaleInWholePixels) {
 
 // Draws mark 12 (column 1, row 1) at a logical point and reads the window pixels it covers.
 TEST_F(GuildMarksGame, DrawsTheCellAtWholePixelsAtScaleOneAndOneAndAHalf) {
-    tenByTwo(2);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(2));
     const uint32_t body = marksCellColour(1, 1), black = 0xFF000000u, white = 0xFFFFFFFFu;
     struct Case {
         float scale;
@@ -306,7 +306,7 @@ TEST_F(GuildMarksGame, DrawsTheCellAtWholePixelsAtScaleOneAndOneAndAHalf) {
 }
 
 TEST_F(GuildMarksGame, DrawsNothingForAMarkThatIsNotReady) {
-    tenByTwo(1);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(1));
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     EXPECT_FALSE(g->drawGuildMark(11, 20, 30, 1));
@@ -315,7 +315,7 @@ TEST_F(GuildMarksGame, DrawsNothingForAMarkThatIsNotReady) {
 }
 
 TEST_F(GuildMarksGame, GuildRowsGreenNamesAndMarksOfCharacters) {
-    tenByTwo(2);
+    ASSERT_NO_FATAL_FAILURE(tenByTwo(2));
     g->ownId = 1;
     g->social.guildTags[1] = GuildTag{7, "Own", 2, 1, 3};
     g->social.guildTags[2] = GuildTag{7, "Iron", 2, 0, 3};

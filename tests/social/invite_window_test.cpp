@@ -665,7 +665,7 @@ struct InviteWindowScreensAtWidth : InviteWindowScreens, ::testing::WithParamInt
 
 TEST_P(InviteWindowScreensAtWidth, TheWindowTakesItsTapsThroughTheProgramsEvents) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     fillInviteWinData(g->social.invite, 7);
     g->social.invite.friends[0].reachedBits = 3;
     g->social.invite.enteredCode = "";

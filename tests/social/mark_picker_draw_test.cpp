@@ -161,7 +161,7 @@ struct PickerKitDrawTest : KitFixture {
 };
 
 TEST_F(PickerKitDrawTest, TheSelectedCellDrawsTheSelectionPiece) {
-    prepareGuild(true);
+    ASSERT_NO_FATAL_FAILURE(prepareGuild(true));
     ASSERT_TRUE(game->hasWinPanel());
     const MarkPickerLayout l = markPickerLayout(1136, game->social.guildMarks.ids, 0);
     EXPECT_EQ(px(l.cells[3].cell.x + 3, l.cells[3].cell.y + 3), kBlue) << "mark 3 is chosen";
@@ -170,7 +170,7 @@ TEST_F(PickerKitDrawTest, TheSelectedCellDrawsTheSelectionPiece) {
 }
 
 TEST_F(PickerKitDrawTest, WithoutASelectionPieceTheSlotIsTinted) {
-    prepareGuild(false);
+    ASSERT_NO_FATAL_FAILURE(prepareGuild(false));
     const MarkPickerLayout l = markPickerLayout(1136, game->social.guildMarks.ids, 0);
     EXPECT_EQ(px(l.cells[3].cell.x + 3, l.cells[3].cell.y + 3), argb(255, 210, 120));
     EXPECT_EQ(px(l.cells[2].cell.x + 3, l.cells[2].cell.y + 3), kWhite);

@@ -68,7 +68,7 @@ TEST_F(SocialPanelGame, OpenWhileTheWindowTheDialogOrAMenuIs) {
 }
 
 TEST_F(SocialPanelGame, ThePickerTakesTheWindowsPlaceAndTheMenusStayOnTop) {
-    markTable();
+    ASSERT_NO_FATAL_FAILURE(markTable());
     HeadlessSdl sdl{960, 640};
     ScreenMetrics::width = 960;
     SocialState& s = g->social;
@@ -131,7 +131,7 @@ TEST_F(SocialPanelGame, TapsGoToThePickerTheDialogThePlayerMenuThenTheMemberMenu
 }
 
 TEST_F(SocialPanelGame, TheBackKeyClosesOneLayerAtATime) {
-    markTable();
+    ASSERT_NO_FATAL_FAILURE(markTable());
     SocialState& s = g->social;
     s.guildWindowOpen = true;
     s.guildConfirm = 2;
@@ -166,7 +166,7 @@ TEST_F(SocialPanelGame, TheBackKeyClosesOneLayerAtATime) {
 }
 
 TEST_F(SocialPanelGame, TheSocialTickLoadsTheMarksOnlyInTheWorld) {
-    markTable();
+    ASSERT_NO_FATAL_FAILURE(markTable());
     HeadlessSdl sdl{200, 120};
     drawOn(*g, sdl.renderer);
     g->screen = 2;

@@ -69,7 +69,7 @@ struct SupportScreens : WindowFrame {
         width = w;
         ScreenMetrics::safeLeft = 0;
         ScreenMetrics::safeRight = 0;
-        open(w, 640, true);
+        ASSERT_NO_FATAL_FAILURE(open(w, 640, true));
         g->options.lessMotion = true;  // frames compare without the open animation
         ASSERT_EQ(ScreenMetrics::width, w);
         layout = supportLayout(0, w);
@@ -128,7 +128,7 @@ struct SupportScreens : WindowFrame {
 struct SupportScreensAtWidth : SupportScreens, ::testing::WithParamInterface<int> {};
 
 TEST_P(SupportScreensAtWidth, TheWindowIsNineHundredWideAndCentred) {
-    openAt(GetParam());
+    ASSERT_NO_FATAL_FAILURE(openAt(GetParam()));
     const int32_t x0 = (width - 900) / 2;
     EXPECT_EQ(layout.X0, x0);
     save("support_" + std::to_string(width) + ".png");
@@ -160,7 +160,7 @@ TEST_P(SupportScreensAtWidth, TheWindowIsNineHundredWideAndCentred) {
 INSTANTIATE_TEST_SUITE_P(Widths, SupportScreensAtWidth, ::testing::Values(960, 1600));
 
 TEST_F(SupportScreens, CounterTurnsRedAtTheFiveHundredthCharacter) {
-    openAt(960);
+    ASSERT_NO_FATAL_FAILURE(openAt(960));
     // Small text is blended into the field: its inner pixels are near the colour, not on it.
     const auto redInk = [&] { return inkNear(255, 110, 100, layout.counter); };
     const auto greyInk = [&] { return inkNear(178, 188, 202, layout.counter); };
@@ -190,7 +190,7 @@ TEST_F(SupportScreens, CounterTurnsRedAtTheFiveHundredthCharacter) {
 }
 
 TEST_F(SupportScreens, AnEmptySendShowsTheToastForFourSeconds) {
-    openAt(960);
+    ASSERT_NO_FATAL_FAILURE(openAt(960));
     const std::vector<uint32_t> before = sdl->readPixels();
     g->onSupportClick(packClick(layout.send.x + 1, layout.send.y + 1));
     ASSERT_EQ(chat().statusText, "보낼 글을 써 주세요");
@@ -214,7 +214,7 @@ TEST_F(SupportScreens, AnEmptySendShowsTheToastForFourSeconds) {
 }
 
 TEST_F(SupportScreens, StatusIsGreenWhileAnAgentIsOnline) {
-    openAt(960);
+    ASSERT_NO_FATAL_FAILURE(openAt(960));
     const uint32_t green = supportScreenArgb(130, 235, 140), grey = supportScreenArgb(178, 188, 202);
     const Rect status{layout.X0 + 62, 84, 200, 30};
     EXPECT_GT(ink(green, status), 5) << "online";
@@ -232,7 +232,7 @@ TEST_F(SupportScreens, StatusIsGreenWhileAnAgentIsOnline) {
 }
 
 TEST_F(SupportScreens, AMessageOfEightyRowsShowsSixtyAndTheListKeepsAReadersPlace) {
-    openAt(960);
+    ASSERT_NO_FATAL_FAILURE(openAt(960));
     std::string longText;
     for (int i = 1; i <= 80; ++i) longText += "줄 " + std::to_string(i) + "\n";
     g->now += 5;
@@ -269,7 +269,7 @@ TEST_F(SupportScreens, AMessageOfEightyRowsShowsSixtyAndTheListKeepsAReadersPlac
 }
 
 TEST_F(SupportScreens, AnAnswerWhileClosedIsToldOnceAndOpeningShowsIt) {
-    openAt(960);
+    ASSERT_NO_FATAL_FAILURE(openAt(960));
     g->closeSupportWindow();
     g->now += 61;
     g->tickSupport();

@@ -78,7 +78,7 @@ TEST_F(SoundRefusals, AFaultyZoneGridIsToldOncePerMap) {
         Audio::pushRequest("s:" + mark);
         ASSERT_TRUE(pumpUntilAnswered(mark));
     };
-    for (int32_t map : {7, 8, 9, 10, 11, 7, 8, 9, 11}) enter(map);
+    for (int32_t map : {7, 8, 9, 10, 11, 7, 8, 9, 11}) ASSERT_NO_FATAL_FAILURE(enter(map));
     std::vector<std::string> told;
     for (const std::string& m : soundMessages(content.logLines()))
         if (m.rfind("sounds/maps/", 0) == 0) told.push_back(m);

@@ -39,7 +39,7 @@ struct DealScreens : WindowFrame, ::testing::WithParamInterface<int> {
 
 TEST_P(DealScreens, TheTradeWindowShowsBothSidesTheBagAndTakesItsClicks) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     openDeal();
     render();
     render();
@@ -89,7 +89,7 @@ TEST_P(DealScreens, TheTradeWindowShowsBothSidesTheBagAndTakesItsClicks) {
 
 TEST_P(DealScreens, ThePopupLiesOverAnOpenWindowAndAnswersInUiUnits) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     DealState& d = g->trade.deal;
     d.requesterId = 4242;
     d.requesterName = "Kim";

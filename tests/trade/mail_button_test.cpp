@@ -47,7 +47,7 @@ struct MailButtonAtWidth : MailButtonFrame, ::testing::WithParamInterface<int> {
 
 TEST_P(MailButtonAtWidth, ShownWithMailHiddenWithoutItUnderWindowsAndOverTheMailbox) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     Mailbox& m = g->trade.mail;
     m.total = 0;
     frame();
@@ -83,7 +83,7 @@ TEST_P(MailButtonAtWidth, ShownWithMailHiddenWithoutItUnderWindowsAndOverTheMail
 INSTANTIATE_TEST_SUITE_P(Widths, MailButtonAtWidth, ::testing::Values(960, 1600));
 
 TEST_F(MailButtonFrame, TheKitsBadgeCarriesTheCountOnlyWhileUnread) {
-    open(1136, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(1136, 640, true));
     // Stand-in pictures for the kit's mail pieces, borrowed from pieces the generated kit has.
     KitPiece plate = *g->ui.kit.find("hud_more_item"), icon = *g->ui.kit.find("hud_potion_slot"),
              badge = *g->ui.kit.find("hud_menu_btn_on");

@@ -43,7 +43,7 @@ struct TradeScreensAtWidth : TradeScreens, ::testing::WithParamInterface<int> {}
 TEST_P(TradeScreensAtWidth, ExchangeTabsFollowTheirClicks) {
     {
         const int width = GetParam();
-        open(width, 640, true);
+        ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
         openExchange();
         render();
         render();
@@ -82,7 +82,7 @@ TEST_P(TradeScreensAtWidth, ExchangeTabsFollowTheirClicks) {
 INSTANTIATE_TEST_SUITE_P(Widths, TradeScreensAtWidth, ::testing::Values(960, 1136, 1600));
 
 TEST_F(TradeScreens, LegionStorageTakesTheExchangesPlaceAndItsClicks) {
-    open(1136, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(1136, 640, true));
     openExchange();
     LegionStorage& s = g->trade.legionStorage;
     s.open = true;

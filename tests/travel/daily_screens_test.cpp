@@ -115,7 +115,7 @@ TEST_P(DailyScreens, BothTabsInThreeLanguages) {
                 << "the stamp on day " << day + 1 << " only when claimed";
         }
         seen.push_back(pixelsIn(titles));
-        save("daily_checkin_" + std::to_string(GetParam()) + "_" + names[code] + ".png");
+        ASSERT_NO_FATAL_FAILURE(save("daily_checkin_" + std::to_string(GetParam()) + "_" + names[code] + ".png"));
 
         g->travel.daily.tab = 1;
         frame();
@@ -124,7 +124,7 @@ TEST_P(DailyScreens, BothTabsInThreeLanguages) {
         // The closed picture's gold band runs down its middle; the open one shows its dark inside there.
         EXPECT_TRUE(dailyNear(sdl.pixel(locked.x + 36, locked.y + 50), kGenBand)) << names[code];
         EXPECT_TRUE(dailyNear(sdl.pixel(opened.x + 36, opened.y + 40), kGenOpenInside)) << names[code];
-        save("daily_tasks_" + std::to_string(GetParam()) + "_" + names[code] + ".png");
+        ASSERT_NO_FATAL_FAILURE(save("daily_tasks_" + std::to_string(GetParam()) + "_" + names[code] + ".png"));
     }
     EXPECT_NE(seen[0], seen[1]) << "Korean and Simplified titles";
     EXPECT_NE(seen[1], seen[2]) << "Simplified and Traditional titles";

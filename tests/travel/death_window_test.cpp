@@ -241,7 +241,7 @@ struct DeathWindowScreens : WindowFrame, ::testing::WithParamInterface<int> {
 
 TEST_P(DeathWindowScreens, TheButtonSendsOneRequest) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     g->hp = 0;
     render();
     render();

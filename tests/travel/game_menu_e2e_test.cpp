@@ -55,7 +55,7 @@ TEST_F(GameMenuLink, SettingsReachTheServerAndSurviveARestart) {
     FakeGameProcess fake;
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return g.ownId != 0; }));
-    requestsTaken(fake);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
     EXPECT_TRUE(fake.waitFor("event option", 0, 0).empty()) << "everything allowed: nothing told at entry";
     g.sendChatLine("/whisperme");
     EXPECT_EQ(fake.waitFor("event whisper", 1), std::vector<std::string>{"event whisper Rowan"});
@@ -73,9 +73,13 @@ TEST_F(GameMenuLink, SettingsReachTheServerAndSurviveARestart) {
                                         "event option 14", "event option 14"}));
     g.sendChatLine("/whisperme");
     g.sendChatLine("/traderq");
-    EXPECT_EQ(fake.waitFor("event whisper", 2).back(), "event whisper refused Rowan");
+    {
+        const std::vector<std::string> lines = fake.waitFor("event whisper", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "event whisper refused Rowan");
+    }
     EXPECT_EQ(fake.waitFor("event trade request refused", 1).size(), 1u);
-    requestsTaken(fake);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
     for (int i = 0; i < 10; ++i) g.update(0.016f);
     EXPECT_EQ(g.trade.deal.requesterId, 0) << "no trade request reached the player";
     const float uiFactor = g.options.uiFactor;
@@ -100,7 +104,11 @@ TEST_F(GameMenuLink, SettingsReachTheServerAndSurviveARestart) {
                                         "event option trade refuse 1", "event option 16"}))
         << "the fresh entry repeats the switches that are off, not the language";
     again.sendChatLine("/whisperme");
-    EXPECT_EQ(fake.waitFor("event whisper", 3).back(), "event whisper refused Rowan");
+    {
+        const std::vector<std::string> lines = fake.waitFor("event whisper", 3);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.back(), "event whisper refused Rowan");
+    }
     again.net.link.close();
 }
 

@@ -49,8 +49,8 @@ struct MapTravelViewsDraw : WindowFixture {
         WindowFixture::SetUp();
         clock.advanceMs(10000);
         for (int map : {7, 8}) {
-            writeFile(content.prepare(mapInfoName(map)), R"({"tile": 256, "cols": 4, "rows": 4, "box": [0, 0, 0, 0]})");
-            writeFile(content.prepare(mapWorldName(map)), R"({"ox": 0, "oy": 0})");
+            ASSERT_NO_FATAL_FAILURE(writeFile(content.prepare(mapInfoName(map)), R"({"tile": 256, "cols": 4, "rows": 4, "box": [0, 0, 0, 0]})"));
+            ASSERT_NO_FATAL_FAILURE(writeFile(content.prepare(mapWorldName(map)), R"({"ox": 0, "oy": 0})"));
         }
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)

@@ -148,7 +148,7 @@ TEST_F(MapWindowGame, MapTravelTakesTheClicksWhileItShowsItsList) {
     EXPECT_TRUE(g->onWindowClick(packClick(835, 57)));
     EXPECT_FALSE(g->travel.mapWindow.open) << "the link is up but no list is known: the overview's button";
     g->travel.mapWindow.open = true;
-    listArrives();
+    ASSERT_NO_FATAL_FAILURE(listArrives());
     EXPECT_TRUE(g->onWindowClick(packClick(835, 57)));
     EXPECT_TRUE(g->travel.mapWindow.open) << "map travel's click, not the overview's";
 }
@@ -208,7 +208,7 @@ struct MapWindowPixels : MapWindowGame {
 };
 
 TEST_F(MapWindowPixels, At1136TheSquareMarksTheOwnPositionOnTheFittedPicture) {
-    overviewPicture(745, 414);
+    ASSERT_NO_FATAL_FAILURE(overviewPicture(745, 414));
     link.connected = false;
     draw();
     EXPECT_EQ(rgb(200, 123), pictureRgb) << "the picture fills the panel";
@@ -252,7 +252,7 @@ TEST_F(MapWindowPixels, At960TheScaleOfOverviewJsonAndTheFitPlaceTheSquare) {
 }
 
 TEST_F(MapWindowPixels, ABrokenScaleStaysOneAndAMissingPictureLeavesNoSquare) {
-    overviewPicture(745, 414);
+    ASSERT_NO_FATAL_FAILURE(overviewPicture(745, 414));
     link.connected = false;
     content.write("world/MAP0007/overview.json", "{\"scale\": ");
     draw();
@@ -265,11 +265,11 @@ TEST_F(MapWindowPixels, ABrokenScaleStaysOneAndAMissingPictureLeavesNoSquare) {
 }
 
 TEST_F(MapWindowPixels, TheOverviewGivesWayToMapTravelWhileItsListIsKnown) {
-    overviewPicture(745, 414);
+    ASSERT_NO_FATAL_FAILURE(overviewPicture(745, 414));
     const Rect square{322, 245, 12, 12};
     draw();
     EXPECT_EQ(squarePixels(square), 144) << "no list yet";
-    listArrives();
+    ASSERT_NO_FATAL_FAILURE(listArrives());
     draw();
     EXPECT_EQ(squarePixels(square), 0) << "the list arrived";
     EXPECT_NE(rgb(400, 300), pictureRgb);
@@ -278,7 +278,7 @@ TEST_F(MapWindowPixels, TheOverviewGivesWayToMapTravelWhileItsListIsKnown) {
     draw();
     EXPECT_EQ(squarePixels(square), 144) << "the list withdrawn";
 
-    listArrives();
+    ASSERT_NO_FATAL_FAILURE(listArrives());
     draw();
     EXPECT_EQ(squarePixels(square), 0);
     MessageWriter go(msg::MapTravelReply);
@@ -287,7 +287,7 @@ TEST_F(MapWindowPixels, TheOverviewGivesWayToMapTravelWhileItsListIsKnown) {
     draw();
     EXPECT_EQ(squarePixels(square), 144) << "a go answer with result 1";
 
-    listArrives();
+    ASSERT_NO_FATAL_FAILURE(listArrives());
     link.connected = false;
     draw();
     EXPECT_EQ(squarePixels(square), 144) << "the link went down";

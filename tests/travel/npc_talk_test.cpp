@@ -460,7 +460,7 @@ struct NpcTalkScreens : WindowFrame, ::testing::WithParamInterface<int> {
 
 TEST_P(NpcTalkScreens, TheConversationTakesItsTapsThroughTheProgramsEvents) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     Dialogue d;
     d.text = "어서 오세요. 무엇을 도와드릴까요?";
     d.textZh = "欢迎光临。";

@@ -85,12 +85,20 @@ TEST_F(PlacesWorld, SaveGoAndDeleteSpendStonesAndMoveTheCharacter) {
     g.sendChatLine("/게이트 300");
     g.sendChatLine("/게이트 9");
     EXPECT_EQ(placeRequests().size(), 4u);
-    EXPECT_EQ(fake->waitFor("event places go ", 2).back(), "event places go 1 1 30 24");
+    {
+        const std::vector<std::string> lines = fake->waitFor("event places go ", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "event places go 1 1 30 24");
+    }
 
     g.sendChatLine("/게이트삭제 1");
     EXPECT_EQ(fake->waitFor("event places delete ", 1), std::vector<std::string>{"event places delete 1"});
     ASSERT_TRUE(settle([&] { return g.travel.savedPlaces.size() == 2; }));
-    EXPECT_EQ(fake->waitFor("request 25 ", 5).back(), "request 25 02010900ec9ab0ebacbceab080");
+    {
+        const std::vector<std::string> lines = fake->waitFor("request 25 ", 5);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines.back(), "request 25 02010900ec9ab0ebacbceab080");
+    }
 }
 
 TEST_F(PlacesWorld, RankingsOfEveryTabAddUp) {

@@ -112,7 +112,11 @@ TEST_F(QuestLink, TheChainRunsWithTheServersNumbers) {
     // Three more kills bring level 13, and the wait completes by itself.
     for (int k = 0; k < 3; ++k) ASSERT_NO_FATAL_FAILURE(kill(k == 0 ? "슬라임" : "늑대", fake));
     ASSERT_TRUE(updateUntil([&] { return q().state == 1 && q().monsterName == "늑대"; }));
-    EXPECT_EQ(fake.waitFor("event quest done", 2).back(), "event quest done 2 1000 300");
+    {
+        const std::vector<std::string> lines = fake.waitFor("event quest done", 2);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "event quest done 2 1000 300");
+    }
     ASSERT_TRUE(updateUntil([&] { return g.items.level == 13 && g.items.money == money + 800; }));
     EXPECT_EQ(totalExp(g.items.level, g.items.exp), before + 5400 + 3 * 37 + 1000);
     EXPECT_EQ(q().kills, 0) << "wolves killed while waiting do not count";

@@ -442,7 +442,7 @@ struct QuestGuideScreens : WindowFrame, ::testing::WithParamInterface<int> {
 
 TEST_P(QuestGuideScreens, ARowTapThenItsHuntingGround) {
     const int width = GetParam();
-    open(width, 640, true);
+    ASSERT_NO_FATAL_FAILURE(open(width, 640, true));
     g->items.level = 10;
     g->data.quests = {quest(5, 1, 20, "들판 슬라임", "마을 동쪽 들판의 슬라임을 처치하세요."), quest(7, 1, 20, "첫 걸음"),
                       quest(9, 40, 10000, "깊은 동굴")};

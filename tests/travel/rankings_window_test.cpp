@@ -29,7 +29,7 @@ struct RankingsScreens : WindowFrame, ::testing::WithParamInterface<int> {
     RankingsLayout l;
 
     void SetUp() override {
-        open(GetParam(), 640, true);
+        ASSERT_NO_FATAL_FAILURE(open(GetParam(), 640, true));
         W = ScreenMetrics::width;
         l = rankingsLayout();
         TravelState& t = g->travel;

@@ -183,7 +183,7 @@ struct SavedPlacesScreens : WindowFrame, ::testing::WithParamInterface<int> {
     SavedPlacesLayout l;
 
     void SetUp() override {
-        open(GetParam(), 640, true);
+        ASSERT_NO_FATAL_FAILURE(open(GetParam(), 640, true));
         W = ScreenMetrics::width;
         l = savedPlacesLayout(W);
         spwItems(*g);

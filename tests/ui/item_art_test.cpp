@@ -310,7 +310,7 @@ struct ItemArtScreen : ::testing::Test {
     }
     // An effect frame made ahead, as the decoders would have made it.
     void effectFramePng(const std::string& name, int w, int h, uint32_t argb) {
-        png(name, w, h, argb);
+        ASSERT_NO_FATAL_FAILURE(png(name, w, h, argb));
         ASSERT_NE(game->assets.texture(name), nullptr) << name;
     }
     void addItem(int32_t id, int32_t wear, int32_t pic, int32_t cls = 0) {
@@ -323,7 +323,7 @@ struct ItemArtScreen : ::testing::Test {
     // The own character with a player look whose only part picture "000" is 20 x 40, anchored at (10, 40).
     void ownFigure(const char* action, uint32_t argb) {
         content.write("looks/_player/player.json", R"({"pivotX": 10, "pivotY": 40, "w": 20, "h": 40})");
-        png(std::string("looks/_player/000/") + action + "/f000.png", 20, 40, argb);
+        ASSERT_NO_FATAL_FAILURE(png(std::string("looks/_player/000/") + action + "/f000.png", 20, 40, argb));
         game->ownId = 7;
         game->entities[7].id = 7;
         game->entities[7].lookId = 0xA00FFFFFu;  // every part field empty; the top bits are not the look's
@@ -349,7 +349,7 @@ constexpr uint32_t kMagenta = 0xFFFF00FFu, kCyan = 0xFF00FFFFu;
 
 TEST_F(ItemArtScreen, SmallCellsDrawNothing) {
     addItem(500, 100, 9101);
-    png("items/pic9101.png", 64, 64, 0xFFFF0000u);
+    ASSERT_NO_FATAL_FAILURE(png("items/pic9101.png", 64, 64, 0xFFFF0000u));
     frame(0);
     game->drawItemArt({10, 10, 23, 100}, 500);
     game->drawItemArt({10, 10, 100, 23}, 500);
@@ -366,7 +366,7 @@ TEST_F(ItemArtScreen, SmallCellsDrawNothing) {
 
 TEST_F(ItemArtScreen, FloatingPictureOfAHundredHighCellIs56Square) {
     addItem(500, 100, 9101);
-    png("items/pic9101.png", 64, 64, 0xFFFF0000u);
+    ASSERT_NO_FATAL_FAILURE(png("items/pic9101.png", 64, 64, 0xFFFF0000u));
     ASSERT_EQ(game->itemPreviewKind(500), 4);
     frame(0);
     game->drawItemArt(cell, 500);
@@ -382,7 +382,7 @@ TEST_F(ItemArtScreen, FloatingPictureOfAHundredHighCellIs56Square) {
 TEST_F(ItemArtScreen, WornLookFigureAtScaleOne) {
     addItem(600, 2, 9102);
     game->ui.itemVisuals[600] = ItemVisual{0, 0, -1};
-    ownFigure("walk", kGreen);
+    ASSERT_NO_FATAL_FAILURE(ownFigure("walk", kGreen));
     ASSERT_EQ(game->itemPreviewKind(600), 2);
     frame(0);
     game->drawItemArt(cell, 600);
@@ -410,8 +410,8 @@ TEST_F(ItemArtScreen, PreviewRestartsAfterAFrameWithoutIt) {
     addItem(700, 101, -1);
     game->ui.itemVisuals[700] = ItemVisual{-1, 1, -1};  // effect 302
     content.write("effects/effects.json", R"([{"name": "eff302", "ani": {"slots": [{"fps": 1, "seq": [[0, 1]]}]}}])");
-    effectFramePng("effects/Effect/eff302/f000.png", 10, 10, kRed);
-    effectFramePng("effects/Effect/eff302/f001.png", 10, 10, kBlue);
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff302/f000.png", 10, 10, kRed));
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff302/f001.png", 10, 10, kBlue));
     ASSERT_EQ(game->itemPreviewKind(700), 3);
     // Default pivot: anchor (5, 8) of the 10 x 10 frame on (80, 122).
     frame(0);
@@ -433,12 +433,12 @@ TEST_F(ItemArtScreen, PreviewRestartsAfterAFrameWithoutIt) {
 
 TEST_F(ItemArtScreen, EffectsBehindAndInFrontOfThePicture) {
     addItem(710, 101, 9103);
-    png("items/pic9103.png", 64, 64, kRed);
+    ASSERT_NO_FATAL_FAILURE(png("items/pic9103.png", 64, 64, kRed));
     game->ui.itemVisuals[710] = ItemVisual{-1, 1, -1};
     content.write("effects/effects.json", R"([{"name": "eff302", "ani": {"slots": [
         {"slot": 0, "seq": [[1]]}, {"slot": 1, "seq": [[0]]}]}}])");
-    effectFramePng("effects/Effect/eff302/f000.png", 80, 80, kGreen);  // behind: x 40..119, y 58..137
-    effectFramePng("effects/Effect/eff302/f001.png", 20, 40, kBlue);   // in front: x 70..89, y 90..129
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff302/f000.png", 80, 80, kGreen));  // behind: x 40..119, y 58..137
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff302/f001.png", 20, 40, kBlue));   // in front: x 70..89, y 90..129
     frame(0);
     game->drawItemArt(cell, 710);
     EXPECT_EQ(at(45, 100), kGreen);    // behind, beside the picture
@@ -454,15 +454,15 @@ TEST_F(ItemArtScreen, PsionicPreviewAroundTheOwnFigure) {
     addItem(720, 111, 9104);
     game->ui.itemVisuals[720] = ItemVisual{-1, 0, 3};
     content.write("fx/psi_fx.json", R"({"3": {"acts": {"src_down": [0], "src_up": [1]}}})");
-    effectFramePng("effects/Effect/eff003/f000.png", 80, 80, kGreen);  // behind
-    effectFramePng("effects/Effect/eff003/f001.png", 20, 40, kBlue);   // in front
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff003/f000.png", 80, 80, kGreen));  // behind
+    ASSERT_NO_FATAL_FAILURE(effectFramePng("effects/Effect/eff003/f001.png", 20, 40, kBlue));   // in front
     ASSERT_EQ(game->itemPreviewKind(720), 1);
     // Without the own character: nothing.
     frame(0);
     game->drawItemArt(cell, 720);
     EXPECT_TRUE(blank());
 
-    ownFigure("idle", kRed);
+    ASSERT_NO_FATAL_FAILURE(ownFigure("idle", kRed));
     frame(0);
     game->drawItemArt(cell, 720);
     EXPECT_EQ(at(50, 70), kGreen);

@@ -49,7 +49,7 @@ TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
     clear();
     boxes().clear();
     kitPiece("hud_more_item", kGreen);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{20, 20, 120, 40}, "", false);
     EXPECT_EQ(px(20, 20), kGreen);
     EXPECT_EQ(px(139, 59), kGreen);
@@ -59,7 +59,7 @@ TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
 
 TEST_F(WidgetLooks, GoldButtonsInTheWindowLook) {
     kitPiece("hud_more_item", kWhite);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{0, 0, 60, 30}, "", true);
     EXPECT_EQ(px(30, 2), argb(255, 236, 200)) << "hud_more_item tinted when the kit lacks win_btn_gold";
     game->button(Rect{0, 40, 60, 30}, "", false);
@@ -68,7 +68,7 @@ TEST_F(WidgetLooks, GoldButtonsInTheWindowLook) {
     pieces.clear();
     kitPiece("hud_more_item", kWhite);
     kitPiece("win_btn_gold", kRed);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{0, 80, 60, 30}, "", true);
     EXPECT_EQ(px(30, 82), kRed);
 }
@@ -128,7 +128,7 @@ TEST_F(WidgetLooks, TabsInTheirThreeLooks) {
 
     kitPiece("win_tab_on", kGreen);
     kitPiece("win_tab_off", kWhite);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->tabButton(Rect{0, 80, 60, 30}, "", true);
     game->tabButton(Rect{70, 80, 60, 30}, "", false);
     EXPECT_EQ(px(1, 81), kGreen);
@@ -155,7 +155,7 @@ TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
     // The menu-button look when the kit has hud_menu_btn_on but no radio pieces.
     kitPiece("hud_menu_btn_on", kGreen);
     kitPiece("hud_menu_btn", kWhite);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->radioButton(Rect{0, 30, 20, 20}, true);
     EXPECT_EQ(px(10, 40), kGreen);
 
@@ -165,7 +165,7 @@ TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
     kitPiece("win_radio_off", kBlue);
     kitPiece("win_check_on", kGreen);
     kitPiece("win_check_off", kWhite);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     clear();
     game->radioButton(Rect{0, 60, 40, 20}, false);
     game->checkBox(Rect{50, 60, 40, 20}, true);
@@ -178,7 +178,7 @@ TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
 TEST_F(WidgetLooks, TogglesTakeNoTapInTheKitLookButDoInTheRadioLook) {
     kitPiece("win_toggle_on", kGreen, R"(, "screen": [60, 30])");
     kitPiece("win_toggle_off", kRed, R"(, "screen": [60, 0])");
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->toggleSwitch(Rect{0, 0, 200, 20}, true);
     EXPECT_EQ(px(160, 10), kGreen);
     EXPECT_EQ(px(159, 10), kBlack);
@@ -222,7 +222,7 @@ TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
     // The kit's arrows; the disabled one only with the Passive flag.
     kitPiece("win_arrow", kGreen);
     kitPiece("win_arrow_off", kWhite);
-    windowLook();
+    ASSERT_NO_FATAL_FAILURE(windowLook());
     game->arrowButton(Rect{0, 30, 20, 20}, true);
     game->arrowButton(Rect{30, 30, 20, 20}, true, Rect{}, Passive);
     EXPECT_EQ(px(10, 40), kGreen);

@@ -68,8 +68,8 @@ TEST_F(Ebody, StatusFigureFrameTintAndLight) {
     content.write(folder + "/look.json", R"({"pivotX": 30, "pivotY": 50, "w": 60, "h": 60,
         "actions": {"idle": {"frames": 4, "perDir": 4}}, "timing": {"idle": {"fps": 4, "seq": [2, 3]}},
         "light": {"idle": 1}})");
-    png(folder + "/idle/f002.png", 20, 10, 0, 0xFF102030u);
-    png(folder + "/_light/idle/f000.png", 20, 10);
+    ASSERT_NO_FATAL_FAILURE(png(folder + "/idle/f002.png", 20, 10, 0, 0xFF102030u));
+    ASSERT_NO_FATAL_FAILURE(png(folder + "/_light/idle/f000.png", 20, 10));
     const uint32_t c = code(4, 0, 0, 0, 0, 1, 0, false, 8);  // row "03", tint 3
     DrawItem items[2];
     ASSERT_EQ(looks.ebodyLayers(assets, c, 1.2f, items), 2);  // k = 4: seq[0] = 2
@@ -96,7 +96,7 @@ TEST_F(Ebody, StatusFigureFrameTintAndLight) {
 TEST_F(Ebody, StatusFigureWithoutTimingUsesSixFramesASecond) {
     const std::string folder = "looks/_status_ebody/E90_00";
     content.write(folder + "/look.json", R"({"actions": {"idle": {"frames": 5}}})");
-    png(folder + "/idle/f002.png", 4, 4);
+    ASSERT_NO_FATAL_FAILURE(png(folder + "/idle/f002.png", 4, 4));
     DrawItem items[2];
     // 0901 key (no part 7): s is '0'; t = 1.2 at 6 fps is k = 7, frame 7 mod 5 = 2.
     ASSERT_EQ(looks.ebodyLayers(assets, code(15, 0, 0, 0, 0, 1, 0, false, 1), 1.2f, items), 1);

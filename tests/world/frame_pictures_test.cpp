@@ -50,9 +50,9 @@ struct FramePictures : ::testing::Test, test::LookFixture {
 };
 
 TEST_F(FramePictures, LargestVariantThatIsThereWins) {
-    png(plain, 8, 8);
-    png(hd, 16, 16);
-    png(x4, 32, 32);
+    ASSERT_NO_FATAL_FAILURE(png(plain, 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png(hd, 16, 16));
+    ASSERT_NO_FATAL_FAILURE(png(x4, 32, 32));
     ASSERT_NE(find(true), nullptr);
     EXPECT_EQ(scale, 4);
     EXPECT_EQ(resolved, x4);
@@ -63,7 +63,7 @@ TEST_F(FramePictures, LargestVariantThatIsThereWins) {
 }
 
 TEST_F(FramePictures, WithoutHdThePlainPictureIsUsedAndTheHdNameRemembered) {
-    png(plain, 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png(plain, 8, 8));
     ASSERT_NE(find(false), nullptr);
     EXPECT_EQ(scale, 1);
     EXPECT_EQ(resolved, plain);
@@ -76,8 +76,8 @@ TEST_F(FramePictures, WithoutHdThePlainPictureIsUsedAndTheHdNameRemembered) {
 }
 
 TEST_F(FramePictures, PlainStandsInWhileHdIsMadeAndNothingMadeIsPending) {
-    png(plain, 8, 8);
-    png(hd, 16, 16);
+    ASSERT_NO_FATAL_FAILURE(png(plain, 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png(hd, 16, 16));
     holdLoads();
     // Neither made: none, pending, and the HD picture asked for.
     EXPECT_EQ(find(false), nullptr);
@@ -97,9 +97,9 @@ TEST_F(FramePictures, PlainStandsInWhileHdIsMadeAndNothingMadeIsPending) {
 }
 
 TEST_F(FramePictures, NoHdSwitchNeverAsksForLargerPictures) {
-    png(plain, 8, 8);
-    png(hd, 16, 16);
-    png(x4, 32, 32);
+    ASSERT_NO_FATAL_FAILURE(png(plain, 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png(hd, 16, 16));
+    ASSERT_NO_FATAL_FAILURE(png(x4, 32, 32));
     noHdLooks = true;
     ASSERT_NE(find(true), nullptr);
     EXPECT_EQ(scale, 1);
@@ -117,8 +117,8 @@ TEST_F(FramePictures, NoHdSwitchNeverAsksForLargerPictures) {
 }
 
 TEST_F(FramePictures, TintIsMadeFromTheVariantFound) {
-    png(plain, 8, 8, 0, 0xFF0A141Eu);  // (10, 20, 30)
-    png(hd, 16, 16, 0, 0xFF0A141Eu);
+    ASSERT_NO_FATAL_FAILURE(png(plain, 8, 8, 0, 0xFF0A141Eu));  // (10, 20, 30)
+    ASSERT_NO_FATAL_FAILURE(png(hd, 16, 16, 0, 0xFF0A141Eu));
     int32_t s = 0;
     bool waiting = true;
     Picture* p = lookPicture(assets, plain, s, 3, &waiting, &resolved, false);
@@ -151,7 +151,7 @@ TEST_F(FramePictures, HeldFrameStandsInAndIsCounted) {
     EXPECT_EQ(lookFrameStats.waiting, 1u);
     EXPECT_EQ(lookFrameStats.skipped, 1u);
 
-    png(hd, 16, 12);
+    ASSERT_NO_FATAL_FAILURE(png(hd, 16, 12));
     make(hd);
     held = HeldFrame{hd, 2, 3.5f, 9, true};
     ASSERT_TRUE(holdLastFrame(assets, &held, true, item));
@@ -179,8 +179,8 @@ TEST_F(FramePictures, HeldFrameStandsInAndIsCounted) {
 
 TEST_F(FramePictures, HeldTextureByName) {
     const std::string a = "effects/Effect/eff901/f000.png", b = "effects/Effect/eff901/f001.png";
-    png(a, 8, 8);
-    png(b, 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png(a, 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png(b, 8, 8));
     std::string heldName;
     Picture* pa = heldTexture(assets, a, heldName);
     ASSERT_NE(pa, nullptr);
@@ -204,7 +204,7 @@ TEST_F(FramePictures, HeldTextureByName) {
 }
 
 TEST_F(FramePictures, WarmPathDecidesHdOnTheFirstFrame) {
-    png("looks_hd/orc/walk/f000.png", 4, 4);
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/orc/walk/f000.png", 4, 4));
     bool hd = false;
     EXPECT_EQ(warmFramePath(assets, "orc/walk", 0, hd), "looks_hd/orc/walk/f000.png");
     EXPECT_TRUE(hd);

@@ -43,7 +43,7 @@ TEST_F(LayerItems, BodyFrameNumbersWrapAndClamp) {
         {"run", 1, 0, "looks/orc/idle/f006.png"},      // no "run": idle
     };
     for (const Case& c : cases) {
-        png(c.want, 8, 6);
+        ASSERT_NO_FATAL_FAILURE(png(c.want, 8, 6));
         item = DrawItem{};
         held = HeldFrame{};
         ASSERT_TRUE(looks.frameTexture(assets, 1, c.action, c.direction, c.position, item, &held, 0)) << c.want;
@@ -61,8 +61,8 @@ TEST_F(LayerItems, BodyFrameNumbersWrapAndClamp) {
 }
 
 TEST_F(LayerItems, BodyLayerHoldsItsLastFrameWhileTheNextLoads) {
-    png("looks/orc/idle/f000.png", 8, 8);
-    png("looks/orc/idle/f001.png", 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f001.png", 8, 8));
     ASSERT_TRUE(looks.frameTexture(assets, 1, "idle", 0, 0, item, &held, 0));
     holdLoads();
     DrawItem next;
@@ -102,7 +102,7 @@ TEST_F(LayerItems, PartFramesActionsPivotsAndBlending) {
         {9, "000", "pickup", 3, 1, "looks/_player16/000/idle/f013.png", 1, 2, 0},  // no idle listed: 4
     };
     for (const Case& c : cases) {
-        png(c.want, 16, 16);
+        ASSERT_NO_FATAL_FAILURE(png(c.want, 16, 16));
         item = DrawItem{};
         held = HeldFrame{};
         ASSERT_TRUE(looks.partFrameTexture(assets, c.index, c.part, c.action, c.direction, c.position, item, false, &held))
@@ -114,7 +114,7 @@ TEST_F(LayerItems, PartFramesActionsPivotsAndBlending) {
         EXPECT_EQ(held.additive, c.additive != 0);
     }
     // Enlarged figures take the x4 picture at a quarter of its size.
-    png("looks_x4/_player/000/idle/f000.png", 64, 64);
+    ASSERT_NO_FATAL_FAILURE(png("looks_x4/_player/000/idle/f000.png", 64, 64));
     ASSERT_TRUE(looks.partFrameTexture(assets, 0, "000", "idle", 0, 0, item, true, &held));
     EXPECT_EQ(held.scale, 4);
     EXPECT_EQ(item.w, 16);
@@ -123,9 +123,9 @@ TEST_F(LayerItems, PartFramesActionsPivotsAndBlending) {
 }
 
 TEST_F(LayerItems, ShadowBodyAndLightInThatOrder) {
-    png("looks/orc/_shadow/idle/f005.png", 8, 8);  // 16 frames: run of 2, direction 2, position 1
-    png("looks/orc/idle/f013.png", 8, 8);
-    png("looks/orc/_light/idle/f002.png", 8, 8);   // 8 frames: run of 1
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/_shadow/idle/f005.png", 8, 8));  // 16 frames: run of 2, direction 2, position 1
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f013.png", 8, 8));
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/_light/idle/f002.png", 8, 8));   // 8 frames: run of 1
     DrawItem items[3];
     HeldFrame helds[3];
     ASSERT_EQ(looks.shadowAndLight(assets, 1, "idle", 2, 1, items, 0, helds), 3);
@@ -142,12 +142,12 @@ TEST_F(LayerItems, ShadowBodyAndLightInThatOrder) {
     EXPECT_EQ(helds[0].name, "looks/orc/_shadow/idle/f005.png");
 
     // Light only for "walk" and no body "walk": one item, the additive light.
-    png("looks/bat/_light/walk/f001.png", 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png("looks/bat/_light/walk/f001.png", 8, 8));
     DrawItem more[3];
     EXPECT_EQ(looks.shadowAndLight(assets, 2, "walk", 1, 0, more, 0, nullptr), 1);
     EXPECT_EQ(more[0].additive, 1);
     // Body and light: the body first; the light packed into the second item.
-    png("looks/bat/idle/f003.png", 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png("looks/bat/idle/f003.png", 8, 8));
     DrawItem two[3];
     EXPECT_EQ(looks.shadowAndLight(assets, 2, "idle", 3, 0, two, 0, nullptr), 1);
     EXPECT_EQ(two[0].texture, textureOf("looks/bat/idle/f003.png"));
@@ -155,7 +155,7 @@ TEST_F(LayerItems, ShadowBodyAndLightInThatOrder) {
 }
 
 TEST_F(LayerItems, ShadowLayerFollowsTheBodysPosition) {
-    png("looks/orc/_shadow/hit/f020.png", 8, 8);  // 64 frames, 8 per direction, body run 12
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/_shadow/hit/f020.png", 8, 8));  // 64 frames, 8 per direction, body run 12
     ASSERT_TRUE(looks.shadowLayer(assets, 1, "hit", 2, 7, item, &held));
     EXPECT_EQ(held.name, "looks/orc/_shadow/hit/f020.png");
     EXPECT_EQ(item.layer, -1);
@@ -172,12 +172,12 @@ TEST_F(LayerItems, ShadowLayerFollowsTheBodysPosition) {
 }
 
 TEST_F(LayerItems, TintedBodyIsRecolouredAndHeldByItsTintedName) {
-    png("looks/orc/idle/f000.png", 8, 8, 0, 0xFFFF0000u);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 8, 8, 0, 0xFFFF0000u));
     ASSERT_TRUE(looks.frameTexture(assets, 1, "idle", 0, 0, item, &held, 2));
     EXPECT_EQ(held.name, "looks/orc/idle/f000.png#tint2");
     EXPECT_EQ(item.texture, textureOf("looks/orc/idle/f000.png#tint2"));
     // Shadows are never tinted.
-    png("looks/orc/_shadow/idle/f000.png", 8, 8);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/_shadow/idle/f000.png", 8, 8));
     DrawItem items[3];
     HeldFrame helds[3];
     EXPECT_EQ(looks.shadowAndLight(assets, 1, "idle", 0, 0, items, 2, helds), 2);

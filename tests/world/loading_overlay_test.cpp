@@ -69,7 +69,7 @@ struct Overlay : test::GameFixture {
 };
 
 TEST_F(Overlay, NothingAtAlphaZeroAndTheBackdropAtFullCover) {
-    png("loading/loading_bg.png", 4, 4, 0, blue);
+    ASSERT_NO_FATAL_FAILURE(png("loading/loading_bg.png", 4, 4, 0, blue));
     phone::setLoadingBackground(content.dir.file("loading/loading_bg.png"));
     g->world.worldGate.alpha = 0;
     g->world.worldGate.barReset = true;

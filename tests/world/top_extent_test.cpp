@@ -17,27 +17,27 @@ struct TopExtent : ::testing::Test, test::LookFixture {
 };
 
 TEST_F(TopExtent, PlainAndHdRowsInPlainPixels) {
-    png("looks/orc/idle/f000.png", 20, 40, 10);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 20, 40, 10));
     make("looks/orc/idle/f000.png");
     EXPECT_EQ(top("looks/orc/idle", 1, 1, 0, 100), 90);
     EXPECT_TRUE(done);
     EXPECT_EQ(looks.topCache.at("looks/orc/idle|0|0|0"), 90);
 
-    png("looks_hd/elf/idle/f000.png", 40, 80, 21);  // only the HD picture: floor(100 - 10.5 + 0.5)
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/elf/idle/f000.png", 40, 80, 21));  // only the HD picture: floor(100 - 10.5 + 0.5)
     make("looks_hd/elf/idle/f000.png");
     EXPECT_EQ(top("looks/elf/idle", 1, 1, 0, 100), 90);
     // The highest frame of the run wins.
-    png("looks/orc/walk/f002.png", 20, 40, 12);
-    png("looks/orc/walk/f003.png", 20, 40, 4);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/walk/f002.png", 20, 40, 12));
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/walk/f003.png", 20, 40, 4));
     make("looks/orc/walk/f002.png");
     make("looks/orc/walk/f003.png");
     EXPECT_EQ(top("looks/orc/walk", 16, 2, 1, 50), 46);
 }
 
 TEST_F(TopExtent, ProvisionalUntilEveryFrameIsMeasured) {
-    png("looks/orc/idle/f000.png", 20, 40, 10);
-    png("looks/orc/idle/f001.png", 20, 40, 2);
-    png("looks_hd/orc/idle/f001.png", 40, 80, 4);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 20, 40, 10));
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f001.png", 20, 40, 2));
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/orc/idle/f001.png", 40, 80, 4));
     make("looks/orc/idle/f000.png");
     EXPECT_EQ(top("looks/orc/idle", 16, 2, 0, 100), 90);
     EXPECT_FALSE(done);
@@ -60,10 +60,10 @@ TEST_F(TopExtent, ProvisionalUntilEveryFrameIsMeasured) {
 TEST_F(TopExtent, AnHdTwinThatCannotBeMadeCountsAsAbsent) {
     // Frame 0's HD twin is in the content but does not decode; frame 1's was made
     // known missing by an earlier lookup. The plain pictures are asked for and measured.
-    png("looks/orc/idle/f000.png", 20, 40, 10);
-    png("looks/orc/idle/f001.png", 20, 40, 6);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 20, 40, 10));
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f001.png", 20, 40, 6));
     content.write("looks_hd/orc/idle/f000.png", "not a picture");
-    png("looks_hd/orc/idle/f001.png", 40, 80, 2);
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/orc/idle/f001.png", 40, 80, 2));
     make("looks_hd/orc/idle/f000.png");
     assets.put("looks_hd/orc/idle/f001.png", Picture{}, 0);
     ASSERT_TRUE(assets.isKnownMissing("looks_hd/orc/idle/f000.png"));
@@ -79,7 +79,7 @@ TEST_F(TopExtent, AnHdTwinThatCannotBeMadeCountsAsAbsent) {
     EXPECT_EQ(looks.topCache.at("looks/orc/idle|0|0|0"), 94);
 
     // A plain picture known missing along with its HD twin: the frame has no picture and is left out.
-    png("looks/elf/idle/f000.png", 20, 40, 10);
+    ASSERT_NO_FATAL_FAILURE(png("looks/elf/idle/f000.png", 20, 40, 10));
     make("looks/elf/idle/f000.png");
     content.write("looks/elf/idle/f001.png", "broken");
     content.write("looks_hd/elf/idle/f001.png", "broken");
@@ -91,19 +91,19 @@ TEST_F(TopExtent, AnHdTwinThatCannotBeMadeCountsAsAbsent) {
 
 TEST_F(TopExtent, DeadFiguresTintsAndFramesWithoutPictures) {
     // Dead, perDir 6, direction 3: only frame 23 is measured.
-    png("looks/orc/dead/f023.png", 20, 40, 30);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/dead/f023.png", 20, 40, 30));
     make("looks/orc/dead/f023.png");
     EXPECT_EQ(top("looks/orc/dead", 48, 6, 3, 60, 0, true), 30);
     EXPECT_TRUE(done);
     // Fewer frames than the run asks for: clamped to the last one.
     looks.topCache.clear();
-    png("looks/orc/dead/f019.png", 20, 40, 20);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/dead/f019.png", 20, 40, 20));
     make("looks/orc/dead/f019.png");
     EXPECT_EQ(top("looks/orc/dead", 20, 6, 3, 60, 0, true), 40);
 
     // Tints are measured separately; a made recoloured picture counts as the frame.
     looks.topCache.clear();
-    png("looks/orc/idle/f000.png", 20, 40, 10);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 20, 40, 10));
     make("looks/orc/idle/f000.png");
     EXPECT_EQ(top("looks/orc/idle", 8, 1, 0, 100, 2), 90);
     EXPECT_EQ(top("looks/orc/idle", 8, 1, 0, 100, 0), 90);
@@ -120,7 +120,7 @@ TEST_F(TopExtent, LooksAndPlayerParts) {
     index(R"([{"id": 1, "dir": "orc"}])");
     content.write("looks/orc/look.json", R"({"pivotX": 10, "pivotY": 64, "w": 20, "h": 70,
         "actions": {"idle": {"frames": 8, "perDir": 1}}})");
-    png("looks/orc/idle/f002.png", 20, 70, 14);
+    ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f002.png", 20, 70, 14));
     make("looks/orc/idle/f002.png");
     bool done = true;
     EXPECT_EQ(looks.lookVisualTop(assets, 1, 2, true, 0, done), 50);  // no "dead": idle, measured whole
@@ -130,10 +130,10 @@ TEST_F(TopExtent, LooksAndPlayerParts) {
 
     content.write("looks/_player/player.json", R"({"pivotX": 64, "pivotY": 112, "w": 128, "h": 128,
         "actions": {"idle": {"perDir": 2, "pivotY": 110}}, "layerCanvas": {"710": {"idle": {"pivotY": 120}}}})");
-    png("looks/_player/000/idle/f000.png", 128, 128, 40);
-    png("looks/_player/000/idle/f001.png", 128, 128, 44);
-    png("looks/_player/710/idle/f000.png", 128, 128, 20);
-    png("looks/_player/710/idle/f001.png", 128, 128, 20);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/000/idle/f000.png", 128, 128, 40));
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/000/idle/f001.png", 128, 128, 44));
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/710/idle/f000.png", 128, 128, 20));
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/710/idle/f001.png", 128, 128, 20));
     for (const char* n : {"looks/_player/000/idle/f000.png", "looks/_player/000/idle/f001.png",
                           "looks/_player/710/idle/f000.png", "looks/_player/710/idle/f001.png"})
         make(n);

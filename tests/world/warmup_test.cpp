@@ -52,7 +52,7 @@ TEST_F(Warmup, WarmFramesAsksForOneDirectionsBlock) {
         EXPECT_EQ(Names(fresh.warmQueue.begin(), fresh.warmQueue.end()), c.want) << c.frames << " " << c.direction;
     }
     // A folder with HD pictures warms those.
-    png("looks_hd/orc/walk/f000.png", 2, 2);
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/orc/walk/f000.png", 2, 2));
     looks.warmFrames(assets, "orc/walk", 16, 1);
     EXPECT_EQ(warmed(), frames("looks_hd/orc/walk", 2, 4));
 }
@@ -142,8 +142,8 @@ TEST_F(Warmup, PrefetchPlayerCast) {
 
     // With combat: attack, attack2 from the file, and cast where the part has a cast folder.
     content.write("looks/_player3/player.json", R"({"actions": {"cast": {"frames": 40}, "attack2": {"frames": 48}}})");
-    png("looks/_player3/000/cast/f000.png", 2, 2);
-    png("looks_hd/_player3/400/cast/f000.png", 2, 2);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player3/000/cast/f000.png", 2, 2));
+    ASSERT_NO_FATAL_FAILURE(png("looks_hd/_player3/400/cast/f000.png", 2, 2));
     Assets combat;
     looks.prefetchPlayerCast(combat, 2, {"000", "400", "710"}, true);
     Names all(combat.lowQueue.begin(), combat.lowQueue.end());
@@ -199,7 +199,7 @@ TEST_F(Warmup, BadDefinitionsCannotQueueWithoutBound) {
     looks.warmPlayer(player, 0, manyKeys, "idle", 0, true);
     EXPECT_EQ(player.warmQueue.size(), static_cast<size_t>(maxLookRequests));
     content.write("looks/_player11/player.json", R"({"actions": {"cast": {"frames": 1e9}, "attack2": {"frames": -5}}})");
-    png("looks/_player11/000/cast/f000.png", 2, 2);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player11/000/cast/f000.png", 2, 2));
     Assets cast;
     looks.prefetchPlayerCast(cast, 4, {"000"}, true);
     EXPECT_EQ(playerCombatFrames.at(4).cast, maxLookFrames);

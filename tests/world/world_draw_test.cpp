@@ -292,6 +292,7 @@ TEST_F(WorldDraw, HdPicturesAreDrawnAtHalfSize) {
     load();
     pics.noWait.clear();
     draw();
+    ASSERT_FALSE(pics.noWait.empty());
     EXPECT_EQ(pics.noWait.front(), ground(3, 3));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].texture, pics.texture("world_hd/MAP0003/objects/0.png"));

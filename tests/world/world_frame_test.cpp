@@ -36,11 +36,11 @@ struct WorldFrame : test::GameFixture {
         content.write("looks/looks.json", R"([{"id": 1, "dir": "orc"}])");
         content.write("looks/orc/look.json", R"({"pivotX": 10, "pivotY": 40, "w": 20, "h": 40,
             "actions": {"idle": {"frames": 8, "perDir": 1}, "dead": {"frames": 8, "perDir": 1}}})");
-        png("looks/orc/idle/f000.png", 20, 40, 0, blue);
+        ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f000.png", 20, 40, 0, blue));
         content.write("looks/_player/player.json",
                       R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80, "actions": {"idle": {"perDir": 1}}})");
-        png("looks/_player/000/idle/f000.png", 40, 80, 0, red);
-        png("looks/_player/203/idle/f000.png", 40, 80, 60, green);  // only its lowest 20 rows
+        ASSERT_NO_FATAL_FAILURE(png("looks/_player/000/idle/f000.png", 40, 80, 0, red));
+        ASSERT_NO_FATAL_FAILURE(png("looks/_player/203/idle/f000.png", 40, 80, 60, green));  // only its lowest 20 rows
         g->world.looks.loadIndex(g->assets);
     }
 
@@ -104,7 +104,7 @@ TEST_F(WorldFrame, APlayerMissingOneLayerIsLeftOutUntilItIsWhole) {
 TEST_F(WorldFrame, TheOwnCharacterAsksUrgentlyAndIsWholeAtOnce) {
     player(1, 0, 0, {"000", "203"});
     player(5, 3, 0, {"000", "405"});
-    png("looks/_player/405/idle/f000.png", 40, 80, 60, green);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/405/idle/f000.png", 40, 80, 60, green));
     ASSERT_NE(g->assets.texture("looks/_player/000/idle/f000.png"), nullptr);
     holdLoads();  // the frame's load budget is spent: only urgent pictures load now
     frame();
@@ -115,7 +115,7 @@ TEST_F(WorldFrame, TheOwnCharacterAsksUrgentlyAndIsWholeAtOnce) {
 }
 
 TEST_F(WorldFrame, TargetRingUnderALiveAttackableTarget) {
-    png("ui_new/kitA2026/map/map_area_ring.png", 100, 38, 0, white);
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/kitA2026/map/map_area_ring.png", 100, 38, 0, white));
     Entity& m = add(7, KindMonster, 0, 0);
     m.lookId = 1;
     auto ringShown = [&] {
@@ -176,6 +176,30 @@ TEST_F(WorldFrame, LabelRectanglesGoToTheFloatingTexts) {
         for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rectsMeet(rects[i], rects[j])) << i << "," << j;
 }
 
+// The screen's label cells start empty each frame, also at the same screen size: the same crowd drawn again is
+// placed as it was, with no box of the frame before in the way.
+TEST_F(WorldFrame, ACrowdDrawnAgainIsPlacedAsBefore) {
+    player(1, 0, 0, {"000"}).name = "Me";
+    for (uint32_t id = 20; id < 26; ++id) {
+        Entity& m = add(id, KindMonster, 0.01f * id, 0);
+        m.lookId = 1;
+        m.name = "Orc";  // a name gives the label a width: nameless boxes meet nothing
+    }
+    frame();
+    const std::vector<Rect> first = g->world.frame.labelRects;
+    ASSERT_EQ(first.size(), 7u);
+    for (int again = 0; again < 2; ++again) {
+        frame();
+        EXPECT_EQ(g->world.frame.labelRects, first) << "frame " << again + 2;
+    }
+    // Fewer labels in the same place: none is pushed by a box that is gone.
+    for (uint32_t id = 22; id < 26; ++id) g->entities.erase(static_cast<int32_t>(id));
+    frame();
+    const std::vector<Rect>& fewer = g->world.frame.labelRects;
+    ASSERT_EQ(fewer.size(), 3u);
+    EXPECT_EQ(std::vector<Rect>(fewer.begin(), fewer.end()), std::vector<Rect>(first.begin(), first.begin() + 3));
+}
+
 TEST_F(WorldFrame, HostileNamesAndClassValuesAreSafe) {
     Entity& money = add(30, KindItem, 0, 0);
     money.lookId = static_cast<uint32_t>(-2);
@@ -190,8 +214,8 @@ TEST_F(WorldFrame, HostileNamesAndClassValuesAreSafe) {
 }
 
 TEST_F(WorldFrame, FloorItemsAreFittedMoneyKeepsItsSize) {
-    png("items/pic55.png", 60, 40, 0, white);
-    png("items/money1.png", 50, 30, 0, white);
+    ASSERT_NO_FATAL_FAILURE(png("items/pic55.png", 60, 40, 0, white));
+    ASSERT_NO_FATAL_FAILURE(png("items/money1.png", 50, 30, 0, white));
     add(40, KindItem, 0, 0).lookId = 55;
     Entity& money = add(41, KindItem, 1, 0);
     money.lookId = static_cast<uint32_t>(-2);
@@ -210,7 +234,7 @@ TEST_F(WorldFrame, FloorItemsAreFittedMoneyKeepsItsSize) {
 }
 
 TEST_F(WorldFrame, ShadowsFollowTheSwitchAndNeverHoldBack) {
-    png("looks/_player/600/idle/f000.png", 30, 10, 0, white);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/600/idle/f000.png", 30, 10, 0, white));
     player(5, 0, 0, {"000"});
     frame();
     ASSERT_EQ(itemsOnLayer(-1), 1);
@@ -223,7 +247,7 @@ TEST_F(WorldFrame, ShadowsFollowTheSwitchAndNeverHoldBack) {
     EXPECT_EQ(itemsOnLayer(0), 1);
     // A shadow still loading leaves its character drawn.
     g->noShadow = false;
-    png("looks/_player/600/idle/f000.png", 30, 10, 0, white);
+    ASSERT_NO_FATAL_FAILURE(png("looks/_player/600/idle/f000.png", 30, 10, 0, white));
     g->assets.dropTexturesWithPrefix("looks/_player/600/");
     g->world.frame.entityLooks.clear();
     holdLoads();
@@ -236,7 +260,7 @@ TEST_F(WorldFrame, ShadowsFollowTheSwitchAndNeverHoldBack) {
 // the server's own and has no say in it.
 TEST_F(WorldFrame, AGuardianWithEnergyGoesWithItsOwnerWhateverTheValue) {
     content.write("effects/Effect/eff901/pivot.json", R"({"px": 5, "py": 10})");
-    png("effects/Effect/eff901/f000.png", 10, 10, 0, blue);
+    ASSERT_NO_FATAL_FAILURE(png("effects/Effect/eff901/f000.png", 10, 10, 0, blue));
     player(5, 0, 0, {"000"});
     struct Case {
         uint8_t flags;
@@ -297,7 +321,7 @@ TEST_F(WorldFrame, TwoLineBubbleOverItsSpeakerForSixSeconds) {
     ASSERT_EQ(TTF_Init(), 0);
     const std::string savedAssets = phone::module().assetsFolder;
     phone::module().assetsFolder = test::generatedFontFolder();
-    png("ui_new/chat/say_bubble.png", 526, 327, 0, 0xFFC0C0F0u);
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/chat/say_bubble.png", 526, 327, 0, 0xFFC0C0F0u));
     player(5, 0, 0, {"000"}).name = "Rowan";
     ChatBubble& b = g->social.chatBubbles["Rowan"];
     b.text = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen";
@@ -360,7 +384,7 @@ TEST_F(WorldFrame, WorldViewStoresItsViewportAndViewSize) {
 // the server moves or turns it.
 TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
     auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
-    for (int d = 0; d < 8; ++d) png("looks/orc/idle/f00" + std::to_string(d) + ".png", 20, 40, 0, colourOf(d));
+    for (int d = 0; d < 8; ++d) ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f00" + std::to_string(d) + ".png", 20, 40, 0, colourOf(d)));
     Entity& own = player(1, 3, 0, {"000"});
     Entity& npc = add(7, KindNpc, 0, 0);
     npc.lookId = 1;
