@@ -14,7 +14,11 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kovrane {
 namespace {
@@ -166,38 +170,69 @@ TEST_F(WorldFrame, MonsterHpBarOnlyWhenHurtOrTargeted) {
     EXPECT_NE(barPixel(), 0xFF46DC3Cu) << "bars switched off";
 }
 
-TEST_F(WorldFrame, LabelRectanglesGoToTheFloatingTexts) {
-    player(1, 0, 0, {"000"}).name = "Me";
-    for (uint32_t id = 20; id < 24; ++id) add(id, KindMonster, 0.01f * id, 0).lookId = 1;
-    frame();
-    const std::vector<Rect>& rects = g->world.frame.labelRects;
-    ASSERT_EQ(rects.size(), 5u);
-    for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rectsMeet(rects[i], rects[j])) << i << "," << j;
+// The generated world's fonts for one test: without them every label is 0 wide and no two boxes ever meet.
+struct LabelFonts {
+    std::string saved = phone::module().assetsFolder;
+    LabelFonts() { phone::module().assetsFolder = test::generatedFontFolder(); }
+    ~LabelFonts() { phone::module().assetsFolder = saved; }
+};
+
+// Players standing on one spot: their label boxes start on top of each other, and none is ever dropped.
+void crowdAt(WorldFrame& w, uint32_t firstId, const std::vector<std::string>& names) {
+    uint32_t id = firstId;
+    for (const std::string& name : names) w.player(id++, 0, 0, {"000"}).name = name;
 }
 
-// The screen's label cells start empty each frame, also at the same screen size: the same crowd drawn again is
-// placed as it was, with no box of the frame before in the way.
-TEST_F(WorldFrame, ACrowdDrawnAgainIsPlacedAsBefore) {
+TEST_F(WorldFrame, CrowdedNameLabelsAreDrawnStackedClearOfEachOther) {
+    ASSERT_EQ(TTF_Init(), 0);
+    LabelFonts fonts;
+    Entity& own = player(1, 0, 0, {"000"});
+    own.name = "Me";
+    crowdAt(*this, 20, {"Rowan", "Aldo", "Brin", "Cato"});
+    frame();
+    std::vector<Rect> rects = g->world.frame.labelRects;
+    ASSERT_EQ(rects.size(), 5u);
+    for (const Rect& r : rects) ASSERT_GT(r.w, 0) << "a label with no width meets nothing";
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rectsMeet(rects[i], rects[j])) << i << "," << j;
+    // The own label stays on its anchor over the head; each other one sits 2 pixels above the one it met.
+    const int head = static_cast<int>(std::lround(g->entityVisualSize(own) / g->viewScale()));
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.y > b.y; });
+    EXPECT_EQ(rects[0].y, 320 - 4 - head - g->assets.fontAscent(16)) << "the own label is not moved";
+    EXPECT_EQ(rects[0], g->world.frame.labelRects[0]) << "and is placed first";
+    for (size_t i = 1; i < rects.size(); ++i) EXPECT_EQ(rects[i].y + rects[i].h + 2, rects[i - 1].y) << i;
+    // Each name is drawn in its own box.
+    for (const Rect& r : rects) {
+        int lit = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) lit += px(x, y) != background;
+        EXPECT_GT(lit, 5) << r.x << "," << r.y;
+    }
+}
+
+// The screen's label cells start empty each frame, also at the same screen size: labels drawn after a bigger
+// crowd are placed as in a fresh frame, with no box of the frame before in the way.
+TEST_F(WorldFrame, LabelsAfterACrowdArePlacedAsInAFreshFrame) {
+    ASSERT_EQ(TTF_Init(), 0);
+    LabelFonts fonts;
     player(1, 0, 0, {"000"}).name = "Me";
-    for (uint32_t id = 20; id < 26; ++id) {
-        Entity& m = add(id, KindMonster, 0.01f * id, 0);
-        m.lookId = 1;
-        m.name = "Orc";  // a name gives the label a width: nameless boxes meet nothing
-    }
+    player(2, 0, 0, {"000"}).name = "Rowan";
     frame();
-    const std::vector<Rect> first = g->world.frame.labelRects;
-    ASSERT_EQ(first.size(), 7u);
-    for (int again = 0; again < 2; ++again) {
-        frame();
-        EXPECT_EQ(g->world.frame.labelRects, first) << "frame " << again + 2;
-    }
-    // Fewer labels in the same place: none is pushed by a box that is gone.
-    for (uint32_t id = 22; id < 26; ++id) g->entities.erase(static_cast<int32_t>(id));
+    const std::vector<Rect> fresh = g->world.frame.labelRects;
+    ASSERT_EQ(fresh.size(), 2u);
+    ASSERT_FALSE(rectsMeet(fresh[0], fresh[1]));
+    ASSERT_GT(fresh[1].w, 0);
+
+    crowdAt(*this, 20, {"Aldo", "Brin", "Cato", "Dara", "Eli", "Fenn"});
     frame();
-    const std::vector<Rect>& fewer = g->world.frame.labelRects;
-    ASSERT_EQ(fewer.size(), 3u);
-    EXPECT_EQ(std::vector<Rect>(fewer.begin(), fewer.end()), std::vector<Rect>(first.begin(), first.begin() + 3));
+    const std::vector<Rect> crowd = g->world.frame.labelRects;
+    ASSERT_EQ(crowd.size(), 8u);
+    frame();
+    EXPECT_EQ(g->world.frame.labelRects, crowd) << "the same crowd drawn again";
+
+    for (uint32_t id = 20; id < 26; ++id) g->entities.erase(static_cast<int32_t>(id));
+    frame();
+    EXPECT_EQ(g->world.frame.labelRects, fresh);
 }
 
 TEST_F(WorldFrame, HostileNamesAndClassValuesAreSafe) {
