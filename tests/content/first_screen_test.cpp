@@ -178,8 +178,10 @@ struct Painter : ::testing::Test {
     }
     void paint(const FirstScreenView& v, const std::string& shot) {
         paintLoadingScreen(sdl.renderer, 1140, 540, v, large, medium, small);
-        fs::create_directories("content-screens");
-        sdl.savePng("content-screens/" + shot + ".png");
+        // Kept beside the program for review, not in whatever folder the run started in.
+        const fs::path folder = fs::path(KOVRANE_PROGRAM).parent_path() / "artefacts" / "content-screens";
+        fs::create_directories(folder);
+        sdl.savePng((folder / (shot + ".png")).string());
     }
 };
 
