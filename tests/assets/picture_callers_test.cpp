@@ -21,33 +21,6 @@
 namespace kovrane::test {
 namespace {
 
-uint32_t callersCrc32(const unsigned char* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A real 1x1 PNG whose header (with a correct checksum) claims another size.
-std::string callersPngClaiming(uint32_t w, uint32_t h) {
-    SDL_Surface* s = makeSurface(1, 1, [](int, int) { return 0xFF336699u; });
-    std::vector<char> buffer(4096);
-    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    std::string png(buffer.data(), static_cast<size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    const auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
-    };
-    put32(16, w);
-    put32(20, h);
-    put32(29, callersCrc32(reinterpret_cast<const unsigned char*>(png.data()) + 12, 17));
-    return png;
-}
-
 // A new file: the copied content holds hard links of the shared generated world, never written through.
 void callersWrite(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -79,7 +52,7 @@ struct CursorPictures : WindowFrame {};
 TEST_F(CursorPictures, RefusedAndBrokenCursorPicturesAreLoggedAndTheFrameGoesOn) {
     ASSERT_NO_FATAL_FAILURE(open(960, 640, true));
     ASSERT_FALSE(g->control.cursorsMade);
-    callersWrite(content.dir.file("ui/cursor/c0.png"), callersPngClaiming(60000, 60000));
+    callersWrite(content.dir.file("ui/cursor/c0.png"), pngClaiming(60000, 60000));
     callersWrite(content.dir.file("ui/cursor/c1.png"), "not a picture at all");
     const long before = callersPeakRssMiB();
     g->update(0.016f);  // the first update makes the cursors
@@ -134,8 +107,8 @@ struct LoadingPictures : ::testing::Test {
 };
 
 TEST_F(LoadingPictures, AHugeClaimIsRefusedWithALineAndTheBaseColourIsDrawn) {
-    callersWrite(file("loading_bg.jpg"), callersPngClaiming(60000, 60000));
-    callersWrite(file("kit_panel.png"), callersPngClaiming(60000, 60000));
+    callersWrite(file("loading_bg.jpg"), pngClaiming(60000, 60000));
+    callersWrite(file("kit_panel.png"), pngClaiming(60000, 60000));
     callersWrite(file("bar_fill.png"), "\x89PNG cut");
     const long before = callersPeakRssMiB();
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);

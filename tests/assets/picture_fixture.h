@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kovrane::test {
 
@@ -35,6 +36,30 @@ inline SDL_Surface* makeSurface(int w, int h, const PixelFn& fill, uint32_t form
         s = c;
     }
     return s;
+}
+
+// A real 1x1 PNG whose header claims another size, with the header's checksum made right so
+// that only the size is what a reader can refuse.
+inline std::string pngClaiming(uint32_t w, uint32_t h) {
+    SDL_Surface* s = makeSurface(1, 1, [](int, int) { return 0xFF336699u; });
+    std::vector<char> buffer(4096);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    std::string png(buffer.data(), static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put32(16, w);
+    put32(20, h);
+    uint32_t c = 0xFFFFFFFFu;  // CRC-32 over the IHDR type and data
+    for (size_t i = 12; i < 29; ++i) {
+        c ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    put32(29, ~c);
+    return png;
 }
 
 // Reads one pixel of a 32-bit surface as ARGB.

@@ -17,15 +17,6 @@
 namespace kovrane {
 namespace {
 
-uint32_t crc32(const unsigned char* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
 void putBigEndian(std::string& s, size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
 }
@@ -43,15 +34,6 @@ std::string savedPicture(bool jpeg, int w, int h) {
     SDL_RWclose(rw);
     SDL_FreeSurface(s);
     return std::string(buffer.data(), size);
-}
-
-// A real 1x1 PNG whose header (with a correct checksum) claims another size.
-std::string pngClaiming(uint32_t w, uint32_t h) {
-    std::string png = savedPicture(false, 1, 1);
-    putBigEndian(png, 16, w, 4);
-    putBigEndian(png, 20, h, 4);
-    putBigEndian(png, 29, crc32(reinterpret_cast<const unsigned char*>(png.data()) + 12, 17), 4);
-    return png;
 }
 
 // A real 8x8 JPEG whose frame header claims another size.
@@ -86,8 +68,8 @@ TEST_F(Limits, HugeClaimsAreRefusedBeforeDecodingOnTheMainThread) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"items/huge.png", pngClaiming(60000, 60000)},
-        {"items/wide.png", pngClaiming(20000, 20000)},
+        {"items/huge.png", test::pngClaiming(60000, 60000)},
+        {"items/wide.png", test::pngClaiming(20000, 20000)},
         {"items/huge.jpg", jpegClaiming(60000, 60000)},
         {"items/wide.jpg", jpegClaiming(20000, 20000)},
     };
@@ -114,7 +96,7 @@ TEST_F(Limits, HugeClaimsAreRefusedOnTheDecoderThreads) {
     content.prepare("world/MAP0001/ground_0_0.jpg");
     content.dir.write("world/MAP0001/ground_0_0.jpg", jpegClaiming(60000, 60000));
     content.prepare("items/claim.png");
-    content.dir.write("items/claim.png", pngClaiming(60000, 60000));
+    content.dir.write("items/claim.png", test::pngClaiming(60000, 60000));
     const long before = peakRssMiB();
     assets.queueDecode("world/MAP0001/ground_0_0.jpg", true);
     assets.queueDecode("items/claim.png", false);
@@ -220,8 +202,8 @@ TEST(PictureHeader, SizesFromPngAndJpegHeaders) {
         bool complete;
     } cases[] = {
         {"png", png, PictureHeader::Png, 3, 5, true},
-        {"png claiming 4294967295 wide", pngClaiming(0xFFFFFFFFu, 1), PictureHeader::Unknown, 0, 0, true},
-        {"png claiming 0 high", pngClaiming(1, 0), PictureHeader::Unknown, 0, 0, true},
+        {"png claiming 4294967295 wide", test::pngClaiming(0xFFFFFFFFu, 1), PictureHeader::Unknown, 0, 0, true},
+        {"png claiming 0 high", test::pngClaiming(1, 0), PictureHeader::Unknown, 0, 0, true},
         {"png cut in its header", png.substr(0, 20), PictureHeader::Unknown, 0, 0, true},
         {"jpeg", jpg, PictureHeader::Jpeg, 7, 2, true},
         {"progressive jpeg", progressive, PictureHeader::Jpeg, 300, 200, true},

@@ -12,33 +12,6 @@
 namespace kovrane::test {
 namespace {
 
-uint32_t cursorLinesCrc32(const unsigned char* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A real 1x1 PNG whose header (with a correct checksum) claims another size.
-std::string cursorLinesPngClaiming(uint32_t w, uint32_t h) {
-    SDL_Surface* s = makeSurface(1, 1, [](int, int) { return 0xFF336699u; });
-    std::vector<char> buffer(4096);
-    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    std::string png(buffer.data(), static_cast<size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    const auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
-    };
-    put32(16, w);
-    put32(20, h);
-    put32(29, cursorLinesCrc32(reinterpret_cast<const unsigned char*>(png.data()) + 12, 17));
-    return png;
-}
-
 struct CursorLines : WindowFrame {
     // A new file: the copied content holds hard links of the shared generated world, never written through.
     void replace(const std::string& name, const std::string& bytes) {
@@ -67,7 +40,7 @@ TEST_F(CursorLines, ARefusedPictureIsNamedOnceWhicheverUseReadsItFirst) {
             ASSERT_NO_FATAL_FAILURE(restart(true));
         }
         std::filesystem::remove(content.dir.file("client.log"));
-        replace("ui/cursor/c75.png", cursorLinesPngClaiming(60000, 60000));
+        replace("ui/cursor/c75.png", pngClaiming(60000, 60000));
         replace("ui/cursor/c0.png", "not a picture at all");
         g->assets.dropTexturesWithPrefix("ui/cursor/");  // the frames drawn so far read the good ones
         ASSERT_FALSE(g->control.cursorsMade);
