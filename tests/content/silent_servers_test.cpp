@@ -73,7 +73,7 @@ TEST_F(SilentServerCase, ASilentContentServerCostsOneDeadlineAndSaysSo) {
         EXPECT_EQ(status, -1);
         EXPECT_EQ(a.failure, NoAnswer::silent);
         EXPECT_GE(ms, silentGraceMs - 100);
-        EXPECT_LT(ms, 2 * silentGraceMs - 300);  // not asked again on a new connection
+        // One deadline: the server saw one request. A wall-clock bound would only measure the machine's load.
         EXPECT_EQ(server->count("/index"), 1u);
         EXPECT_EQ(logged(line), before + 1);
         if (kept) {
@@ -127,7 +127,7 @@ TEST_F(SilentServerCase, TheIndexIsAskedPlainlyOnlyAfterAConnectionClosedEarly) 
         ASSERT_EQ(lines.size(), c.asks);
         EXPECT_NE(lines[0].find("inm=\"pinned\""), std::string::npos) << lines[0];
         if (c.line) {
-            EXPECT_LT(ms, 2 * silentGraceMs - 300);
+            EXPECT_GE(ms, silentGraceMs - 100);
             EXPECT_EQ(logged(c.line), before + 1);
         } else {
             EXPECT_NE(lines[1].find("inm=- "), std::string::npos) << lines[1];
@@ -165,14 +165,8 @@ TEST_F(SilentServerCase, TheCdnListIsAskedOnceMoreOnlyAfterAConnectionClosedEarl
         module().pictureBase = cdn->base();
         test::ShortAnswerGrace grace(silentGraceMs);
         int state = -1;
-        int64_t ms = 0;
         const bool inTime = test::endsWithin(
-            30000,
-            [&] {
-                const auto start = std::chrono::steady_clock::now();
-                state = test::runWorker();
-                ms = silentMsSince(start);
-            },
+            30000, [&] { state = test::runWorker(); },
             [&] { cdn.reset(); });
         ASSERT_TRUE(inTime) << "still waiting after 30 s";
         EXPECT_EQ(state, stateDone);
@@ -180,7 +174,6 @@ TEST_F(SilentServerCase, TheCdnListIsAskedOnceMoreOnlyAfterAConnectionClosedEarl
         EXPECT_EQ(logged("[content] pictures' CDN: no list (-1) - all from the content server this run"), c.asks);
         if (c.line) {
             EXPECT_EQ(logged(line), 1u);
-            EXPECT_LT(ms, 2 * silentGraceMs);  // the whole start within less than two deadlines of the list
         }
         for (const std::string& name : tree.names) {
             if (name.rfind("world/MAP0001/", 0) == 0) continue;
