@@ -215,7 +215,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (status != 200 && status != 206) return n;  // only these bodies are read
     if (static_cast<int64_t>(call.body.size()) + static_cast<int64_t>(n) > call.maxBytes) {
         call.overLimit = true;
-        call.failure = NoAnswer::tooBig;
         return 0;  // ends the transfer
     }
     call.body.append(data, n);

@@ -26,10 +26,7 @@ BoardPost readPostHead(PacketReader& r) {
 
 }  // namespace
 
-void releaseBoardEntry(TextField& field) {
-    field.focused = false;
-    field.composition.clear();
-}
+void releaseBoardEntry(TextField& field) { field.release(); }
 
 void shutBoard(PostsBoard& board, TextField& title, TextField& body) {
     const bool typing = title.focused || body.focused;

@@ -123,10 +123,8 @@ void Game::onMailList(PacketReader& r) {
 void shutMailbox(Mailbox& m) {
     const bool typing = m.recipientField.focused || m.bodyField.focused;
     m.open = false;
-    for (TextField* field : {&m.recipientField, &m.bodyField}) {
-        field->focused = false;
-        field->composition.clear();
-    }
+    m.recipientField.release();
+    m.bodyField.release();
     if (typing) SDL_StopTextInput();
 }
 

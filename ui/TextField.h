@@ -18,6 +18,11 @@ struct TextField {
     // Typed and composed text, Backspace; ignores everything while not focused.
     void handleEvent(const SDL_Event& event);
     void onEvent(const SDL_Event& event) { handleEvent(event); }
+    // Lets go of the focus and drops an unfinished composition.
+    void release() {
+        focused = false;
+        composition.clear();
+    }
     // The value and the composition as drawn: one '*' per character when masked.
     std::string displayText() const;
 };
