@@ -33,12 +33,7 @@ struct SilentServerCase : ::testing::Test {
         module().pictureBase.clear();
         resetRun();
     }
-    size_t logged(const std::string& text) const {
-        auto lines = test::readLines(store.file("client.log"));
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& s) {
-            return s.find(text) != std::string::npos;
-        }));
-    }
+    size_t logged(const std::string& text) const { return test::linesWith(test::readLines(store.file("client.log")), text); }
 };
 
 // The connection a request came on, the first field of a server's log line.

@@ -70,7 +70,7 @@ struct DenseCrowd : HuntFixture {
         for (const auto& [id, e] : g->entities) {
             if (!isMadeUp(e)) continue;
             const Cell c = g->entityCell(e);
-            n += std::max(std::abs(c.x - x), std::abs(c.y - y)) <= 1;
+            n += chebyshev(c, Cell{x, y}) <= 1;
         }
         return n;
     }

@@ -23,6 +23,9 @@
 namespace kovrane {
 namespace {
 
+// One colour per facing, so a drawn frame tells which direction was chosen.
+uint32_t facingColour(int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; }
+
 constexpr uint32_t background = 0xFF000000u;
 constexpr uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu, white = 0xFFFFFFFFu;
 
@@ -418,8 +421,7 @@ TEST_F(WorldFrame, WorldViewStoresItsViewportAndViewSize) {
 // An NPC talked to turns to the player in the drawing: its idle frame of the facing is the one drawn, until
 // the server moves or turns it.
 TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
-    auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
-    for (int d = 0; d < 8; ++d) ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f00" + std::to_string(d) + ".png", 20, 40, 0, colourOf(d)));
+    for (int d = 0; d < 8; ++d) ASSERT_NO_FATAL_FAILURE(png("looks/orc/idle/f00" + std::to_string(d) + ".png", 20, 40, 0, facingColour(d)));
     Entity& own = player(1, 3, 0, {"000"});
     Entity& npc = add(7, KindNpc, 0, 0);
     npc.lookId = 1;
@@ -437,18 +439,18 @@ TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
         npc.drawnAction = ActStand;
         own.cellX = c.ownX, own.cellY = c.ownY;
         frame();
-        ASSERT_EQ(px(480, 300), colourOf(2)) << "its own direction before the talk";
+        ASSERT_EQ(px(480, 300), facingColour(2)) << "its own direction before the talk";
         g->faceTargetToPlayer(7);
         frame();
-        EXPECT_EQ(px(480, 300), colourOf(c.facing)) << c.ownX << "," << c.ownY;
+        EXPECT_EQ(px(480, 300), facingColour(c.facing)) << c.ownX << "," << c.ownY;
         frame();
-        EXPECT_EQ(px(480, 300), colourOf(c.facing)) << "it keeps facing the player";
+        EXPECT_EQ(px(480, 300), facingColour(c.facing)) << "it keeps facing the player";
         npc.drawnDirection = 3;
         frame();
-        EXPECT_EQ(px(480, 300), colourOf(3)) << "the server turned it";
+        EXPECT_EQ(px(480, 300), facingColour(3)) << "the server turned it";
         npc.drawnDirection = 2;
         frame();
-        EXPECT_EQ(px(480, 300), colourOf(2)) << "the turn is over";
+        EXPECT_EQ(px(480, 300), facingColour(2)) << "the turn is over";
     }
 
     g->faceTargetToPlayer(7);
@@ -456,16 +458,16 @@ TEST_F(WorldFrame, ATalkedToNpcIsDrawnFacingThePlayerUntilTheServerTurnsIt) {
     frame();
     npc.drawnAction = ActStand;
     frame();
-    EXPECT_EQ(px(480, 300), colourOf(2)) << "it walked: the turn is over";
+    EXPECT_EQ(px(480, 300), facingColour(2)) << "it walked: the turn is over";
 }
 
 // The server's "item obtained" event turns the own character toward the item it asked for: the pick-up
 // gesture is drawn facing it once the step under way has ended, for its 4 / 12 s, then the idle figure again.
 TEST_F(WorldFrame, ThePickUpGestureFacesTheItemAfterTheStepUnderWay) {
-    auto colourOf = [](int d) { return 0xFF000000u | static_cast<uint32_t>(40 + d * 25) << 16 | 0x80u << 8; };
     content.write("looks/_player/player.json", R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80,
         "actions": {"idle": {"perDir": 1}, "pickup": {"perDir": 1}}})");
-    for (int d = 0; d < 8; ++d) png("looks/_player/000/pickup/f00" + std::to_string(d) + ".png", 40, 80, 0, colourOf(d));
+    for (int d = 0; d < 8; ++d)
+        ASSERT_NO_FATAL_FAILURE(png("looks/_player/000/pickup/f00" + std::to_string(d) + ".png", 40, 80, 0, facingColour(d)));
     player(1, 0, 0, {"000"});
     g->items.stepMs = 400;
     PlayerMotion& m = g->control.motion;
@@ -482,7 +484,7 @@ TEST_F(WorldFrame, ThePickUpGestureFacesTheItemAfterTheStepUnderWay) {
     EXPECT_EQ(px(480, 300), red) << "still walking: no gesture yet";
     g->now = 10.81f;
     frame();
-    EXPECT_EQ(px(480, 300), colourOf(6)) << "the gesture faces the item";
+    EXPECT_EQ(px(480, 300), facingColour(6)) << "the gesture faces the item";
     g->now = 10.8f + 5.0f / 12;
     frame();
     EXPECT_EQ(px(480, 300), red) << "over after its length";

@@ -477,6 +477,9 @@ struct FakeWorld {
     FakeDaily daily;          // daily check-in and tasks (Daily.cpp)
 };
 
+// The player's own character is dead: a server answers most requests with a refusal then.
+inline bool ownDead(const FakeWorld& w) { return w.entities.at(ownId).hp <= 0; }
+
 // The login and character requests of one connection, answered in sealed frames
 // appended to out. The account's characters live as long as the connection.
 struct Session {

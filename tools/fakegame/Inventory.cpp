@@ -109,7 +109,7 @@ int readValue(kovrane::PacketReader& r, bool wide) { return wide ? r.readU16() :
 
 void use(Peer& peer, FakeWorld& w, const Options& o, kovrane::PacketReader& r, std::vector<uint8_t>& out) {
     const int v = readValue(r, w.wideItems);
-    if (w.entities.at(ownId).hp <= 0) {  // the dead use nothing until revived
+    if (ownDead(w)) {  // the dead use nothing until revived
         logLine("event use refused " + std::to_string(v) + " dead");
         return;
     }

@@ -166,8 +166,6 @@ void complete(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     }
 }
 
-bool ownDead(const FakeWorld& w) { return w.entities.at(ownId).hp <= 0; }
-
 }  // namespace
 
 std::vector<FakeSpot> questSpots() {

@@ -137,7 +137,7 @@ bool answerSupplyRequest(Peer& peer, Session& s, const Options& o, uint8_t opcod
     const int cell = payload.size() >= 2 ? r.readU16() : r.readU8();
     const auto it = w.bag.find(cell);
     const int32_t id = it == w.bag.end() ? -1 : it->second.first;
-    if (w.entities.at(ownId).hp <= 0) {  // the dead use nothing until revived
+    if (ownDead(w)) {  // the dead use nothing until revived
         logLine("event use refused " + std::to_string(cell) + " dead");
         return true;
     }

@@ -71,8 +71,6 @@ constexpr int16_t greetingDialogue = 100, groundsDialogue = 101, questDialogue =
 constexpr uint32_t askLink = 101, lessonLink = 103, questLink = 104;  // 102, goodbye, goes unanswered
 const std::vector<std::string> placeholderNames = {"Rowan", "서리 군단"};
 
-bool isDeadOwn(const FakeWorld& w) { return w.entities.at(ownId).hp <= 0; }
-
 void sendList(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     if (w.travel.listOff) {
         peer.seal(msg::MapTravelReply, {0}, out);
@@ -124,7 +122,7 @@ void travelTo(Peer& peer, Session& s, uint16_t id, uint32_t fare, bool byNpc, st
     const FakeGround* g = groundOf(id);
     uint8_t result = 0;
     uint32_t value = 0;
-    if (isDeadOwn(w)) result = 2;
+    if (ownDead(w)) result = 2;
     else if (w.travel.listOff && !byNpc) result = 1;
     else if (!g) result = 8;
     else if (fare > w.money) result = 7, value = fare;
