@@ -8,7 +8,8 @@
 
 // The fake world answers from its own state and clock, seen in the client's data through the real link: the time to
 // the next day falls as the server's clock runs and a new day starts at its midnight; a boss stands in its den, and
-// its timer counts from its death however often the ground list is asked for.
+// its timer counts from its death however often the ground list is asked for; the bag's weight follows what the bag
+// holds.
 namespace kovrane {
 namespace {
 
@@ -188,6 +189,63 @@ TEST_F(WorldStateLink, TheGreatWolfStandsInItsDenFallsAndComesBackByItsOwnTimer)
     ASSERT_TRUE(freshList());
     EXPECT_EQ(ground(3)->bossAlive, 1);
     EXPECT_EQ(ground(3)->respawnSeconds, -1);
+}
+
+TEST_F(WorldStateLink, TheBagsWeightFollowsPurchasesPickUpsAndSales) {
+    FakeGameProcess fake({"--hunt", "1", "--auto-hunt", "refuse"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.items.money == 5000 && g.items.carryWeightMax == 400; }));
+    const int64_t atEntry = g.items.carryWeight;
+    EXPECT_GT(atEntry, 0);
+
+    // Purchases: each piece weighs what the shop's item table told the client.
+    g.sendChatLine("/shop");
+    ASSERT_TRUE(updateUntil([&] { return g.items.shopWindow.open; }));
+    struct Purchase {
+        int32_t id;
+        uint16_t count;
+    } purchases[] = {{931, 3}, {922, 1}};
+    int64_t expected = atEntry;
+    for (const Purchase& p : purchases) {
+        SCOPED_TRACE(p.id);
+        const ItemInfo* info = g.data.findItem(p.id);
+        ASSERT_NE(info, nullptr);
+        ASSERT_GT(info->weight, 0);
+        const int32_t had = bagCount(p.id);
+        std::vector<uint8_t> buy;
+        putU32(buy, static_cast<uint32_t>(p.id));
+        putU16(buy, p.count);
+        g.send(makePacket(msg::BuyItemRequest, buy));
+        ASSERT_TRUE(updateUntil([&] { return bagCount(p.id) == had + p.count; }));
+        expected += static_cast<int64_t>(info->weight) * p.count;
+        EXPECT_EQ(g.items.carryWeight, expected);
+    }
+
+    // A pick-up adds its item's weight; selling that item takes it off again.
+    uint32_t target = 0;
+    ASSERT_TRUE(updateUntil([&] {
+        for (const auto& [id, e] : g.entities)
+            if (e.kind == KindMonster && e.hp > 0 && !g.control.talkableMonsters.count(id) && id != 2903)
+                target = static_cast<uint32_t>(id);
+        return target != 0;
+    }));
+    for (int hit = 0; hit < 10 && fake.waitFor("event drop ", 1, 0).empty(); ++hit) {
+        g.send(attackRequest(target));
+        updateUntil([&] { return !fake.waitFor("event drop ", 1, 0).empty(); }, 200);
+    }
+    ASSERT_EQ(fake.waitFor("event drop 5000 5001", 1).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(5000) != 0; }));
+    const int32_t dropped = std::atoi(g.entities.at(5000).name.c_str());
+    const int32_t had = bagCount(dropped);
+    const int64_t beforePickUp = g.items.carryWeight;
+    g.send(pickUpRequest(5000));
+    ASSERT_TRUE(updateUntil([&] { return bagCount(dropped) == had + 1; }));
+    EXPECT_GT(g.items.carryWeight, beforePickUp);
+    const int32_t cell = bagCellOf(dropped);
+    ASSERT_GE(cell, 0);
+    g.sendSlotCountRequest(msg::SellItemRequest, cell, 1);
+    ASSERT_TRUE(updateUntil([&] { return bagCount(dropped) == had; }));
+    EXPECT_EQ(g.items.carryWeight, beforePickUp);
 }
 
 }  // namespace

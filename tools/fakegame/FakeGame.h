@@ -20,8 +20,8 @@ namespace fakegame {
 
 // The own character's id in every world entry.
 inline constexpr uint32_t ownId = 1000;
-// The own character's carried weight and its limit, the same in every message that carries them.
-inline constexpr uint32_t carriedWeight = 120, weightLimit = 400;
+// The own character's weight limit, the same in every message that carries it.
+inline constexpr uint32_t weightLimit = 400;
 // An IEEE single, as its bits little-endian (the client only reads them).
 void putF32(std::vector<uint8_t>& out, float f);
 // An EventNotice body: the event's code and its value.
@@ -598,6 +598,16 @@ bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std:
                         std::vector<uint8_t>& out);
 void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+// What the own character carries (Weight.cpp): the weight of one piece of an item, as the item table rows say it; the
+// worn items as the inventory messages list them; the carried weight of the bag and the worn items.
+struct FakeWornItem {
+    uint8_t slot = 0;
+    int32_t id = 0, count = 0;
+    uint16_t durability = 100;
+};
+uint8_t itemWeight(int32_t id);
+std::vector<FakeWornItem> wornItems(const FakeWorld& world);
+uint32_t carriedWeight(const FakeWorld& world);
 // The inventory scenario's InventoryNotice, in its width.
 void sendScenarioInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
 // The defence of the items worn in the inventory scenario (0 without it).

@@ -76,6 +76,9 @@
 // again 5 (큰 늑대) or 10 (얼음 거인, fallen at the entry) minutes of the clock after its death, and the ground list
 // tells the seconds left ("event boss down GROUND back in SECONDS", "event boss up GROUND").
 //
+// Weight: every InventoryNotice (and the entry's CombatValuesNotice) carries the weight of the bag and the worn
+// items, each item weighing what the weight byte of its item table row says, against a limit of 400.
+//
 // Boosts: the entry and every map change bring a BuffListNotice (double EXP and better drops, running; their
 // time runs on across map changes); SlotActionRequest
 // renews the boost it names, or answers a psionic buff with a BuffNotice of 30 s ("event slot action C I").
