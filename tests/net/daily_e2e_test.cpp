@@ -30,7 +30,7 @@ struct DailyLink : test::WorldLinkFixture {
 };
 
 TEST_F(DailyLink, StampAndBoxGiveTheirRewardsOnBothSides) {
-    FakeGameProcess fake;
+    FakeGameProcess fake({"--clock", "2026-12-17T18:18:00"});
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return d().loaded && g.items.money == 5000; }));
     EXPECT_EQ(fake.waitFor("request 229 ", 1), std::vector<std::string>{"request 229 01"}) << "asked once on entry";
@@ -83,7 +83,7 @@ TEST_F(DailyLink, StampAndBoxGiveTheirRewardsOnBothSides) {
 }
 
 TEST_F(DailyLink, KillsMoveTheHuntingTaskAndANewDayIsAnnounced) {
-    FakeGameProcess fake;
+    FakeGameProcess fake({"--clock", "2026-12-17T18:18:00"});
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     ASSERT_TRUE(updateUntil([&] { return d().loaded; }));
 

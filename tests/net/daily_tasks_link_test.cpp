@@ -25,7 +25,7 @@ struct DailyTasksLink : test::WorldLinkFixture {
 };
 
 TEST_F(DailyTasksLink, ABossTripAndAFinishedQuestTickTheirTasks) {
-    FakeGameProcess fake({"--hunt", "1", "--auto-hunt", "refuse"});
+    FakeGameProcess fake({"--hunt", "1", "--auto-hunt", "refuse", "--clock", "2026-12-17T18:18:00"});
     ASSERT_NO_FATAL_FAILURE(enter(fake));
     askDay();
     ASSERT_TRUE(updateUntil([&] { return g.travel.daily.loaded && g.travel.mapTravel.listKnown; }));

@@ -44,7 +44,7 @@ struct DailyWorld : test::LocalWorldFixture {
 };
 
 TEST_F(DailyWorld, TheButtonOpensTheWindowItsClaimReachesTheServerAndANewDayOpensItself) {
-    fake.emplace();
+    fake.emplace(std::vector<std::string>{"--clock", "2026-12-17T18:18:00"});
     ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
     const DailyState& d = g.travel.daily;
     ASSERT_TRUE(worldFramesUntil([&] { return d.loaded; }, 10000));

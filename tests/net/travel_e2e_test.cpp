@@ -43,7 +43,8 @@ TEST_F(TravelLink, TheListArrivesOnEntryAndAGoTakesTheFareAndMovesTheCharacter) 
     EXPECT_TRUE(m.dropsAvailable);
     EXPECT_FALSE(m.freeTravel);
     ASSERT_NE(ground(4), nullptr);
-    EXPECT_EQ(ground(4)->respawnSeconds, 600);
+    EXPECT_LE(ground(4)->respawnSeconds, 600) << "fallen at the entry, back ten minutes later";
+    EXPECT_GE(ground(4)->respawnSeconds, 570);
     EXPECT_EQ(ground(3)->respawnSeconds, -1);
     EXPECT_EQ(ground(3)->bossAlive, 1);
     EXPECT_EQ(ground(1)->monsters.size(), 2u);

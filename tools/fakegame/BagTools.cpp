@@ -127,7 +127,8 @@ void enterBagTools(Peer& peer, Session& s, const Options& o, std::vector<uint8_t
         const int16_t words[12] = {j.id, j.pic, 1, 0, 0, 100, 0, 0, 0, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, j.price);
-        const uint8_t bytes[14] = {};
+        uint8_t bytes[14] = {};
+        bytes[6] = itemWeight(j.id);
         table.insert(table.end(), bytes, bytes + 14);
         for (int cell : j.cells)
             if (cell >= 0) w.bag[cell] = {j.id, 1};

@@ -37,6 +37,7 @@ bool answerChatRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector
     if (answerTravelChat(peer, s, text, out)) return true;  // death, map travel switches
     if (answerPlacesChat(peer, s, text, out)) return true;  // rankings switch
     if (answerDailyChat(peer, s, text, out)) return true;  // a new daily day
+    if (answerClockChat(text)) return true;                 // the server's clock moved on
     if (answerShopWord(peer, s, text, out)) return true;
     if (answerUpgradeChat(peer, s, text, out)) return true;
     if (answerGachaChat(peer, s, text, out) || answerRuneChat(peer, s, text, out) || answerGearChat(peer, s, text, out))

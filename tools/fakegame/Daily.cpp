@@ -2,10 +2,13 @@
 // taken and today's ready; four tasks (ten kills, the check-in itself, a boss-ground visit and a quest) whose points
 // fill a gauge of 100 with boxes at 20, 50 and 100. A claimed stamp gives its day's reward (an item into the bag, or
 // by mail when the bag has no room, DN to the purse, draw tickets to the gacha) and ticks the check-in task; kills
-// move the hunting task, a trip to a boss ground and a finished quest theirs (counted from the entry); a box opens once the points reach it. Every change is followed by the day's data, so the
-// client's calendar, gauge and boxes match the server's. "/daily next" starts a new day (a new day key, a stamp
-// ready and announced, the tasks and boxes afresh) and from then on asks the client to open the window by itself;
-// before it the window opens only from its button, so the world's other scenarios are not covered by it.
+// move the hunting task, a trip to a boss ground and a finished quest theirs (counted from the entry); a box opens
+// once the points reach it. Every change is followed by the day's data, so the client's calendar, gauge and boxes
+// match the server's. The day is the server clock's (Clock.cpp): its key is the date, the data counts the seconds to
+// the clock's next midnight, and at midnight a new day starts (a new key, a stamp ready and announced, the tasks and
+// boxes afresh) and is sent to a client that has the day. "/daily next" moves the clock on to the next midnight and
+// from then on asks the client to open the window by itself; before it the window opens only from its button, so
+// the world's other scenarios are not covered by it.
 
 #include "FakeGame.h"
 
@@ -25,8 +28,6 @@ namespace msg = kovrane::msg;
 
 constexpr uint8_t rewardItem = 1, rewardTickets = 2, rewardMoney = 3;
 constexpr uint8_t pointsMax = 100;
-constexpr uint32_t firstDayKey = 20261217;
-constexpr uint32_t secondsToReset = 5 * 3600 + 42 * 60;
 constexpr int killGoal = 10;
 
 // The calendar: every seventh day tickets; the others a potion, stones, DN, and on day 10 three rewards at once.
@@ -55,14 +56,19 @@ void freshDay(FakeDaily& d) {
     };
 }
 
+void startDay(FakeDaily& d, int64_t day) {
+    d.day = day;
+    d.dayKey = dayKeyOf(day);
+    freshDay(d);
+    d.announce = true;
+}
+
 void makeDaily(FakeWorld& w) {
     FakeDaily& d = w.daily;
     if (d.made) return;
     d.made = true;
-    d.dayKey = firstDayKey;
     d.stampsTaken = 3;
-    freshDay(d);
-    d.announce = true;
+    startDay(d, serverDay(serverClockMs()));
 }
 
 int points(const FakeDaily& d) {
@@ -92,7 +98,7 @@ void sendDay(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     FakeDaily& d = w.daily;
     std::vector<uint8_t> p{1};
     packetPutU32(p, d.dayKey);
-    packetPutU32(p, secondsToReset);
+    packetPutU32(p, secondsToNextDay(serverClockMs()));
     p.push_back(static_cast<uint8_t>(d.stampsTaken));
     packetPutU16(p, static_cast<uint16_t>(d.round));
     p.push_back(d.stampReady ? 1 : 0);
@@ -209,6 +215,21 @@ void openBox(Peer& peer, Session& s, int index, std::vector<uint8_t>& out) {
     sendDay(peer, s.world, out);
 }
 
+// A new day once the clock has passed midnight: a full calendar starts the next round; yesterday's stamp, claimed or
+// not, is gone.
+void rollDay(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    FakeDaily& d = w.daily;
+    const int64_t today = serverDay(serverClockMs());
+    if (!d.made || today <= d.day) return;
+    if (d.stampsTaken >= 28) {
+        d.stampsTaken = 0;
+        ++d.round;
+    }
+    startDay(d, today);
+    logLine("event daily new day " + std::to_string(d.dayKey));
+    sendDay(peer, w, out);
+}
+
 }  // namespace
 
 bool answerDailyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,
@@ -257,18 +278,15 @@ void dailyTaskDone(Peer& peer, FakeWorld& w, uint8_t kind, std::vector<uint8_t>&
 
 bool answerDailyChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
     if (text != "/daily next") return false;
-    FakeDaily& d = s.world.daily;
     makeDaily(s.world);
-    ++d.dayKey;
-    if (d.stampsTaken >= 28) {
-        d.stampsTaken = 0;
-        ++d.round;
-    }
-    freshDay(d);
-    d.announce = true;
-    d.autoOpen = true;
-    sendDay(peer, s.world, out);
+    moveClock(secondsToNextDay(serverClockMs()));
+    s.world.daily.autoOpen = true;
+    rollDay(peer, s.world, out);
     return true;
+}
+
+void dailyStep(Peer& peer, Session& s, std::vector<uint8_t>& out) {
+    if (s.world.entered) rollDay(peer, s.world, out);
 }
 
 }  // namespace fakegame

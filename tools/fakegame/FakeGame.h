@@ -20,8 +20,8 @@ namespace fakegame {
 
 // The own character's id in every world entry.
 inline constexpr uint32_t ownId = 1000;
-// The own character's carried weight and its limit, the same in every message that carries them.
-inline constexpr uint32_t carriedWeight = 120, weightLimit = 400;
+// The own character's weight limit, the same in every message that carries it.
+inline constexpr uint32_t weightLimit = 400;
 // An IEEE single, as its bits little-endian (the client only reads them).
 void putF32(std::vector<uint8_t>& out, float f);
 // An EventNotice body: the event's code and its value.
@@ -97,12 +97,25 @@ struct Options {
     bool spots = false;  // --spots 1: print every cell the world puts a character on (placementSpots) and stop
     // The content server the support page and the invitation's share address point at (host:port).
     std::string contentServer = "127.0.0.1:8780";
+    int64_t clockStartMs = -1;  // --clock: the server's local time at the start (-1: the machine's)
 };
 
 
 
 // One line of the log, whole and flushed.
 void logLine(const std::string& line);
+
+// The server's clock (Clock.cpp): its local wall time in ms since 1970-01-01 00:00, started once before any
+// connection (-1: the machine's local time) and moved on by "/clock SECONDS" in the chat (false for other lines).
+// "YYYY-MM-DDTHH:MM:SS" for --clock; the day number of a time, its key YYYYMMDD and the seconds to the next day.
+bool parseClockStart(const std::string& text, int64_t& localMs);
+void startClock(int64_t localMs);
+int64_t serverClockMs();
+void moveClock(int64_t seconds);
+bool answerClockChat(const std::string& text);
+int64_t serverDay(int64_t clockMs);
+uint32_t dayKeyOf(int64_t day);
+uint32_t secondsToNextDay(int64_t clockMs);
 
 // The server side of one link.
 struct Peer {
@@ -357,10 +370,12 @@ struct FakeCommunity {
     std::vector<FakeDelayed> delayed;
 };
 
-// Map travel, NPC talk and death (Travel.cpp): the list switched off ("/maptravel off") or free ("/maptravel vip").
+// Map travel, NPC talk and death (Travel.cpp): the list switched off ("/maptravel off") or free ("/maptravel vip"),
+// and the fallen bosses: ground id -> the server clock's ms when its boss stands again.
 struct FakeTravel {
     bool listOff = false;
     bool vip = false;
+    std::map<uint16_t, int64_t> bossBackAt;
 };
 
 // The quest chain (Quests.cpp): the step of the chain the character is on, its kills and the done quests' flags.
@@ -403,6 +418,7 @@ struct FakeDailyBox {
 };
 struct FakeDaily {
     bool made = false;  // at the first daily request or "/daily next"
+    int64_t day = 0;    // the server clock's day the data is for
     uint32_t dayKey = 0;
     int stampsTaken = 0, round = 1;
     bool stampReady = false;
@@ -582,6 +598,16 @@ bool answerBoostRequest(Peer& peer, Session& session, uint8_t opcode, const std:
                         std::vector<uint8_t>& out);
 void boostsStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 void sendInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
+// What the own character carries (Weight.cpp): the weight of one piece of an item, as the item table rows say it; the
+// worn items as the inventory messages list them; the carried weight of the bag and the worn items.
+struct FakeWornItem {
+    uint8_t slot = 0;
+    int32_t id = 0, count = 0;
+    uint16_t durability = 100;
+};
+uint8_t itemWeight(int32_t id);
+std::vector<FakeWornItem> wornItems(const FakeWorld& world);
+uint32_t carriedWeight(const FakeWorld& world);
 // The inventory scenario's InventoryNotice, in its width.
 void sendScenarioInventory(Peer& peer, const FakeWorld& world, std::vector<uint8_t>& out);
 // The defence of the items worn in the inventory scenario (0 without it).
@@ -725,6 +751,14 @@ bool answerTravelRequest(Peer& peer, Session& session, uint8_t opcode, const std
 bool answerTravelChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
 void talkToNpc(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                std::vector<uint8_t>& out);
+// The bosses of the boss grounds (Travel.cpp): at the entry the ones standing are put on their den cells and the
+// fallen ones' timers run; a boss is in view of the own character only near its den (every other entity always);
+// a killed boss's timer starts from its death, and bossesStep puts it back on its den when the timer has run out.
+void enterBosses(FakeWorld& world);
+bool isBoss(uint32_t id);
+bool inViewOfOwn(const FakeWorld& world, const FakeEntity& e);
+void bossKilled(FakeWorld& world, const FakeEntity& boss);
+void bossesStep(FakeWorld& world);
 // PsionicTeacherNotice: what the blacksmith teaches (Psionics.cpp).
 void sendTeacherList(Peer& peer, std::vector<uint8_t>& out);
 // The blacksmith's entity id.
@@ -738,7 +772,8 @@ bool answerQuestRequest(Peer& peer, Session& session, uint8_t opcode, const std:
                         std::vector<uint8_t>& out);
 void questKill(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vector<uint8_t>& out);
 // The daily check-in and tasks (Daily.cpp): DailyCheckInRequest 229 answered (false for other opcodes); a kill moves
-// the hunting task; "/daily next" starts a new day (false for other lines).
+// the hunting task; "/daily next" moves the clock on to the next day (false for other lines); dailyStep starts a new
+// day once the clock has passed midnight.
 bool answerDailyRequest(Peer& peer, Session& session, uint8_t opcode, const std::vector<uint8_t>& payload,
                         std::vector<uint8_t>& out);
 void dailyKill(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
@@ -746,6 +781,7 @@ void dailyKill(Peer& peer, FakeWorld& world, std::vector<uint8_t>& out);
 // has it already.
 void dailyTaskDone(Peer& peer, FakeWorld& world, uint8_t kind, std::vector<uint8_t>& out);
 bool answerDailyChat(Peer& peer, Session& session, const std::string& text, std::vector<uint8_t>& out);
+void dailyStep(Peer& peer, Session& session, std::vector<uint8_t>& out);
 // "name[:class[:level]][!]" items separated by commas; "!" marks a character under inspection.
 std::vector<FakeCharacter> parseCharacters(const std::string& text);
 

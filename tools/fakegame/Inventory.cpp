@@ -32,8 +32,6 @@ constexpr Piece kPieces[] = {
     {911, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
 };
 constexpr int64_t expandPrice = 1000;
-constexpr uint8_t charmSlot = 6;
-constexpr int32_t charmItem = 702;
 
 const Piece* pieceOf(int32_t id) {
     for (const Piece& p : kPieces)
@@ -70,18 +68,13 @@ void sendNotice(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         const auto level = w.bagLevels.find(cell);
         putBagItem(p, item.first, item.second, level == w.bagLevels.end() ? 0 : level->second);
     }
-    // The charm of the supplies stays worn in slot 6 while it has uses, its uses as its durability.
-    const bool charm = w.charmUses > 0 && !w.worn.count(charmSlot);
-    p.push_back(static_cast<uint8_t>(w.worn.size() + (charm ? 1 : 0)));
-    for (const auto& [slot, item] : w.worn) {
-        p.push_back(static_cast<uint8_t>(slot));
-        putBagItem(p, item.first, item.second);
+    const std::vector<FakeWornItem> worn = wornItems(w);
+    p.push_back(static_cast<uint8_t>(worn.size()));
+    for (const FakeWornItem& item : worn) {
+        p.push_back(item.slot);
+        putBagItem(p, item.id, item.count, 0, item.durability);
     }
-    if (charm) {
-        p.push_back(charmSlot);
-        putBagItem(p, charmItem, 1, 0, static_cast<uint16_t>(w.charmUses));
-    }
-    packetPutU32(p, carriedWeight);
+    packetPutU32(p, carriedWeight(w));
     packetPutU32(p, weightLimit);
     putEBodyTail(p, w);
     peer.seal(msg::InventoryNotice, p, out);
@@ -233,6 +226,7 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
         bytes[0] = piece.wear;
+        bytes[6] = itemWeight(piece.id);
         table.insert(table.end(), bytes, bytes + 14);
         w.bag[piece.cell] = {piece.id, piece.count};
     }

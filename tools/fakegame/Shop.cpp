@@ -83,7 +83,7 @@ void sendGoodsTable(Peer& peer, std::vector<uint8_t>& out) {
         uint8_t bytes[14] = {};
         bytes[0] = g.wear;
         bytes[1] = g.cls;
-        bytes[6] = 1;  // weight
+        bytes[6] = itemWeight(g.id);
         bytes[7] = g.needStr;
         bytes[8] = g.needDex;
         table.insert(table.end(), bytes, bytes + 14);

@@ -38,7 +38,8 @@ FakeStatus startingStatus() {
     return s;
 }
 
-void sendStats(Peer& peer, const FakeStatus& s, std::vector<uint8_t>& out) {
+void sendStats(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
+    const FakeStatus& s = w.status;
     std::vector<uint8_t> p;
     for (int32_t v : s.stats) putI16(p, v);
     putI16(p, s.abilityPoints);
@@ -48,7 +49,7 @@ void sendStats(Peer& peer, const FakeStatus& s, std::vector<uint8_t>& out) {
     // The effective stats: equipment adds two to strength.
     std::vector<uint8_t> c;
     for (size_t i = 0; i < s.stats.size(); ++i) putI16(c, s.stats[i] + (i == 0 ? 2 : 0));
-    packetPutU32(c, carriedWeight);
+    packetPutU32(c, carriedWeight(w));
     packetPutU32(c, weightLimit);
     putI16(c, 900);        // attack interval
     putI16(c, 200);        // attack and cast delays
@@ -100,7 +101,7 @@ void sendSheet(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
 void enterStatus(Peer& peer, Session& session, std::vector<uint8_t>& out) {
     FakeStatus& s = session.world.status;
     if (!s.ready) s = startingStatus();
-    sendStats(peer, s, out);
+    sendStats(peer, session.world, out);
     sendSheet(peer, session.world, out);
 }
 
@@ -126,7 +127,7 @@ bool answerStatusRequest(Peer& peer, Session& session, uint8_t opcode, const std
             ++s.stats[static_cast<size_t>(value)];
             --s.abilityPoints;
         }
-        sendStats(peer, s, out);
+        sendStats(peer, w, out);
         return true;
     }
     if (opcode == msg::ChooseSkillRequest) {

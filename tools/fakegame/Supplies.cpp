@@ -52,7 +52,7 @@ void putItem(std::vector<uint8_t>& p, int32_t id, int32_t count, int32_t durabil
     p.push_back(level);    // option byte 5: the enhancement level
 }
 
-// The narrow inventory: every bag cell, then the worn sword and, while it has uses, the charm.
+// The narrow inventory: every bag cell, then the worn sword and, while it has uses, the charm, and the weight.
 void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
     std::vector<uint8_t> p;
     p.push_back(static_cast<uint8_t>(w.bag.size()));
@@ -61,18 +61,15 @@ void sendBag(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
         const auto level = w.bagLevels.find(cell);
         putItem(p, item.first, item.second, 100, level == w.bagLevels.end() ? 0 : level->second);
     }
-    p.push_back(w.charmUses > 0 ? 2 : 1);
-    p.push_back(4);
-    putItem(p, 905, 1);
-    if (w.charmUses > 0) {
-        p.push_back(6);
-        putItem(p, 702, 1, w.charmUses);
+    const std::vector<FakeWornItem> worn = wornItems(w);
+    p.push_back(static_cast<uint8_t>(worn.size()));
+    for (const FakeWornItem& item : worn) {
+        p.push_back(item.slot);
+        putItem(p, item.id, item.count, item.durability);
     }
-    if (w.eBodyShown) {
-        packetPutU32(p, carriedWeight);
-        packetPutU32(p, weightLimit);
-        putEBodyTail(p, w);
-    }
+    packetPutU32(p, carriedWeight(w));
+    packetPutU32(p, weightLimit);
+    if (w.eBodyShown) putEBodyTail(p, w);
     peer.seal(msg::InventoryNotice, p, out);
 }
 
@@ -96,6 +93,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
         bytes[0] = sup.wear;
+        bytes[6] = itemWeight(sup.id);
         table.insert(table.end(), bytes, bytes + 14);
         if (sup.cell >= 0) w.bag[sup.cell] = {sup.id, sup.count};
     }

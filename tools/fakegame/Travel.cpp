@@ -1,7 +1,9 @@
 // Map travel, the blacksmith's conversation, death and revive in the fake world, answered as a server would:
 // the ground list (boss grounds, chests and drop lists in its tail), a go request that takes the fare from the
 // purse and moves the character onto the ground, the drops of a ground, the conversation with its grounds,
-// services and placeholder names, and a revive that gives the HP back.
+// services and placeholder names, and a revive that gives the HP back. Each boss ground has its boss: it stands in
+// its den, in view of a character near it, until it is killed; it stands again a fixed time after its death by the
+// server's clock, and the list tells which, with the seconds left.
 
 #include "FakeGame.h"
 
@@ -10,6 +12,7 @@
 #include "net/PacketReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fakegame {
 namespace {
@@ -33,8 +36,6 @@ struct FakeGround {
     const char* nameZh;
     std::vector<FakeGroundMonster> monsters;
     bool boss;
-    int16_t alive;
-    uint32_t respawn;  // seconds from the list's arrival; all bits set: no timer
 };
 
 // In message order; the client keeps them as 3, 4 (boss band), 1, 2, 5. All lie on the generated map 1, each
@@ -42,16 +43,76 @@ struct FakeGround {
 const std::vector<FakeGround>& grounds() {
     static const std::vector<FakeGround> list = {
         {1, 1, 30, 24, 26, 20, 34, 28, 3, 6, 5, 300, "슬라임 들판", "史莱姆原野",
-         {{"슬라임", "史莱姆", 3, {905}, {901, 911}}, {"늑대", "狼", 6, {}, {904}}}, false, 0, 0},
+         {{"슬라임", "史莱姆", 3, {905}, {901, 911}}, {"늑대", "狼", 6, {}, {904}}}, false},
         {2, 1, 40, 27, 36, 26, 44, 34, 12, 18, 15, 1200, "늑대 언덕", "狼之丘",
-         {{"늑대", "狼", 14, {910}, {903, 940}}}, false, 0, 0},
+         {{"늑대", "狼", 14, {910}, {903, 940}}}, false},
         {3, 1, 12, 18, 10, 16, 14, 20, 20, 20, 20, 2500, "[보스] 큰 늑대 굴", "[首领] 巨狼洞",
-         {{"큰 늑대", "巨狼", 20, {925}, {941}}}, true, 1, 0xFFFFFFFFu},
+         {{"큰 늑대", "巨狼", 20, {925}, {941}}}, true},
         {4, 1, 44, 20, 42, 18, 46, 22, 30, 30, 30, 4000, "[보스] 얼음 거인", "[首领] 冰巨人",
-         {{"얼음 거인", "冰巨人", 30, {}, {}}}, true, 0, 600},
-        {5, 1, 48, 36, 46, 34, 50, 38, 22, 28, 25, 8000, "깊은 동굴", "深洞", {}, false, 0, 0},
+         {{"얼음 거인", "冰巨人", 30, {}, {}}}, true},
+        {5, 1, 48, 36, 46, 34, 50, 38, 22, 28, 25, 8000, "깊은 동굴", "深洞", {}, false},
     };
     return list;
+}
+
+// The boss of a boss ground: the monster standing on a cell of its den (two cells off the marker the travel puts the
+// character on), and the seconds from its death until it stands again. The ice giant fell at the world's entry.
+struct FakeBossDen {
+    uint16_t ground;
+    uint32_t id;
+    int x, y;
+    int32_t look, hp;
+    const char* name;
+    uint32_t respawnSeconds;
+    bool standsAtEntry;
+};
+const std::vector<FakeBossDen>& bossDens() {
+    static const std::vector<FakeBossDen> list = {
+        {3, 2903, 14, 16, static_cast<int32_t>(2u | (2u << 28)), 200, "큰 늑대|巨狼", 300, true},
+        {4, 2904, 46, 18, 13, 400, "얼음 거인|冰巨人", 600, false},
+    };
+    return list;
+}
+
+// A boss is in view of a character within this many cells of it (the den lies far from the town).
+constexpr int bossViewCells = 7;
+
+const FakeBossDen* denOfBoss(uint32_t id) {
+    for (const FakeBossDen& d : bossDens())
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+const FakeBossDen* denOfGround(uint16_t ground) {
+    for (const FakeBossDen& d : bossDens())
+        if (d.ground == ground) return &d;
+    return nullptr;
+}
+
+FakeEntity standingBoss(const FakeBossDen& d) {
+    FakeEntity e;
+    e.id = d.id;
+    e.kind = 1;
+    e.look = d.look;
+    e.x = e.homeX = d.x;
+    e.y = e.homeY = d.y;
+    e.hp = e.maxHp = d.hp;
+    e.name = d.name;
+    return e;
+}
+
+bool bossStands(const FakeWorld& w, const FakeBossDen& d) {
+    const auto it = w.entities.find(d.id);
+    return it != w.entities.end() && it->second.hp > 0;
+}
+
+// The list's "alive" and the seconds until the boss stands again (all bits set: no timer, it stands).
+std::pair<int16_t, uint32_t> bossState(const FakeWorld& w, const FakeBossDen& d) {
+    if (bossStands(w, d)) return {1, 0xFFFFFFFFu};
+    const auto back = w.travel.bossBackAt.find(d.ground);
+    if (back == w.travel.bossBackAt.end()) return {0, 0xFFFFFFFFu};
+    const int64_t left = back->second - serverClockMs();
+    return {0, static_cast<uint32_t>(left > 0 ? (left + 999) / 1000 : 0)};
 }
 
 const FakeGround* groundOf(uint16_t id) {
@@ -94,10 +155,12 @@ void sendList(Peer& peer, const FakeWorld& w, std::vector<uint8_t>& out) {
             packetPutString(p, m.nameZh);
             packetPutU16(p, static_cast<uint16_t>(m.level));
         }
-        p.push_back(g.boss ? 1 : 0);
-        if (g.boss) {
-            packetPutU16(p, static_cast<uint16_t>(g.alive));
-            packetPutU32(p, g.respawn);
+        const FakeBossDen* den = g.boss ? denOfGround(g.id) : nullptr;
+        p.push_back(den ? 1 : 0);
+        if (den) {
+            const auto [alive, respawn] = bossState(w, *den);
+            packetPutU16(p, static_cast<uint16_t>(alive));
+            packetPutU32(p, respawn);
         }
     }
     p.push_back(chestsToday);
@@ -196,8 +259,47 @@ void sendConversation(Peer& peer, int16_t dialogue, std::vector<uint8_t>& out) {
 
 std::vector<FakeSpot> travelSpots() {
     std::vector<FakeSpot> all;
-    for (const FakeGround& g : grounds()) all.push_back({"ground " + std::to_string(g.id) + " " + g.name, g.map, g.x, g.y});
+    for (const FakeGround& g : grounds()) {
+        all.push_back({"ground " + std::to_string(g.id) + " " + g.name, g.map, g.x, g.y});
+        if (const FakeBossDen* d = g.boss ? denOfGround(g.id) : nullptr)
+            all.push_back({"ground " + std::to_string(g.id) + " boss " + d->name, g.map, d->x, d->y, false});
+    }
     return all;
+}
+
+void enterBosses(FakeWorld& w) {
+    for (const FakeBossDen& d : bossDens()) {
+        if (d.standsAtEntry)
+            w.entities[d.id] = standingBoss(d);
+        else
+            w.travel.bossBackAt[d.ground] = serverClockMs() + d.respawnSeconds * 1000LL;
+    }
+}
+
+bool isBoss(uint32_t id) { return denOfBoss(id) != nullptr; }
+
+bool inViewOfOwn(const FakeWorld& w, const FakeEntity& e) {
+    if (!isBoss(e.id)) return true;
+    const FakeEntity& own = w.entities.at(ownId);
+    return std::max(std::abs(e.x - own.x), std::abs(e.y - own.y)) <= bossViewCells;
+}
+
+void bossKilled(FakeWorld& w, const FakeEntity& boss) {
+    const FakeBossDen* d = denOfBoss(boss.id);
+    if (!d) return;
+    w.travel.bossBackAt[d->ground] = serverClockMs() + d->respawnSeconds * 1000LL;
+    logLine("event boss down " + std::to_string(d->ground) + " back in " + std::to_string(d->respawnSeconds));
+}
+
+void bossesStep(FakeWorld& w) {
+    const int64_t now = serverClockMs();
+    for (const FakeBossDen& d : bossDens()) {
+        const auto back = w.travel.bossBackAt.find(d.ground);
+        if (back == w.travel.bossBackAt.end() || back->second > now) continue;
+        w.travel.bossBackAt.erase(back);
+        w.entities[d.id] = standingBoss(d);  // also in place of a body still lying there
+        logLine("event boss up " + std::to_string(d.ground));
+    }
 }
 
 void talkToNpc(Peer& peer, Session& s, uint8_t opcode, const std::vector<uint8_t>& payload,

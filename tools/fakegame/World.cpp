@@ -171,6 +171,7 @@ void enterWorld(Peer& peer, Session& s, const Options& o, const std::string& nam
     w = FakeWorld{};
     w.entered = true;
     addEntryEntities(w, o.hunting, name);
+    enterBosses(w);
 
     std::vector<uint8_t> p;
     packetPutU32(p, ownId);
@@ -220,6 +221,7 @@ void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std:
     m.action = 3;
     m.deadTicks = 0;
     logLine("event kill " + std::to_string(m.id));
+    bossKilled(w, m);
     if (o.hunting) dropLoot(peer, w, m, out);
     questKill(peer, w, m, out);
     dailyKill(peer, w, out);  // the daily hunting task
@@ -313,13 +315,16 @@ void worldStep(Peer& peer, Session& s, std::vector<uint8_t>& out) {
             packetPutU32(gone, e.id);
             peer.seal(msg::EntityGoneNotice, gone, out);
             logLine("event gone " + std::to_string(e.id));
-            w.respawnIn[e.id] = respawnSnapshots;
-            w.dead[e.id] = e;
+            if (!isBoss(e.id)) {  // a boss comes back by its own timer
+                w.respawnIn[e.id] = respawnSnapshots;
+                w.dead[e.id] = e;
+            }
             it = w.entities.erase(it);
             continue;
         }
-        // Monsters wander one cell at a time within two cells of home; the other player paces.
-        if (e.kind == 1 && e.action != 3 && w.tick % 10 == e.id % 10) {
+        // Monsters wander one cell at a time within two cells of home (a boss keeps to its den cell); the other
+        // player paces.
+        if (e.kind == 1 && e.action != 3 && !isBoss(e.id) && w.tick % 10 == e.id % 10) {
             int dx = static_cast<int>((w.tick / 10 + e.id) % 3) - 1, dy = static_cast<int>((w.tick / 7 + e.id) % 3) - 1;
             if (std::abs(e.x + dx - e.homeX) > 2) dx = -dx;
             if (std::abs(e.y + dy - e.homeY) > 2) dy = -dy;
@@ -350,10 +355,14 @@ void worldStep(Peer& peer, Session& s, std::vector<uint8_t>& out) {
         w.dead.erase(it->first);
         it = w.respawnIn.erase(it);
     }
+    bossesStep(w);
 
+    std::vector<const FakeEntity*> seen;
+    for (const auto& [id, e] : w.entities)
+        if (inViewOfOwn(w, e)) seen.push_back(&e);
     std::vector<uint8_t> p;
-    packetPutU16(p, static_cast<uint16_t>(w.entities.size()));
-    for (const auto& [id, e] : w.entities) putEntity(p, e);
+    packetPutU16(p, static_cast<uint16_t>(seen.size()));
+    for (const FakeEntity* e : seen) putEntity(p, *e);
     packetPutU32(p, w.tick);
     peer.seal(msg::EntitySnapshotNotice, p, out);
     // Standing still after a step: the next snapshot shows it.

@@ -7,7 +7,7 @@
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
 //                    [--endless-supplies 1] [--inventory narrow|wide] [--vitals-every SECONDS]
-//                    [--bag-tools direct|accepted] [--content-server HOST:PORT]
+//                    [--bag-tools direct|accepted] [--content-server HOST:PORT] [--clock YYYY-MM-DDTHH:MM:SS]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -68,6 +68,16 @@
 // the check with a HuntCheckNotice of target 0 ("event hunt check passed").
 // Every 10 s in the world (--vitals-every S; 0: only then) and at every AutoHuntRequest the own values
 // and the bag are logged: "event vitals hp H/MAX pp P/MAX sp S/MAX bag ID:COUNT ...".
+//
+// The server's clock (Clock.cpp): the local time given with --clock, else the machine's, running on; "/clock N" in
+// the chat moves it on N seconds ("event clock moved N now SECONDS"). The daily check-in's day is the clock's day:
+// its data counts the seconds to the clock's midnight, where a new day starts ("event daily new day KEY"). The
+// bosses of the boss grounds stand on their den cells, sent only to a character near them; a killed boss stands
+// again 5 (큰 늑대) or 10 (얼음 거인, fallen at the entry) minutes of the clock after its death, and the ground list
+// tells the seconds left ("event boss down GROUND back in SECONDS", "event boss up GROUND").
+//
+// Weight: every InventoryNotice (and the entry's CombatValuesNotice) carries the weight of the bag and the worn
+// items, each item weighing what the weight byte of its item table row says, against a limit of 400.
 //
 // Boosts: the entry and every map change bring a BuffListNotice (double EXP and better drops, running; their
 // time runs on across map changes); SlotActionRequest
@@ -305,6 +315,7 @@ void serve(int fd) {
             boostsStep(peer, session, step);
             vitalsStep(session, o);
             communityStep(peer, session, step);
+            dailyStep(peer, session, step);
             if (!step.empty() && !peer.socket.sendAll(step.data(), step.size())) return;
         }
     });
@@ -343,6 +354,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.logPath = v;
         } else if (a == "--content-server") {
             o.contentServer = v;
+        } else if (a == "--clock") {
+            if (!parseClockStart(v, o.clockStartMs)) return false;
         } else if (a == "--login") {
             o.loginResult = v == "none" ? loginNone : std::atoi(v.c_str());
         } else if (a == "--characters") {
@@ -509,7 +522,8 @@ int main(int argc, char** argv) {
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
                              "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1] "
-                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT] [--spots 1]\n");
+                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT] [--spots 1] "
+                             "[--clock YYYY-MM-DDTHH:MM:SS]\n");
         return 2;
     }
     if (g_options.spots) {
@@ -521,6 +535,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!kovrane::crypto::init()) return 1;
+    startClock(g_options.clockStartMs);
     if (!g_options.logPath.empty()) {
         g_log = std::fopen(g_options.logPath.c_str(), "a");
         if (!g_log) {

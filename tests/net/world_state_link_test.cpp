@@ -1,0 +1,252 @@
+#include "WorldLinkFixture.h"
+
+#include "net/Requests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The fake world answers from its own state and clock, seen in the client's data through the real link: the time to
+// the next day falls as the server's clock runs and a new day starts at its midnight; a boss stands in its den, and
+// its timer counts from its death however often the ground list is asked for; the bag's weight follows what the bag
+// holds.
+namespace kovrane {
+namespace {
+
+using test::FakeGameProcess;
+
+struct WorldStateLink : test::WorldLinkFixture {
+    const Ground* ground(uint32_t id) const {
+        for (const Ground& gr : g.travel.mapTravel.grounds)
+            if (gr.id == id) return &gr;
+        return nullptr;
+    }
+    // Asks for the day's data and waits for the answer; false when none came.
+    bool freshDay() {
+        g.travel.daily.secondsToReset = -1;
+        g.send(makePacket(msg::DailyCheckInRequest, std::vector<uint8_t>{1}));
+        return updateUntil([&] { return g.travel.daily.secondsToReset >= 0; });
+    }
+    // Asks for the ground list and waits for the answer; false when none came.
+    bool freshList() {
+        for (Ground& gr : g.travel.mapTravel.grounds) gr.respawnSeconds = -7;
+        g.send(makePacket(msg::MapTravelRequest, std::vector<uint8_t>{1}));
+        return updateUntil([&] {
+            const Ground* boss = ground(4);
+            return boss && boss->respawnSeconds != -7;
+        });
+    }
+    // Moves the server's clock on and waits until it has done so.
+    void moveClock(const FakeGameProcess& fake, int seconds) {
+        const size_t before = fake.waitFor("event clock moved ", 0, 0).size();
+        g.sendChatLine("/clock " + std::to_string(seconds));
+        ASSERT_EQ(fake.waitFor("event clock moved ", before + 1).size(), before + 1);
+    }
+    // Frame updates until three more snapshots have come; false when they did not.
+    bool snapshotsPass() {
+        const int32_t tag = g.monsterHpTag;
+        return updateUntil([&] { return g.monsterHpTag >= tag + 3; });
+    }
+    int32_t bagCount(int32_t id) const {
+        int32_t n = 0;
+        for (const ItemRecord& r : g.items.bag)
+            if (r.itemId == id) n += r.count;
+        return n;
+    }
+    int32_t bagCellOf(int32_t id) const {
+        for (size_t i = 0; i < g.items.bag.size(); ++i)
+            if (g.items.bag[i].itemId == id && g.items.bag[i].count > 0) return static_cast<int32_t>(i);
+        return -1;
+    }
+};
+
+TEST_F(WorldStateLink, TheTimeToTheNextDayFallsWithTheServersClockAndMidnightStartsANewDay) {
+    FakeGameProcess fake({"--clock", "2026-12-17T18:18:00"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.travel.daily.loaded; }));
+    const DailyState& d = g.travel.daily;
+    EXPECT_EQ(d.dayKey, 20261217);
+    const int32_t first = d.secondsToReset;
+    EXPECT_LE(first, 5 * 3600 + 42 * 60) << "18:18 and what has run since";
+    EXPECT_GE(first, 5 * 3600 + 42 * 60 - 30);
+
+    // An hour of the server's clock: the next answer counts an hour less (and the seconds that ran meanwhile).
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 3600));
+    ASSERT_TRUE(freshDay());
+    EXPECT_LE(d.secondsToReset, first - 3600);
+    EXPECT_GE(d.secondsToReset, first - 3600 - 30);
+    EXPECT_EQ(d.dayKey, 20261217);
+    const int32_t second = d.secondsToReset;
+    ASSERT_TRUE(freshDay());
+    EXPECT_LE(d.secondsToReset, second) << "asking again does not put the day back";
+
+    // Today's stamp taken: the check-in task is done for the day.
+    g.sendDailyClaim(2, 0);
+    ASSERT_TRUE(updateUntil([&] { return !d.stampReady && d.stampsTaken == 4; }));
+    ASSERT_EQ(d.tasks.size(), 4u);
+    EXPECT_TRUE(d.tasks[1].done);
+
+    // Past midnight the server starts the next day by itself and tells the client: a new key, the next stamp ready,
+    // the tasks afresh, a whole day to go.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, d.secondsToReset + 5));
+    ASSERT_TRUE(updateUntil([&] { return d.dayKey == 20261218; }));
+    EXPECT_EQ(fake.waitFor("event daily new day ", 1), std::vector<std::string>{"event daily new day 20261218"});
+    EXPECT_TRUE(d.stampReady);
+    EXPECT_EQ(d.stampsTaken, 4);
+    ASSERT_EQ(d.tasks.size(), 4u);
+    EXPECT_FALSE(d.tasks[1].done);
+    EXPECT_LE(d.secondsToReset, 86400 - 5);
+    EXPECT_GE(d.secondsToReset, 86400 - 5 - 30);
+}
+
+TEST_F(WorldStateLink, TheIceGiantsTimerCountsFromItsFallNotFromTheList) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.travel.mapTravel.listKnown; }));
+    ASSERT_NE(ground(4), nullptr);
+    EXPECT_EQ(ground(4)->bossAlive, 0);
+    const int32_t atEntry = ground(4)->respawnSeconds;
+    EXPECT_LE(atEntry, 600) << "fallen at the entry, back ten minutes later";
+    EXPECT_GE(atEntry, 570);
+
+    // Two minutes of the server's clock, and two lists one after the other: both count from the same fall.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 120));
+    ASSERT_TRUE(freshList());
+    const int32_t later = ground(4)->respawnSeconds;
+    EXPECT_LE(later, atEntry - 120);
+    EXPECT_GE(later, atEntry - 120 - 30);
+    ASSERT_TRUE(freshList());
+    EXPECT_LE(ground(4)->respawnSeconds, later) << "a new list does not start the timer again";
+    EXPECT_EQ(ground(4)->bossAlive, 0);
+
+    // Once its time has run out the giant stands again, and the list says so.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, later + 1));
+    EXPECT_EQ(fake.waitFor("event boss up 4", 1).size(), 1u);
+    ASSERT_TRUE(freshList());
+    EXPECT_EQ(ground(4)->bossAlive, 1);
+    EXPECT_EQ(ground(4)->respawnSeconds, -1);
+}
+
+TEST_F(WorldStateLink, TheGreatWolfStandsInItsDenFallsAndComesBackByItsOwnTimer) {
+    constexpr uint32_t wolf = 2903;
+    FakeGameProcess fake({"--hunt", "1", "--auto-hunt", "refuse"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.travel.mapTravel.listKnown && g.items.money == 5000; }));
+    ASSERT_NE(ground(3), nullptr);
+    EXPECT_EQ(ground(3)->bossAlive, 1);
+    EXPECT_EQ(ground(3)->respawnSeconds, -1);
+    ASSERT_TRUE(snapshotsPass());
+    EXPECT_EQ(g.entities.count(wolf), 0u) << "the den lies far from the town";
+
+    // At the den the wolf stands on a cell of it, alive.
+    g.travel.mapTravel.selectedGround = 3;
+    ASSERT_TRUE(g.requestMapTravelGo());
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(wolf) != 0; }));
+    {
+        const Entity& e = g.entities.at(wolf);
+        EXPECT_EQ(e.kind, KindMonster);
+        EXPECT_EQ(e.name, "큰 늑대|巨狼");
+        EXPECT_GT(e.hp, 0u);
+        const Ground* den = ground(3);
+        ASSERT_NE(den, nullptr);
+        EXPECT_GE(e.cellX, den->areaX1);
+        EXPECT_LE(e.cellX, den->areaX2);
+        EXPECT_GE(e.cellY, den->areaY1);
+        EXPECT_LE(e.cellY, den->areaY2);
+    }
+
+    // Struck down like any monster: its experience and loot, and its timer starts from the kill.
+    const int64_t expBefore = g.items.exp;
+    for (int hit = 0; hit < 30 && fake.waitFor("event kill 2903", 1, 0).empty(); ++hit) {
+        g.send(attackRequest(wolf));
+        updateUntil([&] { return !fake.waitFor("event kill 2903", 1, 0).empty(); }, 200);
+    }
+    ASSERT_EQ(fake.waitFor("event kill 2903", 1).size(), 1u);
+    EXPECT_EQ(fake.waitFor("event boss down 3 ", 1), std::vector<std::string>{"event boss down 3 back in 300"});
+    ASSERT_TRUE(updateUntil([&] { return g.items.exp != expBefore; }));
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(wolf) == 0; })) << "the body is gone";
+    ASSERT_TRUE(freshList());
+    EXPECT_EQ(ground(3)->bossAlive, 0);
+    const int32_t fallen = ground(3)->respawnSeconds;
+    EXPECT_LE(fallen, 300);
+    EXPECT_GE(fallen, 270);
+
+    // A minute on, asked twice: the same timer running.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 60));
+    ASSERT_TRUE(freshList());
+    const int32_t later = ground(3)->respawnSeconds;
+    EXPECT_LE(later, fallen - 60);
+    EXPECT_GE(later, fallen - 60 - 30);
+    ASSERT_TRUE(freshList());
+    EXPECT_LE(ground(3)->respawnSeconds, later);
+    ASSERT_TRUE(snapshotsPass());
+    EXPECT_EQ(g.entities.count(wolf), 0u) << "not back before its time";
+
+    // Its time run out, it stands in its den again at full health.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, later + 1));
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(wolf) && g.entities.at(wolf).hp > 0; }));
+    EXPECT_EQ(g.entities.at(wolf).hp, g.entities.at(wolf).maxHp);
+    ASSERT_TRUE(freshList());
+    EXPECT_EQ(ground(3)->bossAlive, 1);
+    EXPECT_EQ(ground(3)->respawnSeconds, -1);
+}
+
+TEST_F(WorldStateLink, TheBagsWeightFollowsPurchasesPickUpsAndSales) {
+    FakeGameProcess fake({"--hunt", "1", "--auto-hunt", "refuse"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.items.money == 5000 && g.items.carryWeightMax == 400; }));
+    const int64_t atEntry = g.items.carryWeight;
+    EXPECT_GT(atEntry, 0);
+
+    // Purchases: each piece weighs what the shop's item table told the client.
+    g.sendChatLine("/shop");
+    ASSERT_TRUE(updateUntil([&] { return g.items.shopWindow.open; }));
+    struct Purchase {
+        int32_t id;
+        uint16_t count;
+    } purchases[] = {{931, 3}, {922, 1}};
+    int64_t expected = atEntry;
+    for (const Purchase& p : purchases) {
+        SCOPED_TRACE(p.id);
+        const ItemInfo* info = g.data.findItem(p.id);
+        ASSERT_NE(info, nullptr);
+        ASSERT_GT(info->weight, 0);
+        const int32_t had = bagCount(p.id);
+        std::vector<uint8_t> buy;
+        putU32(buy, static_cast<uint32_t>(p.id));
+        putU16(buy, p.count);
+        g.send(makePacket(msg::BuyItemRequest, buy));
+        ASSERT_TRUE(updateUntil([&] { return bagCount(p.id) == had + p.count; }));
+        expected += static_cast<int64_t>(info->weight) * p.count;
+        EXPECT_EQ(g.items.carryWeight, expected);
+    }
+
+    // A pick-up adds its item's weight; selling that item takes it off again.
+    uint32_t target = 0;
+    ASSERT_TRUE(updateUntil([&] {
+        for (const auto& [id, e] : g.entities)
+            if (e.kind == KindMonster && e.hp > 0 && !g.control.talkableMonsters.count(id) && id != 2903)
+                target = static_cast<uint32_t>(id);
+        return target != 0;
+    }));
+    for (int hit = 0; hit < 10 && fake.waitFor("event drop ", 1, 0).empty(); ++hit) {
+        g.send(attackRequest(target));
+        updateUntil([&] { return !fake.waitFor("event drop ", 1, 0).empty(); }, 200);
+    }
+    ASSERT_EQ(fake.waitFor("event drop 5000 5001", 1).size(), 1u);
+    ASSERT_TRUE(updateUntil([&] { return g.entities.count(5000) != 0; }));
+    const int32_t dropped = std::atoi(g.entities.at(5000).name.c_str());
+    const int32_t had = bagCount(dropped);
+    const int64_t beforePickUp = g.items.carryWeight;
+    g.send(pickUpRequest(5000));
+    ASSERT_TRUE(updateUntil([&] { return bagCount(dropped) == had + 1; }));
+    EXPECT_GT(g.items.carryWeight, beforePickUp);
+    const int32_t cell = bagCellOf(dropped);
+    ASSERT_GE(cell, 0);
+    g.sendSlotCountRequest(msg::SellItemRequest, cell, 1);
+    ASSERT_TRUE(updateUntil([&] { return bagCount(dropped) == had; }));
+    EXPECT_EQ(g.items.carryWeight, beforePickUp);
+}
+
+}  // namespace
+}  // namespace kovrane
