@@ -657,6 +657,40 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
     }
 }
 
+// A mail the server opens over the compose view (asked for by a click on the list, answered after a click on an
+// entry) replaces the entries with it: the keys after it go to no entry, and one Escape shuts the mailbox.
+TEST_F(TextKeys, AMailOpenedOverTheComposeViewLeavesNoEntryFocused) {
+    const std::vector<uint8_t> page =
+        MessageWriter(104).u8(2).u32(0).u32(1).u8(1).u32(31).str("소라").u32(0).u32(0).u8(0).u8(0).bytes;
+    const std::vector<uint8_t> opened = MessageWriter(104).u8(3).u32(31).str("소라").u32(0).u32(0).str("안녕").u8(0).bytes;
+    const std::vector<TextWindowCase> windows = textWindowCases();
+    for (const char* entry : {"mail recipient", "mail body"}) {
+        SCOPED_TRACE(entry);
+        const auto w = std::find_if(windows.begin(), windows.end(),
+                                    [&](const TextWindowCase& t) { return entry == std::string(t.name); });
+        ASSERT_NE(w, windows.end());
+        restart();
+        ASSERT_NO_FATAL_FAILURE(w->open(*this));
+        g->onPacket(page);
+        ASSERT_EQ(g->trade.mail.entries.size(), 1u);
+        click(mailRowRect(0));
+        click(w->entry());
+        ASSERT_TRUE(w->field(*g).focused);
+        g->onPacket(opened);
+        ASSERT_EQ(g->trade.mail.selectedId, 31u);
+        ASSERT_FALSE(g->trade.mail.composing);
+
+        typeKeys("x yhzt12");
+        const Mailbox& m = g->trade.mail;
+        EXPECT_EQ(m.recipientField.text, "");
+        EXPECT_EQ(m.bodyField.text, "");
+        EXPECT_FALSE(m.recipientField.focused || m.bodyField.focused);
+        EXPECT_FALSE(SDL_IsTextInputActive());
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(openWindows().empty()) << "one Escape shuts the mailbox";
+    }
+}
+
 TEST_F(TextKeys, TheShortcutTablesWindowKeysStillActOverATextWindow) {
     const auto openPlaces = [this] {
         press(SDLK_f, KMOD_LCTRL);
