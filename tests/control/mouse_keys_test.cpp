@@ -782,5 +782,68 @@ TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds)
     }
 }
 
+// A window opened over the chat input closes it as Escape does: the keys typed after it reach no line and Return
+// sends nothing, what was typed before stays for the next opening, and the first Escape shuts the window. The
+// chat log comes by a click on "기록" with the keys right after it; the posts board by the server's word, with a
+// frame drawn before the keys.
+TEST_F(ChatButtonsWhileTyping, AWindowOpenedOverTheInputClosesItUnsent) {
+    const auto press = [this](SDL_Keycode key) {
+        g->handleEvent(textKeyEvent(SDL_KEYDOWN, key));
+        g->handleEvent(textKeyEvent(SDL_KEYUP, key));
+    };
+    const auto clickHistory = [this](bool mouse) {
+        tapAt(middleOf(unitsRect([] { return hud::chatHistoryRect(); })), mouse);
+    };
+    const auto serverOpensBoard = [this](bool) {
+        g->onPacket(MessageWriter(msg::BoardReply).u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0).bytes);
+        render();
+        EXPECT_FALSE(g->social.chatInputActive) << "the frame closed it";
+        EXPECT_FALSE(SDL_IsTextInputActive());
+    };
+    const struct Case {
+        const char* what;
+        bool mouse;
+        std::function<void(bool)> open;
+        const char* window;
+    } cases[] = {
+        {"pc strip, the log clicked", true, clickHistory, "chat log"},
+        {"touch box, the log tapped", false, clickHistory, "chat log"},
+        {"touch box, the board from the server", false, serverOpensBoard, "trade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openChat(c.mouse));
+        c.open(c.mouse);
+        const auto shown = [&] {
+            std::vector<std::string> names;
+            for (const WindowRow& row : windowTable())
+                if (row.isOpen(*g)) names.push_back(row.name);
+            return names;
+        };
+        ASSERT_EQ(shown(), std::vector<std::string>{c.window});
+        for (const char ch : std::string("abc")) {
+            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(ch)));
+            const char piece[2] = {ch, 0};
+            g->handleEvent(textInput(piece));
+            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(ch)));
+        }
+        press(SDLK_RETURN);
+        EXPECT_TRUE(std::none_of(link.sent.begin(), link.sent.end(),
+                                 [](const Packet& p) { return p.size() > 2 && p[2] == msg::ChatRequest; }))
+            << "no chat line leaves unseen";
+        EXPECT_FALSE(g->social.chatInputActive);
+        EXPECT_FALSE(g->social.chatInput.focused);
+        EXPECT_EQ(g->social.chatInput.text, "hi");
+        EXPECT_EQ(shown(), std::vector<std::string>{c.window}) << "Return opens nothing over a window";
+
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(shown().empty()) << "the first Escape shuts the window";
+        EXPECT_FALSE(g->net.quitPromptOpen);
+        press(SDLK_RETURN);
+        EXPECT_TRUE(g->social.chatInputActive);
+        EXPECT_EQ(g->social.chatInput.text, "hi") << "the text waits for the next opening";
+    }
+}
+
 }  // namespace
 }  // namespace kovrane::test
