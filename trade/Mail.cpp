@@ -17,6 +17,14 @@ int64_t readMailTime(PacketReader& r) {
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
+// Neither entry keeps the focus; text input stops when one had it.
+void releaseMailEntries(Mailbox& m) {
+    const bool typing = m.recipientField.focused || m.bodyField.focused;
+    m.recipientField.release();
+    m.bodyField.release();
+    if (typing) SDL_StopTextInput();
+}
+
 }  // namespace
 
 MailPage readMailPage(PacketReader& r) {
@@ -109,7 +117,8 @@ void Game::onMailList(PacketReader& r) {
         m.taken = o.taken;
         m.actions = o.actions;
         m.discardConfirm = false;
-        m.composing = false;  // the reading view replaces the compose view
+        m.composing = false;  // the reading view replaces the compose view, entries and all
+        releaseMailEntries(m);
         for (MailEntry& e : m.entries)
             if (e.id == o.id) e.read = true;
     } else if (sub == 5) {
@@ -121,11 +130,8 @@ void Game::onMailList(PacketReader& r) {
 }
 
 void shutMailbox(Mailbox& m) {
-    const bool typing = m.recipientField.focused || m.bodyField.focused;
     m.open = false;
-    m.recipientField.release();
-    m.bodyField.release();
-    if (typing) SDL_StopTextInput();
+    releaseMailEntries(m);
 }
 
 void Game::composeMailTo() {

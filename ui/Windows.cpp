@@ -61,11 +61,16 @@ bool backOutsideWorld(Game& g) {
     return true;
 }
 
+// Closed without sending; the text stays for the next opening.
+void shutChatInput(Game& g) {
+    g.social.chatInputActive = false;
+    unfocus(g.social.chatInput);
+}
+
 // The first active text entry of the world loses its focus.
 bool backTextEntry(Game& g) {
     if (g.social.chatInputActive || g.social.chatInput.focused) {
-        g.social.chatInputActive = false;
-        unfocus(g.social.chatInput);
+        shutChatInput(g);
         return true;
     }
     for (const auto& entry : windowTextEntries(g)) {
@@ -104,6 +109,12 @@ bool backInWorld(Game& g) {
 }
 
 }  // namespace
+
+// No window shows the chat input, so one open over it closes it as the back key does: a line typed
+// there would leave unseen.
+void closeChatInputUnderWindows(Game& g) {
+    if (g.social.chatInputActive && g.anyWindowOpen()) shutChatInput(g);
+}
 
 bool backGacha(Game& g) {
     GachaState& gacha = g.improve.gacha;

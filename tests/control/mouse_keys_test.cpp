@@ -657,6 +657,40 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
     }
 }
 
+// A mail the server opens over the compose view (asked for by a click on the list, answered after a click on an
+// entry) replaces the entries with it: the keys after it go to no entry, and one Escape shuts the mailbox.
+TEST_F(TextKeys, AMailOpenedOverTheComposeViewLeavesNoEntryFocused) {
+    const std::vector<uint8_t> page =
+        MessageWriter(104).u8(2).u32(0).u32(1).u8(1).u32(31).str("소라").u32(0).u32(0).u8(0).u8(0).bytes;
+    const std::vector<uint8_t> opened = MessageWriter(104).u8(3).u32(31).str("소라").u32(0).u32(0).str("안녕").u8(0).bytes;
+    const std::vector<TextWindowCase> windows = textWindowCases();
+    for (const char* entry : {"mail recipient", "mail body"}) {
+        SCOPED_TRACE(entry);
+        const auto w = std::find_if(windows.begin(), windows.end(),
+                                    [&](const TextWindowCase& t) { return entry == std::string(t.name); });
+        ASSERT_NE(w, windows.end());
+        restart();
+        ASSERT_NO_FATAL_FAILURE(w->open(*this));
+        g->onPacket(page);
+        ASSERT_EQ(g->trade.mail.entries.size(), 1u);
+        click(mailRowRect(0));
+        click(w->entry());
+        ASSERT_TRUE(w->field(*g).focused);
+        g->onPacket(opened);
+        ASSERT_EQ(g->trade.mail.selectedId, 31u);
+        ASSERT_FALSE(g->trade.mail.composing);
+
+        typeKeys("x yhzt12");
+        const Mailbox& m = g->trade.mail;
+        EXPECT_EQ(m.recipientField.text, "");
+        EXPECT_EQ(m.bodyField.text, "");
+        EXPECT_FALSE(m.recipientField.focused || m.bodyField.focused);
+        EXPECT_FALSE(SDL_IsTextInputActive());
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(openWindows().empty()) << "one Escape shuts the mailbox";
+    }
+}
+
 TEST_F(TextKeys, TheShortcutTablesWindowKeysStillActOverATextWindow) {
     const auto openPlaces = [this] {
         press(SDLK_f, KMOD_LCTRL);
@@ -745,6 +779,69 @@ TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds)
         EXPECT_FALSE(g->social.chatLogOpen) << layout;
         EXPECT_TRUE(g->social.chatInputActive) << layout << ": the input stays open";
         EXPECT_EQ(g->social.chatInput.text, "hi") << layout;
+    }
+}
+
+// A window opened over the chat input closes it as Escape does: the keys typed after it reach no line and Return
+// sends nothing, what was typed before stays for the next opening, and the first Escape shuts the window. The
+// chat log comes by a click on "기록" with the keys right after it; the posts board by the server's word, with a
+// frame drawn before the keys.
+TEST_F(ChatButtonsWhileTyping, AWindowOpenedOverTheInputClosesItUnsent) {
+    const auto press = [this](SDL_Keycode key) {
+        g->handleEvent(textKeyEvent(SDL_KEYDOWN, key));
+        g->handleEvent(textKeyEvent(SDL_KEYUP, key));
+    };
+    const auto clickHistory = [this](bool mouse) {
+        tapAt(middleOf(unitsRect([] { return hud::chatHistoryRect(); })), mouse);
+    };
+    const auto serverOpensBoard = [this](bool) {
+        g->onPacket(MessageWriter(msg::BoardReply).u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0).bytes);
+        render();
+        EXPECT_FALSE(g->social.chatInputActive) << "the frame closed it";
+        EXPECT_FALSE(SDL_IsTextInputActive());
+    };
+    const struct Case {
+        const char* what;
+        bool mouse;
+        std::function<void(bool)> open;
+        const char* window;
+    } cases[] = {
+        {"pc strip, the log clicked", true, clickHistory, "chat log"},
+        {"touch box, the log tapped", false, clickHistory, "chat log"},
+        {"touch box, the board from the server", false, serverOpensBoard, "trade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openChat(c.mouse));
+        c.open(c.mouse);
+        const auto shown = [&] {
+            std::vector<std::string> names;
+            for (const WindowRow& row : windowTable())
+                if (row.isOpen(*g)) names.push_back(row.name);
+            return names;
+        };
+        ASSERT_EQ(shown(), std::vector<std::string>{c.window});
+        for (const char ch : std::string("abc")) {
+            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(ch)));
+            const char piece[2] = {ch, 0};
+            g->handleEvent(textInput(piece));
+            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(ch)));
+        }
+        press(SDLK_RETURN);
+        EXPECT_TRUE(std::none_of(link.sent.begin(), link.sent.end(),
+                                 [](const Packet& p) { return p.size() > 2 && p[2] == msg::ChatRequest; }))
+            << "no chat line leaves unseen";
+        EXPECT_FALSE(g->social.chatInputActive);
+        EXPECT_FALSE(g->social.chatInput.focused);
+        EXPECT_EQ(g->social.chatInput.text, "hi");
+        EXPECT_EQ(shown(), std::vector<std::string>{c.window}) << "Return opens nothing over a window";
+
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(shown().empty()) << "the first Escape shuts the window";
+        EXPECT_FALSE(g->net.quitPromptOpen);
+        press(SDLK_RETURN);
+        EXPECT_TRUE(g->social.chatInputActive);
+        EXPECT_EQ(g->social.chatInput.text, "hi") << "the text waits for the next opening";
     }
 }
 

@@ -76,5 +76,31 @@ TEST_F(ReportBurst, AFlushSendsThreeReportsWhateverASendCosts) {
     }
 }
 
+// A send longer than a window (700 ms each) from a full window: each report is checked against the clock read
+// when it is due and starts its window at that read, so all five reports leave, 700 ms apart, the second and
+// the fifth each beginning a window.
+TEST_F(ReportBurst, EachReportOfALongSendIsCheckedAndStampedWithItsOwnClockRead) {
+    for (const bool walk : {true, false}) {
+        SCOPED_TRACE(walk ? "walking" : "running");
+        link.sent.clear();
+        link.sentAt.clear();
+        sendMs = 700;
+        const size_t cellsPerReport = walk ? 1 : 2;
+        cellsWaiting(static_cast<int32_t>(5 * cellsPerReport), walk);
+        g->flushStepReports(false);
+        const std::vector<Sent> sentNow = reports();
+        ASSERT_EQ(sentNow.size(), 5u);
+        EXPECT_TRUE(g->control.motion.unreported.empty());
+        for (size_t i = 0; i < sentNow.size(); ++i) {
+            EXPECT_EQ(reportedCell(sentNow[i]), (Cell{static_cast<int32_t>(10 + (i + 1) * cellsPerReport), 10}));
+            EXPECT_EQ(sentNow[i].at, sentNow[0].at + static_cast<uint32_t>(700 * i)) << "report " << i;
+        }
+        const PlayerMotion& m = g->control.motion;
+        EXPECT_EQ(m.burstStart, sentNow[4].at) << "the last window began when the fifth report left";
+        EXPECT_EQ(m.burstCount, 1);
+        EXPECT_EQ(m.lastReportTicks, sentNow[4].at);
+    }
+}
+
 }  // namespace
 }  // namespace kovrane::test

@@ -286,13 +286,12 @@ TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(46, {0})}));
 }
 
-// Escape through the event router: with the chat input active the first press only
-// deactivates it, the next closes the topmost window.
+// Escape through the event router: with the chat input active the press only deactivates it (no window can be
+// open over it, and no quit prompt comes); over windows each press closes the topmost one.
 TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     HeadlessSdl sdl;
     g->social.chatInputActive = true;
     g->social.chatInput.focused = true;
-    g->travel.questWindow.open = g->travel.mapWindow.open = true;
     auto pressEscape = [&] {
         sdl.pushEvent(keyDown(SDLK_ESCAPE));
         SDL_Event e;
@@ -306,7 +305,8 @@ TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     };
     pressEscape();
     EXPECT_FALSE(g->social.chatInputActive);
-    EXPECT_TRUE(g->travel.questWindow.open && g->travel.mapWindow.open);
+    EXPECT_FALSE(g->net.quitPromptOpen);
+    g->travel.questWindow.open = g->travel.mapWindow.open = true;
     pressEscape();
     EXPECT_FALSE(g->travel.questWindow.open);
     EXPECT_TRUE(g->travel.mapWindow.open);
