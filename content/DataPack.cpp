@@ -162,6 +162,7 @@ int loadDataPack(int64_t& bytesReceived) {
     const std::string& base = module().cdnBase;
     ContentAnswer held;
     bool have = false;
+    bool askPlainly = true;
     if (!p.dataPackPath.empty() && !base.empty()) {
         ContentAnswer cdn = httpsGet(base + "/" + p.dataPackPath, dataPackLimit, -1, -1, 3000, 15000, "");
         bool good = false;
@@ -185,11 +186,14 @@ int loadDataPack(int64_t& bytesReceived) {
                 have = true;
             } else {
                 log("data pack: the server answered %d to cdn's copy", status);
+                // No answer at all is asked again plainly only after a connection that closed before any
+                // byte: a silent or trickling server would cost its deadline twice.
+                askPlainly = status != -1 || worthAskingAgain(confirm.failure);
             }
         }
     }
     if (!have) {
-        int status = contentGet("/datapack", held, dataPackLimit);
+        int status = askPlainly ? contentGet("/datapack", held, dataPackLimit) : -1;
         bytesReceived = static_cast<int64_t>(held.body.size());
         if (status != 200) {
             log("data pack: none from the server (%d)", status);

@@ -179,14 +179,22 @@ void runReader(const uint8_t* data, size_t size) {
         const size_t at = r.pos;
         const size_t left = r.remaining();
         size_t need = 0;  // bytes a single read takes
+        // Each value is read into a local before the payload bytes it is checked against are looked
+        // at: within one comparison the compiler may read either side first, and on a short payload
+        // those bytes lie past the buffer until the reader has refused them.
         try {
             switch (op % 14) {
-            case 0: need = 1; FUZZ_CHECK(r.readU8() == p[at]); break;
-            case 1: need = 2; FUZZ_CHECK(r.readU16() == le16(p + at)); break;
-            case 2: need = 4; FUZZ_CHECK(r.readU32() == le32(p + at)); break;
-            case 3: need = 8; FUZZ_CHECK(r.readU64() == (le32(p + at) | static_cast<uint64_t>(le32(p + at + 4)) << 32)); break;
-            case 4: need = 2; FUZZ_CHECK(r.readI16() == static_cast<int16_t>(le16(p + at))); break;
-            case 5: need = 4; FUZZ_CHECK(r.readI32() == static_cast<int32_t>(le32(p + at))); break;
+            case 0: { need = 1; const uint8_t v = r.readU8(); FUZZ_CHECK(v == p[at]); break; }
+            case 1: { need = 2; const uint16_t v = r.readU16(); FUZZ_CHECK(v == le16(p + at)); break; }
+            case 2: { need = 4; const uint32_t v = r.readU32(); FUZZ_CHECK(v == le32(p + at)); break; }
+            case 3: {
+                need = 8;
+                const uint64_t v = r.readU64();
+                FUZZ_CHECK(v == (le32(p + at) | static_cast<uint64_t>(le32(p + at + 4)) << 32));
+                break;
+            }
+            case 4: { need = 2; const int16_t v = r.readI16(); FUZZ_CHECK(v == static_cast<int16_t>(le16(p + at))); break; }
+            case 5: { need = 4; const int32_t v = r.readI32(); FUZZ_CHECK(v == static_cast<int32_t>(le32(p + at))); break; }
             case 6: {
                 need = 4;
                 float f = r.readF32();
@@ -203,8 +211,8 @@ void runReader(const uint8_t* data, size_t size) {
                 need = 2 + n;
                 break;
             }
-            case 8: need = 2; FUZZ_CHECK(r.readByteOrU16(true) == le16(p + at)); break;
-            case 9: need = 1; FUZZ_CHECK(r.readByteOrU16(false) == p[at]); break;
+            case 8: { need = 2; const auto v = r.readByteOrU16(true); FUZZ_CHECK(v == le16(p + at)); break; }
+            case 9: { need = 1; const auto v = r.readByteOrU16(false); FUZZ_CHECK(v == p[at]); break; }
             case 10: {
                 need = op >> 4;
                 uint8_t out[16];

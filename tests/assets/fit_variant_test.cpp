@@ -24,7 +24,7 @@ struct FitTest : ::testing::Test {
     void SetUp() override {
         fitVariantsOn = true;
         assets.start(sdl.renderer, content.dir.path);
-        ASSERT_TRUE(content.png("ui_new/icon.png", 256, 256, checker));
+        ASSERT_NO_FATAL_FAILURE(content.png("ui_new/icon.png", 256, 256, checker));
     }
     void TearDown() override {
         fitVariantsOn = fitWas;
@@ -96,7 +96,7 @@ TEST_F(FitTest, ShrunkPictureIsDrawnThroughItsScaleVariant) {
 }
 
 TEST_F(FitTest, VariantSizeFollowsTheRatioPerAxis) {
-    ASSERT_TRUE(content.png("ui_new/wide.png", 300, 300, checker));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/wide.png", 300, 300, checker));
     Picture* wide = test::madePicture(assets, "ui_new/wide.png");
     Picture* p = icon();
     struct Case {
@@ -140,7 +140,7 @@ TEST_F(FitTest, RenderScaleDecidesWhetherVariantsApply) {
 }
 
 TEST_F(FitTest, NoVariantsWhenSwitchedOffOrForNamelessPictures) {
-    ASSERT_TRUE(content.png("items/plain.png", 256, 256, checker));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/plain.png", 256, 256, checker));
     Picture* plain = test::madePicture(assets, "items/plain.png");
     Picture* p = icon();
     SDL_Rect dst{0, 0, 64, 64};
@@ -195,7 +195,7 @@ TEST_F(FitTest, CellVariantWaitsForNineFramesInARow) {
 }
 
 TEST_F(FitTest, CellRequestsNeedHalfSizeOrLess) {
-    ASSERT_TRUE(content.png("ui_new/hundred.png", 100, 100, checker));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/hundred.png", 100, 100, checker));
     Picture* p = test::madePicture(assets, "ui_new/hundred.png");
     EXPECT_EQ(assets.cellFit(*p, 0, 0, 408, 400), nullptr);  // 51 device pixels: more than half
     EXPECT_EQ(assets.cellFit(*p, 0, 0, 8, 7), nullptr);
@@ -211,7 +211,7 @@ TEST_F(FitTest, CellRequestsNeedHalfSizeOrLess) {
 }
 
 TEST_F(FitTest, CellVariantLandsOnTheDrawingsSubPixelPlace) {
-    ASSERT_TRUE(content.png("ui_new/white.png", 64, 64, [](int, int) { return 0xFFFFFFFFu; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/white.png", 64, 64, [](int, int) { return 0xFFFFFFFFu; }));
     Picture* p = test::madePicture(assets, "ui_new/white.png");
     SDL_Rect dst{11, 20, 32, 32};  // at scale 0.5: x 5.5 .. 21.5 device pixels
     const std::string name = cellFitName(4, 0, 128, 128, "ui_new/white.png");
@@ -251,7 +251,7 @@ TEST_F(FitTest, TurnedOrFlippedDrawingsUseOnlyScaleVariants) {
 
 TEST_F(FitTest, RemovedEntriesMakeSlotsStaleAndTheNameFindsTheVariantAgain) {
     Picture* p = icon();
-    ASSERT_TRUE(content.png("items/other.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/other.png", 4, 4));
     ASSERT_NE(test::madePicture(assets, "items/other.png"), nullptr);
     ASSERT_EQ(assets.scaleFit(*p, 4, 4), nullptr);
     ASSERT_TRUE(test::pumpUntil(assets, [&] { return assets.pictureState("#fit/32,32/ui_new/icon.png") == 'T'; }));
@@ -322,7 +322,7 @@ TEST_F(FitTest, TrimmedOrMeasuredSourcesGetNoVariant) {
     Variant v;
     v.source = "looks/hero.png";
     v.stepX = v.stepY = 16;
-    ASSERT_TRUE(content.png("looks/hero.png", 64, 64, checker));
+    ASSERT_NO_FATAL_FAILURE(content.png("looks/hero.png", 64, 64, checker));
     EXPECT_EQ(assets.makeFit(v), nullptr);
     v.source = "ui_new/none.png";
     EXPECT_EQ(assets.makeFit(v), nullptr);

@@ -18,9 +18,9 @@ namespace {
 TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
     test::HeadlessSdl sdl(64, 64);
     test::PictureContent content;
-    ASSERT_TRUE(content.png("items/pic1.png", 64, 32, [](int, int) { return 0xFFFF0000u; }));
-    ASSERT_TRUE(content.png("items/pic2.png", 16, 16, [](int, int) { return 0xFF0000FFu; }));
-    ASSERT_TRUE(content.png("items_hd/pic2.png", 32, 32, [](int, int) { return 0xFF00FF00u; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/pic1.png", 64, 32, [](int, int) { return 0xFFFF0000u; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/pic2.png", 16, 16, [](int, int) { return 0xFF0000FFu; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("items_hd/pic2.png", 32, 32, [](int, int) { return 0xFF00FF00u; }));
     auto game = std::make_unique<Game>();
     game->renderer = sdl.renderer;
     game->assets.renderer = sdl.renderer;

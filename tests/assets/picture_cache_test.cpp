@@ -15,8 +15,8 @@ namespace {
 struct CacheTest : test::StartedCache<64, 64> {};
 
 TEST_F(CacheTest, MainThreadLoadMakesTheEntry) {
-    ASSERT_TRUE(content.png("ui_new/a.png", 20, 10));
-    ASSERT_TRUE(content.png("items/b.png", 8, 6));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/a.png", 20, 10));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/b.png", 8, 6));
     Picture* a = assets.texture("ui_new/a.png");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->width, 20);
@@ -43,7 +43,7 @@ TEST_F(CacheTest, MainThreadLoadMakesTheEntry) {
 }
 
 TEST_F(CacheTest, JpegAndLowBitDepthFilesAreConvertedToTheTextureFormat) {
-    ASSERT_TRUE(content.jpg("ui_new/photo.jpg", 16, 16, [](int, int) { return 0xFF20A040u; }));
+    ASSERT_NO_FATAL_FAILURE(content.jpg("ui_new/photo.jpg", 16, 16, [](int, int) { return 0xFF20A040u; }));
     SDL_Surface* loaded = IMG_Load(content.dir.file("ui_new/photo.jpg").c_str());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->format->BytesPerPixel, 3);
@@ -136,8 +136,8 @@ TEST_F(CacheTest, RemadeWithinSixHundredFramesCounts) {
 }
 
 TEST_F(CacheTest, CreateBudgetPostponesAllButInterfacePictures) {
-    ASSERT_TRUE(content.png("looks/m.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
-    ASSERT_TRUE(content.png("ui_new/u.png", 8, 8));
+    ASSERT_NO_FATAL_FAILURE(content.png("looks/m.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/u.png", 8, 8));
     assets.queueDecode("looks/m.png", true);
     assets.queueDecode("ui_new/u.png", true);
     ASSERT_TRUE(test::waitDecoded(assets, "looks/m.png"));
@@ -153,7 +153,7 @@ TEST_F(CacheTest, CreateBudgetPostponesAllButInterfacePictures) {
 
 TEST_F(CacheTest, CreateBudgetIsNoLimitBeforeTheFirstPump) {
     EXPECT_EQ(assets.createBudget, 0u);
-    ASSERT_TRUE(content.png("looks/n.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("looks/n.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
     assets.queueDecode("looks/n.png", true);
     ASSERT_TRUE(test::waitDecoded(assets, "looks/n.png"));
     assets.createTicks = 1000000000;
@@ -161,7 +161,7 @@ TEST_F(CacheTest, CreateBudgetIsNoLimitBeforeTheFirstPump) {
 }
 
 TEST_F(CacheTest, PictureStateFollowsTheRequest) {
-    ASSERT_TRUE(content.png("items/s.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/s.png", 4, 4));
     EXPECT_EQ(assets.pictureState("items/s.png"), '-');
     assets.queueDecode("items/s.png", true);
     ASSERT_TRUE(test::waitDecoded(assets, "items/s.png"));
@@ -169,7 +169,7 @@ TEST_F(CacheTest, PictureStateFollowsTheRequest) {
 }
 
 TEST_F(CacheTest, TintedPictureIsRecolouredOnTheMainThreadOrByADecoder) {
-    ASSERT_TRUE(content.png("items/t.png", 4, 4, [](int, int) { return 0xFF808080u; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/t.png", 4, 4, [](int, int) { return 0xFF808080u; }));
     Recolour toRed = [](uint8_t* px, int w, int h, int pitch, int arg) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -203,8 +203,8 @@ TEST_F(CacheTest, TintedPictureIsRecolouredOnTheMainThreadOrByADecoder) {
 }
 
 TEST_F(CacheTest, WarmHoldsAMadePictureAndQueuesAMissingOne) {
-    ASSERT_TRUE(content.png("items/w.png", 4, 4));
-    ASSERT_TRUE(content.png("items/v.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/w.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/v.png", 4, 4));
     Picture* w = test::madePicture(assets, "items/w.png");
     ASSERT_NE(w, nullptr);
     assets.frame = 40;
@@ -218,7 +218,7 @@ TEST_F(CacheTest, WarmHoldsAMadePictureAndQueuesAMissingOne) {
 }
 
 TEST_F(CacheTest, PeekAndNoWaitNeverLoadOnTheMainThread) {
-    ASSERT_TRUE(content.png("items/p.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/p.png", 4, 4));
     EXPECT_EQ(assets.peekTexture("items/p.png"), nullptr);
     EXPECT_EQ(assets.pictureState("items/p.png"), '-');
     EXPECT_EQ(assets.textureNoWait("items/p.png"), nullptr);
@@ -229,7 +229,7 @@ TEST_F(CacheTest, PeekAndNoWaitNeverLoadOnTheMainThread) {
 }
 
 TEST_F(CacheTest, AvailableAsksForMissingFiles) {
-    ASSERT_TRUE(content.png("items/here.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/here.png", 4, 4));
     EXPECT_TRUE(assets.available("items/here.png"));
     EXPECT_TRUE(assets.exists("items/here.png"));
     EXPECT_FALSE(assets.exists("items/gone.png"));
@@ -238,8 +238,8 @@ TEST_F(CacheTest, AvailableAsksForMissingFiles) {
 }
 
 TEST_F(CacheTest, DropWithPrefixRemovesOnlyThoseEntries) {
-    ASSERT_TRUE(content.png("world_hd/g.png", 8, 8));
-    ASSERT_TRUE(content.png("items/k.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("world_hd/g.png", 8, 8));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/k.png", 4, 4));
     ASSERT_NE(test::madePicture(assets, "world_hd/g.png"), nullptr);
     ASSERT_NE(test::madePicture(assets, "items/k.png"), nullptr);
     assets.queueStripUpload("world_hd/big.png", test::makeSurface(1100, 1000, {}), false, 1, 0);
@@ -255,8 +255,8 @@ TEST_F(CacheTest, DropWithPrefixRemovesOnlyThoseEntries) {
 }
 
 TEST_F(CacheTest, DeviceResetDropsEverythingAndTheNextLookupsRebuild) {
-    ASSERT_TRUE(content.png("ui_new/r1.png", 8, 8, [](int, int) { return 0xFF0000FFu; }));
-    ASSERT_TRUE(content.png("items/r2.png", 8, 8));
+    ASSERT_NO_FATAL_FAILURE(content.png("ui_new/r1.png", 8, 8, [](int, int) { return 0xFF0000FFu; }));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/r2.png", 8, 8));
     ASSERT_NE(test::madePicture(assets, "ui_new/r1.png"), nullptr);
     ASSERT_NE(test::madePicture(assets, "items/r2.png"), nullptr);
     assets.queueDecode("items/later.png", false);
@@ -291,7 +291,7 @@ TEST_F(CacheTest, DestructionJoinsDecodersWithWorkStillQueued) {
     other->start(sdl.renderer, content.dir.path);
     for (int i = 0; i < 20; ++i) {
         std::string name = "items/q" + std::to_string(i) + ".png";
-        ASSERT_TRUE(content.png(name, 64, 64));
+        ASSERT_NO_FATAL_FAILURE(content.png(name, 64, 64));
         other->queueDecode(name, i % 2 == 0);
     }
     other.reset();  // must not hang or leak with results pending

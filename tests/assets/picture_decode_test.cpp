@@ -248,7 +248,8 @@ TEST_F(QueueTest, PumpStopsWhenItsTimeIsUp) {
 struct DecoderTest : test::StartedCache<64, 64> {};
 
 TEST_F(DecoderTest, BackPressureHoldsLowRequestsButNotUrgentOnes) {
-    for (const char* name : {"items/low.png", "items/now.png", "world/map.png"}) ASSERT_TRUE(content.png(name, 16, 16));
+    for (const char* name : {"items/low.png", "items/now.png", "world/map.png"})
+        ASSERT_NO_FATAL_FAILURE(content.png(name, 16, 16));
     {
         std::lock_guard<std::mutex> held(assets.lock);
         assets.pendingDecodedBytes += 48 * MiB;  // as if 48 MiB waited for the main thread
@@ -273,7 +274,7 @@ TEST_F(DecoderTest, BackPressureHoldsLowRequestsButNotUrgentOnes) {
 TEST_F(DecoderTest, ALoneRequestWakesADecoderThatServesIt) {
     for (int i = 0; i < 60; ++i) {
         const std::string name = "items/lone" + std::to_string(i) + ".png";
-        ASSERT_TRUE(content.png(name, 8, 8));
+        ASSERT_NO_FATAL_FAILURE(content.png(name, 8, 8));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every decoder back asleep
         switch (i % 3) {
         case 0: assets.queueDecode(name, false); break;
@@ -311,9 +312,12 @@ TEST_F(DecoderTest, ManyPicturesOfEveryKindEndAsTextures) {
         std::string folder = i % 4 == 0 ? "world/" : i % 4 == 1 ? "looks/" : i % 4 == 2 ? "items/" : "ui_new/";
         std::string name = folder + "p" + std::to_string(i) + (i % 3 ? ".png" : ".jpg");
         int side = 16 + (i * 37) % 200;
-        bool ok = i % 3 ? content.png(name, side, side + 3, [](int x, int y) { return 0xFF000000u | (x * y); })
-                        : content.jpg(name, side, side + 3);
-        ASSERT_TRUE(ok) << name;
+        if (i % 3) {
+            ASSERT_NO_FATAL_FAILURE(
+                content.png(name, side, side + 3, [](int x, int y) { return 0xFF000000u | (x * y); }));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(content.jpg(name, side, side + 3));
+        }
         names.push_back(name);
     }
     names.push_back("items/not-there.png");
@@ -344,7 +348,7 @@ TEST_F(DecoderTest, DeviceResetWhileDecodingLeavesAConsistentCache) {
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) {
         names.push_back("items/r" + std::to_string(i) + ".png");
-        ASSERT_TRUE(content.png(names.back(), 300, 300));
+        ASSERT_NO_FATAL_FAILURE(content.png(names.back(), 300, 300));
         assets.queueDecode(names.back(), true);
     }
     assets.pump(3);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,20 @@ inline SDL_Surface* makeSurface(int w, int h, const PixelFn& fill, uint32_t form
         s = c;
     }
     return s;
+}
+
+// Writes a w x h picture of fill to path as PNG (or JPEG, without alpha), making its folder. Every
+// fixture's picture helper writes through here: a write that fails is a fatal failure that names the
+// file, so callers wrap the helpers in ASSERT_NO_FATAL_FAILURE and a test stops at the write instead of
+// failing later on a pixel.
+inline void writePicture(const std::string& path, int w, int h, const PixelFn& fill, bool jpeg = false) {
+    std::error_code ignored;  // a folder that cannot be made shows as the write's failure
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    SDL_Surface* s = makeSurface(w, h, fill, jpeg ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr) << path << ": " << SDL_GetError();
+    const int saved = jpeg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    ASSERT_EQ(saved, 0) << "could not write " << path << ": " << SDL_GetError();
 }
 
 // A real 1x1 PNG whose header claims another size, with the header's checksum made right so
@@ -93,17 +108,12 @@ struct PictureContent {
         std::filesystem::create_directories(p.parent_path());
         return p.string();
     }
-    bool png(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
-        SDL_Surface* s = makeSurface(w, h, fill);
-        bool ok = s && IMG_SavePNG(s, prepare(name).c_str()) == 0;
-        SDL_FreeSurface(s);
-        return ok;
+    // Pictures written as writePicture does: a failed write is a fatal failure naming the file.
+    void png(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
+        writePicture(dir.file(name), w, h, fill);
     }
-    bool jpg(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
-        SDL_Surface* s = makeSurface(w, h, fill, SDL_PIXELFORMAT_RGB24);
-        bool ok = s && IMG_SaveJPG(s, prepare(name).c_str(), 90) == 0;
-        SDL_FreeSurface(s);
-        return ok;
+    void jpg(const std::string& name, int w, int h, const PixelFn& fill = {}) const {
+        writePicture(dir.file(name), w, h, fill, true);
     }
     std::vector<std::string> log() const { return readLines(dir.file("client.log")); }
 };

@@ -114,9 +114,9 @@ TEST_F(Limits, TheRenderersTextureLimitHolds) {
     assets.start(sdl.renderer, content.dir.path);
     assets.maxTextureWidth = 256;
     assets.maxTextureHeight = 128;
-    content.png("items/fits.png", 256, 128);
-    content.png("items/tooWide.png", 257, 8);
-    content.png("items/tooHigh.png", 8, 129);
+    ASSERT_NO_FATAL_FAILURE(content.png("items/fits.png", 256, 128));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/tooWide.png", 257, 8));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/tooHigh.png", 8, 129));
     Picture* fits = assets.texture("items/fits.png", true);
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(fits->width, 256);

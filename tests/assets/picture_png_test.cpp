@@ -157,7 +157,7 @@ TEST_F(PngTest, DecodesWhatSdlImageDecodesTheSame) {
 
 TEST_F(PngTest, FilesSavedBySdlImageComeOutTheSame) {
     test::PictureContent content;
-    ASSERT_TRUE(content.png("a.png", 333, 257, [](int x, int y) {
+    ASSERT_NO_FATAL_FAILURE(content.png("a.png", 333, 257, [](int x, int y) {
         const uint32_t alpha = (x + y) % 5 == 0 ? 0u : 0xFFu - static_cast<uint32_t>(x % 97);
         return alpha << 24 | ((static_cast<uint32_t>(x * 31 + y * 7) * 2654435761u >> 8) & 0xFFFFFF);
     }));

@@ -175,8 +175,8 @@ TEST(PicturePrep, TrimmedAndHalvedPicturesMapTheirTextures) {
     Flags keep;
     trimPictures = true;
     worldHdHalf = true;
-    ASSERT_TRUE(content.png("looks/c.png", 100, 100, visibleIn(30, 50, 40, 40)));
-    ASSERT_TRUE(content.png("world_hd/d.png", 64, 32));
+    ASSERT_NO_FATAL_FAILURE(content.png("looks/c.png", 100, 100, visibleIn(30, 50, 40, 40)));
+    ASSERT_NO_FATAL_FAILURE(content.png("world_hd/d.png", 64, 32));
     Picture* c = test::madePicture(assets, "looks/c.png");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->trimmed, 1);

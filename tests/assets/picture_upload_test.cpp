@@ -31,8 +31,8 @@ uint32_t varied(int x, int y) {
 }
 
 TEST_F(UploadTest, DecodedPixelOrderIsKeptWhereTheRendererTakesIt) {
-    ASSERT_TRUE(content.png("items/rgba.png", 16, 16, varied));
-    ASSERT_TRUE(content.jpg("items/photo.jpg", 16, 16, varied));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/rgba.png", 16, 16, varied));
+    ASSERT_NO_FATAL_FAILURE(content.jpg("items/photo.jpg", 16, 16, varied));
     // The software renderer takes SDL_image's RGBA order as it is.
     ASSERT_NE(std::find(assets.directFormats.begin(), assets.directFormats.end(), SDL_PIXELFORMAT_ABGR8888),
               assets.directFormats.end());
@@ -161,9 +161,9 @@ int largestDifference(Canvas& canvas, SDL_Renderer* renderer, SDL_Texture* cache
 
 TEST_F(UploadTest, LargePicturesDrawAsTheSameFileLoadedPlainly) {
     // Above 4 MiB of pixels: from the decoders they go up in strips; a main-thread load makes them at once.
-    ASSERT_TRUE(content.png("items/large.png", 1200, 1000, varied));
-    ASSERT_TRUE(content.jpg("items/large.jpg", 1200, 1000, varied));
-    ASSERT_TRUE(content.png("items/large2.png", 1200, 1000, varied));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/large.png", 1200, 1000, varied));
+    ASSERT_NO_FATAL_FAILURE(content.jpg("items/large.jpg", 1200, 1000, varied));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/large2.png", 1200, 1000, varied));
     const SDL_Rect part{300, 200, 500, 400};
     const SDL_Rect seam{100, 860, 200, 30};  // across the first band's last rows
     // Device pixels that are source pixels: the same pixels, however many textures hold the picture.
@@ -219,7 +219,7 @@ TEST_F(UploadTest, ScaledBandsSampleWithinARowOfOneTexture) {
         return a << 24 | static_cast<uint32_t>(x * 255 / 1199) << 16 | static_cast<uint32_t>(y * 255 / 999) << 8 |
                static_cast<uint32_t>((x + 2 * y) * 255 / 3200);
     };
-    ASSERT_TRUE(content.png("items/smooth.png", 1200, 1000, smooth));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/smooth.png", 1200, 1000, smooth));
     Picture* cached = stripUploaded(assets, "items/smooth.png");
     ASSERT_NE(cached, nullptr);
     ASSERT_NE(cached->bands, nullptr);
@@ -278,7 +278,7 @@ TEST_F(UploadTest, TheSoftwareRenderersTexturesAreMadeInMemoryTheDecodersFaulted
     } cases[] = {{"items/sheet.png", 1024, 768, 1, 4ll * 1024 * 768}, {"world_hd/chunk.png", 2048, 1100, 2, 8ll << 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(content.png(c.name, c.w, c.h, varied));
+        ASSERT_NO_FATAL_FAILURE(content.png(c.name, c.w, c.h, varied));
         pixelmem::releaseKept();
         assets.queueDecode(c.name, true);
         ASSERT_TRUE(test::waitDecoded(assets, c.name));

@@ -181,10 +181,10 @@ struct EffectFrameLookup : ::testing::Test {
 };
 
 TEST_F(EffectFrameLookup, PivotsAreReadOncePerFolder) {
-    ASSERT_TRUE(content.png("effects/Effect/eff300/f000.png", 100, 80));
-    ASSERT_TRUE(content.png("effects/Effect/eff301/f002.png", 40, 20));
+    ASSERT_NO_FATAL_FAILURE(content.png("effects/Effect/eff300/f000.png", 100, 80));
+    ASSERT_NO_FATAL_FAILURE(content.png("effects/Effect/eff301/f002.png", 40, 20));
     content.dir.write("effects/Effect/eff301/pivot.json", R"({"pivotX": 0.25, "pivotY": 0.5})");
-    ASSERT_TRUE(content.png("effects/Effect/eff302/f000.png", 40, 20));
+    ASSERT_NO_FATAL_FAILURE(content.png("effects/Effect/eff302/f000.png", 40, 20));
     content.dir.write("effects/Effect/eff302/pivot.json", R"({"pivotX": "left"})");
     float px = 0, py = 0;
 
@@ -214,7 +214,8 @@ TEST_F(EffectFrameLookup, PivotsAreReadOncePerFolder) {
 }
 
 TEST_F(EffectFrameLookup, NoWaitQueuesAndPurpleShieldRecolours) {
-    ASSERT_TRUE(content.png("effects/Effect/eff006/f003.png", 10, 10, [](int, int) { return 0xFFFFFFFFu; }));
+    ASSERT_NO_FATAL_FAILURE(
+        content.png("effects/Effect/eff006/f003.png", 10, 10, [](int, int) { return 0xFFFFFFFFu; }));
     content.dir.write("effects/Effect/eff006/pivot.json", R"({"pivotX": 0, "pivotY": 1})");
     float px = -1, py = -1;
     // Not decoded yet: asked for urgently, nothing this time.

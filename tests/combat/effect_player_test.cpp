@@ -249,8 +249,8 @@ struct EffectLayersTest : EffectPlayerTest {
 
 TEST_F(EffectLayersTest, BelowItemsAndTopFrames) {
     for (int f : {11, 21})
-        ASSERT_TRUE(content.png("effects/Effect/eff001/f0" + std::to_string(f) + ".png", 10, 10,
-                                [](int, int) { return 0xFF00FF00u; }));
+        ASSERT_NO_FATAL_FAILURE(content.png("effects/Effect/eff001/f0" + std::to_string(f) + ".png", 10, 10,
+                                            [](int, int) { return 0xFF00FF00u; }));
     content.dir.write("effects/Effect/eff001/pivot.json", R"({"pivotX": 0.5, "pivotY": 0})");
     float px, py;
     // Decode both now, as the prefetch would have done by the time they show.

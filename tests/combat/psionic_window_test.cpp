@@ -264,7 +264,7 @@ TEST_F(PsiWindow, UseClosesTheListAndCasts) {
 TEST_F(PsiWindow, CompactListShowsTheFirstSixteen) {
     for (int32_t id = 1; id <= 17; ++id) {
         know(id);
-        ASSERT_TRUE(solid("psi_round/psi" + std::to_string(id) + ".png", 16, 16, argb(0, 200, 0)));
+        ASSERT_NO_FATAL_FAILURE(solid("psi_round/psi" + std::to_string(id) + ".png", 16, 16, argb(0, 200, 0)));
     }
     ownList(40);  // repaired to the first row
     std::vector<size_t> fans;
@@ -294,8 +294,8 @@ TEST_F(PsiWindow, LearnModeColoursWhatFallsShort) {
 }
 
 TEST_F(PsiWindow, RefusedLearnButtonLooksDisabledInEveryKit) {
-    solid("ui_new/mobile/btn_disabled.png", 30, 30, argb(200, 0, 0));
-    solid("ui_new/mobile/btn_normal.png", 30, 30, argb(0, 0, 200));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/btn_disabled.png", 30, 30, argb(200, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/btn_normal.png", 30, 30, argb(0, 0, 200)));
     learnList({LearnablePsionic{33, 99, 0, 0, 1}}, 0);
     const Rect b = geometry().action;
     game->drawPsionicWindow();

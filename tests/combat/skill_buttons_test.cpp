@@ -200,8 +200,8 @@ TEST_F(SkillOverlay, UnknownPsionicGetsNoOverlay) {
 }
 
 TEST_F(SkillOverlay, EmptySlotSuggestsTheServersPsionicDarkened) {
-    mobileSkillRing();
-    ASSERT_TRUE(solid("psi_round/psi9.png", 32, 32, kGreen));
+    ASSERT_NO_FATAL_FAILURE(mobileSkillRing());
+    ASSERT_NO_FATAL_FAILURE(solid("psi_round/psi9.png", 32, 32, kGreen));
     game->combat.defaultSlotOrder = {SlotOrderEntry{9, 30}};
     struct Case {
         int32_t level;
@@ -222,8 +222,8 @@ TEST_F(SkillOverlay, EmptySlotSuggestsTheServersPsionicDarkened) {
 }
 
 TEST_F(SkillOverlay, FilledSlotDrawsItsIconAndOverlayInTheMobileRing) {
-    mobileSkillRing();
-    ASSERT_TRUE(solid("psi_round/psi5.png", 32, 32, kGreen));
+    ASSERT_NO_FATAL_FAILURE(mobileSkillRing());
+    ASSERT_NO_FATAL_FAILURE(solid("psi_round/psi5.png", 32, 32, kGreen));
     know(5);
     game->combat.psiSlots[2] = 5;
     game->combat.lastCastAt = 98.5f;
@@ -241,13 +241,12 @@ TEST_F(SkillOverlay, FilledSlotDrawsItsIconAndOverlayInTheMobileRing) {
 }
 
 TEST_F(SkillOverlay, KitRingLiesOverTheIconAtItsInnerRect) {
-    kitPiece("hud_skill_ring", kRed, {}, 50, 50);
-    ASSERT_TRUE(png("ui_new/kitA2026/hud_skill_ring.png", 50, 50, [](int x, int y) {
-        return x < 6 || y < 6 || x >= 44 || y >= 44 ? 0xFFFF0000u : 0u;
-    }));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_skill_ring", kRed, {}, 50, 50));
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/kitA2026/hud_skill_ring.png", 50, 50,
+                                [](int x, int y) { return x < 6 || y < 6 || x >= 44 || y >= 44 ? 0xFFFF0000u : 0u; }));
     loadKit();
-    mobileSkillRing(kGreen);  // not used with the kit's ring
-    ASSERT_TRUE(solid("psi_round/psi5.png", 32, 32, argb(0, 0, 255)));
+    ASSERT_NO_FATAL_FAILURE(mobileSkillRing(kGreen));  // not used with the kit's ring
+    ASSERT_NO_FATAL_FAILURE(solid("psi_round/psi5.png", 32, 32, argb(0, 0, 255)));
     know(5);
     game->combat.psiSlots[0] = 5;
     Shapes rec;

@@ -8,6 +8,7 @@
 #include "content/StartupWork.h"
 #include "core/BuildConfig.h"
 #include "core/Prefs.h"
+#include "tests/assets/picture_fixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,11 +32,9 @@ const char* const kChineseFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Reg
 
 uint32_t argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
+// A failed write is fatal (writePicture): callers wrap this in ASSERT_NO_FATAL_FAILURE.
 void solidPng(const std::string& path, int w, int h, uint32_t colour) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, colour);
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    test::writePicture(path, w, h, [colour](int, int) { return colour; });
 }
 
 TEST(FirstScreenRules, ButtonsByQuestionAndState) {
@@ -167,13 +166,15 @@ struct Painter : ::testing::Test {
     }
     void kit(bool withBackground = true) {
         std::string f = assets.file("loading/");
-        if (withBackground) solidPng(f + "loading_bg.jpg", 64, 36, background);
-        solidPng(f + "kit_glass.png", 200, 200, argb(0, 0, 0));
-        solidPng(f + "kit_panel.png", 200, 200, panel);
-        solidPng(f + "kit_btn_gold.png", 120, 96, gold);
-        solidPng(f + "kit_btn.png", 120, 96, plain);
-        solidPng(f + "bar_track.png", 100, 64, track);
-        solidPng(f + "bar_fill.png", 80, 48, fill);
+        if (withBackground) {
+            ASSERT_NO_FATAL_FAILURE(solidPng(f + "loading_bg.jpg", 64, 36, background));
+        }
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "kit_glass.png", 200, 200, argb(0, 0, 0)));
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "kit_panel.png", 200, 200, panel));
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "kit_btn_gold.png", 120, 96, gold));
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "kit_btn.png", 120, 96, plain));
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "bar_track.png", 100, 64, track));
+        ASSERT_NO_FATAL_FAILURE(solidPng(f + "bar_fill.png", 80, 48, fill));
         setLoadingBackground(f + "loading_bg.jpg");
     }
     void paint(const FirstScreenView& v, const std::string& shot) {
@@ -186,7 +187,7 @@ struct Painter : ::testing::Test {
 };
 
 TEST_F(Painter, DialogPanelAndButtons) {
-    kit();
+    ASSERT_NO_FATAL_FAILURE(kit());
     FirstScreenView v;
     v.state = stateFailed;
     v.picturesFromBefore = true;
@@ -211,7 +212,7 @@ TEST_F(Painter, DialogPanelAndButtons) {
 }
 
 TEST_F(Painter, UpdateQuestionsShowTheirTitleDetailAndTwoButtons) {
-    kit();
+    ASSERT_NO_FATAL_FAILURE(kit());
     const uint32_t titleGold = argb(255, 217, 102), titleOrange = argb(255, 170, 120);
     const struct {
         int question;
@@ -255,7 +256,7 @@ TEST_F(Painter, UpdateQuestionsShowTheirTitleDetailAndTwoButtons) {
 }
 
 TEST_F(Painter, APressedButtonShrinksAndDarkens) {
-    kit();
+    ASSERT_NO_FATAL_FAILURE(kit());
     FirstScreenView v;
     v.question = questionStorage;
     v.freeMb = 12;
@@ -275,7 +276,7 @@ TEST_F(Painter, APressedButtonShrinksAndDarkens) {
 }
 
 TEST_F(Painter, ProgressShowsTheBarAndNoButtons) {
-    kit();
+    ASSERT_NO_FATAL_FAILURE(kit());
     FirstScreenView v;
     v.state = stateDownloading;
     v.bytesDone = 3 << 20;
@@ -296,7 +297,7 @@ TEST_F(Painter, ProgressShowsTheBarAndNoButtons) {
 }
 
 TEST_F(Painter, CheckingSweepsAndTheTitleStandsInForAMissingPicture) {
-    kit(false);
+    ASSERT_NO_FATAL_FAILURE(kit(false));
     FirstScreenView v;
     v.state = stateChecking;
     paint(v, "checking-no-picture");
@@ -314,7 +315,7 @@ TEST_F(Painter, CheckingSweepsAndTheTitleStandsInForAMissingPicture) {
 }
 
 TEST_F(Painter, TheBarFontsFollowTheWindowHeight) {
-    kit();
+    ASSERT_NO_FATAL_FAILURE(kit());
     FirstScreenView v;
     v.state = stateDone;
     // Rows with label ink near the label line, for a window height.

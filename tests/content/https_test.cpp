@@ -442,17 +442,24 @@ TEST_F(HttpsReuseTest, AnAnswerLeftUnfinishedClosesItsConnection) {
         SCOPED_TRACE(c.what);
         cdn.setSwitches("");
         ASSERT_EQ(httpsGet(cdn.base() + "/c/f/pics/small.png", mib, -1, 0, 3000, 15000, "").status, 200);
-        const int kept = connectionOf(cdn.requests().back());
+        // The server logs each request before its answer: one more line for each call.
+        const auto good = cdn.requests();
+        ASSERT_FALSE(good.empty());
+        const int kept = connectionOf(good.back());
         cdn.setSwitches(c.switches);
         ContentAnswer bad = httpsGet(cdn.base() + "/c/f/pics/big.bin", c.maxBytes, c.first, c.last, 3000, c.stallMs, "");
         EXPECT_EQ(bad.status, -1);
-        EXPECT_EQ(connectionOf(cdn.requests().back()), kept);  // the failed call had the kept connection
+        const auto afterBad = cdn.requests();
+        ASSERT_EQ(afterBad.size(), good.size() + 1);
+        EXPECT_EQ(connectionOf(afterBad.back()), kept);  // the failed call had the kept connection
         cdn.setSwitches("");
         ContentAnswer next = httpsGet(cdn.base() + "/c/f/pics/big.bin", mib, -1, 0, 3000, 15000, "");
         EXPECT_EQ(next.status, 200);
         EXPECT_EQ(next.body, big);
+        const auto afterNext = cdn.requests();
+        ASSERT_EQ(afterNext.size(), good.size() + 2);
         if (c.closed) {
-            EXPECT_NE(connectionOf(cdn.requests().back()), kept);
+            EXPECT_NE(connectionOf(afterNext.back()), kept);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "content/LoadingBar.h"
 #include "content/LoadingKit.h"
 #include "support/Harness.h"
+#include "tests/assets/picture_fixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,11 +17,9 @@ namespace {
 
 uint32_t argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
+// A failed write is fatal (writePicture): callers wrap this in ASSERT_NO_FATAL_FAILURE.
 void solidPng(const std::string& path, int w, int h, uint32_t colour) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, colour);
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    test::writePicture(path, w, h, [colour](int, int) { return colour; });
 }
 
 bool near(uint32_t a, uint32_t b, int tolerance = 2) {
@@ -59,8 +58,8 @@ struct KitCase : ::testing::Test {
 };
 
 TEST_F(KitCase, RunnersFileIsReadForItsFirst511Bytes) {
-    solidPng(file("runner_me.png"), 64, 16, argb(255, 0, 0));
-    solidPng(file("runner_mob.png"), 64, 16, argb(0, 255, 0));
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("runner_me.png"), 64, 16, argb(255, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("runner_mob.png"), 64, 16, argb(0, 255, 0)));
     // The mob line starts at byte 505: cut at 511 it lacks fields and does not count.
     std::string text = "runner_me 4 10 16 16 8 8 2\n";
     text += std::string(505 - text.size() - 1, '#') + "\n";
@@ -77,7 +76,8 @@ TEST_F(KitCase, RunnersFileIsReadForItsFirst511Bytes) {
 }
 
 TEST_F(KitCase, BackgroundCoversAndShadesTheBottom) {
-    solidPng(file("loading_bg.jpg"), 1, 1, argb(200, 100, 50));  // 1 pixel: scaled, no division by zero
+    // 1 pixel: scaled, no division by zero.
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("loading_bg.jpg"), 1, 1, argb(200, 100, 50)));
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     drawLoadingBackground(sdl.renderer, 320, 200, 1.0f);
@@ -102,12 +102,10 @@ TEST_F(KitCase, WithoutABackgroundTheBaseColour) {
 
 TEST_F(KitCase, NineSliceCornersShrinkToHalfTheBox) {
     // A 30x30 picture: a red 10-pixel border around a blue middle.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, argb(255, 0, 0));
-    SDL_Rect mid{10, 10, 10, 10};
-    SDL_FillRect(s, &mid, argb(0, 0, 255));
-    IMG_SavePNG(s, file("kit_panel.png").c_str());
-    SDL_FreeSurface(s);
+    ASSERT_NO_FATAL_FAILURE(test::writePicture(file("kit_panel.png"), 30, 30, [](int x, int y) {
+        const bool middle = x >= 10 && x < 20 && y >= 10 && y < 20;
+        return middle ? argb(0, 0, 255) : argb(255, 0, 0);
+    }));
     LoadingKit& kit = loadLoadingKit(sdl.renderer);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
@@ -123,7 +121,7 @@ TEST_F(KitCase, NineSliceCornersShrinkToHalfTheBox) {
 }
 
 TEST_F(KitCase, ThreeSliceClipsAndANarrowSpanDrawsNothing) {
-    solidPng(file("bar_fill.png"), 60, 20, argb(0, 200, 0));
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("bar_fill.png"), 60, 20, argb(0, 200, 0)));
     LoadingKit& kit = loadLoadingKit(sdl.renderer);
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
@@ -159,8 +157,8 @@ TEST(LoadingBar, EasingAndSizes) {
 }
 
 TEST_F(KitCase, BarFillShowsItsTrueLengthAndTheOverlayClamps) {
-    solidPng(file("bar_track.png"), 100, 64, argb(20, 30, 40));
-    solidPng(file("bar_fill.png"), 80, 48, argb(250, 200, 50));
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("bar_track.png"), 100, 64, argb(20, 30, 40)));
+    ASSERT_NO_FATAL_FAILURE(solidPng(file("bar_fill.png"), 80, 48, argb(250, 200, 50)));
     test::DrivenClock clock;
     clock.advanceMs(5000);
     shownFraction() = 0.25f;

@@ -395,6 +395,7 @@ TEST_F(PictureCdnTest, FilesAndPacksComeUnderVersionedAddresses) {
     ASSERT_TRUE(fetchPictureFile(name, e));
     EXPECT_EQ(platform::readWholeFile(contentPath(name)), std::string(2000, '2'));
     EXPECT_EQ(test::mtimeOf(contentPath(name)), e.time);
+    ASSERT_FALSE(cdn.targets().empty());  // the log only grows: each back() below has a line
     EXPECT_EQ(cdn.targets().back(),
               "/c/f/pics/a/two%20with%20space.png?v=" + std::to_string(e.time) + "-" + std::to_string(e.size));
 

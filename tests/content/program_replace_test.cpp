@@ -79,7 +79,7 @@ const std::string& replaceOldBytes() {
 
 TEST(ProgramReplace, OldBecomesNewWithTheSameCommandLine) {
     ReplaceSetup r(0750);
-    r.offer(replaceNewBytes(), replaceNewBytes());
+    ASSERT_NO_FATAL_FAILURE(r.offer(replaceNewBytes(), replaceNewBytes()));
     auto run = r.run({"-size", "800 600", "a word  with  blanks", "", "-lang", "zh"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("state 4 code 0"), std::string::npos) << run.output;
@@ -134,7 +134,7 @@ TEST(ProgramReplace, FailuresLeaveAProgramThatRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReplaceSetup r;
-        r.offer(c.offered, c.checked);
+        ASSERT_NO_FATAL_FAILURE(r.offer(c.offered, c.checked));
         if (c.offered.empty()) fs::remove(r.download);
         auto run = r.run({"-fps"});
         EXPECT_EQ(run.exitCode, c.code) << run.output;
@@ -151,7 +151,7 @@ TEST(ProgramReplace, FailuresLeaveAProgramThatRuns) {
 
     // The program's folder refuses the rename: not set aside, nothing changed.
     ReplaceSetup r;
-    r.offer(replaceNewBytes(), replaceNewBytes());
+    ASSERT_NO_FATAL_FAILURE(r.offer(replaceNewBytes(), replaceNewBytes()));
     bool refused = replaceRefuseRenames(r.folder.path, true) || (::geteuid() != 0 && ::chmod(r.folder.path.c_str(), 0555) == 0);
     if (!refused) {
         // Without a way to lock the folder, a folder standing at the set-aside name refuses it as well.

@@ -2,11 +2,15 @@
 // that used up its deadline is asked for again, and each such failure has its line. Only a connection
 // that closed before any byte of the answer is worth a second request.
 #include "content/CdnFixture.h"
+#include "content/DataPack.h"
 #include "content/Http.h"
 #include "content/Index.h"
 #include "content/Module.h"
 #include "content/PictureCdn.h"
 #include "content/Progress.h"
+#include "core/Sha256.h"
+
+#include "Packs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@ struct SilentServerCase : ::testing::Test {
     test::ScopedCwd in{store.path};
     void TearDown() override {
         module().pictureBase.clear();
+        module().cdnBase.clear();
         resetRun();
     }
     size_t logged(const std::string& text) const { return test::linesWith(test::readLines(store.file("client.log")), text); }
@@ -128,6 +133,63 @@ TEST_F(SilentServerCase, TheIndexIsAskedPlainlyOnlyAfterAConnectionClosedEarly) 
             EXPECT_NE(lines[1].find("inm=- "), std::string::npos) << lines[1];
         }
         EXPECT_EQ(logged("index: none from the server (-1): folder listings instead"), 1u);
+        resetRun();
+        std::filesystem::remove(store.file("client.log"));
+    }
+}
+
+// The picture server's copy of the data pack is confirmed with a conditional request; when that gets
+// no answer, the plain request follows only after a connection that closed before any byte.
+TEST_F(SilentServerCase, TheDataPackIsAskedPlainlyOnlyAfterAConnectionClosedEarly) {
+    test::TrustTestCa trust;
+    const std::string pack = contentgen::zlibCompress(contentgen::dpak({{"items.json", tree.dir.read("items.json")}}));
+    tree.dir.write("_cdn/datapack/p.z", pack);
+    Sha256 sha;
+    sha.update(pack.data(), pack.size());
+    const std::string packSha256 = sha256Hex(sha);
+    test::CdnServerProcess cdn(tree.dir.path);
+    ASSERT_NE(cdn.port, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        size_t asks;
+        const char* line;  // the failure's line, once
+    } cases[] = {
+        {"silent", {"--fault", "silent:/datapack"}, 1, "[content] no answer in 2 s: /datapack"},
+        {"trickling", {"--fault", "liar:/datapack", "--claim-length", "67108863", "--trickle-ms", "300"}, 1,
+         "[content] answer too slow (2 s): /datapack"},
+        {"closed before any byte", {"--fault", "refuse:/datapack"}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<test::ContentServerProcess> server;
+        server.emplace(tree.dir.path, c.args);
+        ASSERT_NE(server->port, 0);
+        test::setUpContent(store.path, server->port);
+        pin().dataPackTag = "\"dp-1\"";
+        pin().dataPackSha256 = packSha256;
+        pin().dataPackPath = "datapack/p.z";
+        module().cdnBase = cdn.base();
+        test::ShortAnswerGrace grace(silentGraceMs);
+        const size_t cdnAsksBefore = cdn.count("/datapack/p.z");
+        int written = 0;
+        int64_t received = 7;
+        const bool inTime = test::endsWithin(
+            20000, [&] { written = loadDataPack(received); }, [&] { server.reset(); });
+        ASSERT_TRUE(inTime) << "still waiting after 20 s";
+        EXPECT_EQ(written, -1);
+        EXPECT_EQ(received, 0);
+        EXPECT_EQ(cdn.count("/datapack/p.z"), cdnAsksBefore + 1);
+        const auto lines = server->requests();
+        ASSERT_EQ(lines.size(), c.asks);
+        EXPECT_NE(lines[0].find("inm=\"dp-1\""), std::string::npos) << lines[0];
+        if (c.line) {
+            EXPECT_EQ(logged(c.line), 1u);
+        } else {
+            EXPECT_NE(lines[1].find("inm=- "), std::string::npos) << lines[1];
+        }
+        EXPECT_EQ(logged("data pack: the server answered -1 to cdn's copy"), 1u);
+        EXPECT_EQ(logged("data pack: none from the server (-1)"), 1u);
         resetRun();
         std::filesystem::remove(store.file("client.log"));
     }

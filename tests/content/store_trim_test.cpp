@@ -60,7 +60,7 @@ struct Store {
 
 TEST(StoreTrim, ExactlyTheLimitStaysButPartFilesGo) {
     Store store;
-    store.fill();
+    ASSERT_NO_FATAL_FAILURE(store.fill());
     EXPECT_EQ(trimPictureStore(), 0);
     EXPECT_FALSE(store.has("world/MAP0009/half.png.part"));
     EXPECT_EQ(store.total(), 1536 * mib);
@@ -68,8 +68,8 @@ TEST(StoreTrim, ExactlyTheLimitStaysButPartFilesGo) {
 
 TEST(StoreTrim, OneByteMoreTrimsToJustBelowTheLowerLimitOldestFirst) {
     Store store;
-    store.fill();
-    store.put("world/MAP0004/one.bin", 1, now);
+    ASSERT_NO_FATAL_FAILURE(store.fill());
+    ASSERT_NO_FATAL_FAILURE(store.put("world/MAP0004/one.bin", 1, now));
     int removed = trimPictureStore();
     int64_t left = store.total();
     EXPECT_LE(left, 1024 * mib);

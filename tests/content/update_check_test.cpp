@@ -311,7 +311,7 @@ TEST_F(UpdateFlow, OnlyAnExactYesTakesTheOfferWithoutAsking) {
         EXPECT_EQ(next(), questionUpdateOffered);
         EXPECT_EQ(std::string(progress.text), "0.1.46  >  Spring-47    0.0 MB");
         progress.question = answerNotNow;
-        finish();
+        ASSERT_NO_FATAL_FAILURE(finish());
     }
     test::ScopedEnv answer("TORVANEX_UPDATE", "yes");
     ended = false;

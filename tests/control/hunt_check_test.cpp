@@ -216,7 +216,8 @@ TEST_F(HuntCheckPixels, OneLineOnAWideScreenTwoOnANarrowOneNothingWithoutAValue)
 TEST_F(HuntCheckPixels, FingerPicturesOverTheMonsterOnlyWhileItIsInView) {
     for (int n = 91; n <= 97; ++n) {
         const uint32_t colour = n == 91 ? 0xFFFF0000u : 0xFF0000FFu;
-        content.png("ui/cursor/c" + std::to_string(n) + ".png", 52, 52, [colour](int, int) { return colour; });
+        ASSERT_NO_FATAL_FAILURE(
+            content.png("ui/cursor/c" + std::to_string(n) + ".png", 52, 52, [colour](int, int) { return colour; }));
     }
     game->cameraX = game->cameraY = 0;
     Entity& m = game->entities[1234];

@@ -138,7 +138,7 @@ struct AttackButtonLooks : KitFixture {
     }
     // An item of the table with a solid (tile) picture of its own.
     void itemWith(int32_t id, int32_t pic, uint32_t colour) {
-        ASSERT_TRUE(solid("items/pic" + std::to_string(pic) + ".png", 32, 32, colour));
+        ASSERT_NO_FATAL_FAILURE(solid("items/pic" + std::to_string(pic) + ".png", 32, 32, colour));
         ItemInfo info;
         info.pic = pic;
         game->data.items[id] = info;
@@ -149,7 +149,7 @@ struct AttackButtonLooks : KitFixture {
         game->items.worn[slot].durability = 10;
     }
     void knowPsionic(int32_t id, uint32_t colour) {
-        ASSERT_TRUE(solid("psi_round/psi" + std::to_string(id) + ".png", 32, 32, colour));
+        ASSERT_NO_FATAL_FAILURE(solid("psi_round/psi" + std::to_string(id) + ".png", 32, 32, colour));
         game->combat.psionics.push_back(Psionic{id, 3, 1, 10, 1000, 3});
         game->items.pp = 100;  // enough for any cost: no dark PP disc over the icon
     }
@@ -175,8 +175,8 @@ TEST_F(AttackButtonLooks, PsionicFillsTheButtonAndTheWeaponMovesToTheLowerLeft) 
 }
 
 TEST_F(AttackButtonLooks, PlainFaceWithoutPsionicOrWeapon) {
-    kitPiece("hud_attack", kBlue);
-    kitPiece("hud_icon_attack", kYellow);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_attack", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_icon_attack", kYellow));
     loadKit();
     game->drawAttackButton(button);
     EXPECT_EQ(px(150, 110), kYellow) << "the attack icon in a square of 9/16";
@@ -202,7 +202,7 @@ TEST_F(AttackButtonLooks, SpareWeaponButtonOnlyForAnItemOfTheTable) {
 }
 
 TEST_F(AttackButtonLooks, SunGlowPulsesAdditivelyAroundTheCentre) {
-    ASSERT_TRUE(solid("ui_new/fx/sun_glow.png", 64, 64, argb(255, 255, 255)));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/fx/sun_glow.png", 64, 64, argb(255, 255, 255)));
     const Rect r{100, 60, 40, 40};  // a glow 70 wide about (120, 80)
     game->now = 0;                  // alpha 0.72
     game->drawSunGlow(r);

@@ -88,7 +88,7 @@ struct NoticeToast : GameUi {
     std::string savedKit = kitName;
     void SetUp() override {
         GameUi::SetUp();
-        content.png("ui_new/kitA2026/toast.png", 16, 16, [](int, int) { return 0xFF2080C0u; });
+        ASSERT_NO_FATAL_FAILURE(content.png("ui_new/kitA2026/toast.png", 16, 16, [](int, int) { return 0xFF2080C0u; }));
         content.dir.write("ui_new/kitA2026/kit.json", "{\"pieces\": {\"win_toast\": {\"file\": \"toast.png\"}}}");
         kitName = chosenKitDefault;
         g->ui.kit.load(g->assets, sdl.renderer);

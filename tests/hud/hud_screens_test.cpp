@@ -50,7 +50,8 @@ struct HudScreens : ::testing::TestWithParam<std::tuple<bool, bool>> {
         if (kit()) {
             ASSERT_TRUE(copyGeneratedWorld(content.dir.path));
         }
-        content.png("items/pic900.png", 32, 32, [](int x, int y) { return (x + y) % 8 < 4 ? 0xFFE0A030u : 0xFF803010u; });
+        ASSERT_NO_FATAL_FAILURE(content.png("items/pic900.png", 32, 32,
+                                            [](int x, int y) { return (x + y) % 8 < 4 ? 0xFFE0A030u : 0xFF803010u; }));
         kitName = chosenKitDefault;
         g = worldGame();
         link.install(*g);

@@ -46,8 +46,9 @@ struct HudWidgets : KitFixture {
         hud::resetTileClasses();
         KitFixture::TearDown();
     }
+    // A failed write has failed the test already; the picture is then null.
     Picture* picture(const std::string& name, int w, int h, const PixelFn& fill) {
-        EXPECT_TRUE(png(name, w, h, fill));
+        png(name, w, h, fill);
         Picture* p = game->assets.texture(name, true);
         EXPECT_NE(p, nullptr) << name;
         return p;
@@ -290,10 +291,10 @@ Rect vertexBounds(const std::vector<SDL_Vertex>& vertices) {
 }
 
 TEST_F(HudWidgets, SkillSlotInTheWindowLookRingsTheIconAbove) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("hud_skill_ring", kRed, {}, 50, 50);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_skill_ring", kRed, {}, 50, 50));
     // A ring 6 wide with a clear middle.
-    ASSERT_TRUE(png("ui_new/kitA2026/hud_skill_ring.png", 50, 50, [](int x, int y) {
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/kitA2026/hud_skill_ring.png", 50, 50, [](int x, int y) {
         const bool edge = x < 6 || y < 6 || x >= 44 || y >= 44;
         return edge ? 0xFFFF0000u : 0u;
     }));
@@ -313,9 +314,9 @@ TEST_F(HudWidgets, SkillSlotInTheWindowLookRingsTheIconAbove) {
 }
 
 TEST_F(HudWidgets, SkillSlotWithoutTheWindowLookInsetsTheIconOnTheSlotPicture) {
-    kitPiece("hud_skill_ring", kRed);  // a ring alone is not the window look
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_skill_ring", kRed));  // a ring alone is not the window look
     loadKit();
-    mobile("skill_slot", kBlue);
+    ASSERT_NO_FATAL_FAILURE(mobile("skill_slot", kBlue));
     ASSERT_TRUE(solidPicture("psi_round/psi4.png", kGreen));
     GeometryRecorder rec;
     game->drawSkillSlot(4, Rect{100, 0, 60, 60}, false);
@@ -345,10 +346,12 @@ struct ItemTile : HudWidgets {
         return r;
     }
     // Opaque to the corners: a tile.
-    void tilePicture(int32_t pic, uint32_t colour) { ASSERT_TRUE(solid("items/pic" + std::to_string(pic) + ".png", 32, 32, colour)); }
+    void tilePicture(int32_t pic, uint32_t colour) {
+        ASSERT_NO_FATAL_FAILURE(solid("items/pic" + std::to_string(pic) + ".png", 32, 32, colour));
+    }
     // A clear 3-pixel border round the colour: an icon.
     void iconPicture(int32_t pic, uint32_t colour) {
-        ASSERT_TRUE(png("items/pic" + std::to_string(pic) + ".png", 40, 40, [colour](int x, int y) {
+        ASSERT_NO_FATAL_FAILURE(png("items/pic" + std::to_string(pic) + ".png", 40, 40, [colour](int x, int y) {
             return x < 3 || y < 3 || x >= 37 || y >= 37 ? 0u : colour;
         }));
     }
@@ -455,12 +458,12 @@ TEST_F(ItemTile, TileAnswerFromADecoderThread) {
 // ---- Round HUD button ----
 
 TEST_F(HudWidgets, ButtonFaceFallsBackThroughOnPieceMobilePictures) {
-    kitPiece("btn_a", kBlue);
-    kitPiece("btn_a_on", kRed);
-    kitPiece("btn_b", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("btn_a", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("btn_a_on", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("btn_b", kGreen));
     loadKit();
-    mobile("radio_on", kYellow);
-    mobile("skill_slot", argb(128, 128, 128));
+    ASSERT_NO_FATAL_FAILURE(mobile("radio_on", kYellow));
+    ASSERT_NO_FATAL_FAILURE(mobile("skill_slot", argb(128, 128, 128)));
     struct Case {
         const char* piece;
         bool selected;
@@ -496,8 +499,8 @@ TEST_F(HudWidgets, ButtonInsideAPressScopeRegistersNoSecondBox) {
 }
 
 TEST_F(HudWidgets, ButtonIconIsNineSixteenthsDimmedOrTinted) {
-    kitPiece("btn", kBlue);
-    kitPiece("ico", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("btn", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("ico", kWhite));
     loadKit();
     // 48 * 9 / 16 = 27: the square (10, 10, 27, 27) inside the button.
     game->drawHudButton("btn", "ico", Rect{0, 0, 48, 48}, "label", false, 12, false);
@@ -515,9 +518,9 @@ TEST_F(HudWidgets, ButtonIconIsNineSixteenthsDimmedOrTinted) {
     EXPECT_NEAR(static_cast<int>(dimmed & 0xFF), 255, 1);
 
     pieces.clear();
-    kitPiece("btn", kBlue);
-    kitPiece("ico", kWhite);
-    kitPiece("win_panel_glass", kBlack);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("btn", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("ico", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", kBlack));
     loadKit();
     game->drawHudButton("btn", "ico", Rect{150, 0, 48, 48}, "", true, 12, false);
     EXPECT_EQ(px(174, 24), kWhite) << "the glass kit keeps the icon white";
@@ -539,8 +542,8 @@ TEST_F(HudWidgets, ButtonLabelColourWhenTheIconIsMissing) {
 }
 
 TEST_F(HudWidgets, TileIconCoversTheButtonAndItsLabelSitsBelow) {
-    kitPiece("tile_bag", kGreen);
-    kitPiece("hud_menu_sel", kRed, "", 16, 16);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("tile_bag", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_menu_sel", kRed, "", 16, 16));
     loadKit();
     ASSERT_NE(game->ui.kit.find("tile_bag")->file.find("/tile_"), std::string::npos);
     game->drawHudButton("btn", "tile_bag", Rect{10, 10, 60, 60}, "Bag", false, 12, false);
@@ -555,17 +558,17 @@ TEST_F(HudWidgets, TileIconCoversTheButtonAndItsLabelSitsBelow) {
 }
 
 TEST_F(HudWidgets, SelectedTileFallsBackToTheMobileSquare) {
-    kitPiece("tile_bag", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("tile_bag", kGreen));
     loadKit();
-    mobile("slot_square", kYellow);
+    ASSERT_NO_FATAL_FAILURE(mobile("slot_square", kYellow));
     game->drawHudButton("btn", "tile_bag", Rect{10, 10, 60, 60}, "···", true, 12, false);
     EXPECT_EQ(px(40, 40), kYellow);
 }
 
 TEST_F(HudWidgets, PieceFromHudFolder) {
     kitFile("ui_new/kitA2026/kit.json", R"("hud_a": {"file": "hud/a.png"}, "win_b": {"file": "b.png"})");
-    solid("ui_new/kitA2026/hud/a.png", 8, 8, kRed);
-    solid("ui_new/kitA2026/b.png", 8, 8, kRed);
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kitA2026/hud/a.png", 8, 8, kRed));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kitA2026/b.png", 8, 8, kRed));
     game->ui.kit.load(game->assets, sdl.renderer);
     EXPECT_TRUE(hud::pieceFromHudFolder(game->ui.kit, "hud_a"));
     EXPECT_FALSE(hud::pieceFromHudFolder(game->ui.kit, "win_b"));

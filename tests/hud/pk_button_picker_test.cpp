@@ -55,9 +55,9 @@ struct HudLooks : KitFixture {
 };
 
 TEST_F(HudLooks, PkButtonUsesTheKitsOwnFacesWhenItHasBoth) {
-    kitPiece("hud_pk_on", kBlue);
-    kitPiece("hud_pk_off", kGreen);
-    kitPiece("hud_icon_pk", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_pk_on", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_pk_off", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_icon_pk", kWhite));
     loadKit();
     const Rect r = pk();
     game->drawHudPkButton();
@@ -70,8 +70,8 @@ TEST_F(HudLooks, PkButtonUsesTheKitsOwnFacesWhenItHasBoth) {
 }
 
 TEST_F(HudLooks, PkButtonFallsBackToTheIconWithOneKitFaceOnly) {
-    kitPiece("hud_pk_on", kBlue);
-    kitPiece("hud_icon_pk", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_pk_on", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_icon_pk", kWhite));
     loadKit();
     const Rect r = pk();
     game->drawHudPkButton();
@@ -103,8 +103,8 @@ TEST_F(HudLooks, PkButtonHiddenDrawsNothing) {
 struct PotionPickerLooks : HudLooks {
     void SetUp() override {
         HudLooks::SetUp();
-        solid("ui_new/mobile/item_slot.png", 20, 20, kBlue);
-        solid("ui_new/mobile/slot_square.png", 20, 20, kYellow);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/item_slot.png", 20, 20, kBlue));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/slot_square.png", 20, 20, kYellow));
         game->items.bagRows = 4;
     }
     // An item the bag can use, whichever wear the item rules in force take for one.

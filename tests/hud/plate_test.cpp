@@ -32,7 +32,7 @@ struct Plate : KitFixture {
     // The base kit's "bar_hp": white, its inner anchor the whole picture.
     void baseHpBar() {
         kitFile("ui_new/kit3/kit3.json", R"("bar_hp": {"file": "bar_hp.png", "anchors": {"inner": [0, 0, 100, 10]}})");
-        solid("ui_new/kit3/bar_hp.png", 100, 10, kWhite);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/kit3/bar_hp.png", 100, 10, kWhite));
         game->ui.kit.load(game->assets, sdl.renderer);
     }
     int count(Rect area, uint32_t colour) const {
@@ -57,7 +57,7 @@ TEST(PlateFraction, ClampsAndTreatsAnUnknownMaximumAsEmpty) {
 }
 
 TEST_F(Plate, HpBarDarkensTheEmptyPartOfItsInnerRect) {
-    baseHpBar();
+    ASSERT_NO_FATAL_FAILURE(baseHpBar());
     ASSERT_TRUE(game->drawPlateHpBar(Rect{10, 10, 100, 10}, 0.25f));
     EXPECT_EQ(px(20, 15), kWhite);
     EXPECT_EQ(px(34, 15), kWhite);
@@ -72,7 +72,7 @@ TEST_F(Plate, HpBarDarkensTheEmptyPartOfItsInnerRect) {
 }
 
 TEST_F(Plate, HpBarStaysInsideTheClipAlreadySetAndRestoresIt) {
-    baseHpBar();
+    ASSERT_NO_FATAL_FAILURE(baseHpBar());
     const SDL_Rect callers{10, 10, 60, 10};
     SDL_RenderSetClipRect(sdl.renderer, &callers);
     ASSERT_TRUE(game->drawPlateHpBar(Rect{10, 10, 100, 10}, 0.25f));
@@ -94,7 +94,7 @@ TEST_F(Plate, HpBarStaysInsideTheClipAlreadySetAndRestoresIt) {
 
 TEST_F(Plate, HpBarNeedsTheBaseKitsPiece) {
     EXPECT_FALSE(game->drawPlateHpBar(Rect{10, 10, 100, 10}, 0.5f));
-    kitPiece("bar_hp", kWhite);  // the chosen kit's own, not the base kit's
+    ASSERT_NO_FATAL_FAILURE(kitPiece("bar_hp", kWhite));  // the chosen kit's own, not the base kit's
     loadKit();
     EXPECT_FALSE(game->drawPlateHpBar(Rect{10, 10, 100, 10}, 0.5f));
     EXPECT_EQ(count(Rect{10, 10, 100, 10}, kBlack), 1000);
@@ -122,7 +122,7 @@ TEST_F(Plate, BackingAndExperienceLine) {
 }
 
 TEST_F(Plate, HpRowUsesTheBaseBarAndPpRowNever) {
-    baseHpBar();
+    ASSERT_NO_FATAL_FAILURE(baseHpBar());
     // HP bar (187, 40, 103, 13), PP bar (187, 53, 103, 13).
     struct Case {
         int32_t hp, maxHp;

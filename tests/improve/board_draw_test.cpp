@@ -20,8 +20,8 @@ struct SocketRingDraw : KitFixture {
     SocketRingDraw() : KitFixture(320, 240) {}
     void SetUp() override {
         KitFixture::SetUp();
-        kitPiece("win_panel_glass", kBlue);
-        kitPiece("fx_ring", kWhite);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", kBlue));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("fx_ring", kWhite));
         loadKit();
         game->options.lessMotion = true;
         game->now = 12.5f;
@@ -145,14 +145,14 @@ struct BoardPictures : KitFixture {
         }
     }
     void pictures() {
-        solid("ui_new/upgrade/up_board.png", 8, 8, kMagenta);
-        solid("ui_new/upgrade/up_board_lit.png", 8, 8, kCyan);
-        solid("ui_new/upgrade/acc_board.png", 8, 8, kRed);
-        solid("ui_new/upgrade/acc_board_lit.png", 8, 8, kYellow);
-        solid("ui_new/upgrade/up_socket.png", 8, 8, kBlue);
-        solid("ui_new/upgrade/up_socket_lit.png", 8, 8, kGreen);
-        solid("ui_new/upgrade/up_socket_big.png", 8, 8, kBlue);
-        solid("ui_new/upgrade/up_socket_big_lit.png", 8, 8, kGreen);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_board.png", 8, 8, kMagenta));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_board_lit.png", 8, 8, kCyan));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/acc_board.png", 8, 8, kRed));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/acc_board_lit.png", 8, 8, kYellow));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_socket.png", 8, 8, kBlue));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_socket_lit.png", 8, 8, kGreen));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_socket_big.png", 8, 8, kBlue));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/upgrade/up_socket_big_lit.png", 8, 8, kGreen));
     }
     void draw() {
         clear();
@@ -173,7 +173,7 @@ struct BoardPictures : KitFixture {
 };
 
 TEST_F(BoardPictures, TheEnhancementBoardLightsItsPicturesWhenReady) {
-    pictures();
+    ASSERT_NO_FATAL_FAILURE(pictures());
     enhancementReady();
     draw();
     EXPECT_EQ(px(pictureX, pictureY), kCyan);
@@ -196,7 +196,7 @@ TEST_F(BoardPictures, WithoutPicturesTheBoardsFallBack) {
 }
 
 TEST_F(BoardPictures, EveryBoardDrawsItsPicture) {
-    pictures();
+    ASSERT_NO_FATAL_FAILURE(pictures());
     struct Case {
         const char* what;
         std::function<void(Game&)> setup;

@@ -276,7 +276,7 @@ TEST_F(GachaWindowView, TheMenuButtonAsksForTheStateAndClosesAnOpenWindow) {
 }
 
 TEST_F(GachaWindowView, TabBarsAndGridCellsAreTintedByGrade) {
-    kitPiece("hud_more_panel", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));
     loadKit();
     GachaState& s = gacha();
     s.selectedId = 13;
@@ -354,7 +354,7 @@ TEST_F(GachaWindowView, TheMessageLineShowsForThreeSeconds) {
 }
 
 TEST_F(GachaWindowView, TheProbabilitySheetIsNarrowerOnANarrowScreen) {
-    kitPiece("hud_more_panel", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));
     loadKit();
     GachaState& s = gacha();
     s.gradeCount = 6;
@@ -375,7 +375,7 @@ TEST_F(GachaWindowView, TheProbabilitySheetIsNarrowerOnANarrowScreen) {
 }
 
 TEST_F(GachaWindowView, CompleteSetsAreHighlightedOnTheCollectionPage) {
-    kitPiece("hud_more_panel", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));
     loadKit();
     GachaState& s = gacha();
     CollectionSet done, open;
@@ -394,9 +394,9 @@ TEST_F(GachaWindowView, OwnedTransformationsStandInTheirCellsAndOthersAsSilhouet
     file("looks/looks.json", R"([{"id": 40, "dir": "stag"}])");
     file("looks/stag/look.json", R"({"pivotX": 20, "pivotY": 50, "w": 40, "h": 50, "top": 100,
         "actions": {"idle": {"frames": 8, "perDir": 1}}})");
-    solid("looks/stag/idle/f001.png", 40, 50, kGreen);  // direction 1
+    ASSERT_NO_FATAL_FAILURE(solid("looks/stag/idle/f001.png", 40, 50, kGreen));  // direction 1
     game->world.looks.loadIndex(game->assets);
-    kitPiece("hud_more_panel", kWhite);  // light cells, so a silhouette shows against them
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));  // light cells, so a silhouette shows against them
     loadKit();
     GachaState& s = gacha();
     s.catalogue[0].look = s.catalogue[1].look = 40;
@@ -426,7 +426,7 @@ TEST_F(GachaWindowView, TheTicketIconIsItsKitPieceOrAGoldWord) {
     EXPECT_GT(goldIn(Rect{0, 40, 78, 38}), 10) << "the word ends at the rect's right edge";
     EXPECT_EQ(goldIn(Rect{78, 0, 200, 120}), 0);
 
-    kitPiece("gacha_ticket", kBlue);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_ticket", kBlue));
     loadKit();
     clear();
     game->drawTicketIcon(icon, "Ticket", 255);

@@ -83,7 +83,7 @@ TEST_F(RevealDrawTest, TheDimFadesInOverItsTime) {
 }
 
 TEST_F(RevealDrawTest, CardsRiseFromBelowTheCentreIntoTheirSlots) {
-    kitPiece("gacha_card_back", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_card_back", kRed));
     loadKit();
     deal({1, 1}, 0);
     game->now = 0.44f;  // card 0 half way: ease 0.875, scale 0.93125
@@ -110,8 +110,8 @@ TEST_F(RevealDrawTest, CardsRiseFromBelowTheCentreIntoTheirSlots) {
 }
 
 TEST_F(RevealDrawTest, AFlipNarrowsTheCardAndShowsItsFrameFromHalfWay) {
-    kitPiece("gacha_card_back", kRed);
-    kitPiece("gacha_frame_1", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_card_back", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_frame_1", kGreen));
     loadKit();
     deal({1, 1}, 0);
     game->now = 5;
@@ -132,9 +132,9 @@ TEST_F(RevealDrawTest, AFlipNarrowsTheCardAndShowsItsFrameFromHalfWay) {
 }
 
 TEST_F(RevealDrawTest, TheGradeFrameFallsBackToGradeOneThenTheStandInFrame) {
-    kitPiece("gacha_frame_2", kBlue);  // effective grade 4's frame, fit 1.067
-    kitPiece("gacha_frame_1", kWhite);
-    kitPiece("hud_more_panel", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_frame_2", kBlue));  // effective grade 4's frame, fit 1.067
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_frame_1", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));
     loadKit();
     deal({4, 1}, 0);
     game->now = 5;
@@ -161,8 +161,8 @@ TEST_F(RevealDrawTest, TheGradeFrameFallsBackToGradeOneThenTheStandInFrame) {
 }
 
 TEST_F(RevealDrawTest, TheCardBackFallsBackToTheTintedStandInThenAPanel) {
-    kitPiece("gacha_card_back", kRed);
-    kitPiece("win_panel", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_card_back", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kWhite));
     loadKit();
     deal({1, 1}, 0);
     game->now = 3;
@@ -179,7 +179,7 @@ TEST_F(RevealDrawTest, TheCardBackFallsBackToTheTintedStandInThenAPanel) {
 }
 
 TEST_F(RevealDrawTest, TheGlowShowsTheGradeBeforeTheTurnAndDropsToAFractionAfter) {
-    kitPiece("gacha_glow", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_glow", kWhite));
     loadKit();
     deal({4, 1}, 0);
     game->now = 2.5f;  // the pulse of card 0 is at its rest: sin(2 pi 1.6 x 2.5) = 0
@@ -194,7 +194,7 @@ TEST_F(RevealDrawTest, TheGlowShowsTheGradeBeforeTheTurnAndDropsToAFractionAfter
 
 TEST_F(RevealDrawTest, WithoutTheGlowPieceTheGlowEffectFramesAreDrawn) {
     file("effects/effects.json", R"([{"name": "eff013", "ani": {"slots": [{"fps": 12, "seq": [[0]]}]}}])");
-    solid("effects/Effect/eff013/f000.png", 16, 16, kWhite);
+    ASSERT_NO_FATAL_FAILURE(solid("effects/Effect/eff013/f000.png", 16, 16, kWhite));
     loadKit();
     deal({4, 1}, 0);
     game->now = 2.5f;
@@ -205,7 +205,7 @@ TEST_F(RevealDrawTest, WithoutTheGlowPieceTheGlowEffectFramesAreDrawn) {
 
 // A hero card settling: its burst 1.6 x 178 square about the card, tinted, fading over 0.7 s.
 TEST_F(RevealDrawTest, TheSettleBurstIsTheKitPieceOrElseTheHeroBurstFrames) {
-    kitPiece("gacha_burst", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_burst", kWhite));
     loadKit();
     TransformKind kind;
     kind.id = 100;
@@ -231,7 +231,7 @@ TEST_F(RevealDrawTest, TheSettleBurstIsTheKitPieceOrElseTheHeroBurstFrames) {
 
     game->ui.kit.pieces.erase("gacha_burst");
     file("effects/effects.json", R"([{"name": "eff216", "ani": {"slots": [{"seq": [[0]]}]}}])");
-    solid("effects/Effect/eff216/f000.png", 16, 16, kWhite);
+    ASSERT_NO_FATAL_FAILURE(solid("effects/Effect/eff216/f000.png", 16, 16, kWhite));
     game->now = 5;
     frame();
     EXPECT_TRUE(revealNear(px(430, 30), 255, 70, 60)) << "the frames, centred: " << std::hex << px(430, 30);
@@ -241,7 +241,7 @@ TEST_F(RevealDrawTest, TheSettleBurstIsTheKitPieceOrElseTheHeroBurstFrames) {
 }
 
 TEST_F(RevealDrawTest, TheShowsCardReachesTheMiddleAt230WideIn045Seconds) {
-    kitPiece("gacha_card_back", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_card_back", kRed));
     loadKit();
     deal({1, 6}, 0);
     gacha().revealCards[1].revealedAt = 1;
@@ -264,7 +264,7 @@ TEST_F(RevealDrawTest, TheShowsCardReachesTheMiddleAt230WideIn045Seconds) {
 }
 
 TEST_F(RevealDrawTest, AMythChargesInTheLegendColourUntilItsCrack) {
-    kitPiece("gacha_glow", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_glow", kWhite));
     loadKit();
     tuning().sparks = 0;
     deal({6}, 0);
@@ -308,7 +308,7 @@ TEST_F(RevealDrawTest, TheImpactFlashIsTheGradeColourNearWhiteAndStartsAtLeastAt
 
 // Half way down the drop of a myth's pillar: its bottom at (1 - 0.25) x 360 - 20 = 250, 570 high.
 TEST_F(RevealDrawTest, ThePillarIsTheKitPieceTintedOrElseThePillarEffectOnItsPivot) {
-    kitPiece("gacha_pillar", kWhite, "", 10, 100);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_pillar", kWhite, "", 10, 100));
     loadKit();
     deal({6}, 0);
     gacha().revealCards[0].revealedAt = 1;
@@ -326,7 +326,7 @@ TEST_F(RevealDrawTest, ThePillarIsTheKitPieceTintedOrElseThePillarEffectOnItsPiv
 
     game->ui.kit.pieces.erase("gacha_pillar");
     file("effects/effects.json", R"([{"name": "eff1000", "ani": {"slots": [{"seq": [[0]]}]}}])");
-    solid("effects/Effect/eff1000/f000.png", 10, 100, kWhite);
+    ASSERT_NO_FATAL_FAILURE(solid("effects/Effect/eff1000/f000.png", 10, 100, kWhite));
     tuning().mythPillarFps = 1;
     frame();
     // Scale 5.7: the anchor (5, 80) of the picture on (568, 250).
@@ -337,9 +337,9 @@ TEST_F(RevealDrawTest, ThePillarIsTheKitPieceTintedOrElseThePillarEffectOnItsPiv
 }
 
 TEST_F(RevealDrawTest, ALegendFallsWithItsBoltUntintedAndStampsOnItsBanner) {
-    kitPiece("legend_bolt", kBlue, "", 10, 100);
-    kitPiece("gacha_pillar", kWhite, "", 10, 100);
-    kitPiece("banner_legend", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("legend_bolt", kBlue, "", 10, 100));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("gacha_pillar", kWhite, "", 10, 100));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("banner_legend", kGreen));
     loadKit();
     TransformKind kind;
     kind.id = 100;
@@ -580,7 +580,7 @@ struct RevealPrimitiveTest : KitFixture {
 };
 
 TEST_F(RevealPrimitiveTest, AGlowPieceIsAdditiveTintedAndKeepsItsAspect) {
-    kitPiece("ray", argb(100, 100, 100), "", 20, 10);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("ray", argb(100, 100, 100), "", 20, 10));
     loadKit();
     SDL_SetRenderDrawColor(sdl.renderer, 50, 50, 50, 255);
     SDL_RenderClear(sdl.renderer);
@@ -601,8 +601,8 @@ TEST_F(RevealPrimitiveTest, AGlowPieceIsAdditiveTintedAndKeepsItsAspect) {
 
 TEST_F(RevealPrimitiveTest, AnEffectFrameIsPickedByTimeAndPlacedByCentreOrPivot) {
     file("effects/effects.json", R"([{"name": "eff300", "ani": {"slots": [{"seq": [[0, 1]]}]}}])");
-    solid("effects/Effect/eff300/f000.png", 10, 20, kRed);
-    solid("effects/Effect/eff300/f001.png", 10, 20, kGreen);
+    ASSERT_NO_FATAL_FAILURE(solid("effects/Effect/eff300/f000.png", 10, 20, kRed));
+    ASSERT_NO_FATAL_FAILURE(solid("effects/Effect/eff300/f001.png", 10, 20, kGreen));
     game->drawEffectFrameAt(300, 0.05f, 10, 100, 100, 40, 0xFFFFFFFFu, 255, false, false);
     EXPECT_EQ(px(90, 80), kRed) << "20 x 40 centred";
     EXPECT_EQ(px(109, 119), kRed);

@@ -87,7 +87,7 @@ TEST_F(RuneRingDraw, LitValuesFollowTheSlotsOnlyWithRuneData) {
 TEST_F(RuneRingDraw, TheRingPictureIsDimmerWhileNothingIsLit) {
     draw();
     const uint32_t base = px(250, 430);
-    ASSERT_TRUE(solid("ui_new/rune/ring.png", 16, 16, argb(100, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/rune/ring.png", 16, 16, argb(100, 0, 0)));
     draw();
     EXPECT_NEAR(ringRed(px(250, 430)) - ringRed(base), 67, 2) << "added at alpha 170";
     EXPECT_EQ(ringGreen(px(250, 430)), ringGreen(base));

@@ -58,7 +58,7 @@ TEST_F(RuneWindowDraw, AnIconWithoutItsPictureIsATypeSquareInAGradeFrame) {
 }
 
 TEST_F(RuneWindowDraw, AnIconPictureByTypeAndClampedGradeIsDrawnFitted) {
-    ASSERT_TRUE(solid("ui_new/rune/rune_sup_6.png", 16, 16, kGreen));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/rune/rune_sup_6.png", 16, 16, kGreen));
     game->drawRuneIcon(Rect{10, 10, 60, 60}, runeDrawRune(8, 7), false);
     EXPECT_EQ(px(12, 12), kGreen);
     EXPECT_EQ(px(68, 68), kGreen);

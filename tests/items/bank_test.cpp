@@ -394,9 +394,9 @@ struct BankDrawing : KitFixture {
 
 // With the kit's gold button piece, confirm is drawn gold only once the typed amount is above 0.
 TEST_F(BankDrawing, ConfirmTurnsGoldOnceAnAmountIsTyped) {
-    kitPiece("win_panel", argb(40, 40, 40));
-    kitPiece("win_btn_gold", kRed);
-    kitPiece("hud_more_item", argb(0, 0, 200));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(40, 40, 40)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_btn_gold", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", argb(0, 0, 200)));
     loadKit();
     ASSERT_TRUE(game->hasWinPanel());
     game->items.money = 500;

@@ -94,7 +94,8 @@ struct StatusDraw : KitFixture {
         ScreenMetrics::uiScale = 1.0f;
         // Every skill icon one flat colour, so a darkened one is exact.
         for (int32_t id = 0; id <= 23; ++id)
-            png(statusSkillIconPath(statusSkillInfo(id)->icon), 32, 32, [](int, int) { return kIcon; });
+            ASSERT_NO_FATAL_FAILURE(
+                png(statusSkillIconPath(statusSkillInfo(id)->icon), 32, 32, [](int, int) { return kIcon; }));
         Game& g = *game;
         g.screen = 3;
         g.items.classicStatusWindow.open = true;

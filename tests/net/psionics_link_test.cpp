@@ -81,7 +81,9 @@ TEST_F(PsionicsLink, TheTeachersListOpensTheWindowAndTheLearnButtonSendsTheReque
     // The offer stays (the list is the teacher's), but the server teaches a known psionic only once.
     EXPECT_TRUE(click(geo.action));
     EXPECT_EQ(fake.waitFor("request 20 ", 2).size(), 2u);
-    EXPECT_EQ(fake.waitFor("event learn", 2).back(), "event learn refused 14 known");
+    const auto learned = fake.waitFor("event learn", 2);
+    ASSERT_EQ(learned.size(), 2u);
+    EXPECT_EQ(learned.back(), "event learn refused 14 known");
     ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
     for (int i = 0; i < 10; ++i) g.update(0.016f);
     EXPECT_EQ(g.items.money, 3800);
@@ -105,7 +107,9 @@ TEST_F(PsionicsLink, TheServerRefusesALessonItsRulesDoNotAllow) {
     for (uint8_t ground : {3, 2, 1}) g.send(makePacket(msg::MapTravelRequest, std::vector<uint8_t>{2, ground, 0}));
     ASSERT_TRUE(updateUntil([&] { return g.items.money == 1000; })) << g.items.money;
     learn(14);
-    EXPECT_EQ(fake.waitFor("event learn", 3).back(), "event learn refused 14 money");
+    const auto learned = fake.waitFor("event learn", 3);
+    ASSERT_EQ(learned.size(), 3u);
+    EXPECT_EQ(learned.back(), "event learn refused 14 money");
     ASSERT_NO_FATAL_FAILURE(requestsTaken(fake));
     for (int i = 0; i < 10; ++i) g.update(0.016f);
     EXPECT_EQ(g.combat.psionics.size(), 4u);

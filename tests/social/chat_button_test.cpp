@@ -28,8 +28,8 @@ struct ChatButtonDraw : KitFixture {
 };
 
 TEST_F(ChatButtonDraw, FaceLitOffTheNormalChannelOneRoundBox) {
-    kitPiece("hud_chat_btn", kBlue);
-    kitPiece("hud_chat_btn_on", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_btn", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_btn_on", kRed));
     loadKit();
     const Rect r = hud::chatButtonRect();
     ASSERT_GT(r.w, 0);

@@ -153,7 +153,7 @@ struct GuildMarksGame : ::testing::Test {
     // A 10 x 2 table of 16 x 12 cells offering marks 1-12, and a sheet of the given rows.
     void tenByTwo(int sheetRows, int sheetW = 160) {
         writeTable(R"({"cell": [16, 12], "cols": 10, "rows": 2, "ids": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]})");
-        ASSERT_TRUE(content.png(guildMarkSheetFile, sheetW, 12 * sheetRows, marksSheetPixels(16, 12)));
+        ASSERT_NO_FATAL_FAILURE(content.png(guildMarkSheetFile, sheetW, 12 * sheetRows, marksSheetPixels(16, 12)));
     }
     // Readiness on a new asset frame, as the frame loop would give it.
     bool readyNextFrame(int32_t n) {

@@ -34,7 +34,7 @@ struct MarkPickerDrawGame : WindowFixture {
         for (int32_t i = 1; i <= 40; ++i) ids += (i > 1 ? ", " : "") + std::to_string(i);
         std::ofstream(content.prepare(guildMarkTableFile))
             << R"({"cell": [16, 12], "cols": 10, "rows": 4, "ids": [)" + ids + "]}";
-        EXPECT_TRUE(content.png(guildMarkSheetFile, 160, 48, [](int x, int y) {
+        ASSERT_NO_FATAL_FAILURE(content.png(guildMarkSheetFile, 160, 48, [](int x, int y) {
             return x % 16 == 0 && y % 12 == 0 ? 0xFFFFFFFFu : contentgen::guildMarkCellColour(x / 16, y / 12);
         }));
     }
@@ -137,13 +137,15 @@ struct PickerKitDrawTest : KitFixture {
     PickerKitDrawTest() : KitFixture(1136, 640) {}
 
     void prepareGuild(bool selectionPiece) {
-        kitPiece("win_panel", kGreen);
-        kitPiece("hud_potion_slot", kWhite);
-        if (selectionPiece) kitPiece("win_slot_sel", kBlue);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("hud_potion_slot", kWhite));
+        if (selectionPiece) {
+            ASSERT_NO_FATAL_FAILURE(kitPiece("win_slot_sel", kBlue));
+        }
         loadKit();
         std::ofstream(content.prepare(guildMarkTableFile)) << R"({"cell": [16, 12], "cols": 10, "rows": 1, "ids": [1, 2, 3]})";
-        ASSERT_TRUE(content.png(guildMarkSheetFile, 160, 12,
-                                [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
+        ASSERT_NO_FATAL_FAILURE(content.png(
+            guildMarkSheetFile, 160, 12, [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
         game->screen = 3;
         game->ui.appearFactor = 1;
         ScreenMetrics::width = 1136;

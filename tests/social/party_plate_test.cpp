@@ -97,8 +97,8 @@ struct PartyPlateDraw : KitFixture {
         ScreenMetrics::uiScale = 1.0f;
         game->ownName = "Me";
         // The HP bar's gauge pictures: a blue track, a white fill the bar tints red.
-        solid("ui_new/mobile/gauge_track.png", 60, 10, kPlateTrack);
-        solid("ui_new/mobile/gauge_fill.png", 20, 10, kWhite);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/gauge_track.png", 60, 10, kPlateTrack));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/gauge_fill.png", 20, 10, kWhite));
     }
     void TearDown() override {
         hud::resetLayoutState();
@@ -312,13 +312,13 @@ TEST_F(PartyPlateDraw, BackgroundKitPieceTintedWarmWhenSelectedElseFieldOrDarkFi
     EXPECT_TRUE(nearColour({r.x + 3, r.y + 12}, 118, 106, 76));
 
     // The field picture nine-sliced instead of the fill.
-    solid("ui_new/mobile/field.png", 96, 48, kGreen);
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/field.png", 96, 48, kGreen));
     game->social.memberMenuIndex = -1;
     draw();
     EXPECT_EQ(px(probe.x, probe.y), kGreen);
 
     // The kit's plate piece: white, warm when selected.
-    kitPiece("hud_party_plate", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_party_plate", kWhite));
     loadKit();
     draw();
     EXPECT_EQ(px(probe.x, probe.y), kWhite);

@@ -233,8 +233,8 @@ TEST_F(PlayerMenuGame, AGuildRowMakesTheMenuHigherAndDropsTheGuildInvite) {
 
 TEST_F(PlayerMenuGame, TheGuildsMarkStandsLeftOfItsName) {
     std::ofstream(content.prepare(guildMarkTableFile)) << R"({"cell": [16, 12], "cols": 10, "rows": 1, "ids": [1, 2, 3]})";
-    ASSERT_TRUE(content.png(guildMarkSheetFile, 160, 12,
-                            [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
+    ASSERT_NO_FATAL_FAILURE(content.png(guildMarkSheetFile, 160, 12,
+                                        [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
     HeadlessSdl sdl{1136, 640};
     const uint32_t markBody = contentgen::guildMarkCellColour(2, 0) & 0xFFFFFF;  // mark 3
     g->openPlayerMenu(9);

@@ -40,9 +40,8 @@ struct SocialPanelGame : WindowFixture {
     }
     void markTable() {
         std::ofstream(content.prepare(guildMarkTableFile)) << R"({"cell": [16, 12], "cols": 10, "rows": 1, "ids": [1, 2, 3]})";
-        ASSERT_TRUE(content.png(guildMarkSheetFile, 160, 12, [](int x, int y) {
-            return contentgen::guildMarkCellColour(x / 16, y / 12);
-        }));
+        ASSERT_NO_FATAL_FAILURE(content.png(
+            guildMarkSheetFile, 160, 12, [](int x, int y) { return contentgen::guildMarkCellColour(x / 16, y / 12); }));
     }
 };
 

@@ -663,8 +663,8 @@ struct ExchangeWindowLooks : KitFixture {
         ScreenMetrics::height = 640;
         ScreenMetrics::safeLeft = ScreenMetrics::safeRight = 48;
         ScreenMetrics::uiScale = 1.0f;
-        kitPiece("win_panel", argb(40, 40, 40));
-        kitPiece("hud_more_item", kWhite);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(40, 40, 40)));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kWhite));
         loadKit();
         game->screen = 3;
         game->trade.exchange.open = true;

@@ -150,8 +150,8 @@ struct FortressWarPanelDraw : KitFixture {
         ScreenMetrics::uiScale = 1.0f;
         pcLayout = 0;
         hud::resetLayoutState();
-        solid("ui_new/mobile/gauge_track.png", 593, 96, kBlue);
-        solid("ui_new/mobile/gauge_fill.png", 8, 8, kWhite);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/gauge_track.png", 593, 96, kBlue));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/gauge_fill.png", 8, 8, kWhite));
         game->screen = 3;
         game->language = 0;
         Fortress f = warPanelFortress(4, true, 1);

@@ -77,11 +77,11 @@ struct DailyWindowView : KitFixture, ::testing::WithParamInterface<int> {
         return dailyFrame(ScreenMetrics::safeLeft, ScreenMetrics::width - ScreenMetrics::safeRight);
     }
     void pictures() {
-        solid("ui_new/daily/box_closed.png", 96, 96, kBoxClosed);
-        solid("ui_new/daily/box_open.png", 96, 96, kBoxOpen);
-        solid("ui_new/daily/box_ready.png", 96, 96, kBoxReady);
-        solid("ui_new/daily/stamp.png", 40, 40, kStamp);
-        solid("ui_new/daily/line_icon.png", 64, 64, kLineIcon);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/daily/box_closed.png", 96, 96, kBoxClosed));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/daily/box_open.png", 96, 96, kBoxOpen));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/daily/box_ready.png", 96, 96, kBoxReady));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/daily/stamp.png", 40, 40, kStamp));
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/daily/line_icon.png", 64, 64, kLineIcon));
     }
     void draw() {
         boxes().clear();
@@ -108,7 +108,7 @@ struct DailyWindowView : KitFixture, ::testing::WithParamInterface<int> {
 };
 
 TEST_P(DailyWindowView, BoxesSitOnTheGaugeByThresholdWithTheirPictures) {
-    pictures();
+    ASSERT_NO_FATAL_FAILURE(pictures());
     daily().tab = 1;
     game->now = static_cast<float>(M_PI / 8);  // sin(4 now) = 1: the ready glow at full strength
     draw();
@@ -152,7 +152,7 @@ TEST_P(DailyWindowView, BoxesFallBackToTheirFirstRewardWithoutPictures) {
 }
 
 TEST_P(DailyWindowView, CalendarShowsAtMostFourWeeksWithStampsOnClaimedDays) {
-    pictures();
+    ASSERT_NO_FATAL_FAILURE(pictures());
     draw();
     const DailyFrame f = frame();
     for (int32_t i = 0; i < 28; ++i) EXPECT_TRUE(tapBoxAt(dailyDayCellRect(f, i))) << "day " << i + 1;
@@ -256,8 +256,8 @@ TEST_P(DailyWindowView, ClicksOnTheTasksTab) {
 }
 
 TEST_P(DailyWindowView, ButtonShowsWithDataAndCarriesTheDot) {
-    pictures();
-    kitPiece("hud_badge_dot", kDot);
+    ASSERT_NO_FATAL_FAILURE(pictures());
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_badge_dot", kDot));
     loadKit();
     hud::resetLayoutState();
     hud::resetSolvers();

@@ -54,9 +54,10 @@ struct MapTravelViewsDraw : WindowFixture {
         }
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                content.jpg("minimap/MAP0008/t_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", 256, 256,
-                            [](int, int) { return 0xFFFFFFFFu; });
-        content.png("ui_cut/map_mark_grey.png", 12, 12, [](int, int) { return 0xFFFF0000u; });
+                ASSERT_NO_FATAL_FAILURE(
+                    content.jpg("minimap/MAP0008/t_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg", 256, 256,
+                                [](int, int) { return 0xFFFFFFFFu; }));
+        ASSERT_NO_FATAL_FAILURE(content.png("ui_cut/map_mark_grey.png", 12, 12, [](int, int) { return 0xFFFF0000u; }));
         MapTravelState& m = mt();
         m.grounds = {mtvsGround(5, 7, 300, 200, 5), mtvsGround(6, 7, 310, 202, 25), mtvsGround(9, 8, 60, 40, 5)};
         m.grounds[0].monsters = {GroundMonster{"늑대", "狼", 4}};

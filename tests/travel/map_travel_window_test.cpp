@@ -394,7 +394,7 @@ TEST_F(MapTravelWindowGame, GoButtonSendsOnceASecondAndCloseCloses) {
     const size_t before = link.sent.size();
     EXPECT_TRUE(g->onMapTravelClick(850 + 149, 524 + 57));
     EXPECT_TRUE(g->onMapTravelClick(850, 524));
-    EXPECT_EQ(sentSince(before), std::vector<Packet>{mapTravelGoPacket(11)});
+    ASSERT_EQ(sentSince(before), std::vector<Packet>{mapTravelGoPacket(11)});
     EXPECT_EQ(sentSince(before).front(), (Packet{0x04, 0x00, 0xD5, 0x02, 0x0B, 0x00}));
     clock.advanceMs(1000);
     EXPECT_TRUE(g->onMapTravelClick(850 + 150, 524)) << "right of the button: taken, nothing done";

@@ -681,8 +681,8 @@ struct GridDrawing : KitFixture {
         clock.advanceMs(30000);
         ScreenMetrics::width = 320;
         ScreenMetrics::height = 240;
-        kitPiece("win_scroll_track", kTrack);
-        kitPiece("win_scroll_thumb", kThumb);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_scroll_track", kTrack));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_scroll_thumb", kThumb));
         loadKit();
         white();
     }

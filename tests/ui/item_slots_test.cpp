@@ -44,12 +44,12 @@ struct ItemSlots : KitFixture {
     }
     // The chosen kit without pieces of its own: the mobile look.
     void mobileSlot() {
-        solid("ui_new/mobile/item_slot.png", 32, 32, kItemSlot);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/item_slot.png", 32, 32, kItemSlot));
         pieces.clear();
         loadKit();
     }
     void kitSlot(uint32_t colour = kWhite) {
-        kitPiece("hud_potion_slot", colour);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("hud_potion_slot", colour));
         loadKit();
     }
     // The probe's records of one kind, from the calls since the last reset().
@@ -91,7 +91,7 @@ struct ItemSlots : KitFixture {
 };
 
 TEST_F(ItemSlots, SelectedKitSlotIsTintedWithoutItsSelectionPieceAndUsesItWhenThere) {
-    kitSlot();
+    ASSERT_NO_FATAL_FAILURE(kitSlot());
     game->drawItemSlot(Rect{10, 10, 60, 60}, -1, 0, true);
     game->drawItemSlot(Rect{80, 10, 60, 60}, -1, 0, false);
     EXPECT_EQ(px(12, 12), argb(255, 210, 120)) << "hud_potion_slot tinted";
@@ -100,8 +100,8 @@ TEST_F(ItemSlots, SelectedKitSlotIsTintedWithoutItsSelectionPieceAndUsesItWhenTh
 
     reset();
     pieces.clear();
-    kitPiece("hud_potion_slot", kWhite);
-    kitPiece("win_slot_sel", kSelPiece);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_potion_slot", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_slot_sel", kSelPiece));
     loadKit();
     game->drawItemSlot(Rect{10, 10, 60, 60}, -1, 0, true);
     game->drawItemSlot(Rect{80, 10, 60, 60}, -1, 0, false);
@@ -111,7 +111,7 @@ TEST_F(ItemSlots, SelectedKitSlotIsTintedWithoutItsSelectionPieceAndUsesItWhenTh
 }
 
 TEST_F(ItemSlots, SelectedMobileSlotHasThreeGoldOutlines) {
-    mobileSlot();
+    ASSERT_NO_FATAL_FAILURE(mobileSlot());
     game->drawItemSlot(Rect{10, 10, 60, 60}, -1, 0, true);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(px(10 + i, 40), kPickGold) << i;
@@ -128,7 +128,7 @@ TEST_F(ItemSlots, SelectedMobileSlotHasThreeGoldOutlines) {
 }
 
 TEST_F(ItemSlots, OnlySelectedSlotsSetTheSlotAnchor) {
-    kitSlot();
+    ASSERT_NO_FATAL_FAILURE(kitSlot());
     game->drawItemSlot(Rect{0, 0, 40, 40}, -1, 0, false);
     ItemRecord record;
     game->drawWindowItemSlot(Rect{50, 0, 40, 40}, &record, false);
@@ -158,9 +158,9 @@ TEST_F(ItemSlots, CountsAboveOneAreDrawnAtTheLooksSizes) {
     for (const Case& c : cases) {
         pieces.clear();
         if (c.kit)
-            kitSlot(kDark);
+            ASSERT_NO_FATAL_FAILURE(kitSlot(kDark));
         else
-            mobileSlot();
+            ASSERT_NO_FATAL_FAILURE(mobileSlot());
         reset();
         const Rect slot{100, 40, c.width, 60};
         game->drawItemSlot(slot, -1, c.count, false);
@@ -181,7 +181,7 @@ TEST_F(ItemSlots, CountsAboveOneAreDrawnAtTheLooksSizes) {
 }
 
 TEST_F(ItemSlots, WindowSlotCountSitsOneHigherThanTheKitSlotsAtSize14) {
-    kitSlot(kDark);
+    ASSERT_NO_FATAL_FAILURE(kitSlot(kDark));
     item(30, -1, "");
     const ItemRecord record{30, 4, 0, 0, 0, {}, 0, 0};
     game->drawItemSlot(Rect{0, 0, 60, 60}, 30, 4, false);
@@ -207,13 +207,13 @@ TEST_F(ItemSlots, PictureNotMadeYetShowsTheNameStartThenThePicture) {
     for (bool kitLook : {true, false}) {
         pieces.clear();
         if (kitLook)
-            kitSlot();
+            ASSERT_NO_FATAL_FAILURE(kitSlot());
         else
-            mobileSlot();
+            ASSERT_NO_FATAL_FAILURE(mobileSlot());
         const int32_t pic = kitLook ? 9101 : 9102;
         const std::string name = "items/pic" + std::to_string(pic) + ".png";
         item(7, pic, "가나다라");
-        ASSERT_TRUE(solid(name, 16, 16, kIcon));
+        ASSERT_NO_FATAL_FAILURE(solid(name, 16, 16, kIcon));
         game->drawItemSlot(Rect{10, 10, 60, 60}, -1, 0, false);  // the slot's own pictures are made
         reset();
         // This frame's budget of file loads is spent: the picture goes to the decoders.
@@ -268,7 +268,7 @@ TEST_F(ItemSlots, NameCutsKeepWholeCharacters) {
 }
 
 TEST_F(ItemSlots, WindowSlotShowsSixBytesOfNameInWhiteWhileKitSlotShowsThreeCharactersInGrey) {
-    kitSlot(kDark);
+    ASSERT_NO_FATAL_FAILURE(kitSlot(kDark));
     item(21, -1, "+3검");
     item(22, -1, "가나다");
     item(23, -1, "가나다라마");
@@ -294,9 +294,9 @@ TEST_F(ItemSlots, WindowSlotShowsSixBytesOfNameInWhiteWhileKitSlotShowsThreeChar
 }
 
 TEST_F(ItemSlots, WindowSlotWithoutCountOrRecordIsEmpty) {
-    kitSlot();
+    ASSERT_NO_FATAL_FAILURE(kitSlot());
     item(8, 9103, "돌");
-    ASSERT_TRUE(solid("items/pic9103.png", 16, 16, kIcon));
+    ASSERT_NO_FATAL_FAILURE(solid("items/pic9103.png", 16, 16, kIcon));
     const ItemRecord none{8, 0, 0, 0, 0, {}, 0, 0}, some{8, 3, 0, 0, 0, {}, 0, 0};
 
     game->drawWindowItemSlot(Rect{10, 10, 60, 60}, &none, false);
@@ -313,7 +313,7 @@ TEST_F(ItemSlots, WindowSlotWithoutCountOrRecordIsEmpty) {
 }
 
 TEST_F(ItemSlots, WindowSlotFallsBackToTheItemSlotWithoutTheKitPiece) {
-    mobileSlot();
+    ASSERT_NO_FATAL_FAILURE(mobileSlot());
     const ItemRecord emptyWithCount{-1, 5, 0, 0, 0, {}, 0, 0};
     game->drawWindowItemSlot(Rect{10, 10, 60, 60}, &emptyWithCount, true);
     EXPECT_EQ(px(13, 40), kItemSlot);
@@ -323,8 +323,8 @@ TEST_F(ItemSlots, WindowSlotFallsBackToTheItemSlotWithoutTheKitPiece) {
 }
 
 TEST_F(ItemSlots, PlusSlotDarkensTheSlotAndRegistersOneTapBox) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitSlot();
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitSlot());
     ASSERT_TRUE(game->hasWinPanel());
     const Rect rect{20, 30, 60, 64};
     game->plusSlotButton(rect);
@@ -343,7 +343,7 @@ TEST_F(ItemSlots, PlusSlotDarkensTheSlotAndRegistersOneTapBox) {
 
     // Without the window look: the mobile slot picture, darkened.
     pieces.clear();
-    mobileSlot();
+    ASSERT_NO_FATAL_FAILURE(mobileSlot());
     reset();
     game->plusSlotButton(rect);
     ASSERT_EQ(boxes().size(), 1u);
@@ -355,10 +355,10 @@ TEST_F(ItemSlots, PlusSlotDarkensTheSlotAndRegistersOneTapBox) {
 
 struct Durability : ItemSlots {
     void duraKit() {
-        kitPiece("win_dura_track", kGaugeTrack);
-        kitPiece("win_dura_low", kLow);
-        kitPiece("win_dura_worn", kWorn);
-        kitPiece("win_dura_good", kGood);
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_dura_track", kGaugeTrack));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_dura_low", kLow));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_dura_worn", kWorn));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_dura_good", kGood));
         loadKit();
     }
     static ItemRecord record(int32_t durability, int32_t grade = 0) {
@@ -368,7 +368,7 @@ struct Durability : ItemSlots {
 
 // Slot (0, 0, 64, 64): track (6, 54, 52, 5); fill cut at (7, 54, f, 5), f = lround(r x 50).
 TEST_F(Durability, KitBarChoosesThePieceByRatioAndCutsItAtTheRatio) {
-    duraKit();
+    ASSERT_NO_FATAL_FAILURE(duraKit());
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     struct Case {
         int32_t durability;
@@ -399,7 +399,7 @@ TEST_F(Durability, KitBarChoosesThePieceByRatioAndCutsItAtTheRatio) {
 }
 
 TEST_F(Durability, FillRespectsTheClipInForceAndRestoresIt) {
-    duraKit();
+    ASSERT_NO_FATAL_FAILURE(duraKit());
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     SDL_Rect clip{0, 0, 20, 64};
     SDL_RenderSetClipRect(sdl.renderer, &clip);
@@ -424,7 +424,7 @@ TEST_F(Durability, FillRespectsTheClipInForceAndRestoresIt) {
 }
 
 TEST_F(Durability, NoBarBelowMaximumTwoButTheGradeFrameStays) {
-    duraKit();
+    ASSERT_NO_FATAL_FAILURE(duraKit());
     for (int32_t maximum : {0, 1}) {
         reset();
         const ItemInfo& info = item(40, -1, "반지", maximum);
@@ -437,7 +437,7 @@ TEST_F(Durability, NoBarBelowMaximumTwoButTheGradeFrameStays) {
 }
 
 TEST_F(Durability, NothingWithoutItemInfoOrForAnEmptyRecord) {
-    duraKit();
+    ASSERT_NO_FATAL_FAILURE(duraKit());
     const ItemInfo& info = item(40, -1, "갑옷", 100);
     drawDurabilityBar(game->ui.kit, sdl.renderer, Rect{0, 0, 64, 64}, nullptr, record(80, 3));
     ItemRecord noCount = record(80, 3);

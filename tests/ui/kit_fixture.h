@@ -85,14 +85,14 @@ struct KitFixture : ::testing::Test {
     uint32_t px(int x, int y) const { return sdl.pixel(x, y); }
 
     void file(const std::string& name, const std::string& text) const { content.dir.write(name, text); }
-    // A picture of the content; one the cache remembered as missing is looked for again.
-    bool png(const std::string& name, int w, int h, const PixelFn& fill) {
-        bool ok = content.png(name, w, h, fill);
+    // A picture of the content; one the cache remembered as missing is looked for again. A failed
+    // write is fatal (writePicture): callers wrap these, kitPiece too, in ASSERT_NO_FATAL_FAILURE.
+    void png(const std::string& name, int w, int h, const PixelFn& fill) {
+        ASSERT_NO_FATAL_FAILURE(content.png(name, w, h, fill));
         game->assets.forgetMissing();
-        return ok;
     }
-    bool solid(const std::string& name, int w, int h, uint32_t colour) {
-        return png(name, w, h, [colour](int, int) { return colour; });
+    void solid(const std::string& name, int w, int h, uint32_t colour) {
+        png(name, w, h, [colour](int, int) { return colour; });
     }
     // A kit file of pieces given as the members of "pieces".
     void kitFile(const std::string& name, const std::string& members) const {

@@ -73,7 +73,8 @@ TEST_F(KitLoad, LayersReplacePiecesWholeAndRecordTheirOrigin) {
                "hud_icon_shop": {"file": "shopA.png"},
                "win_panel": {"file": "pa.png"})");
     kitFile("ui_new/kitA2026/kit_hud.json", R"("row": {"file": "rowA.png", "slice": "h3"})");
-    for (const char* pic : {"pa.png", "rowA.png"}) solid(std::string("ui_new/kitA2026/") + pic, 4, 4, argb(1, 2, 3));
+    for (const char* pic : {"pa.png", "rowA.png"})
+        ASSERT_NO_FATAL_FAILURE(solid(std::string("ui_new/kitA2026/") + pic, 4, 4, argb(1, 2, 3)));
     game->ui.kit.load(game->assets, sdl.renderer);
 
     EXPECT_EQ(kitName, "kitA2026");
@@ -155,7 +156,7 @@ TEST_F(KitLoad, BadPiecesAreSkippedAndTheEarlierDefinitionStays) {
         R"({"file": "a.png", "tint": ["red", 0, 0]})",                   R"({"file": "a.png", "blend": true})",
         R"({"file": "a.png", "anchors": {"inner": [0, 0, 1, "x"]}})",
     };
-    solid("ui_new/kitA2026/g.png", 4, 4, argb(7, 7, 7));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kitA2026/g.png", 4, 4, argb(7, 7, 7)));
     for (const char* value : bad) {
         SCOPED_TRACE(value);
         kitName = chosenKitDefault;
@@ -185,7 +186,7 @@ TEST_F(KitLoad, FilesWithoutAPiecesObjectAddNothingAndLogNothing) {
 TEST_F(KitLoad, AKitWithAMissingPictureFallsBackToKit2026) {
     kitFile("ui_new/kitA2026/kit.json",
             R"("a_here": {"file": "here.png"}, "b_gone": {"file": "gone.png"}, "c_gone": {"file": "gone2.png"})");
-    solid("ui_new/kitA2026/here.png", 4, 4, argb(9, 9, 9));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kitA2026/here.png", 4, 4, argb(9, 9, 9)));
     kitFile("ui_new/kit2026/kit.json", R"("win_panel": {"file": "missing_too.png"})");
     game->ui.kit.load(game->assets, sdl.renderer);
     EXPECT_EQ(kitName, "kit2026");
@@ -201,11 +202,11 @@ TEST_F(KitLoad, AKitWithAMissingPictureFallsBackToKit2026) {
 }
 
 TEST_F(KitLoad, LightPiecesStandInForTheirBaseExceptTheWindowPanels) {
-    kitPiece("win_panel", argb(1, 0, 0));
-    kitPiece("win_panel_light", argb(2, 0, 0));
-    kitPiece("row", argb(3, 0, 0), R"(, "slice": "h3")");
-    kitPiece("row_light", argb(4, 0, 0), R"(, "tint": [1, 2, 3], "caps": [5, 6])");
-    kitPiece("_light", argb(5, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_light", argb(2, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("row", argb(3, 0, 0), R"(, "slice": "h3")"));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("row_light", argb(4, 0, 0), R"(, "tint": [1, 2, 3], "caps": [5, 6])"));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("_light", argb(5, 0, 0)));
     loadKit();
     ASSERT_EQ(kitName, "kitA2026");
     const KitPiece* row = game->ui.kit.find("row");

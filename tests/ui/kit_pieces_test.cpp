@@ -15,7 +15,7 @@ struct KitPieces : KitFixture {
     std::string base;
     void basePiece(const std::string& name, const std::string& json, int w, int h, const PixelFn& fill) {
         base += (base.empty() ? "" : ",") + ("\"" + name + "\": {\"file\": \"" + name + ".png\"" + json + "}");
-        png("ui_new/kit3/" + name + ".png", w, h, fill);
+        ASSERT_NO_FATAL_FAILURE(png("ui_new/kit3/" + name + ".png", w, h, fill));
     }
     void load() {
         kitFile("ui_new/kit3/kit3.json", base);
@@ -30,12 +30,13 @@ int part(int v, int n, int a, int b) { return v < a ? 0 : v < n - b ? 1 : 2; }
 
 TEST_F(KitPieces, NineSliceCellsMeetAtTheScaledCaps) {
     // Corners red, top and bottom middles green, side middles blue, centre white.
-    basePiece("nine", R"(, "slice": "9", "caps": [10, 10, 10, 10], "screen": [80, 20])", 40, 40, [](int x, int y) {
-        int cx = part(x, 40, 10, 10), cy = part(y, 40, 10, 10);
-        if (cx != 1 && cy != 1) return kRed;
-        if (cy != 1) return kGreen;
-        return cx != 1 ? kBlue : kWhite;
-    });
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("nine", R"(, "slice": "9", "caps": [10, 10, 10, 10], "screen": [80, 20])", 40, 40, [](int x, int y) {
+            int cx = part(x, 40, 10, 10), cy = part(y, 40, 10, 10);
+            if (cx != 1 && cy != 1) return kRed;
+            if (cy != 1) return kGreen;
+            return cx != 1 ? kBlue : kWhite;
+        }));
     load();
     ASSERT_TRUE(kit().draw("nine", Rect{20, 20, 100, 60}));
     struct Probe {
@@ -59,13 +60,13 @@ TEST_F(KitPieces, NineSliceCellsMeetAtTheScaledCaps) {
 TEST_F(KitPieces, BuiltInNineSliceTilesItsEdgeMiddlesAtAQuarterScale) {
     // The built-in panel picture: caps 116, drawn at a quarter, so corners of 29.
     // The top middle's 8 source columns are half green, half cyan; the left middle's rows half blue, half magenta.
-    png("ui_new/mobile/panel.png", 240, 240, [](int x, int y) {
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/mobile/panel.png", 240, 240, [](int x, int y) {
         int cx = part(x, 240, 116, 116), cy = part(y, 240, 116, 116);
         if (cx != 1 && cy != 1) return kRed;
         if (cy != 1) return x < 120 ? kGreen : kCyan;
         if (cx != 1) return y < 120 ? kBlue : kMagenta;
         return kWhite;
-    });
+    }));
     load();
     ASSERT_TRUE(kit().draw("tooltip", Rect{10, 10, 201, 100}));
     EXPECT_EQ(px(38, 38), kRed);
@@ -87,9 +88,9 @@ TEST_F(KitPieces, BuiltInNineSliceTilesItsEdgeMiddlesAtAQuarterScale) {
 
 TEST_F(KitPieces, ThreeSliceCapsKeepTheirScaleAndShrinkInNarrowRects) {
     auto bands = [](int x, int) { return x < 20 ? kRed : x < 80 ? kGreen : kBlue; };
-    basePiece("cap3", R"(, "slice": "h3", "caps": [20, 20])", 100, 40, bands);
-    basePiece("cap3v", R"(, "slice": "v3", "caps": [20, 20])", 40, 100,
-              [&](int x, int y) { return bands(y, x); });
+    ASSERT_NO_FATAL_FAILURE(basePiece("cap3", R"(, "slice": "h3", "caps": [20, 20])", 100, 40, bands));
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("cap3v", R"(, "slice": "v3", "caps": [20, 20])", 40, 100, [&](int x, int y) { return bands(y, x); }));
     load();
     ASSERT_TRUE(kit().draw("cap3", Rect{0, 0, 200, 40}));
     EXPECT_EQ(px(19, 20), kRed);
@@ -112,11 +113,15 @@ TEST_F(KitPieces, ThreeSliceCapsKeepTheirScaleAndShrinkInNarrowRects) {
 // beyond the picture are held inside it first.
 TEST_F(KitPieces, CapsWithoutAMiddleMeetWithoutAHole) {
     auto halves = [](int v, int cut) { return v < cut ? kRed : kBlue; };
-    basePiece("h3full", R"(, "slice": "h3", "caps": [20, 20])", 40, 20, [&](int x, int) { return halves(x, 20); });
-    basePiece("h3huge", R"(, "slice": "h3", "caps": [1000, 0])", 40, 20, [&](int x, int) { return halves(x, 20); });
-    basePiece("v3full", R"(, "slice": "v3", "caps": [10, 10])", 20, 20, [&](int, int y) { return halves(y, 10); });
-    basePiece("nine", R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [24, 24])", 24, 24,
-              [](int x, int y) { return x < 12 ? (y < 12 ? kRed : kGreen) : (y < 12 ? kBlue : kWhite); });
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("h3full", R"(, "slice": "h3", "caps": [20, 20])", 40, 20, [&](int x, int) { return halves(x, 20); }));
+    ASSERT_NO_FATAL_FAILURE(basePiece("h3huge", R"(, "slice": "h3", "caps": [1000, 0])", 40, 20,
+                                      [&](int x, int) { return halves(x, 20); }));
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("v3full", R"(, "slice": "v3", "caps": [10, 10])", 20, 20, [&](int, int y) { return halves(y, 10); }));
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("nine", R"(, "slice": "9", "caps": [12, 12, 12, 12], "screen": [24, 24])", 24, 24,
+                  [](int x, int y) { return x < 12 ? (y < 12 ? kRed : kGreen) : (y < 12 ? kBlue : kWhite); }));
     load();
     struct Case {
         const char* piece;
@@ -148,12 +153,15 @@ TEST_F(KitPieces, CapsWithoutAMiddleMeetWithoutAHole) {
 
 TEST_F(KitPieces, AnchorsFollowTheSlicing) {
     auto grey = [](int, int) { return argb(90, 90, 90); };
-    basePiece("nine", R"(, "slice": "9", "caps": [10, 10, 10, 10], "screen": [80, 20],
-                         "anchors": {"inner": [10, 10, 20, 20]})", 40, 40, grey);
-    basePiece("flat", R"(, "anchors": {"inner": [10, 10, 20, 20], "socket": [0, 0, 4, 4]})", 40, 40, grey);
-    basePiece("h3", R"(, "slice": "h3", "caps": [20, 20])", 100, 40, grey);
-    basePiece("h5", R"(, "slice": "h5", "caps": [20, 10, 20], "anchors": {"mid": [20, 0, 60, 40]})", 100, 40, grey);
-    basePiece("lost", R"(, "anchors": {"inner": [1, 1, 2, 2]})", 0, 0, grey);
+    ASSERT_NO_FATAL_FAILURE(basePiece("nine", R"(, "slice": "9", "caps": [10, 10, 10, 10], "screen": [80, 20],
+                         "anchors": {"inner": [10, 10, 20, 20]})",
+                                      40, 40, grey));
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("flat", R"(, "anchors": {"inner": [10, 10, 20, 20], "socket": [0, 0, 4, 4]})", 40, 40, grey));
+    ASSERT_NO_FATAL_FAILURE(basePiece("h3", R"(, "slice": "h3", "caps": [20, 20])", 100, 40, grey));
+    ASSERT_NO_FATAL_FAILURE(basePiece(
+        "h5", R"(, "slice": "h5", "caps": [20, 10, 20], "anchors": {"mid": [20, 0, 60, 40]})", 100, 40, grey));
+    base += R"(, "lost": {"file": "lost.png", "anchors": {"inner": [1, 1, 2, 2]}})";  // its picture missing
     load();
     EXPECT_EQ(kit().anchorRect("nine", "inner", Rect{20, 20, 100, 60}), (Rect{25, 25, 90, 50}));
     EXPECT_EQ(kit().innerRect("nine", Rect{20, 20, 100, 60}), (Rect{25, 25, 90, 50}));
@@ -195,7 +203,7 @@ TEST(KitMath, MapSliceCoordAndRounding) {
 
 TEST_F(KitPieces, ClippedFillsRevealTheLeftPartAndPutTheClipBack) {
     // Wide enough that the software renderer's clipped scaling keeps whole source pixels.
-    basePiece("fill", R"(, "slice": "clip")", 202, 20, [](int, int) { return kWhite; });
+    ASSERT_NO_FATAL_FAILURE(basePiece("fill", R"(, "slice": "clip")", 202, 20, [](int, int) { return kWhite; }));
     load();
     ASSERT_TRUE(kit().drawClipped("fill", Rect{0, 100, 101, 10}, 0.25f));
     EXPECT_EQ(px(25, 105), kWhite);
@@ -219,10 +227,11 @@ TEST_F(KitPieces, ClippedFillsRevealTheLeftPartAndPutTheClipBack) {
 
 TEST_F(KitPieces, SegmentBarsFillWholeAndPartSegments) {
     auto colour = [](uint32_t c) { return [c](int, int) { return c; }; };
-    basePiece("track", R"(, "anchors": {"inner": [0, 0, 50, 10]})", 50, 10, colour(argb(60, 60, 60)));
-    basePiece("seg_on", "", 4, 4, colour(kRed));
-    basePiece("seg_off", "", 4, 4, colour(kBlue));
-    basePiece("tip", "", 10, 10, colour(kGreen));
+    ASSERT_NO_FATAL_FAILURE(
+        basePiece("track", R"(, "anchors": {"inner": [0, 0, 50, 10]})", 50, 10, colour(argb(60, 60, 60))));
+    ASSERT_NO_FATAL_FAILURE(basePiece("seg_on", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("seg_off", "", 4, 4, colour(kBlue)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("tip", "", 10, 10, colour(kGreen)));
     load();
     KitBarStyle style;
     style.track = "track";
@@ -255,12 +264,12 @@ TEST_F(KitPieces, SegmentBarsFillWholeAndPartSegments) {
 
 TEST_F(KitPieces, BarsRevealTheTrailUnderTheFillAndSkipATipOfTheChosenKit) {
     auto colour = [](uint32_t c) { return [c](int, int) { return c; }; };
-    basePiece("track", R"(, "anchors": {"inner": [10, 0, 30, 10], "socket": [0, 0, 10, 10]})", 50, 10,
-              colour(argb(60, 60, 60)));
-    basePiece("fill", "", 4, 4, colour(kRed));
-    basePiece("trail", "", 4, 4, colour(kBlue));
-    png("icons/i.png", 8, 4, colour(kMagenta));
-    kitPiece("own_tip", kGreen);
+    ASSERT_NO_FATAL_FAILURE(basePiece("track", R"(, "anchors": {"inner": [10, 0, 30, 10], "socket": [0, 0, 10, 10]})",
+                                      50, 10, colour(argb(60, 60, 60))));
+    ASSERT_NO_FATAL_FAILURE(basePiece("fill", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("trail", "", 4, 4, colour(kBlue)));
+    ASSERT_NO_FATAL_FAILURE(png("icons/i.png", 8, 4, colour(kMagenta)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("own_tip", kGreen));
     load();
     ASSERT_EQ(kitName, "kitA2026");
     KitBarStyle style{"track", "fill", "trail", "own_tip", "icons/i.png", 0};
@@ -278,7 +287,7 @@ TEST_F(KitPieces, BarsRevealTheTrailUnderTheFillAndSkipATipOfTheChosenKit) {
 }
 
 TEST_F(KitPieces, RingsAreSectorsFromTheTopClockwise) {
-    basePiece("ring", "", 32, 32, [](int, int) { return kWhite; });
+    ASSERT_NO_FATAL_FAILURE(basePiece("ring", "", 32, 32, [](int, int) { return kWhite; }));
     load();
     ASSERT_TRUE(kit().drawRing("ring", Rect{200, 0, 100, 100}, 0.25f));
     EXPECT_EQ(px(270, 30), kWhite);
@@ -296,11 +305,11 @@ TEST_F(KitPieces, RingsAreSectorsFromTheTopClockwise) {
 
 TEST_F(KitPieces, TintsMultiplyAndFrameLikeNamesTakeTheRunsJitter) {
     auto white = [](int, int) { return kWhite; };
-    basePiece("plain", "", 4, 4, white);
-    basePiece("tinted", R"(, "tint": [128, 255, 0])", 4, 4, white);
-    basePiece("my_panel", "", 4, 4, white);
-    basePiece("btn_close2", "", 4, 4, white);
-    basePiece("glow", R"(, "blend": "add")", 4, 4, [](int, int) { return argb(0, 0, 100); });
+    ASSERT_NO_FATAL_FAILURE(basePiece("plain", "", 4, 4, white));
+    ASSERT_NO_FATAL_FAILURE(basePiece("tinted", R"(, "tint": [128, 255, 0])", 4, 4, white));
+    ASSERT_NO_FATAL_FAILURE(basePiece("my_panel", "", 4, 4, white));
+    ASSERT_NO_FATAL_FAILURE(basePiece("btn_close2", "", 4, 4, white));
+    ASSERT_NO_FATAL_FAILURE(basePiece("glow", R"(, "blend": "add")", 4, 4, [](int, int) { return argb(0, 0, 100); }));
     load();
     ASSERT_TRUE(kit().draw("plain", Rect{0, 0, 10, 10}, 255, packTextColor(255, 220, 160)));
     EXPECT_EQ(px(5, 5), argb(255, 220, 160));
@@ -331,10 +340,10 @@ TEST_F(KitPieces, TintsMultiplyAndFrameLikeNamesTakeTheRunsJitter) {
 
 TEST_F(KitPieces, StatesFallBackToNormalAndSelectionToPressedOverNormal) {
     auto colour = [](uint32_t c) { return [c](int, int) { return c; }; };
-    basePiece("st_normal", "", 4, 4, colour(kRed));
-    basePiece("st_pressed", "", 4, 4, colour(kBlue));
-    basePiece("sel_normal", "", 4, 4, colour(kRed));
-    basePiece("sel_selected", "", 4, 4, colour(kCyan));
+    ASSERT_NO_FATAL_FAILURE(basePiece("st_normal", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("st_pressed", "", 4, 4, colour(kBlue)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("sel_normal", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("sel_selected", "", 4, 4, colour(kCyan)));
     load();
     ASSERT_TRUE(kit().drawState("st", Rect{0, 0, 10, 10}, 3));
     EXPECT_EQ(px(5, 5), kBlue);
@@ -350,8 +359,8 @@ TEST_F(KitPieces, StatesFallBackToNormalAndSelectionToPressedOverNormal) {
 
 TEST_F(KitPieces, PotionSlotsGetTheWellOnlyWithoutTheGlassPanel) {
     auto colour = [](uint32_t c) { return [c](int, int) { return c; }; };
-    basePiece("hud_potion_slot", "", 4, 4, colour(kRed));
-    basePiece("slot_well", "", 4, 4, colour(kGreen));
+    ASSERT_NO_FATAL_FAILURE(basePiece("hud_potion_slot", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("slot_well", "", 4, 4, colour(kGreen)));
     load();
     ASSERT_TRUE(kit().draw("hud_potion_slot", Rect{0, 200, 36, 36}));
     EXPECT_EQ(px(3, 203), kRed);
@@ -360,9 +369,9 @@ TEST_F(KitPieces, PotionSlotsGetTheWellOnlyWithoutTheGlassPanel) {
     EXPECT_EQ(px(32, 232), kRed);
 
     base.clear();
-    basePiece("hud_potion_slot", "", 4, 4, colour(kRed));
-    basePiece("slot_well", "", 4, 4, colour(kGreen));
-    basePiece("win_panel_glass", "", 4, 4, colour(kBlue));
+    ASSERT_NO_FATAL_FAILURE(basePiece("hud_potion_slot", "", 4, 4, colour(kRed)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("slot_well", "", 4, 4, colour(kGreen)));
+    ASSERT_NO_FATAL_FAILURE(basePiece("win_panel_glass", "", 4, 4, colour(kBlue)));
     load();
     ASSERT_TRUE(kit().draw("hud_potion_slot", Rect{40, 200, 36, 36}));
     EXPECT_EQ(px(50, 210), kRed);

@@ -19,10 +19,10 @@ struct GlassPanel : KitFixture {
 };
 
 TEST_F(GlassPanel, GlassIsTranslucentAndTheShadowStaysOutside) {
-    kitPiece("win_panel", argb(255, 0, 0));
-    kitPiece("win_panel_glass", argb(255, 255, 255));
-    kitPiece("win_panel_frame", 0x00000000u);
-    kitPiece("fx_shadow", argb(0, 0, 255));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(255, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", argb(255, 255, 255)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_frame", 0x00000000u));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("fx_shadow", argb(0, 0, 255)));
     loadKit();
     ASSERT_TRUE(game->hasGlassPanel());
     game->now = 1.0f;
@@ -44,9 +44,9 @@ TEST_F(GlassPanel, GlassIsTranslucentAndTheShadowStaysOutside) {
 }
 
 TEST_F(GlassPanel, OpacityAndTintComeFromTheSettings) {
-    kitPiece("win_panel", argb(255, 0, 0));
-    kitPiece("win_panel_glass", argb(255, 255, 255));
-    kitPiece("win_panel_frame", 0x00000000u);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(255, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", argb(255, 255, 255)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_frame", 0x00000000u));
     loadKit();
     game->ui.uiPresent.glassOpacity = 1.0f;
     game->ui.uiPresent.glassTint = 0.5f;
@@ -56,7 +56,7 @@ TEST_F(GlassPanel, OpacityAndTintComeFromTheSettings) {
 }
 
 TEST_F(GlassPanel, WithoutTheGlassLookThePlainPanel) {
-    kitPiece("win_panel", argb(255, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(255, 0, 0)));
     loadKit();
     ASSERT_FALSE(game->hasGlassPanel());
     game->drawGlassPanel({100, 60, 120, 100}, true);
@@ -65,7 +65,7 @@ TEST_F(GlassPanel, WithoutTheGlassLookThePlainPanel) {
 }
 
 TEST_F(GlassPanel, MainPanelsMakeTheWindowRect) {
-    kitPiece("win_panel_glass", argb(255, 255, 255));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", argb(255, 255, 255)));
     loadKit();
     game->now = 2.0f;
     game->presentPass(0);

@@ -66,8 +66,8 @@ struct Screenshots : ::testing::Test {
         ScreenMetrics::height = 640;
         ScreenMetrics::uiScale = 1.0f;
         // A chosen kit with the scroll bar pieces; everything else falls back to the plain looks.
-        content.png("ui_new/kitA2026/track.png", 8, 8, [](int, int) { return kTrack; });
-        content.png("ui_new/kitA2026/thumb.png", 8, 8, [](int, int) { return kThumb; });
+        ASSERT_NO_FATAL_FAILURE(content.png("ui_new/kitA2026/track.png", 8, 8, [](int, int) { return kTrack; }));
+        ASSERT_NO_FATAL_FAILURE(content.png("ui_new/kitA2026/thumb.png", 8, 8, [](int, int) { return kThumb; }));
         content.dir.write("ui_new/kitA2026/kit.json",
                           "{\"pieces\": {\"win_scroll_track\": {\"file\": \"track.png\"}, "
                           "\"win_scroll_thumb\": {\"file\": \"thumb.png\"}}}");

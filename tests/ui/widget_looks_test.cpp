@@ -11,11 +11,11 @@ namespace {
 
 struct WidgetLooks : KitFixture {
     void mobile(const std::string& name, uint32_t colour, int w = 48, int h = 48) {
-        solid("ui_new/mobile/" + name + ".png", w, h, colour);
+        ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/" + name + ".png", w, h, colour));
     }
     // Loads the kit: with win_panel the window look is on.
     void windowLook() {
-        kitPiece("win_panel", argb(1, 1, 1));
+        ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
         loadKit();
         ASSERT_TRUE(game->hasWinPanel());
     }
@@ -38,7 +38,7 @@ TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
     // Mobile: btn_normal nine-sliced.
     clear();
     boxes().clear();
-    mobile("btn_normal", argb(30, 112, 192), 96, 48);
+    ASSERT_NO_FATAL_FAILURE(mobile("btn_normal", argb(30, 112, 192), 96, 48));
     game->button(Rect{20, 20, 120, 40}, "", false);
     EXPECT_EQ(px(20, 20), argb(30, 112, 192));
     EXPECT_EQ(px(139, 59), argb(30, 112, 192));
@@ -48,7 +48,7 @@ TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
     // Kit: the window look draws hud_more_item.
     clear();
     boxes().clear();
-    kitPiece("hud_more_item", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kGreen));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{20, 20, 120, 40}, "", false);
     EXPECT_EQ(px(20, 20), kGreen);
@@ -58,7 +58,7 @@ TEST_F(WidgetLooks, ButtonKitMobileAndPlainLooks) {
 }
 
 TEST_F(WidgetLooks, GoldButtonsInTheWindowLook) {
-    kitPiece("hud_more_item", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kWhite));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{0, 0, 60, 30}, "", true);
     EXPECT_EQ(px(30, 2), argb(255, 236, 200)) << "hud_more_item tinted when the kit lacks win_btn_gold";
@@ -66,15 +66,15 @@ TEST_F(WidgetLooks, GoldButtonsInTheWindowLook) {
     EXPECT_EQ(px(30, 42), kWhite);
 
     pieces.clear();
-    kitPiece("hud_more_item", kWhite);
-    kitPiece("win_btn_gold", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_btn_gold", kRed));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->button(Rect{0, 80, 60, 30}, "", true);
     EXPECT_EQ(px(30, 82), kRed);
 }
 
 TEST_F(WidgetLooks, ButtonTextIsDrawnInsideTheButton) {
-    mobile("btn_normal", kBlack, 96, 48);
+    ASSERT_NO_FATAL_FAILURE(mobile("btn_normal", kBlack, 96, 48));
     game->ui.kit.load(game->assets, sdl.renderer);
     game->button(Rect{20, 20, 200, 40}, "OK OK OK", false);
     int text = 0, outside = 0;
@@ -119,15 +119,15 @@ TEST_F(WidgetLooks, TabsInTheirThreeLooks) {
     EXPECT_EQ(px(100, 15), argb(24, 26, 30));
     EXPECT_EQ(boxes().size(), 2u);
 
-    mobile("tab_on", kRed);
-    mobile("tab_off", kBlue);
+    ASSERT_NO_FATAL_FAILURE(mobile("tab_on", kRed));
+    ASSERT_NO_FATAL_FAILURE(mobile("tab_off", kBlue));
     game->tabButton(Rect{0, 40, 60, 30}, "", true);
     game->tabButton(Rect{70, 40, 60, 30}, "", false);
     EXPECT_EQ(px(1, 41), kRed);
     EXPECT_EQ(px(71, 41), kBlue);
 
-    kitPiece("win_tab_on", kGreen);
-    kitPiece("win_tab_off", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_tab_on", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_tab_off", kWhite));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->tabButton(Rect{0, 80, 60, 30}, "", true);
     game->tabButton(Rect{70, 80, 60, 30}, "", false);
@@ -145,26 +145,26 @@ TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
     EXPECT_EQ(px(155, 115), argb(40, 40, 46)) << "without kit pieces a check box is a radio button";
     EXPECT_EQ(boxes().size(), 2u);
 
-    mobile("radio_on", kRed);
-    mobile("radio_off", kBlue);
+    ASSERT_NO_FATAL_FAILURE(mobile("radio_on", kRed));
+    ASSERT_NO_FATAL_FAILURE(mobile("radio_off", kBlue));
     game->radioButton(Rect{0, 0, 20, 20}, true);
     game->radioButton(Rect{30, 0, 20, 20}, false);
     EXPECT_EQ(px(1, 1), kRed);
     EXPECT_EQ(px(31, 1), kBlue);
 
     // The menu-button look when the kit has hud_menu_btn_on but no radio pieces.
-    kitPiece("hud_menu_btn_on", kGreen);
-    kitPiece("hud_menu_btn", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_menu_btn_on", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_menu_btn", kWhite));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->radioButton(Rect{0, 30, 20, 20}, true);
     EXPECT_EQ(px(10, 40), kGreen);
 
     // Radio and check pieces are fitted into the rect keeping their aspect.
     pieces.clear();
-    kitPiece("win_radio_on", kRed);
-    kitPiece("win_radio_off", kBlue);
-    kitPiece("win_check_on", kGreen);
-    kitPiece("win_check_off", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_radio_on", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_radio_off", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_check_on", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_check_off", kWhite));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     clear();
     game->radioButton(Rect{0, 60, 40, 20}, false);
@@ -176,8 +176,8 @@ TEST_F(WidgetLooks, RadioButtonsAndCheckBoxes) {
 }
 
 TEST_F(WidgetLooks, TogglesTakeNoTapInTheKitLookButDoInTheRadioLook) {
-    kitPiece("win_toggle_on", kGreen, R"(, "screen": [60, 30])");
-    kitPiece("win_toggle_off", kRed, R"(, "screen": [60, 0])");
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_toggle_on", kGreen, R"(, "screen": [60, 30])"));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_toggle_off", kRed, R"(, "screen": [60, 0])"));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->toggleSwitch(Rect{0, 0, 200, 20}, true);
     EXPECT_EQ(px(160, 10), kGreen);
@@ -209,7 +209,8 @@ TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
     EXPECT_EQ(boxes()[1].flags, 0);
 
     // The mobile picture, left half red: mirrored for a left arrow, turned for small ones.
-    png("ui_new/mobile/arrow_right.png", 20, 20, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    ASSERT_NO_FATAL_FAILURE(
+        png("ui_new/mobile/arrow_right.png", 20, 20, [](int x, int) { return x < 10 ? kRed : kBlue; }));
     clear();
     game->arrowButton(Rect{0, 0, 20, 20}, true);
     game->arrowButton(Rect{30, 0, 20, 20}, false);
@@ -220,8 +221,8 @@ TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
     EXPECT_EQ(px(70, 17), kBlue);
 
     // The kit's arrows; the disabled one only with the Passive flag.
-    kitPiece("win_arrow", kGreen);
-    kitPiece("win_arrow_off", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_arrow", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_arrow_off", kWhite));
     ASSERT_NO_FATAL_FAILURE(windowLook());
     game->arrowButton(Rect{0, 30, 20, 20}, true);
     game->arrowButton(Rect{30, 30, 20, 20}, true, Rect{}, Passive);
@@ -231,7 +232,7 @@ TEST_F(WidgetLooks, ArrowsFromKitPicturesMobilePicturesOrTriangles) {
 
 TEST_F(WidgetLooks, PanelsBlockTapsAndUseTheMobilePicture) {
     game->ui.kit.load(game->assets, sdl.renderer);
-    mobile("panel", argb(20, 40, 60), 64, 64);
+    ASSERT_NO_FATAL_FAILURE(mobile("panel", argb(20, 40, 60), 64, 64));
     game->panel(Rect{10, 10, 100, 80});
     EXPECT_EQ(px(10, 10), argb(20, 40, 60));
     EXPECT_EQ(px(109, 89), argb(20, 40, 60));
@@ -241,7 +242,7 @@ TEST_F(WidgetLooks, PanelsBlockTapsAndUseTheMobilePicture) {
 }
 
 TEST_F(WidgetLooks, PanelsInTheWindowLookDrawTheKitsPanel) {
-    kitPiece("win_panel", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
     loadKit();
     game->panel(Rect{10, 10, 100, 80});
     EXPECT_EQ(px(10, 10), kGreen);
@@ -253,10 +254,10 @@ TEST_F(WidgetLooks, PanelsInTheWindowLookDrawTheKitsPanel) {
 
 TEST_F(WidgetLooks, NineSliceIntoATinyRectUsesOneCornerSizeForBothAxes) {
     // Source corner 48: destination corner max(12, 2) = 12, then 3 / 2 = 1.
-    png("ui_new/mobile/field.png", 144, 144, [](int x, int y) {
+    ASSERT_NO_FATAL_FAILURE(png("ui_new/mobile/field.png", 144, 144, [](int x, int y) {
         bool ex = x < 48 || x >= 96, ey = y < 48 || y >= 96;
         return ex && ey ? kRed : ex || ey ? kGreen : kBlue;
-    });
+    }));
     Picture* pic = game->mobileImage("field");
     ASSERT_NE(pic, nullptr);
     game->drawNineSlice(pic, Rect{10, 10, 3, 3}, 48);

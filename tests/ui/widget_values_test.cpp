@@ -18,13 +18,13 @@ int countPixels(const KitFixture& f, Rect r, uint32_t colour) {
 }
 
 TEST_F(WidgetValues, ProgressBarPicksItsFillPieceFromTheColour) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("win_progress_track", argb(60, 60, 60));
-    kitPiece("win_progress_fill", kGold);
-    kitPiece("hud_bar_sp_fill", kGreen);
-    kitPiece("hud_bar_hp_fill", kRed);
-    kitPiece("hud_bar_pp_fill", kBlue);
-    kitPiece("glow_bar_tip", kWhite);  // an overlay piece: never drawn as a tip
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_progress_track", argb(60, 60, 60)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_progress_fill", kGold));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_bar_sp_fill", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_bar_hp_fill", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_bar_pp_fill", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("glow_bar_tip", kWhite));  // an overlay piece: never drawn as a tip
     loadKit();
     struct Case {
         uint32_t colour;
@@ -66,8 +66,9 @@ TEST_F(WidgetValues, PlainProgressBarClampsItsFraction) {
 
 TEST_F(WidgetValues, GaugesAndStatBarsFromTheMobilePictures) {
     // The designed 593 x 96 track: caps 61 wide; the fill is white so the colour shows as is.
-    png("ui_new/mobile/gauge_track.png", 593, 96, [](int x, int) { return x < 61 || x >= 532 ? kRed : kBlue; });
-    solid("ui_new/mobile/gauge_fill.png", 8, 8, kWhite);
+    ASSERT_NO_FATAL_FAILURE(
+        png("ui_new/mobile/gauge_track.png", 593, 96, [](int x, int) { return x < 61 || x >= 532 ? kRed : kBlue; }));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/gauge_fill.png", 8, 8, kWhite));
     game->ui.kit.load(game->assets, sdl.renderer);
     // h 48: cap c = min(100, lround(30.5)) = 31 (halves away from zero); band rows 14..33.
     game->drawGauge(Rect{0, 0, 200, 48}, 2.0f, packTextColor(10, 200, 30));
@@ -90,9 +91,9 @@ TEST_F(WidgetValues, GaugesAndStatBarsFromTheMobilePictures) {
 }
 
 TEST_F(WidgetValues, StatBarsUseTheKitBarsInTheWindowLook) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("hud_bar_pp", argb(60, 60, 60));
-    kitPiece("hud_bar_pp_fill", kBlue);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_bar_pp", argb(60, 60, 60)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_bar_pp_fill", kBlue));
     loadKit();
     game->drawStatBar(Rect{0, 0, 100, 20}, 0.25f, 1);
     EXPECT_EQ(px(24, 10), kBlue);
@@ -103,10 +104,10 @@ TEST_F(WidgetValues, StatBarsUseTheKitBarsInTheWindowLook) {
 }
 
 TEST_F(WidgetValues, SliderCutsItsFillAtTheValueAndCentresTheKnob) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("win_slider_track", argb(60, 60, 60));
-    kitPiece("win_slider_fill", kGreen);
-    kitPiece("win_slider_knob", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_slider_track", argb(60, 60, 60)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_slider_fill", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_slider_knob", kWhite));
     loadKit();
     // i = 5, inner width 190, m = 95; knob 38 wide centred on x 120.
     game->drawSlider(Rect{20, 100, 200, 30}, 0.5f, 0);
@@ -163,9 +164,9 @@ TEST_F(WidgetValues, TextFieldCaretBlinksAndThePlaceholderShowsOnlyWhenEmptyAndU
 }
 
 TEST_F(WidgetValues, TextFieldKitLookPicksTheInputPiece) {
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("hud_chat_bar", kRed);
-    kitPiece("win_input", kBlue);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_input", kBlue));
     loadKit();
     TextField field;
     field.focused = true;
@@ -174,8 +175,8 @@ TEST_F(WidgetValues, TextFieldKitLookPicksTheInputPiece) {
     EXPECT_EQ(px(50, 2), kBlue) << "no win_input_focus: win_input";
 
     pieces.clear();
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("hud_chat_bar", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kRed));
     loadKit();
     game->drawTextField(field, Rect{0, 40, 100, 30}, 16, nullptr);
     EXPECT_EQ(px(50, 42), kRed);
@@ -189,8 +190,8 @@ TEST_F(WidgetValues, TitleBarPlainPlateAndWindowTitle) {
     EXPECT_EQ(px(100, 50), argb(20, 22, 28));
     EXPECT_EQ(px(59, 30), kBlack);
 
-    kitPiece("win_panel", argb(1, 1, 1));
-    kitPiece("win_title", kGreen);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", argb(1, 1, 1)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_title", kGreen));
     loadKit();
     clear();
     game->titleBar(Rect{0, 0, 300, 200}, "");
@@ -210,8 +211,8 @@ TEST(WidgetGeometry, WindowTitleRects) {
 }
 
 TEST_F(WidgetValues, ScrollBarThumbSizeAndPosition) {
-    kitPiece("win_scroll_track", argb(60, 60, 60));
-    kitPiece("win_scroll_thumb", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_scroll_track", argb(60, 60, 60)));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_scroll_thumb", kWhite));
     loadKit();
     game->drawScrollBar(Rect{0, 0, 10, 200}, 0.95f, 0.05f);
     EXPECT_EQ(countPixels(*this, Rect{5, 0, 1, 200}, kWhite), 24) << "0.08 x 200 = 16, raised to 24";
@@ -227,10 +228,10 @@ TEST_F(WidgetValues, ScrollBarThumbSizeAndPosition) {
 }
 
 TEST_F(WidgetValues, ShadowsSkinPiecesAndSectionPanels) {
-    kitPiece("fx_shadow_round", kBlue);
-    kitPiece("fx_shadow", kGreen);
-    kitPiece("hud_more_panel", kWhite);
-    kitPiece("round_icon", kRed, "", 16, 8);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("fx_shadow_round", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("fx_shadow", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_panel", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("round_icon", kRed, "", 16, 8));
     loadKit();
     game->drawShadow(Rect{50, 50, 100, 40}, true, 255);  // grows by 15 and moves 3 down
     EXPECT_EQ(px(35, 38), kBlue);
@@ -260,10 +261,10 @@ TEST_F(WidgetValues, ShadowsSkinPiecesAndSectionPanels) {
 TEST_F(WidgetValues, PiecesByOriginMobilePicturesAndTheMorePanelFallback) {
     kitFile("ui_new/kit3/kit3.json",
             R"("base_wide": {"file": "wide.png"}, "slot_well": {"file": "well.png"})");
-    solid("ui_new/kit3/wide.png", 16, 8, kRed);
-    solid("ui_new/kit3/well.png", 4, 4, kGreen);
-    solid("ui_new/mobile/item_slot.png", 8, 8, kBlue);
-    solid("ui_new/mobile/panel.png", 64, 64, kWhite);
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kit3/wide.png", 16, 8, kRed));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kit3/well.png", 4, 4, kGreen));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/item_slot.png", 8, 8, kBlue));
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/mobile/panel.png", 64, 64, kWhite));
     game->ui.kit.load(game->assets, sdl.renderer);
     game->drawKitPiece("base_wide", Rect{0, 0, 40, 40});  // a base piece is fitted: 40 x 20 centred
     EXPECT_EQ(px(20, 9), kBlack);

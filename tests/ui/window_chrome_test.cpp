@@ -89,9 +89,9 @@ TEST_F(WindowChrome, PlainFrameHangsTheTitlePlateAndOnlyTheSquareOfTheTextCloseB
 }
 
 TEST_F(WindowChrome, KitFrameDrawsTitleStripAndClosePiece) {
-    kitPiece("win_panel", kGreen);
-    kitPiece("win_title", kBlue);
-    kitPiece("win_close", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_title", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));
     loadKit();
     game->drawWindowFrame(kWindow, "");
     EXPECT_EQ(px(41, 199), kGreen);
@@ -108,9 +108,9 @@ TEST_F(WindowChrome, KitFrameDrawsTitleStripAndClosePiece) {
 }
 
 TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
-    kitPiece("win_panel", kGreen);
-    kitPiece("win_title", kBlue);
-    kitPiece("win_close", kRed);  // keeps the text close button out of the strip
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_title", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));  // keeps the text close button out of the strip
     loadKit();
     ASSERT_FALSE(game->hasGlassPanel());
     game->drawWindowFrame(kWindow, "Title");
@@ -121,10 +121,10 @@ TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
 
     pieces.clear();
     boxes().clear();
-    kitPiece("win_panel", kGreen);
-    kitPiece("win_title", kBlue);
-    kitPiece("win_close", kRed);
-    kitPiece("win_panel_glass", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_title", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel_glass", kWhite));
     loadKit();
     ASSERT_TRUE(game->hasGlassPanel());
     clear();
@@ -148,8 +148,8 @@ TEST_F(WindowChrome, PlainModalWindowDarkensAndUsesTheTitlePlate) {
 }
 
 TEST_F(WindowChrome, CloseButtonInTheWindowLookDrawsTheSquareAtTheTopRight) {
-    kitPiece("win_panel", kGreen);
-    kitPiece("win_close", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));
     loadKit();
     game->closeButton(Rect{100, 100, 118, 50});
     EXPECT_EQ(px(166, 97), kRed);
@@ -160,7 +160,7 @@ TEST_F(WindowChrome, CloseButtonInTheWindowLookDrawsTheSquareAtTheTopRight) {
 }
 
 TEST_F(WindowChrome, CloseButtonFromTheBaseFileIsASquareAtTheRightEnd) {
-    solid("ui_new/kit3/btn_close.png", 16, 16, kRed);
+    ASSERT_NO_FATAL_FAILURE(solid("ui_new/kit3/btn_close.png", 16, 16, kRed));
     kitFile("ui_new/kit3/kit3.json", R"("btn_close": {"file": "btn_close.png"})");
     game->ui.kit.load(game->assets, sdl.renderer);
     const KitPiece* piece = game->ui.kit.find("btn_close");
@@ -175,9 +175,9 @@ TEST_F(WindowChrome, CloseButtonFromTheBaseFileIsASquareAtTheRightEnd) {
 }
 
 TEST_F(WindowChrome, WindowButtons) {
-    kitPiece("win_panel", kGreen);
-    kitPiece("hud_more_item", kWhite);
-    kitPiece("win_btn_gold", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_btn_gold", kRed));
     loadKit();
     game->windowButton(Rect{0, 0, 80, 40}, "", true, true);
     EXPECT_EQ(px(40, 2), argb(255, 236, 200)) << "gold is the tinted hud_more_item, never win_btn_gold";
@@ -192,10 +192,10 @@ TEST_F(WindowChrome, WindowButtons) {
 
     // The disabled pieces when the kit has them.
     pieces.clear();
-    kitPiece("win_panel", kGreen);
-    kitPiece("hud_more_item", kWhite);
-    kitPiece("win_btn_off", kBlue);
-    kitPiece("win_btn_gold_off", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_panel", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kWhite));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_btn_off", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_btn_gold_off", kRed));
     loadKit();
     game->windowButton(Rect{100, 0, 80, 40}, "", true, false);
     game->windowButton(Rect{100, 50, 80, 40}, "", false, false);
@@ -204,7 +204,7 @@ TEST_F(WindowChrome, WindowButtons) {
 }
 
 TEST_F(WindowChrome, DisabledWindowButtonTextIsGreyAndItsPressIsNotCaptured) {
-    kitPiece("hud_more_item", kBlack);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_more_item", kBlack));
     loadKit();
     game->windowButton(Rect{20, 20, 200, 50}, "WWWW", false, false);
     int grey = 0, other = 0;
@@ -242,7 +242,7 @@ TEST_F(WindowChrome, WindowButtonWithoutPiecesIsAPlainButton) {
 }
 
 TEST_F(WindowChrome, TextFieldTakesTheKitLookFromTheChatBarAlone) {
-    kitPiece("hud_chat_bar", kBlue);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kBlue));
     loadKit();
     ASSERT_FALSE(game->hasWinPanel());
     TextField field;
@@ -254,9 +254,9 @@ TEST_F(WindowChrome, TextFieldTakesTheKitLookFromTheChatBarAlone) {
     EXPECT_EQ(field.h, 40);
 
     pieces.clear();
-    kitPiece("hud_chat_bar", kBlue);
-    kitPiece("win_input", kGreen);
-    kitPiece("win_input_focus", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kBlue));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_input", kGreen));
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_input_focus", kRed));
     loadKit();
     game->drawWindowTextField(field, Rect{10, 60, 200, 40}, 16, nullptr);
     field.focused = true;
@@ -275,7 +275,7 @@ TEST_F(WindowChrome, TextFieldWithoutTheChatBarIsThePlainTextField) {
 }
 
 TEST_F(WindowChrome, TextFieldTextAndPlaceholderStartAtTheLeftInset) {
-    kitPiece("hud_chat_bar", kBlack);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kBlack));
     loadKit();
     TextField field;
     field.text = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
@@ -311,14 +311,14 @@ TEST_F(WindowChrome, ListRowsHighlightAndRegisterNoTapBox) {
     EXPECT_TRUE(near(px(50, 15), 135, 135, 135)) << "black at alpha 120";
     EXPECT_TRUE(near(px(50, 55), 125, 145, 178)) << "(60, 90, 140) at alpha 170";
 
-    kitPiece("win_row", kWhite);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_row", kWhite));
     loadKit();
     game->drawListRow(Rect{0, 80, 100, 30}, false);
     game->drawListRow(Rect{0, 120, 100, 30}, true);
     EXPECT_EQ(px(50, 95), kWhite);
     EXPECT_EQ(px(50, 135), argb(255, 220, 160));
 
-    kitPiece("win_row_sel", kRed);
+    ASSERT_NO_FATAL_FAILURE(kitPiece("win_row_sel", kRed));
     loadKit();
     game->drawListRow(Rect{0, 160, 100, 30}, true);
     game->drawListRow(Rect{0, 200, 100, 30}, false);

@@ -45,12 +45,7 @@ struct GameFixture : ::testing::Test {
 
     // A w x h picture in the content, transparent above row top and filled with argb from there.
     void png(const std::string& name, int w, int h, int top, uint32_t argb) const {
-        SDL_Surface* s = makeSurface(w, h, [&](int, int y) { return y >= top ? argb : 0u; });
-        ASSERT_NE(s, nullptr);
-        const std::string path = content.dir.file(name);
-        platform::makeDirectories(path.substr(0, path.rfind('/')));
-        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
-        SDL_FreeSurface(s);
+        writePicture(content.dir.file(name), w, h, [&](int, int y) { return y >= top ? argb : 0u; });
     }
     void loadFreely() {
         g->assets.syncLoadTicks = 0;

@@ -57,12 +57,7 @@ struct LookFixture {
 
     // A w x h picture, transparent above row top and filled with argb from there.
     void png(const std::string& name, int w, int h, int top = 0, uint32_t argb = 0xFF808080u) const {
-        SDL_Surface* s = makeSurface(w, h, [&](int, int y) { return y >= top ? argb : 0u; });
-        ASSERT_NE(s, nullptr);
-        std::string path = content.dir.file(name);
-        platform::makeDirectories(path.substr(0, path.rfind('/')));
-        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
-        SDL_FreeSurface(s);
+        writePicture(content.dir.file(name), w, h, [&](int, int y) { return y >= top ? argb : 0u; });
     }
     void index(const std::string& json) {
         content.write("looks/looks.json", json);

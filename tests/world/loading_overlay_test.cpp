@@ -47,7 +47,7 @@ struct Overlay : test::GameFixture {
         g->screen = 3;
         content.write("looks/_player/player.json",
                       R"({"pivotX": 20, "pivotY": 80, "w": 40, "h": 80, "actions": {"run": {"perDir": 1, "pivotX": 20, "pivotY": 80}}})");
-        png("looks/_player/000/run/f006.png", 40, 80, 0, red);
+        ASSERT_NO_FATAL_FAILURE(png("looks/_player/000/run/f006.png", 40, 80, 0, red));
     }
     void TearDown() override {
         GameFixture::TearDown();
