@@ -28,12 +28,6 @@ ChatNoticeFields readChatNotice(PacketReader& r) {
     return f;
 }
 
-std::string chatNameFor(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
-
 std::string chatSenderFor(int32_t channel, const std::string& name, int32_t language) {
     const bool zh = language == 1;
     switch (channel) {
