@@ -2,6 +2,7 @@
 #include "core/Language.h"
 
 #include "net/PacketReader.h"
+#include "ui/Widgets.h"
 
 #include <array>
 #include <string_view>
@@ -51,7 +52,7 @@ uint32_t chatSenderColour(const std::string& sender) {
         {"[외침]", "[呐喊]", chatRgb(120, 220, 255)},
         {"[귓속말", "[密语", chatRgb(255, 150, 220)},  // received and sent whispers alike
     }};
-    if (sender.empty()) return chatRgb(255, 190, 40);
+    if (sender.empty()) return textGold;
     for (const Tag& t : tags)
         if (chatStartsWith(sender, t.korean) || chatStartsWith(sender, t.chinese)) return t.colour;
     return chatRgb(255, 255, 255);

@@ -9,6 +9,7 @@
 #include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -20,7 +21,7 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t monsterColour = packTextColor(214, 232, 120);
-constexpr uint32_t npcColour = packTextColor(190, 230, 255);
+constexpr uint32_t npcColour = textPaleBlue;
 constexpr uint32_t moneyColour = packTextColor(255, 210, 60);
 constexpr uint32_t white = packTextColor(255, 255, 255);
 
