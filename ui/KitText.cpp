@@ -39,6 +39,7 @@ TextStyle windowTitleStyle(int32_t size, uint32_t colour) {
     return style;
 }
 
+// Not fitWithEllipsis: nothing (not "…" alone) when no character fits, and spaces before the cut stay.
 std::string fitStyledWithEllipsis(Assets& assets, const std::string& text, int32_t maxWidth, const TextStyle& style) {
     if (assets.measureStyledText(text, style) <= maxWidth) return text;
     fitProbeNoteOverflow(text, maxWidth, style.size);
