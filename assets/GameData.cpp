@@ -179,6 +179,12 @@ void GameData::loadQuests(std::vector<QuestInfo>& quests) {
 
 std::string itemPictureName(int32_t pic) { return "items/pic" + std::to_string(pic) + ".png"; }
 
+std::string itemHdPictureName(const std::string& name) {
+    static const std::string prefix = "items/";
+    if (name.compare(0, prefix.size(), prefix) != 0) return {};
+    return "items_hd/" + name.substr(prefix.size());
+}
+
 const ItemInfo* GameData::findItem(int32_t id) const {
     auto it = items.find(id);
     return it == items.end() ? nullptr : &it->second;
@@ -204,9 +210,7 @@ IconRect fitIconRect(int32_t pw, int32_t ph, IconRect box) {
 }
 
 Picture* Game::itemPicture(const std::string& name) {
-    static const std::string prefix = "items/";
-    if (name.compare(0, prefix.size(), prefix) == 0) {
-        std::string hd = "items_hd/" + name.substr(prefix.size());
+    if (const std::string hd = itemHdPictureName(name); !hd.empty()) {
         auto known = g_iconHdExists.find(name);
         if (known == g_iconHdExists.end()) known = g_iconHdExists.emplace(name, assets.exists(hd)).first;
         if (known->second)

@@ -115,6 +115,8 @@ struct GameData {
 
 // The content name of item picture number pic: "items/pic<pic>.png".
 std::string itemPictureName(int32_t pic);
+// Its larger copy: "items/x" becomes "items_hd/x"; empty for a name outside "items/".
+std::string itemHdPictureName(const std::string& name);
 
 // The picture of pw x ph fitted into the box keeping its aspect ratio, centred.
 struct IconRect {

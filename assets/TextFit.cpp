@@ -12,14 +12,6 @@ namespace kovrane {
 
 namespace {
 
-// Start of the character that ends just before e.
-size_t prevCharStart(const std::string& s, size_t e) {
-    if (e == 0) return 0;
-    size_t n = e - 1;
-    while (n > 0 && isContinuation(static_cast<unsigned char>(s[n]))) --n;
-    return n;
-}
-
 // End of the character that starts at i.
 size_t nextCharEnd(const std::string& s, size_t i) {
     if (i >= s.size()) return s.size();

@@ -19,6 +19,13 @@ using TextWidthFn = std::function<int32_t(const std::string&)>;
 
 // A byte inside a UTF-8 character, after its first.
 inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+// Start of the character that ends just before e (0 for e = 0): where a cut of the last character lands.
+inline size_t prevCharStart(const std::string& s, size_t e) {
+    if (e == 0) return 0;
+    size_t n = e - 1;
+    while (n > 0 && isContinuation(static_cast<unsigned char>(s[n]))) --n;
+    return n;
+}
 
 inline constexpr const char* textEllipsis = "\xE2\x80\xA6";  // U+2026
 

@@ -38,8 +38,6 @@ std::vector<AwRow> awRows(Game& g, Options& options, int language, const std::st
 int32_t autoHuntPageCount(size_t buffChoices);
 // The row height of a page with that many rows.
 int32_t autoHuntRowHeightFor(size_t rows);
-// A monster name as shown: the Korean part before the first '|', the Chinese part after it.
-std::string monsterDisplayName(const std::string& name, int language);
 
 // What a click in the window hits, first match wins.
 struct AwHit {

@@ -61,7 +61,7 @@ AwRow monsterRow(Game& g, const char* ko, const char* zh, const std::string& tar
     row.labelKo = ko;
     row.labelZh = zh;
     row.isSwitch = true;
-    row.valueText = targetName.empty() ? std::string() : monsterDisplayName(targetName, language);
+    row.valueText = targetName.empty() ? std::string() : namePartFor(targetName, language);
     row.on = !targetName.empty() && mine.count(targetName) != 0;
     row.change = [&g, &mine, &other, targetName](int) {
         if (targetName.empty()) return;  // no monster selected: nothing to mark or save
@@ -193,12 +193,6 @@ int32_t autoHuntPageCount(size_t buffChoices) {
 }
 
 int32_t autoHuntRowHeightFor(size_t rows) { return rows < 6 ? 54 : rows == 6 ? 46 : 40; }
-
-std::string monsterDisplayName(const std::string& name, int language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
 
 std::vector<AwRow> awRows(Game& g, Options& options, int language, const std::string& targetName,
                           bool teleportKnown, const BuffChoices& buffChoices, const std::string& ownName,

@@ -5,6 +5,7 @@
 #include "control/HuntRules.h"
 #include "control/MotionRules.h"
 #include "core/Game.h"
+#include "core/Language.h"
 #include "devtools/Crowd.h"
 #include "net/Requests.h"
 
@@ -15,13 +16,6 @@
 
 namespace kovrane {
 namespace {
-
-// The part of a "Korean|Chinese" name for the language; a name without '|' whole.
-std::string namePart(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
 
 template <class... A>
 std::string printed(const char* pattern, A... args) {
@@ -144,7 +138,7 @@ bool Game::huntThink() {
             if (e.kind != KindPlayer || id == ownId || isMadeUp(e) || inParty(*this, id)) continue;
             const Cell p = entityCell(e);
             if (chebyshev(p.x - c.x, p.y - c.y) > options.autoRange) continue;
-            const std::string name = namePart(e.name, language);
+            const std::string name = namePartFor(e.name, language);
             h.stopText = language == 1 ? printed("%s 靠近了，自动打怪已停止", name.c_str())
                                        : printed("%s 님이 가까이 와서 자동 사냥을 멈췄어요", name.c_str());
             stopAutoHunt(14, true);

@@ -5,6 +5,7 @@
 #include "core/Game.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -109,7 +110,7 @@ void Game::drawSaverScreen() {
     const bool zh = language == 1;
     const int32_t W = ScreenMetrics::width, H = ScreenMetrics::height;
     const int32_t cx = W / 2, y0 = saverBlockTop(H, now);
-    const uint32_t dim = packTextColor(120, 124, 136), gold = packTextColor(255, 190, 40);
+    const uint32_t dim = packTextColor(120, 124, 136), gold = textGold;
     const uint32_t light = packTextColor(225, 228, 235);
     const AutoHuntRun& run = control.autoHuntRun;
 

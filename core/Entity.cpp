@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "core/Language.h"
 #include "net/Records.h"
 #include "world/Appearance.h"
 #include "world/LookQueries.h"
@@ -132,10 +133,7 @@ void Game::applySnapshotRecord(const EntityRecord& r) {
     if (r.kind == KindPlayer) {
         if (created || renamed) {
             assets.protectName(e.name);
-            if (const size_t bar = e.name.find('|'); bar != std::string::npos) {
-                assets.protectName(e.name.substr(0, bar));
-                assets.protectName(e.name.substr(bar + 1));
-            }
+            for (const int32_t half : {0, 1}) assets.protectName(namePartFor(e.name, half));
         }
         if (e.partsLook != static_cast<int64_t>(e.lookId)) {
             e.partKeys = playerPartKeys(e.lookId, e.partsFolder);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace kovrane {
 
@@ -22,6 +23,13 @@ auto pickLanguage(int32_t language, const Pair& texts) -> decltype(texts.zh) {
 }
 inline const char* pickLanguage(int32_t language, const char* korean, const char* chinese, const char* traditional) {
     return language == 2 ? traditional : pickLanguage(language, korean, chinese);
+}
+
+// The part of a "Korean|Chinese" name for the language, split at the first "|"; a name without "|" whole.
+inline std::string namePartFor(const std::string& name, int32_t language) {
+    const size_t bar = name.find('|');
+    if (bar == std::string::npos) return name;
+    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
 }
 
 // The language of a system locale: "zh" is 2 in Taiwan, Hong Kong and Macau, else 1; anything else (or none) 0.

@@ -149,7 +149,7 @@ void Game::drawItemTile(const ItemRecord& r, Rect rect) {
     hud::TileClass tile = hud::tileClass(info->pic);
     if (tile == hud::TileClass::unknown) {
         // The recoloured copy is only asked for its pixels: the callback may run on a decoder thread.
-        const std::string hd = "items_hd/pic" + std::to_string(info->pic) + ".png";
+        const std::string hd = itemHdPictureName(name);
         static const Recolour classify = [](uint8_t* pixels, int w, int h, int pitch, int pictureNumber) {
             hud::storeTileClass(pictureNumber, hud::isFullTile(pixels, w, h, pitch));
         };

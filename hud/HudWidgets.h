@@ -3,6 +3,7 @@
 // builders are plain functions so tests check the fans without a renderer.
 
 #include "ui/Rect.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -22,8 +23,8 @@ inline bool rectsEqual(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w 
 namespace hud {
 
 // The HUD's named colours, packed red-lowest.
-inline constexpr uint32_t gold = 0xFF28BEFFu;       // (255, 190, 40)
-inline constexpr uint32_t lightBlue = 0xFFFFE6BEu;  // (190, 230, 255)
+inline constexpr uint32_t gold = textGold;
+inline constexpr uint32_t lightBlue = textPaleBlue;
 inline constexpr uint32_t grey = 0xFFBEAA96u;       // (150, 170, 190)
 inline constexpr uint32_t white = 0xFFFFFFFFu;
 

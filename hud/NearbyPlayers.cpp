@@ -1,8 +1,10 @@
 #include "hud/NearbyPlayers.h"
 
 #include "assets/Text.h"
+#include "assets/TextFit.h"
 #include "control/PkRules.h"
 #include "core/Game.h"
+#include "core/Language.h"
 #include "hud/HudPkNear.h"
 #include "ui/Fill.h"
 #include "ui/Present.h"
@@ -53,24 +55,6 @@ NearbyPage nearbyPage(Rect piece, int32_t n, int32_t page) {
 std::string nearbyMoreLabel(const NearbyPage& p, int32_t n) {
     if (p.page + 1 >= p.pages) return "▲";
     return "+" + std::to_string(n - p.first - p.shown) + "  ▼";
-}
-
-std::string nearbyNameText(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
-
-std::string cutNearbyName(const std::string& name, int32_t width,
-                          const std::function<int32_t(const std::string&)>& measure) {
-    if (measure(name) <= width) return name;
-    std::string cut = name;
-    while (!cut.empty() && measure(cut + "…") > width) {
-        // Drop the continuation bytes, then the character's lead byte.
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-        if (!cut.empty()) cut.pop_back();
-    }
-    return cut + "…";
 }
 
 uint32_t nearbyClassColour(uint32_t appearance) {
@@ -186,9 +170,9 @@ void Game::drawNearbyPlayers() {
         style.outlineColor = {6, 4, 12, 225};
         style.align = textAlignLeft;
         const int32_t room = rw - lr(8), smallest = std::max(9, lr(10));
-        std::string name = hud::nearbyNameText(e.name, language);
+        std::string name = namePartFor(e.name, language);
         while (style.size > smallest && assets.measureStyledText(name, style) > room) --style.size;
-        name = hud::cutNearbyName(name, room, [this, &style](const std::string& t) {
+        name = fitWithEllipsis(name, room, style.size, [this, &style](const std::string& t) {
             return assets.measureStyledText(t, style);
         });
         assets.drawStyledText(name, rx + lr(5), ry + (pg.rowH - assets.fontAscent(style.size)) / 2 - 1, style);

@@ -5,7 +5,6 @@
 #include "ui/Rect.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ NearbyPage nearbyPage(Rect piece, int32_t n, int32_t page);
 
 // "▲" on the last page (the next tap goes back to the first), else "+<after>  ▼".
 std::string nearbyMoreLabel(const NearbyPage& p, int32_t n);
-
-// The language's half of a "Korean|Chinese" name; a name without "|" whole.
-std::string nearbyNameText(const std::string& name, int32_t language);
-
-// The name cut by whole UTF-8 characters until it and "…" fit width, then "…" appended; the name
-// itself when it fits.
-std::string cutNearbyName(const std::string& name, int32_t width, const std::function<int32_t(const std::string&)>& measure);
 
 // The base name colour by the class in bits 20-23 of a player's appearance word (packed red-lowest).
 uint32_t nearbyClassColour(uint32_t appearance);

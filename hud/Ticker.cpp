@@ -5,6 +5,7 @@
 #include "hud/HudTicker.h"
 #include "ui/Fill.h"
 #include "ui/Present.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -94,7 +95,7 @@ void Game::drawCentreNotices() {
     const Rect box{bx, by, bw, 26};
     UiFadeScope fade(*this, box);
     fillRectBlended(renderer, box, packTextColor(20, 10, 0, alphaOf(170, a)));
-    const uint32_t edge = packTextColor(255, 190, 40, alphaOf(220, a));
+    const uint32_t edge = withAlpha(textGold, alphaOf(220, a));
     fillRectBlended(renderer, {bx, by, bw, 2}, edge);
     fillRectBlended(renderer, {bx, by + 24, bw, 2}, edge);
     assets.drawText(e.text, cx, by + 3, packTextColor(255, 205, 60, alphaOf(255, a)), hud::centreNoticeTextSize,

@@ -4,6 +4,7 @@
 #include "assets/Text.h"
 #include "core/Language.h"
 #include "ui/Rect.h"
+#include "ui/Widgets.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +23,9 @@ inline constexpr Rect boardConfirmRect{70, 532, 170, 60};
 inline constexpr Rect boardCancelRect{264, 532, 170, 60};
 inline constexpr Rect boardSmallSocket(int32_t i) { return Rect{i < 2 ? 85 : 348, 138 + 88 * (i % 2), 72, 72}; }
 
-inline constexpr uint32_t boardLabelColour = packTextColor(178, 188, 202);
-inline constexpr uint32_t boardGoldColour = packTextColor(255, 190, 40);
-inline constexpr uint32_t boardHintColour = packTextColor(190, 230, 255);
+inline constexpr uint32_t boardLabelColour = textGrey;
+inline constexpr uint32_t boardGoldColour = textGold;
+inline constexpr uint32_t boardHintColour = textPaleBlue;
 inline constexpr uint32_t boardErrorColour = packTextColor(255, 120, 110);
 inline constexpr uint32_t boardIconNameColour = packTextColor(220, 225, 235);
 inline constexpr uint32_t boardPinkColour = packTextColor(255, 140, 220);

@@ -4,6 +4,7 @@
 #include "assets/Text.h"
 #include "core/Language.h"
 #include "ui/Rect.h"
+#include "ui/Widgets.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace kovrane {
 
 inline constexpr uint32_t runeWhite = packTextColor(255, 255, 255);
 inline constexpr uint32_t runeGold = packTextColor(255, 196, 70);
-inline constexpr uint32_t runePaleBlue = packTextColor(190, 230, 255);
+inline constexpr uint32_t runePaleBlue = textPaleBlue;
 inline constexpr uint32_t runeGreyBlue = packTextColor(150, 165, 185);
 inline constexpr uint32_t runeRed = packTextColor(255, 110, 100);
 inline constexpr uint32_t runeGreen = packTextColor(130, 235, 140);

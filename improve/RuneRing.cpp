@@ -28,7 +28,7 @@ constexpr float ringFigureScale = 2.75f;
 constexpr float ringOverlayScale = 2.3375f;
 constexpr float ringNoticeSeconds = 2.5f;
 constexpr uint32_t ringLightText = packTextColor(235, 238, 245);
-constexpr uint32_t ringDimText = packTextColor(178, 188, 202);
+constexpr uint32_t ringDimText = textGrey;
 constexpr uint32_t ringGoldText = packTextColor(255, 196, 70);
 
 uint32_t ringLitColour(int32_t lit) {
@@ -219,7 +219,7 @@ void Game::drawRuneRing(Rect ring) {
             assets.drawText(ringSlotLabel(i, language), R.x + R.w / 2, R.y + R.h / 2 - 9, ringDimText, 13, true, true);
         }
         if (improve.ringSelected == i) {
-            kovrane::drawFrame(renderer, Rect{R.x + 3, R.y + 3, R.w - 6, R.h - 6}, packTextColor(255, 190, 40, 220), 2);
+            kovrane::drawFrame(renderer, Rect{R.x + 3, R.y + 3, R.w - 6, R.h - 6}, withAlpha(textGold, 220), 2);
         }
     }
 

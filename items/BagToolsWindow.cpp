@@ -28,8 +28,8 @@ constexpr BagToolCategory kBagToolCategories[4] = {
     {"파랑", "蓝色", packTextColor(120, 120, 255)},
     {"금색", "黄色", packTextColor(255, 255, 0)},
 };
-constexpr uint32_t kBagToolNotOffered = packTextColor(178, 188, 202);
-constexpr uint32_t kBagToolAmountLabel = packTextColor(190, 230, 255);
+constexpr uint32_t kBagToolNotOffered = textGrey;
+constexpr uint32_t kBagToolAmountLabel = textPaleBlue;
 
 // A guard stamp: never pressed (0), or at least guard ms ago.
 bool bagToolGuardPassed(uint32_t stamp, uint32_t now, uint32_t guard) { return stamp == 0 || now - stamp >= guard; }

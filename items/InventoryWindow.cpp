@@ -22,7 +22,7 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t invLabelColour = packTextColor(178, 188, 202);
+constexpr uint32_t invLabelColour = textGrey;
 constexpr uint32_t invChangedStat = packTextColor(150, 170, 255);
 
 const ItemInfo* invInfo(const Game& g, const ItemRecord& r) { return r.isEmpty() ? nullptr : g.data.findItem(r.itemId); }

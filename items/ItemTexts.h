@@ -2,6 +2,8 @@
 // The coloured text lines of an item (its tip and its detail popup) and the pieces they are made of. The line
 // builders that read the option tables or the player are Game members (core/Game.h); these are the plain ones.
 
+#include "ui/Widgets.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +19,8 @@ using TipLines = std::vector<TipLine>;
 
 namespace tipcolour {
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
-inline constexpr uint32_t white = rgb(255, 255, 255), lightBlue = rgb(190, 230, 255), grey = rgb(178, 188, 202),
-                          red = rgb(255, 120, 110), gold = rgb(255, 190, 40), green = rgb(120, 230, 150),
+inline constexpr uint32_t white = rgb(255, 255, 255), lightBlue = textPaleBlue, grey = textGrey,
+                          red = rgb(255, 120, 110), gold = textGold, green = rgb(120, 230, 150),
                           yellow = rgb(255, 255, 0);
 // The popup's own.
 inline constexpr uint32_t deepRed = rgb(255, 100, 100), cyan = rgb(0, 255, 246), magenta = rgb(255, 90, 255),

@@ -26,9 +26,9 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t white = packTextColor(255, 255, 255);
-constexpr uint32_t gold = packTextColor(255, 190, 40);
-constexpr uint32_t lightBlue = packTextColor(190, 230, 255);
-constexpr uint32_t grey = packTextColor(178, 188, 202);
+constexpr uint32_t gold = textGold;
+constexpr uint32_t lightBlue = textPaleBlue;
+constexpr uint32_t grey = textGrey;
 constexpr uint32_t red = packTextColor(255, 120, 110);
 constexpr uint32_t green = packTextColor(140, 230, 120);
 constexpr uint32_t blue = packTextColor(120, 120, 255);

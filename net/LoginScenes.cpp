@@ -7,6 +7,7 @@
 #include "net/ServerListScreen.h"
 #include "ui/Fill.h"
 #include "ui/Scopes.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -192,7 +193,7 @@ void Game::drawLoginScene() {
         drawServerSelect();
         return;
     }
-    const uint32_t gold = opaqueRgb(255, 190, 40), pale = opaqueRgb(190, 230, 255), frame = opaqueRgb(150, 110, 40);
+    const uint32_t gold = textGold, pale = textPaleBlue, frame = opaqueRgb(150, 110, 40);
     static const uint32_t abilityColours[5] = {opaqueRgb(255, 140, 0), opaqueRgb(240, 210, 0), opaqueRgb(60, 220, 100),
                                                opaqueRgb(60, 220, 220), opaqueRgb(50, 150, 255)};
     static const char* const abilityNames[5][2] = {{"힘", "力量"}, {"건강", "体质"}, {"민첩", "敏捷"}, {"의지", "智慧"}, {"지혜", "智力"}};

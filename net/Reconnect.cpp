@@ -4,6 +4,7 @@
 #include "net/Messages.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -146,8 +147,8 @@ void Game::drawReconnectOverlay() {
     const int32_t w = ScreenMetrics::width, h = ScreenMetrics::height;
     fillRectBlended(renderer, Rect{0, h / 2 - 50, w, 100}, packTextColor(0, 0, 0, 170));
     const std::string& text = statusText.empty() ? std::string(reenteringText(*this)) : statusText;
-    assets.drawText(text, w / 2, h / 2 - 34, packTextColor(255, 190, 40, 255), 24, true, true);
-    assets.drawText(net.resumeCharacter, w / 2, h / 2 + 6, packTextColor(190, 230, 255, 255), 18, true, true);
+    assets.drawText(text, w / 2, h / 2 - 34, textGold, 24, true, true);
+    assets.drawText(net.resumeCharacter, w / 2, h / 2 + 6, textPaleBlue, 18, true, true);
 }
 
 // The quit question: a dimmed view, a blocker, a panel with a title bar and two buttons.

@@ -12,6 +12,7 @@
 #include "ui/Fill.h"
 #include "ui/Kit.h"
 #include "ui/Scopes.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -215,7 +216,7 @@ void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& 
     if (face.w <= 0 || face.h <= 0) face = rect;
     const Rect text{face.x + 12, face.y + 2, face.w - 24, face.h - 4};
     const int32_t size = std::min(face.h / 2, primary ? 24 : 21);
-    g.drawTextBlock(label, text, size, primary ? opaqueRgb(46, 30, 8) : opaqueRgb(190, 230, 255), 1, 1, 12);
+    g.drawTextBlock(label, text, size, primary ? opaqueRgb(46, 30, 8) : textPaleBlue, 1, 1, 12);
 }
 
 void drawServerLamp(Game& g, Rect lamp, int32_t status) {
@@ -261,10 +262,10 @@ void Game::drawServerSelect() {
         while (size >= 17 && assets.measureText(title, size) > titleRect.w - 16) --size;
         const int32_t lower = lang == 0 ? size / 5 : 0;
         assets.drawText(title, titleRect.x + titleRect.w / 2, titleRect.y + (titleRect.h - size) / 2 + lower,
-                        opaqueRgb(255, 190, 40), size, true, true);
+                        textGold, size, true, true);
     } else {
         panel(panelRect);
-        if (hasWinPanel()) drawGlassTitle(titleRect, title, 80, opaqueRgb(255, 190, 40));
+        if (hasWinPanel()) drawGlassTitle(titleRect, title, 80, textGold);
         else titleBar(titleRect, title);
     }
 
@@ -317,12 +318,12 @@ void Game::drawServerSelect() {
         assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
         if (index == net.lastLoginServer) {
             const int32_t recentW = assets.measureText(recent, 14);
-            assets.drawText(recent, statusX - 14 - recentW, middle - 9, opaqueRgb(178, 188, 202), 14, false, true);
+            assets.drawText(recent, statusX - 14 - recentW, middle - 9, textGrey, 14, false, true);
         }
         const std::string& tag = entry.tags[lang];
         const int32_t size = pageSize;
         const std::string shown = fitWithEllipsis(assets, entry.names[lang], nameRoom(index, name), size);
-        const uint32_t nameColour = selected ? opaqueRgb(255, 190, 40) : down ? opaqueRgb(138, 148, 163) : opaqueRgb(244, 247, 250);
+        const uint32_t nameColour = selected ? textGold : down ? opaqueRgb(138, 148, 163) : opaqueRgb(244, 247, 250);
         const int32_t drawnW = assets.drawText(shown, name.x, middle - size * 2 / 3, nameColour, size, false, true);
         if (!tag.empty()) drawServerTag(*this, tag, name.x + drawnW + 10, middle);
     }
@@ -331,7 +332,7 @@ void Game::drawServerSelect() {
         arrowButton(Rect{m + 222, 270, 36, 52}, false, {}, net.serverPage == 0 ? 2 : 0);
         arrowButton(Rect{m + 875, 270, 36, 52}, true, {}, net.serverPage == pages - 1 ? 2 : 0);
         assets.drawText(std::to_string(net.serverPage + 1) + "/" + std::to_string(pages), m + 893, 326,
-                        opaqueRgb(178, 188, 202), 14, true, false);
+                        textGrey, 14, true, false);
     }
     kitButton(*this, Rect{m + 334, 446, 180, 48}, "sv_btn_back", pickLanguage(language, "뒤로", "返回"), false);
     const int32_t s = effectiveServerStatus(net.serverIndex);
@@ -365,8 +366,8 @@ void Game::drawServerChip() {
     Rect face = ui.kit.anchorRect(piece, "face", chip);
     if (face.w <= 0 || face.h <= 0) face = chip;
     const int32_t labelW = assets.measureText(label, 17);
-    drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, opaqueRgb(255, 190, 40), 0, 13);
-    drawTextFit(label, Rect{face.x, face.y, face.w - 20, face.h}, 17, opaqueRgb(190, 230, 255), 2, 13);
+    drawTextFit(name, Rect{face.x + 20, face.y, face.w - labelW - 54, face.h}, 20, textGold, 0, 13);
+    drawTextFit(label, Rect{face.x, face.y, face.w - 20, face.h}, 17, textPaleBlue, 2, 13);
 }
 
 }  // namespace kovrane

@@ -92,7 +92,7 @@ void drawBoardRowBackground(Game& g, Rect r, bool selected) {
         g.drawSectionPanel(r, selected);
     else
         fillRectBlended(g.renderer, r,
-                        selected ? packTextColor(255, 190, 40, 60) : packTextColor(0, 0, 0, 120));
+                        selected ? withAlpha(textGold, 60) : packTextColor(0, 0, 0, 120));
 }
 
 void drawBoardList(Game& g) {

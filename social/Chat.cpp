@@ -24,7 +24,7 @@ constexpr float whisperHintSeconds = 2.5f;
 void Game::onChat(PacketReader& r) {
     // Read the whole message first: one cut short adds nothing.
     const ChatNoticeFields f = readChatNotice(r);
-    const std::string name = chatNameFor(f.name, language);
+    const std::string name = namePartFor(f.name, language);
     assets.protectName(name);
     if (!f.sourceText.empty()) assets.protectName(f.sourceText);
     const std::string sender = chatSenderFor(f.channel, name, language);

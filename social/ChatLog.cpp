@@ -22,8 +22,8 @@ namespace kovrane {
 namespace {
 
 constexpr float reportNoticeSeconds = 2.5f;
-constexpr uint32_t chatLogGrey = packTextColor(178, 188, 202);
-constexpr uint32_t chatLogGold = packTextColor(255, 190, 40);
+constexpr uint32_t chatLogGrey = textGrey;
+constexpr uint32_t chatLogGold = textGold;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "core/Language.h"
 
 #include "net/PacketReader.h"
+#include "ui/Widgets.h"
 
 #include <array>
 #include <string_view>
@@ -28,12 +29,6 @@ ChatNoticeFields readChatNotice(PacketReader& r) {
     return f;
 }
 
-std::string chatNameFor(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
-
 std::string chatSenderFor(int32_t channel, const std::string& name, int32_t language) {
     const bool zh = language == 1;
     switch (channel) {
@@ -57,7 +52,7 @@ uint32_t chatSenderColour(const std::string& sender) {
         {"[외침]", "[呐喊]", chatRgb(120, 220, 255)},
         {"[귓속말", "[密语", chatRgb(255, 150, 220)},  // received and sent whispers alike
     }};
-    if (sender.empty()) return chatRgb(255, 190, 40);
+    if (sender.empty()) return textGold;
     for (const Tag& t : tags)
         if (chatStartsWith(sender, t.korean) || chatStartsWith(sender, t.chinese)) return t.colour;
     return chatRgb(255, 255, 255);

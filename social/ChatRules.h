@@ -31,8 +31,6 @@ struct ChatNoticeFields {
 };
 ChatNoticeFields readChatNotice(PacketReader& r);
 
-// The part of "Korean|Chinese" the language shows; a name without "|" serves both.
-std::string chatNameFor(const std::string& name, int32_t language);
 // The channel tag followed by the name ("[队伍] Kim", "[密语→Kim]"); the bare name for 0 and above 5.
 std::string chatSenderFor(int32_t channel, const std::string& name, int32_t language);
 // Packed red-lowest colour of every row of a line with this sender; both languages' tags count.

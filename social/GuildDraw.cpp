@@ -133,7 +133,7 @@ void Game::drawGuildPage() {
         if (kit) {
             drawListRow(row, s.guildSelected == k);
         } else {
-            if (s.guildSelected == k) fillRectBlended(renderer, row, packTextColor(255, 190, 40, 60));
+            if (s.guildSelected == k) fillRectBlended(renderer, row, withAlpha(textGold, 60));
             fillRectBlended(renderer, {L + 560, 131 + 38 * i, 10, 10}, member.online ? guildOnline : guildOffline);
         }
         drawTextShrunk(member.name, L + 548 + inset, 127 + 38 * i, 202 - inset, 17, member.online ? textWhite : textGrey,

@@ -136,7 +136,7 @@ void drawHouseRows(Game& g, bool chinese) {
         if (g.hasWinPanel())
             g.drawSectionPanel(r, selected);
         else
-            fillRectBlended(g.renderer, r, selected ? packTextColor(255, 190, 40, 60) : packTextColor(0, 0, 0, 120));
+            fillRectBlended(g.renderer, r, selected ? withAlpha(textGold, 60) : packTextColor(0, 0, 0, 120));
         g.assets.drawText(h.name, 77, r.y + 8, tradecolour::white, 16, false, true);
         {
             RawTextScope raw(g.assets.traditionalState);

@@ -4,6 +4,7 @@
 #include "assets/Json.h"
 #include "assets/Text.h"
 #include "core/Game.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -142,7 +143,7 @@ void Game::appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& c
     if (tag.highlight && id != ownId) colour = packTextColor(130, 235, 140);
     if (tag.guildId != 0 && !tag.guildName.empty())
         rows.push_back(LabelRow{"[" + tag.guildName + "]",
-                                tag.rank == 2 ? packTextColor(255, 190, 40) : packTextColor(255, 170, 70)});
+                                tag.rank == 2 ? textGold : packTextColor(255, 170, 70)});
 }
 
 int32_t Game::guildMarkOf(int32_t id) {

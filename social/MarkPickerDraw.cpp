@@ -18,7 +18,7 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t pickerSelectedTint = packTextColor(255, 210, 120);
-constexpr uint32_t pickerSelectedFill = packTextColor(255, 190, 40, 70);
+constexpr uint32_t pickerSelectedFill = withAlpha(textGold, 70);
 constexpr uint32_t pickerPillFill = packTextColor(6, 12, 22, 170);
 
 }  // namespace

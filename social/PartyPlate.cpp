@@ -26,7 +26,7 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t plateWarmTint = packTextColor(255, 220, 160);
-constexpr uint32_t plateSelectedGlow = packTextColor(255, 190, 40, 50);
+constexpr uint32_t plateSelectedGlow = withAlpha(textGold, 50);
 constexpr uint32_t plateBareFill = packTextColor(0, 0, 0, 170);
 
 }  // namespace

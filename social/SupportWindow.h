@@ -8,6 +8,7 @@
 #include "assets/TextFit.h"
 #include "social/SupportChat.h"
 #include "ui/Rect.h"
+#include "ui/Widgets.h"
 
 #include <cstdint>
 #include <string>
@@ -27,10 +28,10 @@ inline constexpr size_t supportCounterFrom = 400;   // the counter shows from th
 inline constexpr float supportToastSeconds = 4;
 
 // Colours, red lowest.
-inline constexpr uint32_t supportGrey = packTextColor(178, 188, 202);
+inline constexpr uint32_t supportGrey = textGrey;
 inline constexpr uint32_t supportRed = packTextColor(255, 110, 100);
 inline constexpr uint32_t supportGreen = packTextColor(130, 235, 140);
-inline constexpr uint32_t supportLightBlue = packTextColor(190, 230, 255);
+inline constexpr uint32_t supportLightBlue = textPaleBlue;
 inline constexpr uint32_t supportWhite = packTextColor(255, 255, 255);
 
 // Every rect of the window for the safe area's left and right edges (logical view).

@@ -143,7 +143,7 @@ void drawMailList(Game& g) {
         if (winPanel)
             g.drawSectionPanel(row, shown);
         else
-            fillRectBlended(g.renderer, row, shown ? packTextColor(255, 190, 40, 60) : packTextColor(0, 0, 0, 120));
+            fillRectBlended(g.renderer, row, shown ? withAlpha(textGold, 60) : packTextColor(0, 0, 0, 120));
         const int32_t y = 92 + 76 * k;
         g.drawTextShrunk(e.sender, 77, y, 281, 18, e.read ? textGrey : textWhite, 13);
         g.assets.drawText(formatPostTime(e.time), 77, y + 30, textGrey, 14);

@@ -3,6 +3,8 @@
 // right-aligned text, the step buttons and the two number keypads. Plain data and functions; the
 // drawers that need a window are members of Game.
 
+#include "ui/Widgets.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,7 +14,7 @@ struct Assets;
 
 namespace tradecolour {
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
-inline constexpr uint32_t gold = rgb(255, 190, 40), paleBlue = rgb(190, 230, 255), grey = rgb(178, 188, 202),
+inline constexpr uint32_t gold = textGold, paleBlue = textPaleBlue, grey = textGrey,
                           red = rgb(255, 120, 110), green = rgb(130, 235, 140), white = rgb(255, 255, 255);
 }  // namespace tradecolour
 

@@ -22,9 +22,9 @@ namespace {
 
 constexpr uint32_t dailyWhite = packTextColor(255, 255, 255);
 constexpr uint32_t dailyGrey = packTextColor(150, 170, 190);
-constexpr uint32_t dailyGold = packTextColor(255, 190, 40);
+constexpr uint32_t dailyGold = textGold;
 constexpr uint32_t dailyGreen = packTextColor(130, 235, 140);
-constexpr uint32_t dailyLight = packTextColor(190, 230, 255);
+constexpr uint32_t dailyLight = textPaleBlue;
 
 DailyFrame currentDailyFrame() { return dailyFrame(safeLeftEdge(), safeRightEdge()); }
 

@@ -20,7 +20,7 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t menuLight = packTextColor(190, 230, 255);
+constexpr uint32_t menuLight = textPaleBlue;
 constexpr uint32_t menuWhite = packTextColor(255, 255, 255);
 constexpr uint32_t menuCyan = packTextColor(80, 200, 220);
 constexpr uint32_t menuAmber = packTextColor(230, 190, 80);

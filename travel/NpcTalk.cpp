@@ -37,13 +37,6 @@ bool hasArg(const std::vector<NpcMenuItem>& items, int32_t arg) {
     return std::any_of(items.begin(), items.end(), [arg](const NpcMenuItem& e) { return e.arg == arg; });
 }
 
-// Start of the last whole UTF-8 character of a non-empty text.
-size_t lastCharStart(const std::string& text) {
-    size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
-
 }  // namespace
 
 NpcTalkContent readNpcTalk(PacketReader& r) {
@@ -78,12 +71,6 @@ NpcTalkContent readNpcTalk(PacketReader& r) {
         }
     }
     return c;
-}
-
-std::string npcTitleFor(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
 }
 
 std::string npcWindowTitle(const std::string& title, int32_t language) {
@@ -159,7 +146,7 @@ int32_t npcMenuHit(size_t entries, Point p) {
 
 std::string fitNpcButtonLabel(const std::string& label, const TextWidthFn& measure) {
     std::string fitted = label;
-    while (!fitted.empty() && measure(fitted) >= npcLabelWidthLimit) fitted.erase(lastCharStart(fitted));
+    while (!fitted.empty() && measure(fitted) >= npcLabelWidthLimit) fitted.erase(prevCharStart(fitted, fitted.size()));
     return fitted;
 }
 
@@ -195,7 +182,7 @@ void Game::onNpcTalkNotice(PacketReader& r) {
     trade.fortress.dialogueNames = std::move(c.names);
     travel.talkTitle.clear();
     if (auto it = entities.find(travel.talkNpcId); it != entities.end())
-        travel.talkTitle = npcTitleFor(it->second.name, language);
+        travel.talkTitle = namePartFor(it->second.name, language);
     items.shopWindow.open = false;
     items.classicStatusWindow.open = false;
     travel.npcTalkWindow.open = true;

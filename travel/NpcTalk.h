@@ -31,8 +31,6 @@ struct NpcTalkContent {
 // names are optional and stop quietly where the message ends.
 NpcTalkContent readNpcTalk(PacketReader& r);
 
-// The NPC's name in the language: before the first "|" for Korean, after it for Chinese.
-std::string npcTitleFor(const std::string& name, int32_t language);
 // The window's title: the NPC's name, or "conversation" when the NPC is not in view.
 std::string npcWindowTitle(const std::string& title, int32_t language);
 

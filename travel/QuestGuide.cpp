@@ -10,6 +10,7 @@
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
+#include "ui/Widgets.h"
 #include "ui/WindowManager.h"
 
 #include <algorithm>
@@ -21,9 +22,9 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t guideGold = packTextColor(255, 190, 40);
-constexpr uint32_t guideLight = packTextColor(190, 230, 255);
-constexpr uint32_t guideDim = packTextColor(178, 188, 202);
+constexpr uint32_t guideGold = textGold;
+constexpr uint32_t guideLight = textPaleBlue;
+constexpr uint32_t guideDim = textGrey;
 constexpr uint32_t guideGreen = packTextColor(120, 200, 140);
 constexpr uint32_t guideWhite = packTextColor(255, 255, 255);
 

@@ -7,6 +7,7 @@
 #include "ui/Fill.h"
 #include "ui/Scopes.h"
 #include "ui/ValueWidgets.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -379,11 +380,11 @@ void Game::drawExpandPanel(Rect P) {
     std::snprintf(line, sizeof line, chinese ? "扩展 6 格 · %s DN" : "칸 6개 확장 · %s DN",
                   formatNumber(size->expandPrice).c_str());
     const int32_t titleSize = fitText(line, 21, P.w - 108);
-    assets.drawText(line, cx, P.y + 208, packTextColor(255, 190, 40), titleSize, true, true);
+    assets.drawText(line, cx, P.y + 208, textGold, titleSize, true, true);
     const char* fundsFormat = legion ? (chinese ? "军团资金 %s DN" : "군단 자금 %s DN")
                                      : (chinese ? "现有 %s DN" : "가진 돈 %s DN");
     std::snprintf(line, sizeof line, fundsFormat, formatNumber(funds).c_str());
-    assets.drawText(line, cx, P.y + 246, packTextColor(178, 188, 202), 14, true, true);
+    assets.drawText(line, cx, P.y + 246, textGrey, 14, true, true);
     const char* refusal = nullptr;
     if (!size->expandable)
         refusal = chinese ? "仅团长 · 副团长可扩展" : "군단장 · 부군단장만 가능";

@@ -19,16 +19,6 @@ TextColor unpack(uint32_t colour) {
                      static_cast<uint8_t>((colour >> 16) & 0xFF), static_cast<uint8_t>(colour >> 24)};
 }
 
-// Removes the last UTF-8 character: the last byte that is not a continuation byte and what follows it.
-void dropLastCharacter(std::string& text) {
-    size_t i = text.size();
-    while (i > 0) {
-        --i;
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) break;
-    }
-    text.resize(i);
-}
-
 }  // namespace
 
 Rect windowTitleRect(Rect rect, int32_t margin) {
@@ -49,12 +39,13 @@ TextStyle windowTitleStyle(int32_t size, uint32_t colour) {
     return style;
 }
 
+// Not fitWithEllipsis: nothing (not "…" alone) when no character fits, and spaces before the cut stay.
 std::string fitStyledWithEllipsis(Assets& assets, const std::string& text, int32_t maxWidth, const TextStyle& style) {
     if (assets.measureStyledText(text, style) <= maxWidth) return text;
     fitProbeNoteOverflow(text, maxWidth, style.size);
     std::string cut = text;
     while (!cut.empty()) {
-        dropLastCharacter(cut);
+        cut.resize(prevCharStart(cut, cut.size()));
         std::string candidate = cut + textEllipsis;
         if (assets.measureStyledText(candidate, style) <= maxWidth) return candidate;
     }

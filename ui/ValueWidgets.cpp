@@ -208,9 +208,9 @@ void Game::drawQuantityStepper(Rect row, int32_t maximum, bool hundred) {
         }
         const char* label = stepperLabel(i, hundred);
         int32_t size = fitText(label, std::min(2 * b.h / 5, 18), b.w * 11 / 20);
-        assets.drawText(label, b.x + b.w / 2, b.y + (b.h - 4 * size / 3) / 2, 0xFFFFE6BEu, size, true, true);
+        assets.drawText(label, b.x + b.w / 2, b.y + (b.h - 4 * size / 3) / 2, textPaleBlue, size, true, true);
     }
-    assets.drawText(std::to_string(items.quantity), row.x + row.w / 2, row.y + row.h / 2 - 13, 0xFF28BEFFu, 21, true, true);
+    assets.drawText(std::to_string(items.quantity), row.x + row.w / 2, row.y + row.h / 2 - 13, textGold, 21, true, true);
 }
 
 void Game::drawInventoryTitle(Rect rect, const std::string& title) {

@@ -6,8 +6,10 @@
 #include "assets/Text.h"
 #include "assets/Traditional.h"
 #include "core/Game.h"
+#include "core/Language.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -19,16 +21,9 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t monsterColour = packTextColor(214, 232, 120);
-constexpr uint32_t npcColour = packTextColor(190, 230, 255);
+constexpr uint32_t npcColour = textPaleBlue;
 constexpr uint32_t moneyColour = packTextColor(255, 210, 60);
 constexpr uint32_t white = packTextColor(255, 255, 255);
-
-// The part of a "Korean|Chinese" name for the language.
-std::string nameFor(const std::string& name, int32_t language) {
-    const size_t bar = name.find('|');
-    if (bar == std::string::npos) return name;
-    return language == 1 ? name.substr(bar + 1) : name.substr(0, bar);
-}
 
 struct PlacedBubble {
     ChatBubble* bubble;
@@ -82,7 +77,7 @@ void Game::drawNameLabels() {
         if (isStunned(id) && static_cast<int32_t>(e.hp) >= 1)
             drawStunStars(sp.x, sp.y - r * static_cast<float>(visual + (e.kind == KindPlayer ? 28 : 6)), r);
         const int32_t head = static_cast<int32_t>(std::lround(r * static_cast<float>(visual)));
-        L.text = nameFor(e.name, language);
+        L.text = namePartFor(e.name, language);
         const bool target = id == control.targetId;
         const int32_t hpNow = static_cast<int32_t>(std::min<uint32_t>(e.hp, INT32_MAX));
         const int32_t hpMax = static_cast<int32_t>(std::min<uint32_t>(e.maxHp, INT32_MAX));

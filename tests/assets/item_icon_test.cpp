@@ -62,6 +62,21 @@ TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
     }
 }
 
+// The one place the larger copy's name is made, for the icon and for the HUD tile's shape check alike.
+TEST(ItemIcon, HdNameOnlyForItemPictures) {
+    struct Case {
+        std::string name, hd;
+    } const cases[] = {
+        {"items/pic12.png", "items_hd/pic12.png"},
+        {itemPictureName(7), "items_hd/pic7.png"},
+        {"items/sub/pic3.png", "items_hd/sub/pic3.png"},
+        {"psi/psi3.png", ""},          // other pictures have no larger copy
+        {"items_hd/pic1.png", ""},     // already the larger copy
+        {"itemsx/pic1.png", ""},       {"item", ""}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(itemHdPictureName(c.name), c.hd) << c.name;
+}
+
 TEST(ItemIcon, FitRect) {
     IconRect r = fitIconRect(64, 32, {0, 0, 40, 40});
     EXPECT_EQ(r.x, 0);

@@ -52,6 +52,22 @@ struct ProbeOn {
     }
 };
 
+// The one step back over a whole character that every cut from the end takes.
+TEST(PrevCharStart, StepsBackOverOneWholeCharacter) {
+    struct Case {
+        std::string text;
+        size_t end, start;
+    } const cases[] = {
+        {"", 0, 0},         {"abc", 3, 2},        {"abc", 1, 0},
+        {"가나", 6, 3},     {"가나", 3, 0},       // three-byte syllables
+        {"aé", 3, 1},                              // a two-byte letter
+        {"a\xF0\x9F\x98\x80", 5, 1}, {"\xF0\x9F\x98\x80" "b", 4, 0},  // a four-byte character
+        {"가나", 5, 3},                             // an end inside a character: that character's start
+        {"\x80\x80", 2, 0}, {"a\x80", 2, 0},    // stray continuation bytes never step below 0
+    };
+    for (const Case& c : cases) EXPECT_EQ(prevCharStart(c.text, c.end), c.start) << c.text << " " << c.end;
+}
+
 TEST(FitWithEllipsis, CutsByWholeCharacters) {
     ProbeOn probe;
     FakeFont font;

@@ -166,7 +166,7 @@ TEST_F(Panel, MonsterMarksMoveANameBetweenTheSetsAndShowItsNameByLanguage) {
     EXPECT_TRUE(row(3, "잡지 않기", 0, slime).on);
     EXPECT_EQ(row(3, "먼저 잡기", 0, slime).valueText, "슬라임");
     EXPECT_EQ(row(3, "먼저 잡기", 1, slime).valueText, "史莱姆");
-    EXPECT_EQ(monsterDisplayName("늑대", 1), "늑대") << "a name without '|' is shown whole";
+    EXPECT_EQ(row(3, "먼저 잡기", 1, "늑대").valueText, "늑대") << "a name without '|' is shown whole";
 
     row(3, "먼저 잡기", 0, slime).change(0);
     EXPECT_EQ(settings().preferredMonsters, std::set<std::string>{slime});

@@ -44,5 +44,20 @@ TEST(PickLanguage, TablesAndObjectsComeBackUncopied) {
     EXPECT_EQ(&pickLanguage(0, ko, zh), &ko);
 }
 
+// Every name the server sends as a pair (players, monsters, NPCs, chat senders) goes through this one split.
+TEST(NamePartFor, SplitsAtTheFirstBarByLanguage) {
+    struct Case {
+        const char* name;
+        int32_t language;
+        const char* kept;
+    } const cases[] = {
+        {"김철수|金哲洙", 0, "김철수"}, {"김철수|金哲洙", 1, "金哲洙"}, {"김철수|金哲洙", 2, "김철수"},
+        {"Rin", 1, "Rin"}, {"Rin", 0, "Rin"}, {"", 1, ""},           // no bar: whole in both
+        {"a|b|c", 1, "b|c"}, {"a|b|c", 0, "a"},                          // the first bar splits
+        {"|金", 0, ""}, {"|金", 1, "金"}, {"검사|", 0, "검사"}, {"검사|", 1, ""}, {"|", 1, ""},  // empty halves
+    };
+    for (const Case& c : cases) EXPECT_EQ(namePartFor(c.name, c.language), c.kept) << c.name << " " << c.language;
+}
+
 }  // namespace
 }  // namespace kovrane::test

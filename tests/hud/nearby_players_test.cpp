@@ -71,22 +71,6 @@ TEST(NearbyRules, OrderStaysBetweenResorts) {
     for (const Case& c : cases) EXPECT_EQ(hud::steadyNearbyOrder(c.old, c.sorted, c.resort), c.want) << c.why;
 }
 
-TEST(NearbyRules, NamesTakeTheLanguagesHalfAndAreCutByWholeCharacters) {
-    EXPECT_EQ(hud::nearbyNameText("검사|剑士", 0), "검사");
-    EXPECT_EQ(hud::nearbyNameText("검사|剑士", 1), "剑士");
-    EXPECT_EQ(hud::nearbyNameText("Hero", 1), "Hero");
-    EXPECT_EQ(hud::nearbyNameText("a|b|c", 1), "b|c") << "split at the first bar";
-
-    // One unit per byte, "…" being three bytes.
-    const auto bytes = [](const std::string& t) { return static_cast<int32_t>(t.size()); };
-    EXPECT_EQ(hud::cutNearbyName("Hero", 4, bytes), "Hero");
-    EXPECT_EQ(hud::cutNearbyName("Heroic", 5, bytes), "He…");
-    EXPECT_EQ(hud::cutNearbyName("검사검사", 9, bytes), "검사…") << "whole three-byte characters";
-    EXPECT_EQ(hud::cutNearbyName("검사검사", 8, bytes), "검…");
-    EXPECT_EQ(hud::cutNearbyName("검사", 2, bytes), "…") << "no room at all";
-    EXPECT_EQ(hud::cutNearbyName("aé", 1, bytes), "…");
-}
-
 TEST(NearbyRules, ClassColours) {
     struct Case {
         uint32_t appearance, colour;

@@ -8,18 +8,6 @@
 namespace kovrane {
 namespace {
 
-TEST(ChatRules, NameSplitsAtTheFirstBarByLanguage) {
-    struct Case {
-        const char* name;
-        int32_t language;
-        const char* kept;
-    };
-    for (const Case& c : {Case{"김철수|金哲洙", 0, "김철수"}, Case{"김철수|金哲洙", 1, "金哲洙"}, Case{"김철수|金哲洙", 2, "김철수"},
-                          Case{"Rin", 1, "Rin"}, Case{"Rin", 0, "Rin"}, Case{"a|b|c", 1, "b|c"}, Case{"|金", 0, ""},
-                          Case{"", 1, ""}})
-        EXPECT_EQ(chatNameFor(c.name, c.language), c.kept) << c.name << " " << c.language;
-}
-
 TEST(ChatRules, SenderCarriesTheChannelTagInTheLanguage) {
     struct Case {
         int32_t channel, language;

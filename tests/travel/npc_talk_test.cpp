@@ -233,6 +233,8 @@ TEST(NpcTalkLayout, LabelsLoseWholeCharactersUntilNarrowerThan358) {
     const TextWidthFn over100 = [](const std::string& s) { return static_cast<int32_t>(s.size()) * 10 + 258; };
     EXPECT_EQ(fitNpcButtonLabel("가나다라", over100), "가나다");
     EXPECT_EQ(fitNpcButtonLabel("가", [](const std::string&) { return 999; }), "");
+    EXPECT_EQ(fitNpcButtonLabel("ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80", over100), "ab\xF0\x9F\x98\x80")
+        << "a four-byte character goes whole";
 }
 
 TEST(NpcTalkLayout, RequestFramesAndTheCloseDelay) {
