@@ -44,6 +44,23 @@ struct SilentServerCase : ::testing::Test {
 // The connection a request came on, the first field of a server's log line.
 int silentConnectionOf(const std::string& line) { return std::atoi(line.c_str()); }
 
+// A conditional ask for PATH that gets no answer: how the server fails it, how many asks it then sees and the
+// client's line for the failure (once; none when the connection closed before any byte).
+struct ConditionalAskCase {
+    std::string what;
+    std::vector<std::string> args;
+    size_t asks;
+    std::string line;
+};
+std::vector<ConditionalAskCase> conditionalAskCases(const std::string& path) {
+    return {
+        {"silent", {"--fault", "silent:" + path}, 1, "[content] no answer in 2 s: " + path},
+        {"trickling", {"--fault", "liar:" + path, "--claim-length", "67108863", "--trickle-ms", "300"}, 1,
+         "[content] answer too slow (2 s): " + path},
+        {"closed before any byte", {"--fault", "refuse:" + path}, 2, ""},
+    };
+}
+
 TEST_F(SilentServerCase, ASilentContentServerCostsOneDeadlineAndSaysSo) {
     for (bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "on a kept connection" : "on a new connection");
@@ -90,18 +107,7 @@ TEST_F(SilentServerCase, TheIndexIsAskedPlainlyOnlyAfterAConnectionClosedEarly) 
     auto cdn = std::make_shared<CdnIndex>();
     cdn->text = "R2IX 1\n/ui\tPF\nf0.png\t3000\t1600000100\n";
     cdn->sha256 = std::string(64, '1');
-    struct Case {
-        const char* what;
-        std::vector<std::string> args;
-        size_t asks;
-        const char* line;  // the failure's line, once
-    } cases[] = {
-        {"silent", {"--fault", "silent:/index"}, 1, "[content] no answer in 2 s: /index"},
-        {"trickling", {"--fault", "liar:/index", "--claim-length", "67108863", "--trickle-ms", "300"}, 1,
-         "[content] answer too slow (2 s): /index"},
-        {"closed before any byte", {"--fault", "refuse:/index"}, 2, nullptr},
-    };
-    for (const Case& c : cases) {
+    for (const ConditionalAskCase& c : conditionalAskCases("/index")) {
         SCOPED_TRACE(c.what);
         std::optional<test::ContentServerProcess> server;
         server.emplace(tree.dir.path, c.args);
@@ -110,7 +116,7 @@ TEST_F(SilentServerCase, TheIndexIsAskedPlainlyOnlyAfterAConnectionClosedEarly) 
         pin().indexTag = "\"pinned\"";
         pin().indexSha256 = cdn->sha256;
         test::ShortAnswerGrace grace(silentGraceMs);
-        const size_t before = c.line ? logged(c.line) : 0;
+        const size_t before = c.line.empty() ? 0 : logged(c.line);
         IndexPtr index;
         int64_t ms = 0;
         const bool inTime = test::endsWithin(
@@ -126,7 +132,7 @@ TEST_F(SilentServerCase, TheIndexIsAskedPlainlyOnlyAfterAConnectionClosedEarly) 
         const auto lines = server->requests();
         ASSERT_EQ(lines.size(), c.asks);
         EXPECT_NE(lines[0].find("inm=\"pinned\""), std::string::npos) << lines[0];
-        if (c.line) {
+        if (!c.line.empty()) {
             EXPECT_GE(ms, silentGraceMs - 100);
             EXPECT_EQ(logged(c.line), before + 1);
         } else {
@@ -149,18 +155,7 @@ TEST_F(SilentServerCase, TheDataPackIsAskedPlainlyOnlyAfterAConnectionClosedEarl
     const std::string packSha256 = sha256Hex(sha);
     test::CdnServerProcess cdn(tree.dir.path);
     ASSERT_NE(cdn.port, 0);
-    struct Case {
-        const char* what;
-        std::vector<std::string> args;
-        size_t asks;
-        const char* line;  // the failure's line, once
-    } cases[] = {
-        {"silent", {"--fault", "silent:/datapack"}, 1, "[content] no answer in 2 s: /datapack"},
-        {"trickling", {"--fault", "liar:/datapack", "--claim-length", "67108863", "--trickle-ms", "300"}, 1,
-         "[content] answer too slow (2 s): /datapack"},
-        {"closed before any byte", {"--fault", "refuse:/datapack"}, 2, nullptr},
-    };
-    for (const Case& c : cases) {
+    for (const ConditionalAskCase& c : conditionalAskCases("/datapack")) {
         SCOPED_TRACE(c.what);
         std::optional<test::ContentServerProcess> server;
         server.emplace(tree.dir.path, c.args);
@@ -183,7 +178,7 @@ TEST_F(SilentServerCase, TheDataPackIsAskedPlainlyOnlyAfterAConnectionClosedEarl
         const auto lines = server->requests();
         ASSERT_EQ(lines.size(), c.asks);
         EXPECT_NE(lines[0].find("inm=\"dp-1\""), std::string::npos) << lines[0];
-        if (c.line) {
+        if (!c.line.empty()) {
             EXPECT_EQ(logged(c.line), 1u);
         } else {
             EXPECT_NE(lines[1].find("inm=- "), std::string::npos) << lines[1];

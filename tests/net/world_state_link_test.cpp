@@ -42,6 +42,18 @@ struct WorldStateLink : test::WorldLinkFixture {
         g.sendChatLine("/clock " + std::to_string(seconds));
         ASSERT_EQ(fake.waitFor("event clock moved ", before + 1).size(), before + 1);
     }
+    // SECONDS of the server's clock on, a boss ground's timer has fallen from FROM by as much (and the seconds that
+    // ran meanwhile), and a list asked for right after does not start it again. The timer after the move.
+    void timerRunsOn(const FakeGameProcess& fake, uint32_t id, int32_t from, int seconds, int32_t& later) {
+        ASSERT_NO_FATAL_FAILURE(moveClock(fake, seconds));
+        ASSERT_TRUE(freshList());
+        ASSERT_NE(ground(id), nullptr);
+        later = ground(id)->respawnSeconds;
+        EXPECT_LE(later, from - seconds);
+        EXPECT_GE(later, from - seconds - 30);
+        ASSERT_TRUE(freshList());
+        EXPECT_LE(ground(id)->respawnSeconds, later) << "a new list does not start the timer again";
+    }
     // Frame updates until three more snapshots have come; false when they did not.
     bool snapshotsPass() {
         const int32_t tag = g.monsterHpTag;
@@ -110,13 +122,8 @@ TEST_F(WorldStateLink, TheIceGiantsTimerCountsFromItsFallNotFromTheList) {
     EXPECT_GE(atEntry, 570);
 
     // Two minutes of the server's clock, and two lists one after the other: both count from the same fall.
-    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 120));
-    ASSERT_TRUE(freshList());
-    const int32_t later = ground(4)->respawnSeconds;
-    EXPECT_LE(later, atEntry - 120);
-    EXPECT_GE(later, atEntry - 120 - 30);
-    ASSERT_TRUE(freshList());
-    EXPECT_LE(ground(4)->respawnSeconds, later) << "a new list does not start the timer again";
+    int32_t later = 0;
+    ASSERT_NO_FATAL_FAILURE(timerRunsOn(fake, 4, atEntry, 120, later));
     EXPECT_EQ(ground(4)->bossAlive, 0);
 
     // Once its time has run out the giant stands again, and the list says so.
@@ -172,13 +179,8 @@ TEST_F(WorldStateLink, TheGreatWolfStandsInItsDenFallsAndComesBackByItsOwnTimer)
     EXPECT_GE(fallen, 270);
 
     // A minute on, asked twice: the same timer running.
-    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 60));
-    ASSERT_TRUE(freshList());
-    const int32_t later = ground(3)->respawnSeconds;
-    EXPECT_LE(later, fallen - 60);
-    EXPECT_GE(later, fallen - 60 - 30);
-    ASSERT_TRUE(freshList());
-    EXPECT_LE(ground(3)->respawnSeconds, later);
+    int32_t later = 0;
+    ASSERT_NO_FATAL_FAILURE(timerRunsOn(fake, 3, fallen, 60, later));
     ASSERT_TRUE(snapshotsPass());
     EXPECT_EQ(g.entities.count(wolf), 0u) << "not back before its time";
 
