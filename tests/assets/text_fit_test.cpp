@@ -258,7 +258,7 @@ TEST(FitProbe, RecordLimitSparesCutTexts) {
     fitProbeNoteText(sdl.renderer, 'T', "one too many", 0, 0, 10, 10, 12);
     EXPECT_EQ(fitProbeRecords().size(), fitProbeRecordMax);
     fitProbeNoteOverflow("cut", 30, 12);
-    EXPECT_EQ(fitProbeRecords().size(), fitProbeRecordMax + 1);
+    ASSERT_EQ(fitProbeRecords().size(), fitProbeRecordMax + 1);
     EXPECT_EQ(fitProbeRecords().back().kind, 'C');
 }
 

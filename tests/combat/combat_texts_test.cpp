@@ -41,7 +41,14 @@ struct CombatTexts : ::testing::Test {
         e.hp = 100;
         return e;
     }
-    const FloatingText& last() const { return g->combat.floatingTexts.back(); }
+    const FloatingText& last() const {
+        static const FloatingText none{};
+        if (g->combat.floatingTexts.empty()) {
+            ADD_FAILURE() << "no floating text";
+            return none;
+        }
+        return g->combat.floatingTexts.back();
+    }
 };
 
 TEST_F(CombatTexts, TextsOfOneEntityWaitTheirTurnAndTheOldestGoesPastForty) {
@@ -402,6 +409,7 @@ TEST_F(TextPass, DigitPicturesWithTheFontAsFallback) {
     }
     HitFeel::useSprites = true;
     g->addFloatingText(monster, "42", packTextColor(0, 0, 255), 20);
+    ASSERT_FALSE(g->combat.floatingTexts.empty());
     HitFeel::spawnNumber(*g, g->combat.floatingTexts.back(), 4, 42);
     FloatingText& n = g->combat.floatingTexts.back();
     n.age = 0.3f;  // settled: scale 1

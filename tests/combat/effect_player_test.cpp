@@ -144,6 +144,7 @@ TEST_F(EffectPlayerTest, EntitiesOutOfView) {
     // The caster is gone: everything plays at the target, and a drop still counts its fall.
     put(2, 4, 4);
     EXPECT_FLOAT_EQ(g->startEffect(7, 1, 2, 100), 0.1f);
+    ASSERT_FALSE(g->combat.projectiles.empty());
     PlayingEffect r = g->combat.projectiles.back();
     EXPECT_EQ(r.sourceId, 2);
     EXPECT_EQ(r.targetId, 2);

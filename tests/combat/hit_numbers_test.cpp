@@ -60,6 +60,12 @@ struct HitNumbers : ::testing::Test {
     ~HitNumbers() override { resetUnit(); }
     FloatingText& number(int32_t entity, const std::string& text, int32_t kind, int32_t amount) {
         g->addFloatingText(entity, text, 0xFFFFFFFFu, 20);
+        if (g->combat.floatingTexts.empty()) {
+            ADD_FAILURE() << "no floating text";
+            static FloatingText none;
+            none = {};
+            return none;
+        }
         FloatingText& t = g->combat.floatingTexts.back();
         spawnNumber(*g, t, kind, amount);
         return t;
@@ -209,6 +215,7 @@ TEST_F(HitNumbers, AFiredHitShowsItsNumberAndAKillingBlowHolds) {
     hit.amount = 1234;
     hit.flags = 2;
     showQueuedHit(*g, hit);
+    ASSERT_FALSE(g->combat.floatingTexts.empty());
     const FloatingText& crit = g->combat.floatingTexts.back();
     EXPECT_EQ(crit.text, "1234!");
     EXPECT_EQ(crit.kind, 2);
@@ -219,6 +226,7 @@ TEST_F(HitNumbers, AFiredHitShowsItsNumberAndAKillingBlowHolds) {
     hit.amount = 40;
     hit.lethal = 1;
     showQueuedHit(*g, hit);
+    ASSERT_FALSE(g->combat.floatingTexts.empty());
     const FloatingText& fatal = g->combat.floatingTexts.back();
     EXPECT_EQ(fatal.text, "-40");
     EXPECT_EQ(fatal.kind, 3);
@@ -233,6 +241,7 @@ TEST_F(HitNumbers, AFiredHitShowsItsNumberAndAKillingBlowHolds) {
     hit.x = 4;
     hit.y = -2;
     showQueuedHit(*g, hit);
+    ASSERT_FALSE(g->combat.floatingTexts.empty());
     const FloatingText& away = g->combat.floatingTexts.back();
     EXPECT_EQ(away.kind, 1);
     EXPECT_EQ(away.text, "40");

@@ -108,6 +108,7 @@ TEST_F(Casting, ASelfCastGoesOutAtOnceAndLocksActionsExceptFor46And47) {
         at(1.5f);
         g->castPsionic(id);
         EXPECT_FLOAT_EQ(g->actionLockUntil, 100.2f) << id;
+        ASSERT_FALSE(casts().empty()) << id;
         EXPECT_EQ(casts().back().payload[0], id);
     }
 }
@@ -242,7 +243,7 @@ TEST_F(Casting, TargetsOfPlayersAlliesAndTheStick) {
     g->control.queuedCastPsionic = -1;
     at(2);
     g->castPsionic(heal);
-    EXPECT_EQ(casts().size(), 2u) << "a dead player is no target: on oneself";
+    ASSERT_EQ(casts().size(), 2u) << "a dead player is no target: on oneself";
     EXPECT_EQ(casts().back().payload[1], 0);
 }
 

@@ -249,6 +249,7 @@ TEST_F(AutoHuntState, AStopEndsTheRunsMovesAndRunsOfTenSecondsGetAResultLine) {
         EXPECT_EQ(a.targetId, 0);
         EXPECT_FALSE(run.manualPause);
         EXPECT_FLOAT_EQ(run.lastRunSeconds, seconds);
+        ASSERT_FALSE(g->social.chatLog.empty());
         const bool result = g->social.chatLog.size() == lines + 2 &&
                             g->social.chatLog.back().text == "[알림] 자동 사냥 결과 · 사냥 0:10 · 처치 2 · 경험치 +0 · DN +0";
         EXPECT_EQ(result, seconds >= 10) << g->social.chatLog.back().text;

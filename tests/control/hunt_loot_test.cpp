@@ -52,6 +52,7 @@ TEST_F(HuntLoot, ItemsLyingThereAtTheStartCountAsSeenAtTheStart) {
     g->now += 0.6f;
     kill(12, 12);
     EXPECT_FALSE(g->autoHuntWantsItem(50, false)) << "a kill 0.6 s after the start";
+    ASSERT_FALSE(hunt().killSpots.empty());
     hunt().killSpots.back().time = hunt().startTime + 0.5f;
     EXPECT_TRUE(g->autoHuntWantsItem(50, false));
 }

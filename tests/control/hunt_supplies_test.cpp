@@ -136,6 +136,7 @@ TEST_F(Supplies, LowSupplyNoticeOnceUntilTheCountRisesAgain) {
         g->autoHuntSupplies();
         EXPECT_EQ(g->noticeText == "HP 물약이 10개 남았어요", shown) << count;
     }
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().text, "[알림] HP 물약이 10개 남았어요") << "with its chat copy";
 }
 

@@ -89,6 +89,7 @@ TEST(FindPath, ShortWalksOnOpenGroundAreOptimal) {
             std::vector<Cell> path;
             ASSERT_TRUE(findPath(m, {}, from.x, from.y, to.x, to.y, path));
             if (to == from) continue;
+            ASSERT_FALSE(path.empty());
             EXPECT_TRUE(path.back() == to) << dx << "," << dy;
             EXPECT_EQ(reference::pathCost(from, path), reference::aStar(m, from, to)) << dx << "," << dy;
         }
@@ -108,6 +109,7 @@ TEST(FindPath, GoesThroughTheGapOfAWall) {
     });
     std::vector<Cell> path;
     ASSERT_TRUE(findPath(m, {}, 1, 0, 2, 4, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back() == (Cell{2, 4}));
     expectWalkable(m, {1, 0}, path);
     bool throughGap = false;
@@ -125,6 +127,7 @@ TEST(FindPath, UnreachableGoalEndsNextToIt) {
     });
     std::vector<Cell> path;
     ASSERT_TRUE(findPath(m, {}, 0, 2, 4, 2, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back() == (Cell{3, 2}));
     expectWalkable(m, {0, 2}, path);
 
@@ -137,6 +140,7 @@ TEST(FindPath, UnreachableGoalEndsNextToIt) {
         "..........",
     });
     ASSERT_TRUE(findPath(ring, {}, 0, 2, 7, 2, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_FALSE(path.back() == (Cell{7, 2}));
     expectWalkable(ring, {0, 2}, path);
     EXPECT_EQ(path.back(), (Cell{5, 2}));
@@ -151,6 +155,7 @@ TEST(FindPath, OccupiedCellsAreAvoidedButTheGoalMayBeEntered) {
     CellKeySet occupied = {cellKey(2, 1), cellKey(4, 1)};
     std::vector<Cell> path;
     ASSERT_TRUE(findPath(m, occupied, 0, 1, 4, 1, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back() == (Cell{4, 1}));
     for (const Cell& c : path) EXPECT_FALSE(c == (Cell{2, 1}));
     expectWalkable(m, {0, 1}, path);
@@ -158,6 +163,7 @@ TEST(FindPath, OccupiedCellsAreAvoidedButTheGoalMayBeEntered) {
     // A corridor blocked by an occupant: the path stops before it.
     WalkMap corridor = asciiMap({"......"});
     ASSERT_TRUE(findPath(corridor, {cellKey(3, 0)}, 0, 0, 5, 0, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back() == (Cell{2, 0}));
 }
 
@@ -191,6 +197,7 @@ TEST(FindPath, FarAroundAnObstacleGivesUpOnTheClosestCell) {
     WalkMap m = asciiMap(rows);
     std::vector<Cell> path;
     ASSERT_TRUE(findPath(m, {}, 30, 20, 30, 40, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_FALSE(path.back() == (Cell{30, 40}));
     expectWalkable(m, {30, 20}, path);
     EXPECT_LT(path.back().y, 30);
@@ -229,6 +236,7 @@ TEST(FindPath, ExpansionOrderMatchesAnIndependentTranscription) {
         std::vector<Cell> path;
         pathFinderMaxNodes = 0;
         ASSERT_TRUE(findPath(m, {}, c.from.x, c.from.y, c.to.x, c.to.y, path));
+        ASSERT_FALSE(path.empty());
         EXPECT_TRUE(path.back() == c.end) << c.from.x << "," << c.from.y << " -> " << path.back().x << "," << path.back().y;
         EXPECT_EQ(path.size(), c.steps) << c.from.x << "," << c.from.y;
         EXPECT_EQ(pathCost(c.from, path), c.cost) << c.from.x << "," << c.from.y;

@@ -269,6 +269,7 @@ TEST_F(EntityFixture, PendingHpIsShownOnlyWhereTheServerIsAhead) {
     g->now = 3;
     g->hpTag = 0;
     g->addPendingHp(50, 4);
+    ASSERT_FALSE(g->pendingHp.empty());
     EXPECT_EQ(g->pendingHp.back().amount, 5) << "never more than the HP there is";
 }
 

@@ -29,6 +29,7 @@ TEST_F(NoticeFixture, TheSameTextWithinHalfASecondGivesOneChatLine) {
     g->language = 1;
     g->now = 10.9f;
     g->showEventMessage(42, 0);
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().text, "[提示] 太重了，拿不动");
 }
 
@@ -46,6 +47,7 @@ TEST_F(NoticeFixture, RoutesSetTheNoticeAndChatAsTheirRowsSay) {
     ASSERT_FALSE(g->combat.floatingTexts.empty());
     EXPECT_EQ(g->combat.floatingTexts.back().text, "경험치 +250");
     EXPECT_EQ(g->combat.floatingTexts.back().size, 18);
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().kind, 2);
     g->showEventMessage(31, 4);
     EXPECT_TRUE(g->noticeText.empty()) << "code 31 only says something for 5";

@@ -421,6 +421,7 @@ TEST_F(ChipRow, ThePlusChipTogglesTheList) {
     const int32_t room = hud::buffChipCount();
     buffs(room + 1);
     draw();
+    ASSERT_FALSE(taps().empty());
     const ChipTap plus = taps().back();
     ASSERT_EQ(plus.kind, 1);
     const Point centre{plus.rect.x + plus.rect.w / 2, plus.rect.y + plus.rect.h / 2};

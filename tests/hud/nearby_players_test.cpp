@@ -180,6 +180,7 @@ TEST_F(NearbyList, SixPlayersFitSevenGetAMoreRowAndItsTapsTurnThePages) {
     EXPECT_TRUE(game->tapNearbyList(centre(2)));
     draw();
     EXPECT_EQ(list().page, 0) << "past the last page: the first";
+    ASSERT_FALSE(rowIds().empty());
     EXPECT_EQ(rowIds().front(), 10);
 
     game->now += 0.6f;  // a second after the last re-sort

@@ -481,6 +481,7 @@ TEST_F(CommunityWorld, SupportOpensThePageAndTheOperatorAnswers) {
     g.closeSupportWindow();
     gameFrames([&] { return chat.unread; }, 60000, 0.5f);  // 120 frames to the closed window's fetch a minute on
     ASSERT_TRUE(chat.unread);
+    ASSERT_FALSE(chat.messages.empty());
     EXPECT_EQ(chat.messages.back().id, 5);
     EXPECT_TRUE(chat.messages.back().fromAgent);
     EXPECT_EQ(chatCount("고객센터에서 답장이 왔어요"), 1u);

@@ -335,7 +335,7 @@ TEST_F(BoardWindowTaps, EnterEndsTheTitleAndBreaksTheBodyWhileAByteFits) {
     tap(boardBodyFieldRect(w()));
     body().text = boardWinRepeat("中", 333);  // 999 bytes
     EXPECT_TRUE(key(SDLK_KP_ENTER));
-    EXPECT_EQ(body().text.size(), 1000u);
+    ASSERT_EQ(body().text.size(), 1000u);
     EXPECT_EQ(body().text.back(), '\n');
     EXPECT_TRUE(key(SDLK_RETURN));
     EXPECT_EQ(body().text.size(), 1000u) << "no room for a second line feed";

@@ -175,6 +175,7 @@ TEST_F(ChatLogWindowTest, TabsCloseAndEveryTapIsTaken) {
 TEST_F(ChatLogWindowTest, SourceTextToggleAndTheReportSentOnce) {
     g->addChatLine("Kim", "plain", 0, "");
     g->addChatLine("[외침] Park", "good morning", 0, "早上好");
+    ASSERT_FALSE(g->social.chatLog.empty());
     const uint64_t serial = g->social.chatLog.back().serial;
     draw();
     ASSERT_EQ(g->social.chatLogTaps.size(), 1u);
@@ -246,6 +247,7 @@ TEST_F(ChatLogWindowTest, ATapAfterTheCapDroppedLinesFindsItsLineBySerialOrNone)
 
 TEST_F(ChatLogWindowTest, ReportingTheOldestLineWhoseNoticePushesItOut) {
     g->addChatLine("[외침] Old", "oldest", 0, "最旧");
+    ASSERT_FALSE(g->social.chatLog.empty());
     const uint64_t oldest = g->social.chatLog.front().serial;
     g->social.chatLog.front().showSource = 1;
     addLines(299);

@@ -24,7 +24,14 @@ struct ChatMessages : ::testing::Test {
     void chat(const std::string& name, const std::string& text, uint8_t channel) {
         g->onPacket(MessageWriter(msg::ChatNotice).u32(77).str(name).str(text).u8(channel).bytes);
     }
-    const ChatLine& last() const { return g->social.chatLog.back(); }
+    const ChatLine& last() const {
+        static const ChatLine none{};
+        if (g->social.chatLog.empty()) {
+            ADD_FAILURE() << "no chat line";
+            return none;
+        }
+        return g->social.chatLog.back();
+    }
     std::vector<std::vector<uint8_t>> sentPayloads() const {
         std::vector<std::vector<uint8_t>> out;
         for (const Packet& p : link.sent) out.emplace_back(p.begin() + 2, p.end());  // opcode first

@@ -476,6 +476,7 @@ TEST_F(FriendInviteGame, AnAcceptedCodeShowsItsTicketsAndClearsTheField) {
     EXPECT_FLOAT_EQ(inv().resultAt, 40);
     EXPECT_EQ(field().text, "");
     EXPECT_FALSE(field().focused);
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().text, "[提示] 邀请好友：抽取券 +3");
 }
 
@@ -485,6 +486,7 @@ TEST_F(FriendInviteGame, ARefusedCodeStaysTypedAndResultsArriveWithTheWindowClos
     EXPECT_EQ(inv().resultText, "없는 코드");
     EXPECT_FALSE(inv().resultOk);
     EXPECT_EQ(field().text, "AB12");
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().text, "[알림] 친구 초대: 없는 코드");
 }
 

@@ -107,11 +107,13 @@ TEST_F(SupportChatTest, EntryPageOpensOnlyOnTheContentServerAndKeepsTheTokenOffT
 
     reply(SupportMsg(208).u8(1).str(good).bytes);
     ASSERT_EQ(opened, std::vector<std::string>{good});
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_EQ(g->social.chatLog.back().text.find(supportChatToken), std::string::npos);
     EXPECT_NE(g->social.chatLog.back().text.find("고객센터를 인터넷 창으로 열었어요"), std::string::npos);
 
     reply(SupportMsg(208).u8(1).str("http://127.0.0.1:8081/kf?t=" + supportChatToken).bytes);
     EXPECT_EQ(opened.size(), 1u) << "another port is never opened";
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_NE(g->social.chatLog.back().text.find("고객센터는 아직 준비 중이에요"), std::string::npos);
 
     reply(SupportMsg(208).u8(1).bytes);
@@ -126,6 +128,7 @@ TEST_F(SupportChatTest, EntryPageOpensOnlyOnTheContentServerAndKeepsTheTokenOffT
     const std::string copied = clip ? clip : "";
     SDL_free(clip);
     EXPECT_EQ(copied, "http://127.0.0.1:8080/kf");
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_NE(g->social.chatLog.back().text.find("고객센터 주소를 복사했어요"), std::string::npos);
 
     phone::setRemoteContent(false);
@@ -135,6 +138,7 @@ TEST_F(SupportChatTest, EntryPageOpensOnlyOnTheContentServerAndKeepsTheTokenOffT
 
     g->language = 1;
     reply(SupportMsg(208).u8(2).bytes);
+    ASSERT_FALSE(g->social.chatLog.empty());
     EXPECT_NE(g->social.chatLog.back().text.find("请稍后再试"), std::string::npos);
 }
 

@@ -220,6 +220,7 @@ TEST(SupportConversationMerge, ReplaceFlagAndTheCapOf200) {
     EXPECT_FALSE(full.olderHidden);
     exact.records = {supportRulesMessage(201)};
     mergeSupportConversation(full, exact);
+    ASSERT_FALSE(full.messages.empty());
     EXPECT_EQ(full.messages.front().id, 2);
     EXPECT_TRUE(full.olderHidden);
 }

@@ -238,6 +238,7 @@ TEST_F(SupportScreens, AMessageOfEightyRowsShowsSixtyAndTheListKeepsAReadersPlac
     g->now += 5;
     g->onPacket(supportScreenReply(1, 3, {{3, true, longText}}));
     render();
+    ASSERT_FALSE(chat().messages.empty());
     const SupportMessage& m = chat().messages.back();
     ASSERT_EQ(m.rows.size(), 60u);
     EXPECT_EQ(m.rows.front(), "줄 1");
@@ -254,6 +255,7 @@ TEST_F(SupportScreens, AMessageOfEightyRowsShowsSixtyAndTheListKeepsAReadersPlac
     g->now += 5;
     g->onPacket(supportScreenReply(1, 4, {{4, true, "추가 답변"}}));
     render();
+    ASSERT_FALSE(chat().messages.empty());
     EXPECT_EQ(chat().scrollOffset, 300 + supportMessageHeight(chat().messages.back()));
     const SupportBox list = changed(before, sdl->readPixels());
     EXPECT_TRUE(list.empty() || list.top >= layout.inner.y + layout.inner.h || list.left >= layout.scrollBar.x)

@@ -134,6 +134,7 @@ TEST_F(EffectPlayback, ANewSwingCutsTheAttackersLastOne) {
     Mix_Chunk* chunk = loaded("efat0000");
     const auto swing = [&](uint32_t attacker) {
         Audio::playEffect("efat0000", 0, 0, 0, 100);
+        ASSERT_FALSE(Audio::pending.empty());
         Audio::pending.back().swing = attacker;
         Audio::pump();
     };
@@ -141,6 +142,7 @@ TEST_F(EffectPlayback, ANewSwingCutsTheAttackersLastOne) {
     after(100);
     swing(7);
     EXPECT_EQ(mixer->named("FadeOutChannel"), (std::vector<MixCall>{{"FadeOutChannel", 0, 60}}));
+    ASSERT_FALSE(mixer->named("PlayChannel").empty());
     EXPECT_EQ(mixer->named("PlayChannel").back().channel, 1);
     swing(8);  // another attacker: no cut
     EXPECT_EQ(mixer->named("FadeOutChannel").size(), 1u);
@@ -158,6 +160,8 @@ TEST_F(EffectPlayback, ANewSwingCutsTheAttackersLastOne) {
     swing(7);  // on channel 4 again
     EXPECT_EQ(mixer->named("FadeOutChannel").size(), 1u);
     swing(7);
+    ASSERT_FALSE(mixer->named("FadeOutChannel").empty());
+    ASSERT_FALSE(mixer->named("PlayChannel").empty());
     EXPECT_EQ(mixer->named("FadeOutChannel").back(), (MixCall{"FadeOutChannel", 4, 60}));
     EXPECT_EQ(mixer->named("PlayChannel").back().chunk, chunk);
 }
@@ -167,11 +171,13 @@ TEST_F(EffectPlayback, TheSwingTableIsEmptiedBeforeItPasses256) {
     for (uint32_t a = 1; a <= 257; ++a) {
         mixer->setPlaying(0);
         Audio::playEffect("efat0000", 0, 0, 0, 100);
+        ASSERT_FALSE(Audio::pending.empty());
         Audio::pending.back().swing = a;
         Audio::pump();
     }
     EXPECT_EQ(Audio::swings.size(), 257u);
     Audio::playEffect("efat0000", 0, 0, 0, 100);
+    ASSERT_FALSE(Audio::pending.empty());
     Audio::pending.back().swing = 999;
     mixer->setPlaying(0);
     Audio::pump();
@@ -181,20 +187,31 @@ TEST_F(EffectPlayback, TheSwingTableIsEmptiedBeforeItPasses256) {
 
 TEST_F(EffectPlayback, PitchedAndGainedVariantsAreMadeOnceAndReused) {
     Mix_Chunk* chunk = loaded("efat0000", 1000);
-    const auto play = [&](int32_t pitch, int32_t gain) {
+    const auto play = [&](int32_t pitch, int32_t gain) -> Mix_Chunk* {
         mixer->setPlaying(0);
         Audio::playEffect("efat0000", 0, 0, 0, 100);
+        if (Audio::pending.empty()) {
+            ADD_FAILURE() << "nothing queued";
+            return nullptr;
+        }
         Audio::pending.back().pitch = pitch;
         Audio::pending.back().gain = gain;
         Audio::pump();
-        return mixer->named("PlayChannel").back().chunk;
+        const std::vector<MixCall> played = mixer->named("PlayChannel");
+        if (played.empty()) {
+            ADD_FAILURE() << "nothing played";
+            return nullptr;
+        }
+        return played.back().chunk;
     };
     Mix_Chunk* faster = play(4, 10);
+    ASSERT_NE(faster, nullptr);
     ASSERT_NE(faster, chunk);
     EXPECT_EQ(faster->alen, 909u * 4) << "909 stereo frames of 16 bits";
     EXPECT_EQ(play(4, 10), faster);
     EXPECT_EQ(mixer->named("QuickLoad_RAW").size(), 1u);
     Mix_Chunk* louder = play(0, 13);
+    ASSERT_NE(louder, nullptr);
     EXPECT_EQ(louder->alen, 1000u * 4);
     EXPECT_EQ(reinterpret_cast<int16_t*>(louder->abuf)[0], 1300);
     EXPECT_EQ(play(0, 10), chunk);
@@ -206,8 +223,10 @@ TEST_F(EffectPlayback, NoVariantsOutsideSigned16BitOutput) {
     Mix_Chunk* chunk = loaded("efat0000", 1000);
     mixer->format = AUDIO_F32LSB;
     Audio::playEffect("efat0000", 0, 0, 0, 100);
+    ASSERT_FALSE(Audio::pending.empty());
     Audio::pending.back().pitch = -2;
     Audio::pump();
+    ASSERT_FALSE(mixer->named("PlayChannel").empty());
     EXPECT_EQ(mixer->named("PlayChannel").back().chunk, chunk);
     EXPECT_TRUE(mixer->named("QuickLoad_RAW").empty());
     // Remembered as none: not tried again.

@@ -92,6 +92,7 @@ TEST_F(SoundLoader, ABadFileIsMissingToo) {
     Audio::preloadEffect("efmv01");
     ASSERT_TRUE(pumpUntilAnswered("efmv01"));
     EXPECT_EQ(Audio::effects["efmv01"], nullptr);
+    ASSERT_FALSE(soundLog().empty());
     EXPECT_EQ(soundLog().back(), "[sound]   1000 ms missing or bad effect efmv01");
 }
 
@@ -117,6 +118,7 @@ TEST_F(SoundLoader, TunesResolveToPathsAndMissingOnesCountInTheRetry) {
     EXPECT_FALSE(Audio::effects.count("efmv01"));
     EXPECT_TRUE(Audio::requested.count("m:music03"));
     EXPECT_EQ(queuedRequests(), (std::vector<std::string>{"m:music03"}));
+    ASSERT_FALSE(soundLog().empty());
     EXPECT_EQ(soundLog().back(), "[sound]   1000 ms 2 sounds not found before are looked for again");
 }
 

@@ -150,6 +150,10 @@ struct MailMoney : WindowFrame {
     }
     // The DN field of the last mail request sent (its last four bytes).
     uint32_t sentDn() const {
+        if (link.sent.empty()) {
+            ADD_FAILURE() << "nothing sent";
+            return 0;
+        }
         const Packet& p = link.sent.back();
         EXPECT_EQ(p[2], msg::MailRequest);
         EXPECT_EQ(p[3], 5) << "a send";

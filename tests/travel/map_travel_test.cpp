@@ -139,6 +139,7 @@ TEST_F(MapTravelSeam, ListIsStoredSortedWithItsTails) {
     feed(mtList(0, {}).bytes);
     EXPECT_TRUE(mt().listKnown);
     EXPECT_TRUE(mt().grounds.empty());
+    ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.back(), "[maptravel] the list: 0 grounds");
 }
 

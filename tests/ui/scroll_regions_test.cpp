@@ -214,6 +214,7 @@ TEST_F(RegionFixture, AnOffsetBeyondTheContentIsClampedAtTheNextRegistration) {
     offset = -5;
     frame(-10);
     EXPECT_EQ(offset, 0);
+    ASSERT_FALSE(g->ui.scrollRegions.empty());
     EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 0);
 }
 
@@ -222,6 +223,7 @@ TEST_F(RegionFixture, TextListArrowsPageAndEmptyListsHaveNoRange) {
     std::vector<std::string> lines(40, "line");
     int listOffset = 0;
     g->scrollTextList(list, lines, 16, 24, &listOffset, 0xFFFFFFFFu);
+    ASSERT_FALSE(g->ui.scrollRegions.empty());
     EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 40 * 24 - 284);
     EXPECT_FALSE(g->clickScrollArrows({280, 20}, list, &listOffset, 24)) << "up arrow at offset 0";
     EXPECT_TRUE(g->clickScrollArrows({280, 280}, list, &listOffset, 24));
@@ -234,6 +236,7 @@ TEST_F(RegionFixture, TextListArrowsPageAndEmptyListsHaveNoRange) {
     std::vector<std::string> none;
     int emptyOffset = 50;
     g->scrollTextList(list, none, 16, 24, &emptyOffset, 0xFFFFFFFFu);
+    ASSERT_FALSE(g->ui.scrollRegions.empty());
     EXPECT_EQ(g->ui.scrollRegions.back().maxOffset, 0);
     EXPECT_EQ(emptyOffset, 0);
 }

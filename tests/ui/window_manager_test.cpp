@@ -441,6 +441,7 @@ TEST_F(WindowManagerTest, AWorldFrameDrawsTheOpenWindowsOnce) {
     g->renderer = nullptr;
     EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "pass0"), 1);
     EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "inventory"), 1);
+    ASSERT_FALSE(rec.calls.empty());
     EXPECT_EQ(rec.calls.back(), "pass1");
 }
 

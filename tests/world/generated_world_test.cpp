@@ -53,6 +53,7 @@ TEST_F(GeneratedWorld, MapLoadsWithEveryPart) {
     // The wall with a gap: a path from one side to the other goes through the gap.
     std::vector<Cell> path;
     ASSERT_TRUE(findPath(world.walk, {}, 16, 40, 28, 42, path));
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back() == (Cell{28, 42}));
     EXPECT_TRUE(isReachableWithinBox(world.walk, 16, 40, 28, 42));
     EXPECT_FALSE(world.walk.isWalkable(21, 20));

@@ -92,6 +92,7 @@ TEST_F(GuardianLooks, MissingOrUnusableStaysUnloadedAndIsTriedAgain) {
     // Still on its way: asked for, nothing stored.
     content.coming.insert("looks/_guardian/G003_01/look.json");
     EXPECT_EQ(get("looks/_guardian/G003_01"), nullptr);
+    ASSERT_FALSE(content.asked.empty());
     EXPECT_EQ(content.asked.back(), "looks/_guardian/G003_01/look.json");
     content.coming.clear();
     content.write("looks/_guardian/G003_01/look.json", R"({"pivotX": 5, "pivotY": 6})");

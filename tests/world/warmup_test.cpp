@@ -128,7 +128,7 @@ TEST_F(Warmup, PrefetchLookAndLayersQueueEveryFrameAtLowPriority) {
     Assets layers;
     looks.prefetchLookLayers(layers, 1);
     Names all(layers.lowQueue.begin(), layers.lowQueue.end());
-    EXPECT_EQ(all.size(), 56u + 8 + 16 + 8);  // body, shadow idle, light walk and idle; never the attack shadow
+    ASSERT_EQ(all.size(), 56u + 8 + 16 + 8);  // body, shadow idle, light walk and idle; never the attack shadow
     EXPECT_EQ(all[56], "looks/orc/_shadow/idle/f000.png");
     EXPECT_EQ(all.back(), "looks/orc/_light/walk/f015.png");
 }
@@ -149,7 +149,7 @@ TEST_F(Warmup, PrefetchPlayerCast) {
     Names all(combat.lowQueue.begin(), combat.lowQueue.end());
     EXPECT_EQ(playerCombatFrames.at(2).cast, 40);
     EXPECT_EQ(playerCombatFrames.at(2).attack2, 48);
-    EXPECT_EQ(all.size(), 3u * (192 + 56 + 48) + 2 * 40);
+    ASSERT_EQ(all.size(), 3u * (192 + 56 + 48) + 2 * 40);
     EXPECT_EQ(all[all.size() - 80], "looks/_player3/000/cast/f000.png");
     EXPECT_EQ(all.back(), "looks_hd/_player3/400/cast/f039.png");
 
