@@ -354,8 +354,7 @@ bool Assets::stillRefused(const std::string& key) {
         if (it == refusals.end()) return false;
         refusal = it->second;
     }
-    // A copy the content module finds out of date is brought again when the picture is next asked for.
-    return fileStamp(refusal.path) == refusal.read && !phone::requestFile(source);
+    return fileStamp(refusal.path) == refusal.read;
 }
 
 void Assets::dropTexturesWithPrefix(const std::string& prefix) {

@@ -223,7 +223,7 @@ struct Assets {
     bool isKnownMissing(const std::string& name) const;
     char pictureState(const std::string& name);  // test hook: where a picture is in the cache, one letter
     // Forgets the pictures found missing, so that they are looked for again; a refused one only when
-    // new bytes for its file came or the content module is bringing a newer copy.
+    // new bytes for its file came.
     void forgetMissing();
     // Whether a known-missing entry (a tinted one by its source) stands for a refused file nothing new
     // has come for since.

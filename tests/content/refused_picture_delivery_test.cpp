@@ -1,6 +1,5 @@
 // A picture whose copy here the client refused, replaced through the content path by the server's good
-// one, is drawn after the next look-again for missing pictures, whether the copy comes when the picture
-// is asked for again or is brought in the background.
+// one, is drawn after the next look-again for missing pictures.
 #include "assets/Assets.h"
 #include "assets/Draw.h"
 #include "content/ContentFixture.h"
@@ -33,8 +32,8 @@ std::string goodPng(const test::TempDir& scratch) {
     return saved ? platform::readWholeFile(path) : std::string();
 }
 
-// One run of the content module and the cache: the server holds a good copy, and the first ask for it is
-// answered 503; the copy here is an older one that claims 60000 x 60000. The game loop is this thread.
+// One run of the content module and the cache: the server holds a good copy; the copy here is an older
+// one that claims 60000 x 60000. The game loop is this thread.
 struct DeliveryRun {
     test::HeadlessSdl& sdl;
     test::ContentTree tree;
@@ -55,8 +54,9 @@ struct DeliveryRun {
         const std::string good = goodPng(scratch);
         ASSERT_FALSE(good.empty());
         tree.add(kPicture, good);
-        server = std::make_unique<test::ContentServerProcess>(tree.dir.path,
-                                                              std::vector<std::string>{"--unavailable", "1:/f/swap/"});
+        // The server's copy comes 300 ms after it is asked for.
+        server = std::make_unique<test::ContentServerProcess>(
+            tree.dir.path, std::vector<std::string>{"--fault", "slow:/f/swap/", "--slow-ms", "300"});
         cwd = std::make_unique<test::ScopedCwd>(store.path);
         test::setUpContent(store.path, server->port);
         ASSERT_EQ(test::runWorker(), stateDone);
@@ -82,38 +82,27 @@ struct DeliveryRun {
     }
 };
 
-TEST(RefusedDelivery, TheGoodCopyIsDrawnAfterTheLookAgain) {
+TEST(RefusedDelivery, TheGoodCopyBroughtInTheBackgroundIsDrawnAfterTheLookAgain) {
     test::HeadlessSdl sdl{64, 64};
-    const struct {
-        const char* how;
-        bool background;
-    } ways[] = {{"brought when asked for again", false}, {"brought in the background", true}};
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.how);
-        DeliveryRun run(sdl);
-        ASSERT_NO_FATAL_FAILURE(run.start());
-        EXPECT_EQ(run.lookUp(), nullptr);
-        ASSERT_TRUE(run.assets->isKnownMissing(kPicture)) << "the server's copy could not be had: the one here is refused";
-        EXPECT_EQ(run.server->count("/f/" + kPicture), 1u);
-        EXPECT_EQ(run.refusalLines(), 1u);
+    DeliveryRun run(sdl);
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    // Read on the game loop as the cursor maker reads its pictures: the content module hands out the copy
+    // here and brings the server's in the background.
+    EXPECT_EQ(run.assets->loadNow(kPicture), nullptr);
+    ASSERT_TRUE(run.assets->isKnownMissing(kPicture));
+    EXPECT_EQ(run.refusalLines(), 1u);
+    run.assets->forgetMissing();
+    EXPECT_TRUE(run.assets->isKnownMissing(kPicture)) << "nothing new has come yet";
+    ASSERT_TRUE(waitFetchIdle(10s));
+    ASSERT_EQ(run.store.read("content/" + kPicture), run.tree.dir.read(kPicture)) << "the good copy is here";
 
-        if (w.background) {
-            prefetchFiles({kPicture});  // as a map's pictures are brought before they are drawn
-            ASSERT_TRUE(waitFetchIdle(10s));
-            ASSERT_EQ(run.store.read("content/" + kPicture), run.tree.dir.read(kPicture)) << "the good copy is here";
-        }
-        // The look-again comes seconds after the refusal: the game loop's note of its last ask, kept
-        // for a second, has run out by then.
-        std::this_thread::sleep_for(1100ms);
-        run.assets->forgetMissing();
-        Picture* drawn = run.lookUp();
-        ASSERT_NE(drawn, nullptr);
-        SDL_Rect dst{0, 0, 64, 64};
-        renderCopy(sdl.renderer, drawn->texture, nullptr, &dst);
-        EXPECT_EQ(sdl.pixel(32, 32), kGood);
-        EXPECT_EQ(run.store.read("content/" + kPicture), run.tree.dir.read(kPicture));
-        EXPECT_EQ(run.refusalLines(), 1u);
-    }
+    run.assets->forgetMissing();
+    Picture* drawn = run.lookUp();
+    ASSERT_NE(drawn, nullptr);
+    SDL_Rect dst{0, 0, 64, 64};
+    renderCopy(sdl.renderer, drawn->texture, nullptr, &dst);
+    EXPECT_EQ(sdl.pixel(32, 32), kGood);
+    EXPECT_EQ(run.refusalLines(), 1u);
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ struct RefusedInTheWorld : test::LocalWorldFixture {
 };
 
 TEST_F(RefusedInTheWorld, ARefusedCursorAndMapPictureAreNamedOnceInSixteenSeconds) {
-    const std::string cursor = "ui/cursor/c0.png";         // the minimap's arrow, drawn every frame
-    const std::string ground = "world/MAP0001/ground_1_0.jpg";  // under the character as it enters
+    const std::string cursor = "ui/cursor/c0.png";  // the minimap's arrow, drawn every frame
+    const std::string ground = "world_hd/MAP0001/ground_1_0.jpg";  // the map's ground, around the character
     const std::string claim = test::pngClaiming(60000, 60000);
     ASSERT_NO_FATAL_FAILURE(bringInWith({{cursor, claim}, {ground, claim}}));
     FakeGameProcess fake;
     ASSERT_NO_FATAL_FAILURE(enterWorld(fake));
     ASSERT_TRUE(phone::remoteContentOn());
-    ASSERT_TRUE(g.assets.isKnownMissing(ground)) << "the ground in view was read as the world opened";
+    ASSERT_TRUE(g.assets.isKnownMissing(ground)) << "the ground was read as the world opened";
     ASSERT_EQ(linesNaming(ground), 1u);
 
     for (int frame = 0; frame < 160; ++frame) {  // 16 s of game time: three look-agains
