@@ -138,8 +138,22 @@ Picture* Assets::texture(const std::string& name, bool force) {
 
 SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name, bool decoderThread) {
     const int32_t maxW = maxTextureWidth.load(), maxH = maxTextureHeight.load();
+    // Taken before the read: bytes that come while it reads count as new.
+    const FileStamp stamp = fileStamp(path);
     PictureFile read = decodePictureFile(path, maxW, maxH);
-    if (read.surface) return read.surface;
+    {
+        std::lock_guard<std::mutex> held(refusalLock);
+        if (read.surface) {
+            refusals.erase(name);
+            return read.surface;
+        }
+        if (stamp.exists) {
+            Refusal& r = refusals[name];
+            const bool namedBefore = r.path == path && r.read == stamp;
+            r = Refusal{path, stamp};
+            if (namedBefore) return nullptr;
+        }
+    }
     int32_t leftOut = 0;
     const auto leftOutNote = [&] { return leftOut ? " (" + std::to_string(leftOut) + " such lines left out)" : std::string(); };
     if (read.tooLarge) {
@@ -322,9 +336,25 @@ void Assets::giveBack(std::span<SDL_Texture* const> textures, bool banded) {
 void Assets::forgetMissing() {
     for (auto it = textures.begin(); it != textures.end();) {
         auto next = std::next(it);
-        if (!it->second.texture) removeEntry(it);
+        if (!it->second.texture && !stillRefused(it->first)) removeEntry(it);
         it = next;
     }
+}
+
+bool Assets::stillRefused(const std::string& key) {
+    std::string source = key;
+    Refusal refusal;
+    {
+        std::lock_guard<std::mutex> held(refusalLock);
+        auto it = refusals.find(source);
+        if (const size_t tag = key.rfind('#'); it == refusals.end() && tag != std::string::npos && tag > 0) {
+            source = key.substr(0, tag);  // a tinted picture of the file
+            it = refusals.find(source);
+        }
+        if (it == refusals.end()) return false;
+        refusal = it->second;
+    }
+    return fileStamp(refusal.path) == refusal.read;
 }
 
 void Assets::dropTexturesWithPrefix(const std::string& prefix) {

@@ -6,6 +6,7 @@
 // under `lock`.
 
 #include "assets/Picture.h"
+#include "assets/PictureFile.h"
 #include "assets/Text.h"
 #include "assets/Traditional.h"
 
@@ -138,6 +139,15 @@ struct Assets {
     // The renderer's largest texture (0: no limit known); read by the decoder threads.
     std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
     LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
+    // Files read and refused (too large, or no picture), by content name, with what lay on disk when
+    // they were read: such a file is named once and read again only when new bytes for it come.
+    // Any thread, under refusalLock.
+    struct Refusal {
+        std::string path;
+        FileStamp read;
+    };
+    std::mutex refusalLock;
+    std::unordered_map<std::string, Refusal, NameHash> refusals;
 
     // Decoder threads: at least four ordinary, then one that takes the map's own pictures first and reads
     // the sizes of new requests while it has none.
@@ -212,7 +222,12 @@ struct Assets {
     void warm(const std::string& name);
     bool isKnownMissing(const std::string& name) const;
     char pictureState(const std::string& name);  // test hook: where a picture is in the cache, one letter
+    // Forgets the pictures found missing, so that they are looked for again; a refused one only when
+    // new bytes for its file came.
     void forgetMissing();
+    // Whether a known-missing entry (a tinted one by its source) stands for a refused file nothing new
+    // has come for since.
+    bool stillRefused(const std::string& key);
     void dropTexturesWithPrefix(const std::string& prefix);
     void dropFitVariants() { dropTexturesWithPrefix("#fit/"); }
     void onDeviceReset();
@@ -231,7 +246,8 @@ struct Assets {
     // Reads and decodes one PNG or JPEG file, its size checked from the header first;
     // null when it cannot be read, is too large or does not decode. Safe on any thread:
     // a refused size writes a "[tex]" line, a failed decode the main thread's
-    // "IMG_Load failed" line or, on a decoder thread, a "[tex]" line.
+    // "IMG_Load failed" line or, on a decoder thread, a "[tex]" line; once for each
+    // content of the file.
     SDL_Surface* decodeFile(const std::string& path, const std::string& name, bool decoderThread);
     // Preparation of decoded pixels; safe on any thread.
     SDL_Surface* preparePicture(SDL_Surface* surface, const std::string& name) const;

@@ -1,4 +1,4 @@
-// The texture table: lookups, main-thread loads, known-missing pictures,
+// The texture table: lookups, main-thread loads, known-missing pictures and refused files,
 // byte counting, tinted pictures, prefix drops and the device reset.
 
 #include "assets/Assets.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace kovrane {
 namespace {
@@ -69,13 +71,13 @@ TEST_F(CacheTest, UndecodableFileLogsOnceByNameAndStaysMissing) {
     EXPECT_TRUE(assets.isKnownMissing("ui_new/bad.png"));
     EXPECT_EQ(assets.pictureState("ui_new/bad.png"), 'M');
 
-    // Forgetting tries the file again, which logs again.
+    // The look-again for missing pictures leaves it: nothing new came for the file.
     uint32_t generation = assets.generation;
     assets.forgetMissing();
-    EXPECT_GT(assets.generation, generation);
-    EXPECT_FALSE(assets.isKnownMissing("ui_new/bad.png"));
+    EXPECT_EQ(assets.generation, generation);
+    EXPECT_TRUE(assets.isKnownMissing("ui_new/bad.png"));
     EXPECT_EQ(assets.texture("ui_new/bad.png"), nullptr);
-    EXPECT_EQ(content.log().size(), 2u);
+    EXPECT_EQ(content.log().size(), 1u);
 }
 
 TEST_F(CacheTest, NamesTheContentDoesNotHaveBecomeKnownMissingWithoutALine) {
@@ -298,6 +300,143 @@ TEST_F(CacheTest, DestructionJoinsDecodersWithWorkStillQueued) {
     EXPECT_EQ(currentAssets, nullptr);
     assets.start(sdl.renderer, content.dir.path);
     EXPECT_EQ(currentAssets, &assets);
+}
+
+// A picture file that was read and refused (larger than a texture may be, or no picture at all) is not
+// one that is missing: the look-again for missing pictures leaves it until new bytes for it come, and
+// each content of the file is named in the log once.
+
+struct Refusals : ::testing::Test {
+    test::HeadlessSdl sdl{64, 64};
+    test::PictureContent content;
+
+    // New bytes as the content module puts them in place: a whole new file renamed over the old one.
+    void deliver(const std::string& name, const std::string& bytes) {
+        const std::string path = content.prepare(name);
+        std::ofstream(path + ".part", std::ios::binary) << bytes;
+        std::filesystem::rename(path + ".part", path);
+    }
+    void deliverGood(const std::string& name, uint32_t argb) {
+        ASSERT_TRUE(content.png("staging.png", 8, 8, [argb](int, int) { return argb; }));
+        std::filesystem::rename(content.dir.file("staging.png"), content.dir.file(name));
+    }
+    size_t linesNaming(const std::string& name) const {
+        const std::vector<std::string> log = content.log();
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
+            return l.find(" " + name + ":") != std::string::npos || l.find(" " + name + " could not") != std::string::npos;
+        }));
+    }
+    // The pixel a made picture draws at the middle of the window.
+    uint32_t drawnPixel(const Picture& p) {
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+        SDL_Rect dst{0, 0, 64, 64};
+        renderCopy(sdl.renderer, p.texture, nullptr, &dst);
+        return sdl.pixel(32, 32);
+    }
+};
+
+enum class Way { mainThread, decoder, tinted };
+
+// The picture asked for as drawing code of that kind asks, frame after frame until the cache has an
+// entry for it; the entry's picture when made.
+Picture* lookUp(Assets& assets, Way way, const std::string& name) {
+    const Recolour keep = [](uint8_t*, int, int, int, int) {};
+    const std::string key = way == Way::tinted ? name + "#kept" : name;
+    const auto ask = [&]() -> Picture* {
+        assets.syncLoadTicks = 0;  // a new frame
+        switch (way) {
+        case Way::mainThread: return assets.texture(name, true);
+        case Way::decoder: return assets.textureNoWait(name);
+        case Way::tinted: return assets.tintedTexture(name, "kept", keep, 0);
+        }
+        return nullptr;
+    };
+    Picture* p = ask();
+    if (!p && !assets.isKnownMissing(key))
+        test::pumpUntil(assets, [&] { return (p = ask()) != nullptr || assets.isKnownMissing(key); });
+    return p;
+}
+
+TEST_F(Refusals, ARefusedFileIsReadAgainOnlyForNewBytesAndEachContentIsNamedOnce) {
+    const struct {
+        const char* kind;
+        std::string first, second;  // two refused contents of one file
+    } refusals[] = {
+        {"too large", test::pngClaiming(60000, 60000), test::pngClaiming(70000, 70000)},
+        {"no picture", "not a picture at all", "still not a picture, longer"},
+    };
+    const struct {
+        const char* how;
+        Way way;
+    } ways[] = {{"on the main thread", Way::mainThread}, {"by a decoder", Way::decoder}, {"tinted", Way::tinted}};
+    int n = 0;
+    for (const auto& r : refusals) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(r.kind) + ", " + w.how);
+            const std::string name = "items/refused" + std::to_string(n++) + ".png";
+            const std::string key = w.way == Way::tinted ? name + "#kept" : name;
+            Assets assets;  // one of its own, so no line budget is shared between the cases
+            assets.start(sdl.renderer, content.dir.path);
+
+            deliver(name, r.first);
+            EXPECT_EQ(lookUp(assets, w.way, name), nullptr);
+            ASSERT_TRUE(assets.isKnownMissing(key));
+            EXPECT_EQ(linesNaming(name), 1u);
+
+            // The look-again for missing pictures, three times over: nothing new came, nothing is read.
+            for (int i = 0; i < 3; ++i) assets.forgetMissing();
+            EXPECT_TRUE(assets.isKnownMissing(key)) << "kept through the look-again";
+
+            // Whatever else makes the cache read the file again, the same content is not named again.
+            assets.onDeviceReset();
+            EXPECT_EQ(lookUp(assets, w.way, name), nullptr);
+            EXPECT_TRUE(assets.isKnownMissing(key));
+            EXPECT_EQ(linesNaming(name), 1u) << "the same content named once";
+
+            // Other bytes, refused too: read at the next look-again and named.
+            deliver(name, r.second);
+            assets.forgetMissing();
+            EXPECT_FALSE(assets.isKnownMissing(key)) << "new bytes are looked at";
+            EXPECT_EQ(lookUp(assets, w.way, name), nullptr);
+            EXPECT_TRUE(assets.isKnownMissing(key));
+            EXPECT_EQ(linesNaming(name), 2u) << "a new content is named";
+
+            // A good picture in its place is drawn after the next look-again.
+            ASSERT_NO_FATAL_FAILURE(deliverGood(name, 0xFF3366CCu));
+            assets.forgetMissing();
+            Picture* good = lookUp(assets, w.way, name);
+            ASSERT_NE(good, nullptr);
+            EXPECT_EQ(drawnPixel(*good), 0xFF3366CCu);
+            EXPECT_EQ(linesNaming(name), 2u);
+        }
+    }
+}
+
+// A file that is missing is still looked for again, and so is a picture whose file read well (its
+// texture could not be made, say): only a file read and refused is kept.
+TEST_F(Refusals, TheLookAgainStillForgetsPicturesThatWereNotRefused) {
+    Assets assets;
+    assets.start(sdl.renderer, content.dir.path);
+    EXPECT_EQ(lookUp(assets, Way::mainThread, "items/notYet.png"), nullptr);
+    ASSERT_TRUE(assets.isKnownMissing("items/notYet.png"));
+    ASSERT_TRUE(content.png("items/made.png", 4, 4));
+    assets.put("items/made.png", Picture{}, 1);  // as when SDL could not make its texture
+
+    assets.forgetMissing();
+    EXPECT_FALSE(assets.isKnownMissing("items/notYet.png"));
+    EXPECT_FALSE(assets.isKnownMissing("items/made.png"));
+
+    // A file refused once and then read well is a good file: a later failure of its texture is forgotten too.
+    deliver("items/mended.png", test::pngClaiming(60000, 60000));
+    EXPECT_EQ(lookUp(assets, Way::mainThread, "items/mended.png"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(deliverGood("items/mended.png", 0xFF20A040u));
+    assets.forgetMissing();
+    ASSERT_NE(lookUp(assets, Way::mainThread, "items/mended.png"), nullptr);
+    assets.put("items/mended.png", Picture{}, 1);
+    assets.forgetMissing();
+    EXPECT_FALSE(assets.isKnownMissing("items/mended.png"));
+    EXPECT_EQ(content.log().size(), 1u) << "only the first content of mended.png was named";
 }
 
 }  // namespace
