@@ -317,7 +317,7 @@ struct Refusals : ::testing::Test {
         std::filesystem::rename(path + ".part", path);
     }
     void deliverGood(const std::string& name, uint32_t argb) {
-        ASSERT_TRUE(content.png("staging.png", 8, 8, [argb](int, int) { return argb; }));
+        ASSERT_NO_FATAL_FAILURE(content.png("staging.png", 8, 8, [argb](int, int) { return argb; }));
         std::filesystem::rename(content.dir.file("staging.png"), content.dir.file(name));
     }
     size_t linesNaming(const std::string& name) const {
@@ -420,7 +420,7 @@ TEST_F(Refusals, TheLookAgainStillForgetsPicturesThatWereNotRefused) {
     assets.start(sdl.renderer, content.dir.path);
     EXPECT_EQ(lookUp(assets, Way::mainThread, "items/notYet.png"), nullptr);
     ASSERT_TRUE(assets.isKnownMissing("items/notYet.png"));
-    ASSERT_TRUE(content.png("items/made.png", 4, 4));
+    ASSERT_NO_FATAL_FAILURE(content.png("items/made.png", 4, 4));
     assets.put("items/made.png", Picture{}, 1);  // as when SDL could not make its texture
 
     assets.forgetMissing();
