@@ -139,7 +139,7 @@ Picture* Assets::texture(const std::string& name, bool force) {
 SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name, bool decoderThread) {
     const int32_t maxW = maxTextureWidth.load(), maxH = maxTextureHeight.load();
     // Taken before the read: bytes that come while it reads count as new.
-    const FileStamp stamp = fileStamp(path);
+    const platform::FileStamp stamp = platform::fileStamp(path);
     PictureFile read = decodePictureFile(path, maxW, maxH);
     {
         std::lock_guard<std::mutex> held(refusalLock);
@@ -354,7 +354,7 @@ bool Assets::stillRefused(const std::string& key) {
         if (it == refusals.end()) return false;
         refusal = it->second;
     }
-    return fileStamp(refusal.path) == refusal.read;
+    return platform::fileStamp(refusal.path) == refusal.read;
 }
 
 void Assets::dropTexturesWithPrefix(const std::string& prefix) {

@@ -6,9 +6,9 @@
 // under `lock`.
 
 #include "assets/Picture.h"
-#include "assets/PictureFile.h"
 #include "assets/Text.h"
 #include "assets/Traditional.h"
+#include "platform/Files.h"
 
 #include <array>
 #include <atomic>
@@ -144,7 +144,7 @@ struct Assets {
     // Any thread, under refusalLock.
     struct Refusal {
         std::string path;
-        FileStamp read;
+        platform::FileStamp read;
     };
     std::mutex refusalLock;
     std::unordered_map<std::string, Refusal, NameHash> refusals;

@@ -12,8 +12,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -85,18 +83,6 @@ PictureFile decodePictureFile(const std::string& path, int32_t maxWidth, int32_t
     SDL_RWclose(rw);
     if (!out.surface) return failed(SDL_GetError());
     return out;
-}
-
-FileStamp fileStamp(const std::string& path) {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<uint64_t>(st.st_dev);
-    stamp.inode = static_cast<uint64_t>(st.st_ino);
-    stamp.size = static_cast<int64_t>(st.st_size);
-    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return stamp;
 }
 
 std::string pictureTooLargeLine(const std::string& name, const PictureFile& refused, int32_t maxWidth,

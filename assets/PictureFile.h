@@ -21,16 +21,6 @@ PictureFile decodePictureFile(const std::string& path, int32_t maxWidth, int32_t
 std::string pictureTooLargeLine(const std::string& name, const PictureFile& refused, int32_t maxWidth, int32_t maxHeight);
 // A decoder's error with the local path replaced by the content name, fit for the log.
 std::string pictureErrorWithoutPath(std::string error, const std::string& path, const std::string& name);
-// What is on disk under a path now: which file, its length and when it was written. New bytes put there
-// (a content file brought again is renamed over the old one, a new file) give another stamp; the
-// change time is left out, as making a hard link or setting the access time moves it.
-struct FileStamp {
-    bool exists = false;
-    uint64_t device = 0, inode = 0;
-    int64_t size = 0, modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp fileStamp(const std::string& path);
 // A picture kept outside the content cache (cursors, the loading screen's pictures): decoded as above,
 // with one log line naming `name` when it is refused or broken. Null then.
 SDL_Surface* loadOnePicture(const std::string& path, const std::string& name, int32_t maxWidth, int32_t maxHeight);

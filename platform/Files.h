@@ -11,6 +11,16 @@ inline constexpr long long unreadable = -2; // fileSize: it exists, its size can
 
 long long fileSize(const std::string& path);
 bool fileExists(const std::string& path);
+// What is on disk under a path now: which file, its length and when it was written. New bytes put there
+// (a new file, or one renamed over the old) give another stamp; the change time is left out, as making
+// a hard link or setting the access time moves it.
+struct FileStamp {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whole file as stored; empty when it cannot be opened.
 std::string readWholeFile(const std::string& path);

@@ -2,6 +2,7 @@
 // special hit waiting for its shot), level-up counting, frozen poses, star geometry, and the
 // floating-text pass on a headless renderer (label and notice avoidance, outline, digit pictures).
 
+#include "support/LastOf.h"
 #include "combat/CombatTexts.h"
 #include "combat/HitFeel.h"
 #include "hud/HudBanner.h"
@@ -41,14 +42,7 @@ struct CombatTexts : ::testing::Test {
         e.hp = 100;
         return e;
     }
-    const FloatingText& last() const {
-        static const FloatingText none{};
-        if (g->combat.floatingTexts.empty()) {
-            ADD_FAILURE() << "no floating text";
-            return none;
-        }
-        return g->combat.floatingTexts.back();
-    }
+    const FloatingText& last() const { return test::lastOf(g->combat.floatingTexts, "floating text"); }
 };
 
 TEST_F(CombatTexts, TextsOfOneEntityWaitTheirTurnAndTheOldestGoesPastForty) {

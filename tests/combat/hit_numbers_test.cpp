@@ -1,6 +1,7 @@
 // Hit-feel numbers: short forms, reading the amount from a text, making a number (kind, size, side,
 // push stacking, short form, "!"), the pose over its life, sliding and the number of a fired hit.
 
+#include "support/LastOf.h"
 #include "combat/HitFeel.h"
 #include "core/Game.h"
 #include "support/Harness.h"
@@ -60,13 +61,7 @@ struct HitNumbers : ::testing::Test {
     ~HitNumbers() override { resetUnit(); }
     FloatingText& number(int32_t entity, const std::string& text, int32_t kind, int32_t amount) {
         g->addFloatingText(entity, text, 0xFFFFFFFFu, 20);
-        if (g->combat.floatingTexts.empty()) {
-            ADD_FAILURE() << "no floating text";
-            static FloatingText none;
-            none = {};
-            return none;
-        }
-        FloatingText& t = g->combat.floatingTexts.back();
+        FloatingText& t = test::lastOf(g->combat.floatingTexts, "floating text");
         spawnNumber(*g, t, kind, amount);
         return t;
     }

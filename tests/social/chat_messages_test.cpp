@@ -2,6 +2,7 @@
 // (cap, serials, the chat log's offset, the repeat filter on the game clock), display rows and marks,
 // ChatNotice forms fed to the dispatcher, typed lines read back as sent frames, and the channel button.
 
+#include "support/LastOf.h"
 #include "assets/Traditional.h"
 #include "hud/HudChatRects.h"
 #include "net/Messages.h"
@@ -24,14 +25,7 @@ struct ChatMessages : ::testing::Test {
     void chat(const std::string& name, const std::string& text, uint8_t channel) {
         g->onPacket(MessageWriter(msg::ChatNotice).u32(77).str(name).str(text).u8(channel).bytes);
     }
-    const ChatLine& last() const {
-        static const ChatLine none{};
-        if (g->social.chatLog.empty()) {
-            ADD_FAILURE() << "no chat line";
-            return none;
-        }
-        return g->social.chatLog.back();
-    }
+    const ChatLine& last() const { return test::lastOf(g->social.chatLog, "chat line"); }
     std::vector<std::vector<uint8_t>> sentPayloads() const {
         std::vector<std::vector<uint8_t>> out;
         for (const Packet& p : link.sent) out.emplace_back(p.begin() + 2, p.end());  // opcode first
