@@ -126,7 +126,13 @@ void Game::releaseStick() {
 
 void Game::onWorldTap(Point p) {
     const Point units = pixelsToUnits(p);
-    if (tapChatInput(units) || onTradeRequestClick(units) || answerInvitation(units)) return;
+    bool inputTook = false;
+    {
+        // The input's areas lie in UI units as it draws them; the screen width among them.
+        UiScaleScope scope;
+        inputTook = tapChatInput(units);
+    }
+    if (inputTook || onTradeRequestClick(units) || answerInvitation(units)) return;
     if (onGameTap(p)) {
         if (!ui.press.replaying) playUiSound("ButtonSound");
         return;

@@ -2,7 +2,6 @@
 #include "core/Game.h"
 #include "improve/ImproveTicks.h"
 #include "ui/TextEntries.h"
-#include "ui/WindowTable.h"
 
 #include <SDL.h>
 
@@ -77,9 +76,6 @@ void Game::handleEvent(const SDL_Event& event) {
         onLoginSceneKey(event);
         return;
     }
-
-    // Before anything reaches the chat input: it takes nothing while a window hides it.
-    closeChatInputUnderWindows(*this);
 
     // While the entry gate covers the world only the back keys and non-input events pass.
     if (world.worldGate.alpha >= 0.5f) {

@@ -78,10 +78,13 @@ bool Game::tapChatTabs(Point p) {
     return false;
 }
 
+// Drawn after the windows, so a window that opens while the player types lies under the line being typed.
+// Over a window the band shrinks to the field row, leaving the window's own entries to be clicked.
 void Game::drawChatInput() {
-    if (!social.chatInputActive || anyWindowOpen()) return;
+    if (!social.chatInputActive) return;
     const int32_t W = ScreenMetrics::width;
-    const Rect band{0, 0, W, hud::chatInputBand};
+    const bool overWindow = anyWindowOpen();
+    const Rect band{0, 0, W, overWindow ? hud::chatInputStrip : hud::chatInputBand};
     fillRectBlended(renderer, band, packTextColor(0, 0, 0, 150));
     blockTaps(band);
 
@@ -115,23 +118,28 @@ void Game::drawChatInput() {
         std::snprintf(counter, sizeof counter, "%zu/%zu", input.text.size(), static_cast<size_t>(input.byteLimit));
         assets.drawText(counter, W - assets.measureText(counter, 13) - 162, 44, textPlaceholder, 13, false, true);
 
-        const std::vector<hud::ChatRow> rows = hud::chatPreviewRows(
-            social.chatLog, hud.chatTab, 6,
-            [this, W](const ChatLine& l) -> const std::vector<std::string>& { return chatLineRows(l, W - 56, 16); },
-            [this](const ChatLine& l) { return chatLineColor(l); });
-        for (size_t i = 0; i < rows.size(); ++i)
-            assets.drawText(rows[i].text, 28, 72 + 22 * static_cast<int32_t>(i), rows[i].colour, 16, false, true);
+        // Over a window the preview would hide the window's content.
+        if (!overWindow) {
+            const std::vector<hud::ChatRow> rows = hud::chatPreviewRows(
+                social.chatLog, hud.chatTab, 6,
+                [this, W](const ChatLine& l) -> const std::vector<std::string>& { return chatLineRows(l, W - 56, 16); },
+                [this](const ChatLine& l) { return chatLineColor(l); });
+            for (size_t i = 0; i < rows.size(); ++i)
+                assets.drawText(rows[i].text, 28, 72 + 22 * static_cast<int32_t>(i), rows[i].colour, 16, false, true);
+        }
     }
     button({W - 150, 14, 126, 42}, pickLanguage(language, "보내기", "发送"), true);
 }
 
 bool Game::tapChatInput(Point p) {
-    if (!social.chatInputActive || anyWindowOpen()) return false;
+    if (!social.chatInputActive) return false;
     const int32_t W = ScreenMetrics::width;
     if (p.x >= W - 150 && p.x < W - 24 && p.y >= 14 && p.y <= 55) {
         closeChatInput();
         return true;
     }
+    // Over a window the rest goes to the window: the HUD's chat lies under it.
+    if (anyWindowOpen()) return p.y < hud::chatInputStrip;
     if (p.y < hud::chatInputBand) return true;
     if (tapChatTabs(p) || cycleChatChannel(p)) return true;
     // The chat's fold and history buttons stay the HUD's while the input is open.

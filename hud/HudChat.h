@@ -24,6 +24,7 @@ inline constexpr int32_t chatTabCount = 5;
 inline constexpr float chatTabGraceSeconds = 4.0f;  // the tabs stay in use after a tab tap
 inline constexpr float briefLineSeconds = 5.0f;     // a kind-2 line leaves the HUD chat after this
 inline constexpr int32_t chatInputBand = 218;       // the input overlay's band height, UI units
+inline constexpr int32_t chatInputStrip = 70;       // its band over a window: the field row alone
 
 int32_t chatTabFilter(int32_t tab);  // tab 0..4 -> filter 0, 1, 2, 3, 5
 // The input channel a tap on tab chooses: party and guild only when the character has them.

@@ -7,7 +7,6 @@
 #include "hud/BuffChips.h"
 #include "ui/Present.h"
 #include "ui/Scopes.h"
-#include "ui/WindowTable.h"
 
 #include <algorithm>
 
@@ -61,8 +60,6 @@ void Game::drawHud() {
     social.chatInput.y = chat.y;
     social.chatInput.w = chat.w;
     social.chatInput.h = chat.h;
-    // Any window closes the chat input too: none shows it.
-    closeChatInputUnderWindows(*this);
     // The tabs' grace ends with the input.
     if (hud.chatInputWasActive && !social.chatInputActive) hud.lastChatTabTap = -100;
     hud.chatInputWasActive = social.chatInputActive;

@@ -45,9 +45,6 @@ bool clickNpcTalk(Game& g, uint64_t packed);
 bool clickShop(Game& g, uint64_t packed);
 bool clickBank(Game& g, uint64_t packed);
 
-// Closes the chat input, unsent, while a window is open (ui/Windows.cpp).
-void closeChatInputUnderWindows(Game& g);
-
 // The back steps of the windows whose step depends on what is open inside them (ui/Windows.cpp).
 bool backGacha(Game& g);
 bool backFortress(Game& g);

@@ -110,12 +110,6 @@ bool backInWorld(Game& g) {
 
 }  // namespace
 
-// No window shows the chat input, so one open over it closes it as the back key does: a line typed
-// there would leave unseen.
-void closeChatInputUnderWindows(Game& g) {
-    if (g.social.chatInputActive && g.anyWindowOpen()) shutChatInput(g);
-}
-
 bool backGacha(Game& g) {
     GachaState& gacha = g.improve.gacha;
     // Waiting cards first (as their confirm does), then the probability sheet, then the window.

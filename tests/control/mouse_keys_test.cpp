@@ -1,6 +1,8 @@
 #include "tests/control/control_fixture.h"
 #include "tests/control/known_psionic.h"
 #include "tests/hud/window_frame_fixture.h"
+#include "tests/travel/daily_messages.h"
+#include "assets/TextFit.h"
 #include "hud/HudChat.h"
 #include "hud/HudChatRects.h"
 #include "social/BoardWindow.h"
@@ -760,6 +762,71 @@ struct ChatButtonsWhileTyping : WindowFrame {
         render();
         render();
     }
+    void press(SDL_Keycode key) {
+        g->handleEvent(textKeyEvent(SDL_KEYDOWN, key));
+        g->handleEvent(textKeyEvent(SDL_KEYUP, key));
+    }
+    // Each character as SDL reports a typed one: its key down, its text, its key up.
+    void typeLine(const std::string& typed) {
+        for (const char ch : typed) {
+            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(ch)));
+            const char piece[2] = {ch, 0};
+            g->handleEvent(textInput(piece));
+            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(ch)));
+        }
+    }
+    // A ChatRequest's payload for a line on the normal channel.
+    static std::vector<uint8_t> chatLinePayload(const std::string& line) {
+        std::vector<uint8_t> bytes = MessageWriter(msg::ChatRequest).str(line).bytes;
+        bytes.erase(bytes.begin());
+        return bytes;
+    }
+    std::vector<std::string> shown() const {
+        std::vector<std::string> names;
+        for (const WindowRow& row : windowTable())
+            if (row.isOpen(*g)) names.push_back(row.name);
+        return names;
+    }
+    // What the world keys would act on: two floor items underfoot, a monster two cells off, an NPC to talk to.
+    void putWorldKeyTargets() {
+        putEntity(4001, KindItem, 10, 10);
+        putEntity(4002, KindItem, 10, 10);
+        putEntity(textKeysMonster, KindMonster, 12, 11);
+        putEntity(textKeysNpc, KindNpc, 11, 10);
+        g->control.talkTargetId = textKeysNpc;
+    }
+    // The typed text the input draws in a frame drawn now (the caret off), from the text-fit probe's records of the
+    // frame's texts at the input's place.
+    std::string drawnInput() {
+        const bool probeWas = fitProbe().on;
+        fitProbe().on = true;
+        g->now = 200.1f;
+        render();
+        fitProbe().on = probeWas;
+        const Point below = windowPixelOfUnits(0, 62);
+        std::string text;  // the last one: the input is drawn over the windows
+        for (const FitProbeRecord& r : fitProbeRecords())
+            if (r.kind == 'T' && r.size == 20 && r.y < static_cast<float>(below.y)) text = r.text;
+        fitProbeRecords().clear();
+        return text;
+    }
+    // In the last frame the input's field row is the last blocker, over the window's, and its send button lies on it.
+    bool inputOverWindows() const {
+        const Rect row = unitsRect([] { return Rect{0, 0, ScreenMetrics::width, hud::chatInputStrip}; });
+        const Rect send = unitsRect([] { return Rect{ScreenMetrics::width - 150, 14, 126, 42}; });
+        const std::vector<TapBox>& boxes = g->ui.lastTapBoxes;
+        size_t blockers = 0, lastBlocker = 0, rowAt = 0, sendAt = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const TapBox& b = boxes[i];
+            if (b.blocker) {
+                ++blockers;
+                lastBlocker = i + 1;
+            }
+            if (b.blocker && b.inUnits && b.rect == row) rowAt = i + 1;
+            if (!b.blocker && b.inUnits && b.rect == send) sendAt = i + 1;
+        }
+        return blockers > 1 && rowAt == lastBlocker && sendAt > rowAt;
+    }
 };
 
 TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds) {
@@ -782,23 +849,18 @@ TEST_F(ChatButtonsWhileTyping, TheHistoryButtonOpensTheLogAndTheFoldButtonFolds)
     }
 }
 
-// A window opened over the chat input closes it as Escape does: the keys typed after it reach no line and Return
-// sends nothing, what was typed before stays for the next opening, and the first Escape shuts the window. The
-// chat log comes by a click on "기록" with the keys right after it; the posts board by the server's word, with a
-// frame drawn before the keys.
-TEST_F(ChatButtonsWhileTyping, AWindowOpenedOverTheInputClosesItUnsent) {
-    const auto press = [this](SDL_Keycode key) {
-        g->handleEvent(textKeyEvent(SDL_KEYDOWN, key));
-        g->handleEvent(textKeyEvent(SDL_KEYUP, key));
+// A window that opens while the player types lies under the input: the game menu by a click on "설정" (the touch
+// layout's lies under the input's band), the chat log by "기록", the daily check-in by itself at a new day. What is typed after it (a space, T, H, E and Z, each a
+// world key) goes on into the line with a floor item underfoot, a monster near and an NPC to talk to: no pick-up,
+// auto-hunt switch, attack, target or walk. The input is drawn over the window, Return sends the line it shows,
+// and the next Escape shuts the window.
+TEST_F(ChatButtonsWhileTyping, AWindowOpenedOverTheInputLeavesItTheKeys) {
+    const auto clickButton = [this](Rect (*rect)()) {
+        return [this, rect](bool mouse) { tapAt(middleOf(unitsRect(rect)), mouse); };
     };
-    const auto clickHistory = [this](bool mouse) {
-        tapAt(middleOf(unitsRect([] { return hud::chatHistoryRect(); })), mouse);
-    };
-    const auto serverOpensBoard = [this](bool) {
-        g->onPacket(MessageWriter(msg::BoardReply).u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0).bytes);
-        render();
-        EXPECT_FALSE(g->social.chatInputActive) << "the frame closed it";
-        EXPECT_FALSE(SDL_IsTextInputActive());
+    const auto newDay = [this](bool) {
+        g->onPacket(dailyDay(20261218).bytes);
+        g->tickDaily();
     };
     const struct Case {
         const char* what;
@@ -806,42 +868,93 @@ TEST_F(ChatButtonsWhileTyping, AWindowOpenedOverTheInputClosesItUnsent) {
         std::function<void(bool)> open;
         const char* window;
     } cases[] = {
-        {"pc strip, the log clicked", true, clickHistory, "chat log"},
-        {"touch box, the log tapped", false, clickHistory, "chat log"},
-        {"touch box, the board from the server", false, serverOpensBoard, "trade"},
+        {"pc strip, 설정 clicked", true, clickButton([] { return hud::sysButtonRect(1); }), "game menu"},
+        {"pc strip, 기록 clicked", true, clickButton([] { return hud::chatHistoryRect(); }), "chat log"},
+        {"touch box, 기록 tapped", false, clickButton([] { return hud::chatHistoryRect(); }), "chat log"},
+        {"pc strip, the daily check-in at a new day", true, newDay, "daily"},
+        {"touch box, the daily check-in at a new day", false, newDay, "daily"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(openChat(c.mouse));
+        putWorldKeyTargets();
         c.open(c.mouse);
-        const auto shown = [&] {
-            std::vector<std::string> names;
-            for (const WindowRow& row : windowTable())
-                if (row.isOpen(*g)) names.push_back(row.name);
-            return names;
-        };
+        render();
         ASSERT_EQ(shown(), std::vector<std::string>{c.window});
-        for (const char ch : std::string("abc")) {
-            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(ch)));
-            const char piece[2] = {ch, 0};
-            g->handleEvent(textInput(piece));
-            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(ch)));
-        }
-        press(SDLK_RETURN);
-        EXPECT_TRUE(std::none_of(link.sent.begin(), link.sent.end(),
-                                 [](const Packet& p) { return p.size() > 2 && p[2] == msg::ChatRequest; }))
-            << "no chat line leaves unseen";
-        EXPECT_FALSE(g->social.chatInputActive);
-        EXPECT_FALSE(g->social.chatInput.focused);
-        EXPECT_EQ(g->social.chatInput.text, "hi");
-        EXPECT_EQ(shown(), std::vector<std::string>{c.window}) << "Return opens nothing over a window";
 
-        press(SDLK_ESCAPE);
-        EXPECT_TRUE(shown().empty()) << "the first Escape shuts the window";
-        EXPECT_FALSE(g->net.quitPromptOpen);
+        link.sent.clear();
+        typeLine(" the zz");
+        frames(10);
+        for (const Packet& p : link.sent)
+            EXPECT_TRUE(p.size() < 3 || (p[2] != msg::PickUpRequest && p[2] != msg::AutoHuntRequest &&
+                                         p[2] != msg::AttackRequest))
+                << "request " << int(p[2]);
+        EXPECT_EQ(g->control.intent.code, IntentNone);
+        EXPECT_EQ(g->control.targetId, 0);
+        EXPECT_EQ(g->options.toggles[4], 0) << "auto-hunt";
+        EXPECT_EQ(shown(), std::vector<std::string>{c.window});
+
+        const std::string drawn = drawnInput();
+        EXPECT_EQ(drawn, "hi the zz");
+        EXPECT_TRUE(inputOverWindows()) << "the input's boxes come after the window's";
+        link.sent.clear();
         press(SDLK_RETURN);
-        EXPECT_TRUE(g->social.chatInputActive);
-        EXPECT_EQ(g->social.chatInput.text, "hi") << "the text waits for the next opening";
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLinePayload(drawn)) << "the line the input showed";
+        EXPECT_FALSE(g->social.chatInputActive);
+        EXPECT_EQ(shown(), std::vector<std::string>{c.window});
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(shown().empty()) << "the next Escape shuts the window";
+        EXPECT_FALSE(g->net.quitPromptOpen);
+    }
+}
+
+// Over a window the input keeps only its field row: "보내기" sends there, a click below the row reaches the window
+// (the posts board the server opened), and an entry of the window clicked there takes the keys, closing the input
+// with its text kept, as it does without the input.
+TEST_F(ChatButtonsWhileTyping, OverAWindowTheFieldRowTakesItsClicksAndTheWindowTheRest) {
+    const std::vector<uint8_t> boardPage =
+        MessageWriter(msg::BoardReply).u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0).bytes;
+    const auto viewPixel = [this](Rect r) { return windowPixelOf(TapBox{r, r, 0, 0, 0}); };
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "pc strip" : "touch box");
+        ASSERT_NO_FATAL_FAILURE(openChat(mouse));
+        g->onPacket(boardPage);
+        render();
+        ASSERT_EQ(shown(), std::vector<std::string>{"trade"});
+        typeLine(" there");
+        render();
+        const TapBox* sendBox = tapBoxAt(unitsRect([] { return Rect{ScreenMetrics::width - 150, 14, 126, 42}; }));
+        ASSERT_NE(sendBox, nullptr);
+        tapAt(windowPixelOf(*sendBox), mouse);
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLinePayload("hi there"));
+        EXPECT_FALSE(g->social.chatInputActive);
+        EXPECT_EQ(shown(), std::vector<std::string>{"trade"});
+        press(SDLK_RETURN);
+        EXPECT_FALSE(g->social.chatInputActive) << "Return opens nothing over a window";
+
+        // Typing again when the board comes: its write button and title entry lie below the row.
+        press(SDLK_ESCAPE);
+        ASSERT_TRUE(shown().empty());
+        press(SDLK_RETURN);
+        g->control.mouseInUse = mouse;
+        typeLine("ab");
+        g->onPacket(boardPage);
+        render();
+        tapAt(viewPixel(boardWriteRect()), mouse);
+        render();
+        EXPECT_TRUE(g->social.chatInputActive) << "a click on the window leaves the input open";
+        const Rect title = boardTitleFieldRect(ScreenMetrics::width);
+        tapAt(viewPixel(Rect{title.x, title.y + title.h - 12, title.w, 10}), mouse);
+        ASSERT_TRUE(g->social.boardTitleField.focused) << "the board's title entry takes the keys";
+        EXPECT_FALSE(g->social.chatInputActive);
+        typeLine("cd");
+        EXPECT_EQ(g->social.boardTitleField.text, "cd");
+        EXPECT_EQ(g->social.chatInput.text, "ab");
+        EXPECT_EQ(sentOf(msg::ChatRequest).size(), 1u);
     }
 }
 

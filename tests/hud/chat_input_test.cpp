@@ -162,9 +162,19 @@ TEST_F(ChatHud, OverlayTapsSendSwallowTheBandAndPassTheRest) {
     EXPECT_EQ(payload(chatRequests()[0]), (std::vector<uint8_t>{2, 0, 'g', 'o'}));
 
     EXPECT_FALSE(game->tapChatInput({W - 100, 100})) << "closed: the band is gone";
+
+    // Over a window only the field row is the input's; below it the window takes the tap, also on the chat.
     type("x");
     game->items.bankWindow.open = true;
-    EXPECT_FALSE(game->tapChatInput({W - 100, 100})) << "a window is open";
+    EXPECT_TRUE(game->tapChatInput({20, 69})) << "the row's last line";
+    EXPECT_FALSE(game->tapChatInput({20, 70})) << "below the row";
+    EXPECT_FALSE(game->tapChatInput({W - 100, 100}));
+    EXPECT_FALSE(game->tapChatInput({300, 300})) << "the chat box lies under the window";
+    EXPECT_TRUE(game->social.chatInputActive);
+    link.sent.clear();
+    EXPECT_TRUE(game->tapChatInput({W - 150, 14}));
+    ASSERT_EQ(chatRequests().size(), 1u) << "the send button over the window";
+    EXPECT_EQ(payload(chatRequests()[0]), (std::vector<uint8_t>{1, 0, 'x'}));
 }
 
 TEST_F(ChatHud, SendAreaEdges) {
@@ -199,13 +209,20 @@ TEST_F(ChatHud, OverlayDimsTheBandBlocksItAndFallsBackToABlackField) {
     for (const TapBox& b : game->ui.tapBoxes) blocker |= b.blocker && b.rect == Rect{0, 0, 862, 218};
     EXPECT_TRUE(blocker);
 
+    // Over an open window: the field row alone, without the preview, blocking only itself.
     game->ui.tapBoxes.clear();
     game->items.bankWindow.open = true;
     SDL_SetRenderDrawColor(sdl.renderer, 255, 255, 255, 255);
     SDL_RenderClear(sdl.renderer);
     game->drawChatInput();
-    EXPECT_TRUE(near(px(5, 100), 255, 255, 255)) << "nothing over an open window";
-    EXPECT_TRUE(game->ui.tapBoxes.empty());
+    EXPECT_TRUE(near(px(5, 69), 105, 105, 105)) << std::hex << px(5, 69);
+    EXPECT_TRUE(near(px(5, 70), 255, 255, 255)) << "the row ends at 70";
+    EXPECT_TRUE(near(px(5, 100), 255, 255, 255));
+    EXPECT_TRUE(near(px(20, 12), 14, 14, 14)) << std::hex << px(20, 12) << ": the field as before";
+    std::vector<Rect> blockers;
+    for (const TapBox& b : game->ui.tapBoxes)
+        if (b.blocker) blockers.push_back(b.rect);
+    EXPECT_EQ(blockers, (std::vector<Rect>{{0, 0, 862, 70}}));
 }
 
 // ---- The HUD chat box ----

@@ -286,12 +286,13 @@ TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown
     EXPECT_EQ(link.sent, (std::vector<Packet>{frameOf(46, {0})}));
 }
 
-// Escape through the event router: with the chat input active the press only deactivates it (no window can be
-// open over it, and no quit prompt comes); over windows each press closes the topmost one.
+// Escape through the event router: with the chat input active over open windows the press only deactivates it
+// (no window closes, no quit prompt comes); then each press closes the topmost window.
 TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     HeadlessSdl sdl;
     g->social.chatInputActive = true;
     g->social.chatInput.focused = true;
+    g->travel.questWindow.open = g->travel.mapWindow.open = true;
     auto pressEscape = [&] {
         sdl.pushEvent(keyDown(SDLK_ESCAPE));
         SDL_Event e;
@@ -306,7 +307,7 @@ TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     pressEscape();
     EXPECT_FALSE(g->social.chatInputActive);
     EXPECT_FALSE(g->net.quitPromptOpen);
-    g->travel.questWindow.open = g->travel.mapWindow.open = true;
+    EXPECT_TRUE(g->travel.questWindow.open && g->travel.mapWindow.open);
     pressEscape();
     EXPECT_FALSE(g->travel.questWindow.open);
     EXPECT_TRUE(g->travel.mapWindow.open);
