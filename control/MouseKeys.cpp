@@ -86,6 +86,12 @@ bool windowEntryFocused(const Game& g) {
     return false;
 }
 
+void takeKeysFromChatInput(Game& g) {
+    g.social.chatInputActive = false;
+    g.social.chatInput.focused = false;
+    g.social.chatInput.composition.clear();
+}
+
 bool typingInWorld(const Game& g) { return g.social.chatInputActive || windowEntryFocused(g); }
 
 bool textWindowShown(const Game& g) {

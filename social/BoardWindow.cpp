@@ -13,6 +13,7 @@
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -207,7 +208,7 @@ bool Game::onBoardClick(Point p) {
     const BoardTapHit hit = boardTapAt(b, title.text.empty(), ScreenMetrics::width, p);
     const auto focus = [&](TextField& field) {
         field.focused = true;
-        social.chatInputActive = false;
+        takeKeysFromChatInput(*this);
         SDL_StartTextInput();
     };
     switch (hit.tap) {

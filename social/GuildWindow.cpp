@@ -6,6 +6,7 @@
 #include "net/Packet.h"
 #include "ui/Metrics.h"
 #include "ui/WindowManager.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -32,7 +33,7 @@ void Game::sendGuildRequest(const std::vector<uint8_t>& payload) { send(makePack
 void Game::startGuildEntry() {
     social.guildNameField.focused = true;
     social.guildNameField.byteLimit = guildEntryLimit(social.guildEntryMode);
-    social.chatInputActive = false;
+    takeKeysFromChatInput(*this);
     SDL_StartTextInput();
 }
 void Game::stopGuildEntry() {

@@ -11,6 +11,7 @@
 #include "ui/ValueWidgets.h"
 #include "ui/Widgets.h"
 #include "ui/WindowManager.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -261,7 +262,7 @@ bool Game::onInviteClick(uint64_t packed) {
     if (f.canEnter) {
         if (onField) {
             field.focused = true;
-            social.chatInputActive = false;
+            takeKeysFromChatInput(*this);
             SDL_StartTextInput();
             return true;
         }

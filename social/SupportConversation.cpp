@@ -2,6 +2,7 @@
 #include "net/Messages.h"
 #include "net/PacketReader.h"
 #include "social/SupportChat.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -150,10 +151,7 @@ void Game::openSupportWindow() {
     travel.menuWindow.open = false;
     hud.moreMenuOpen = false;
     if (social.invite.open) endInviteCodeEntry();
-    if (social.chatInputActive) {
-        social.chatInputActive = false;
-        social.chatInput.composition.clear();
-    }
+    takeKeysFromChatInput(*this);
     c.open = true;
     c.unread = false;
     c.lastActivity = now;

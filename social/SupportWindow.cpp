@@ -8,6 +8,7 @@
 #include "ui/Scopes.h"
 #include "ui/TextField.h"
 #include "ui/WindowManager.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -175,7 +176,7 @@ bool Game::onSupportClick(uint64_t packed) {
 
 void Game::focusSupportInput() {
     social.supportInput.focused = true;
-    social.chatInputActive = false;
+    takeKeysFromChatInput(*this);
     const Rect r = supportImeRect(supportInputRect(), uiScale, viewOffsetX, viewOffsetY);
     SDL_Rect area{r.x, r.y, r.w, r.h};
     SDL_SetTextInputRect(&area);

@@ -6,6 +6,7 @@
 #include "trade/TradeWidgets.h"
 #include "ui/Scopes.h"
 #include "ui/Widgets.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -328,7 +329,7 @@ void Game::onExchangeBuyTabClick(Point p) {
     }
     if (exchangeSearchFieldRect(l).contains(p.x, p.y)) {
         ex.search.focused = true;
-        social.chatInputActive = false;
+        takeKeysFromChatInput(*this);
         SDL_StartTextInput();
         return;
     }

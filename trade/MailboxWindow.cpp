@@ -19,6 +19,7 @@
 #include "ui/Scopes.h"
 #include "ui/TapBox.h"
 #include "ui/Widgets.h"
+#include "ui/TextEntries.h"
 
 #include <SDL.h>
 
@@ -246,7 +247,7 @@ namespace {
 
 void startMailEntry(Game& g, TextField& field) {
     field.focused = true;
-    g.social.chatInputActive = false;
+    takeKeysFromChatInput(g);
     SDL_StartTextInput();
 }
 

@@ -41,5 +41,8 @@ bool textWindowShown(const Game& g);
 // The keys that still act while such a window is shown: the window keys of the shortcut table (Ctrl with a
 // key, F12, Escape) and Enter.
 bool actsOverTextWindow(const SDL_Keysym& key);
+// A window's entry takes the keys: the chat line closes unsent and unfocused, its text kept for the next opening,
+// so that no key reaches it unseen and the back key goes to the entry.
+void takeKeysFromChatInput(Game& g);
 
 }  // namespace kovrane

@@ -955,6 +955,15 @@ TEST_F(ChatButtonsWhileTyping, OverAWindowTheFieldRowTakesItsClicksAndTheWindowT
         EXPECT_EQ(g->social.boardTitleField.text, "cd");
         EXPECT_EQ(g->social.chatInput.text, "ab");
         EXPECT_EQ(sentOf(msg::ChatRequest).size(), 1u);
+        // The entry took the keys from the chat line whole: Escape releases the entry, not a hidden line,
+        // and Backspace then edits nothing of the line.
+        press(SDLK_ESCAPE);
+        EXPECT_FALSE(g->social.boardTitleField.focused) << "the first Escape releases the title entry";
+        press(SDLK_BACKSPACE);
+        EXPECT_EQ(g->social.chatInput.text, "ab");
+        press(SDLK_ESCAPE);
+        EXPECT_TRUE(shown().empty()) << "the next Escape shuts the board";
+        EXPECT_EQ(sentOf(msg::ChatRequest).size(), 1u);
     }
 }
 
