@@ -141,19 +141,11 @@ SDL_Surface* Assets::decodeFile(const std::string& path, const std::string& name
     // Taken before the read: bytes that come while it reads count as new.
     const platform::FileStamp stamp = platform::fileStamp(path);
     PictureFile read = decodePictureFile(path, maxW, maxH);
-    {
-        std::lock_guard<std::mutex> held(refusalLock);
-        if (read.surface) {
-            refusals.erase(name);
-            return read.surface;
-        }
-        if (stamp.exists) {
-            Refusal& r = refusals[name];
-            const bool namedBefore = r.path == path && r.read == stamp;
-            r = Refusal{path, stamp};
-            if (namedBefore) return nullptr;
-        }
+    if (read.surface) {
+        refused.forget(name);
+        return read.surface;
     }
+    if (!refused.note(name, path, stamp)) return nullptr;
     int32_t leftOut = 0;
     const auto leftOutNote = [&] { return leftOut ? " (" + std::to_string(leftOut) + " such lines left out)" : std::string(); };
     if (read.tooLarge) {
@@ -342,19 +334,9 @@ void Assets::forgetMissing() {
 }
 
 bool Assets::stillRefused(const std::string& key) {
-    std::string source = key;
-    Refusal refusal;
-    {
-        std::lock_guard<std::mutex> held(refusalLock);
-        auto it = refusals.find(source);
-        if (const size_t tag = key.rfind('#'); it == refusals.end() && tag != std::string::npos && tag > 0) {
-            source = key.substr(0, tag);  // a tinted picture of the file
-            it = refusals.find(source);
-        }
-        if (it == refusals.end()) return false;
-        refusal = it->second;
-    }
-    return platform::fileStamp(refusal.path) == refusal.read;
+    if (refused.holds(key)) return true;
+    const size_t tag = key.rfind('#');
+    return tag != std::string::npos && tag > 0 && refused.holds(key.substr(0, tag));  // a tinted picture of the file
 }
 
 void Assets::dropTexturesWithPrefix(const std::string& prefix) {

@@ -6,6 +6,7 @@
 // under `lock`.
 
 #include "assets/Picture.h"
+#include "assets/RefusedFiles.h"
 #include "assets/Text.h"
 #include "assets/Traditional.h"
 #include "platform/Files.h"
@@ -139,15 +140,8 @@ struct Assets {
     // The renderer's largest texture (0: no limit known); read by the decoder threads.
     std::atomic<int32_t> maxTextureWidth{0}, maxTextureHeight{0};
     LineLimiter texLines;  // "[tex]" lines about single pictures, from any thread
-    // Files read and refused (too large, or no picture), by content name, with what lay on disk when
-    // they were read: such a file is named once and read again only when new bytes for it come.
-    // Any thread, under refusalLock.
-    struct Refusal {
-        std::string path;
-        platform::FileStamp read;
-    };
-    std::mutex refusalLock;
-    std::unordered_map<std::string, Refusal, NameHash> refusals;
+    // Files read and refused, pictures (too large, or no picture) and sounds alike; any thread.
+    RefusedFiles refused;
 
     // Decoder threads: at least four ordinary, then one that takes the map's own pictures first and reads
     // the sizes of new requests while it has none.
@@ -223,7 +217,7 @@ struct Assets {
     bool isKnownMissing(const std::string& name) const;
     char pictureState(const std::string& name);  // test hook: where a picture is in the cache, one letter
     // Forgets the pictures found missing, so that they are looked for again; a refused one only when
-    // new bytes for its file came.
+    // new bytes for its file came or the content module has a newer copy to bring.
     void forgetMissing();
     // Whether a known-missing entry (a tinted one by its source) stands for a refused file nothing new
     // has come for since.

@@ -188,6 +188,18 @@ bool requestFile(const std::string& name) {
     return true;
 }
 
+bool newerThanRefused(const std::string& name) {
+    if (fullEdition() || !remoteContentOn() || !isSafePath(name) || isFontName(name)) return false;
+    auto [folder, file] = splitName(name);
+    ListingPtr list = listing(folder);
+    if (!list) return false;
+    const ListingEntry* entry = list->find(file);
+    if (!entry || isCurrent(contentPath(name), *entry) || isGoneFromServer(name)) return false;
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    catalog().presentNames.erase(name);
+    return true;
+}
+
 bool hasFile(const std::string& name) {
     if (!isSafePath(name)) return false;
     if (isFontName(name)) return regularFile(assetsFolder() + "/" + name);

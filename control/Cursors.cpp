@@ -1,7 +1,6 @@
 #include "control/Cursors.h"
 
 #include "assets/Json.h"
-#include "assets/PictureFile.h"
 #include "core/Game.h"
 #include "core/Log.h"
 
@@ -46,15 +45,13 @@ void Game::makeCursors() {
     control.cursors.reserve(cursorCount);
     for (int32_t n = 0; n < cursorCount; ++n) {
         const std::string name = "ui/cursor/c" + std::to_string(n) + ".png";
-        // The HUD draws some of these pictures too: one decode rule and one line for a refused file. A refusal
-        // is kept in the picture table, so the drawing path does not try the file and name it again; one the
-        // drawing path met first (or found missing then) is read again here without a line.
-        const bool metBefore = assets.isKnownMissing(name);
+        // The HUD draws some of these pictures too: read through the picture cache, a refused file is named
+        // once whichever use reads it first, and its refusal kept in the picture table stops the drawing path
+        // from trying the file again.
         const std::string path = assets.resolvePath(name);
         SDL_Surface* surface = nullptr;
         if (!path.empty()) {
-            surface = metBefore ? decodePictureFile(path, assets.maxTextureWidth, assets.maxTextureHeight).surface
-                                : assets.decodeFile(path, name, false);
+            surface = assets.decodeFile(path, name, false);
             if (!surface) assets.put(name, Picture{}, 0);
         }
         SDL_Cursor* cursor = nullptr;

@@ -3,6 +3,8 @@
 // process. The main thread owns all of it except the request and result queues, which it shares with
 // the sound loader thread under Audio::mutex.
 
+#include "platform/Files.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,7 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace kovrane {
 
+class RefusedFiles;
 struct Assets;
 struct Mixer;
 
@@ -46,6 +49,9 @@ struct SoundResult {
     Mix_Chunk* chunk = nullptr;
     std::string path;
     std::vector<uint8_t> bytes;
+    // An effect's local file (empty: none found) and what lay there when it was read.
+    std::string read;
+    platform::FileStamp readStamp;
 };
 
 // One run of a map's zone grid.
@@ -123,7 +129,11 @@ struct Audio {
     static void requestEffect(const std::string& lowerName);
     static void preloadEffect(const std::string& name);
     static void pump();
+    // Forgets the effects and tunes found missing, so they are looked for again; one whose file was read
+    // and refused only when new bytes for it came or the content module has a newer copy to bring.
     static void retryMissing();
+    // The record of refused files the picture cache keeps (null without one).
+    static RefusedFiles* refusedFiles();
     // Before the Assets object goes: the loader stops using it, and a file under way is waited for.
     static void detachAssets();
 

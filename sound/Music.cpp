@@ -1,8 +1,11 @@
 #include "sound/Music.h"
 
+#include "assets/PictureFile.h"
 #include "core/Game.h"
+#include "core/Log.h"
 #include "sound/Audio.h"
 #include "sound/Mixer.h"
+#include "sound/SoundLoader.h"
 
 #include <cmath>
 #include <ctime>
@@ -84,13 +87,21 @@ void Audio::advanceMusic() {
         if (!nextMusic) {
             auto tune = tunes.find(wantedTune);
             if (tune == tunes.end() || tune->second.empty()) return;
+            const std::string file = soundRequestFile("m:" + wantedTune);
+            RefusedFiles* refused = refusedFiles();
+            // Stamped before the read: bytes that come while it reads count as new.
+            const platform::FileStamp stamp = platform::fileStamp(tune->second);
             nextMusic = mixer->loadMusic(tune->second.c_str());
             nextTune = wantedTune;
             if (!nextMusic) {
-                log("tune %s: %s", tune->second.c_str(), mixer->error());
-                tune->second.clear();  // counts as missing until retryMissing
+                // Named by its content name once for each content of the file; the log leaves the machine.
+                if (!refused || refused->note(file, tune->second, stamp))
+                    log("tune %s: %s", cleanForLog(file).c_str(),
+                        pictureErrorWithoutPath(mixer->error(), tune->second, file).c_str());
+                tune->second.clear();  // counts as missing until retryMissing finds new bytes for it
                 return;
             }
+            if (refused) refused->forget(file);
             if (mixer->playingMusic()) mixer->fadeOutMusic(tuneFadeMs);
         }
     } else if (!nextMusic) {

@@ -2,6 +2,7 @@
 
 #include "assets/Assets.h"
 #include "core/Log.h"
+#include "platform/Files.h"
 #include "platform/Thread.h"
 #include "sound/Audio.h"
 #include "sound/Mixer.h"
@@ -45,7 +46,12 @@ SoundResult serveRequest(const std::string& request, Assets& assets, Mixer& mixe
     const std::string path = assets.resolvePath(file);
     if (path.empty()) return result;
     switch (soundRequestKind(request)) {
-    case SoundRequestKind::Effect: result.chunk = mixer.loadWav(path.c_str()); break;
+    case SoundRequestKind::Effect:
+        // Stamped before the read: bytes that come while it reads count as new.
+        result.read = path;
+        result.readStamp = platform::fileStamp(path);
+        result.chunk = mixer.loadWav(path.c_str());
+        break;
     case SoundRequestKind::Tune: result.path = path; break;
     case SoundRequestKind::Grid: result.bytes = readGridFile(path); break;
     case SoundRequestKind::Unknown: break;
@@ -159,11 +165,17 @@ void Audio::pump() {
     for (SoundResult& r : arrived) {
         const std::string name = r.request.size() > 2 ? r.request.substr(2) : std::string();
         switch (soundRequestKind(r.request)) {
-        case SoundRequestKind::Effect:
+        case SoundRequestKind::Effect: {
             effects[name] = r.chunk;
             requested.erase(name);
-            if (!r.chunk) log("missing or bad effect %s", cleanForLog(name).c_str());
+            RefusedFiles* refused = refusedFiles();
+            const std::string file = soundRequestFile(r.request);
+            if (r.chunk && refused) refused->forget(file);
+            // A file read and refused is named once for each content of it; a missing one each time it is looked for.
+            if (!r.chunk && (r.read.empty() || !refused || refused->note(file, r.read, r.readStamp)))
+                log("missing or bad effect %s", cleanForLog(name).c_str());
             break;
+        }
         case SoundRequestKind::Tune:
             tunes[name] = r.path;
             if (r.path.empty()) log("missing tune %s", cleanForLog(name).c_str());
@@ -179,11 +191,17 @@ void Audio::pump() {
     advanceMusic();
 }
 
+RefusedFiles* Audio::refusedFiles() { return assets ? &assets->refused : nullptr; }
+
 void Audio::retryMissing() {
     if (!opened) return;
+    RefusedFiles* refused = refusedFiles();
+    const auto stillRefused = [&](const std::string& request) {
+        return refused && refused->holds(soundRequestFile(request));
+    };
     int count = 0;
     for (auto it = effects.begin(); it != effects.end();) {
-        if (it->second) {
+        if (it->second || stillRefused("s:" + it->first)) {
             ++it;
             continue;
         }
@@ -191,7 +209,7 @@ void Audio::retryMissing() {
         ++count;
     }
     for (auto it = tunes.begin(); it != tunes.end();) {
-        if (!it->second.empty()) {
+        if (!it->second.empty() || stillRefused("m:" + it->first)) {
             ++it;
             continue;
         }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -410,6 +413,57 @@ TEST_F(Refusals, ARefusedFileIsReadAgainOnlyForNewBytesAndEachContentIsNamedOnce
             EXPECT_EQ(drawnPixel(*good), 0xFF3366CCu);
             EXPECT_EQ(linesNaming(name), 2u);
         }
+    }
+}
+
+// New bytes are told by any one part of what lies on disk: a file put in place anew with the same length and
+// time (as the content module renames a copy with the listed time over the old one) is another file; a
+// file rewritten in place with the same length has another time; one rewritten at the same time, another
+// length.
+TEST_F(Refusals, EachPartOfTheFileStampAloneTellsNewBytes) {
+    const auto setTime = [](const std::string& path, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    };
+    const auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const time_t listed = 1600000000;
+    const std::string first = test::pngClaiming(60000, 60000);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool inPlace;
+        time_t time;
+    } cases[] = {
+        {"another file, same length and time", test::pngClaiming(50000, 50000), false, listed},
+        {"rewritten in place, same length", test::pngClaiming(50000, 50000), true, listed + 1},
+        {"rewritten in place, same time", first + "tail", true, listed},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "items/stamped" + std::to_string(n++) + ".png";
+        const std::string path = content.dir.file(name);
+        Assets assets;
+        assets.start(sdl.renderer, content.dir.path);
+        deliver(name, first);
+        ASSERT_TRUE(setTime(path, listed));
+        EXPECT_EQ(lookUp(assets, Way::mainThread, name), nullptr);
+        ASSERT_EQ(linesNaming(name), 1u);
+        const auto firstInode = inode(path);
+
+        if (c.inPlace) std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        else deliver(name, c.bytes);
+        ASSERT_TRUE(setTime(path, c.time));
+        const int same = (inode(path) == firstInode) + (std::filesystem::file_size(path) == first.size()) + (c.time == listed);
+        ASSERT_EQ(same, 2) << "one part of the stamp differs";
+
+        assets.forgetMissing();
+        EXPECT_FALSE(assets.isKnownMissing(name)) << "new bytes are looked at";
+        EXPECT_EQ(lookUp(assets, Way::mainThread, name), nullptr);
+        EXPECT_EQ(linesNaming(name), 2u) << "and named";
     }
 }
 

@@ -308,10 +308,12 @@ TEST_F(DecoderTest, TightMemoryDropsQueuedPrefetchesNobodyWaitsFor) {
 
 TEST_F(DecoderTest, ManyPicturesOfEveryKindEndAsTextures) {
     std::vector<std::string> names;
+    std::vector<int> sides;
     for (int i = 0; i < 48; ++i) {
         std::string folder = i % 4 == 0 ? "world/" : i % 4 == 1 ? "looks/" : i % 4 == 2 ? "items/" : "ui_new/";
         std::string name = folder + "p" + std::to_string(i) + (i % 3 ? ".png" : ".jpg");
         int side = 16 + (i * 37) % 200;
+        sides.push_back(side);
         if (i % 3) {
             ASSERT_NO_FATAL_FAILURE(
                 content.png(name, side, side + 3, [](int x, int y) { return 0xFF000000u | (x * y); }));
@@ -338,6 +340,14 @@ TEST_F(DecoderTest, ManyPicturesOfEveryKindEndAsTextures) {
     }));
     EXPECT_TRUE(assets.isKnownMissing("items/not-there.png"));
     EXPECT_EQ(assets.textureCount(), static_cast<int>(names.size()));
+    // Every written picture is made, at the size of its file; only the one never written is missing.
+    for (size_t i = 0; i < sides.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const Picture* p = assets.peekTexture(names[i]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->width, sides[i]);
+        EXPECT_EQ(p->height, sides[i] + 3);
+    }
     std::lock_guard<std::mutex> held(assets.lock);
     EXPECT_TRUE(assets.requested.empty());
     EXPECT_TRUE(assets.inProgress.empty());

@@ -1,5 +1,6 @@
-// A picture whose copy here the client refused, replaced through the content path by the server's good
-// one, is drawn after the next look-again for missing pictures.
+// A picture whose copy here the client refused is asked for again at the look-again for missing pictures
+// while the content module has a newer copy to bring: the server's good one is drawn, with the refused copy
+// named once. One the listing shows current stays refused and is not read or asked for again.
 #include "assets/Assets.h"
 #include "assets/Draw.h"
 #include "content/ContentFixture.h"
@@ -32,8 +33,8 @@ std::string goodPng(const test::TempDir& scratch) {
     return saved ? platform::readWholeFile(path) : std::string();
 }
 
-// One run of the content module and the cache: the server holds a good copy; the copy here is an older
-// one that claims 60000 x 60000. The game loop is this thread.
+// One run of the content module and the cache: the server holds `served`; the copy here is an older one
+// that claims 60000 x 60000 (none when `stale` is false). The game loop is this thread.
 struct DeliveryRun {
     test::HeadlessSdl& sdl;
     test::ContentTree tree;
@@ -50,29 +51,35 @@ struct DeliveryRun {
         resetRun();
         setRemoteContent(false);
     }
-    void start() {
-        const std::string good = goodPng(scratch);
-        ASSERT_FALSE(good.empty());
-        tree.add(kPicture, good);
-        // The server's copy comes 300 ms after it is asked for.
-        server = std::make_unique<test::ContentServerProcess>(
-            tree.dir.path, std::vector<std::string>{"--fault", "slow:/f/swap/", "--slow-ms", "300"});
+    void start(const std::vector<std::string>& serverArgs, const std::string& served, bool stale = true) {
+        ASSERT_FALSE(served.empty());
+        tree.add(kPicture, served);
+        server = std::make_unique<test::ContentServerProcess>(tree.dir.path, serverArgs);
         cwd = std::make_unique<test::ScopedCwd>(store.path);
         test::setUpContent(store.path, server->port);
         ASSERT_EQ(test::runWorker(), stateDone);
-        store.write("content/" + kPicture, test::pngClaiming(60000, 60000));
+        if (stale) store.write("content/" + kPicture, test::pngClaiming(60000, 60000));
         module().gameLoopThread = std::this_thread::get_id();
         assets = std::make_unique<Assets>();
         assets->start(sdl.renderer, contentFolder());
     }
-    // Drawing code asking frame after frame until the cache has an entry; the picture when made.
+    // Drawing code asking frame after frame until the cache has an entry; the picture when made. What the
+    // content module set going on the way (a download, a listing) has ended when it returns.
     Picture* lookUp() {
         Picture* p = nullptr;
         test::pumpUntil(*assets, [&] {
             assets->syncLoadTicks = 0;
             return (p = assets->texture(kPicture)) != nullptr || assets->isKnownMissing(kPicture);
         });
+        EXPECT_TRUE(waitFetchIdle(10s));
         return p;
+    }
+    // The look-again for missing pictures, then drawing code asking. In the game it comes 5 s after the one
+    // before: a bring the decoder sizing the picture joined has ended by then too.
+    Picture* lookAgain() {
+        std::this_thread::sleep_for(300ms);
+        assets->forgetMissing();
+        return lookUp();
     }
     size_t refusalLines() const {
         const std::vector<std::string> log = test::readLines(store.file("client.log"));
@@ -80,29 +87,78 @@ struct DeliveryRun {
             return l.rfind("[tex] " + kPicture + ": 60000x60000", 0) == 0;
         }));
     }
+    size_t downloads() const { return server->count("/f/" + kPicture); }
 };
 
-TEST(RefusedDelivery, TheGoodCopyBroughtInTheBackgroundIsDrawnAfterTheLookAgain) {
+TEST(RefusedDelivery, TheServersGoodCopyIsDrawnAfterTheLookAgain) {
+    const struct {
+        const char* what;
+        std::vector<std::string> server;
+        int lookAgains;  // until the good copy is drawn, at the least
+    } cases[] = {
+        // Read on the game loop as the cursor maker reads its pictures: the content module hands out the copy
+        // here and brings the server's in the background.
+        {"with the index; the copy here is replaced in the background", {"--fault", "slow:/f/swap/", "--slow-ms", "300"}, 1},
+        {"with the index; the first download fails", {"--unavailable", "1:/f/swap/"}, 1},
+        // No index: the folder's listing was not known yet when the copy here was read.
+        {"no index", {"--status", "500:/index"}, 1},
+        // The copy here is taken for the run after the failed download, and refused again.
+        {"no index; the first download fails", {"--status", "500:/index", "--unavailable", "1:/f/swap/"}, 2},
+    };
     test::HeadlessSdl sdl{64, 64};
-    DeliveryRun run(sdl);
-    ASSERT_NO_FATAL_FAILURE(run.start());
-    // Read on the game loop as the cursor maker reads its pictures: the content module hands out the copy
-    // here and brings the server's in the background.
-    EXPECT_EQ(run.assets->loadNow(kPicture), nullptr);
-    ASSERT_TRUE(run.assets->isKnownMissing(kPicture));
-    EXPECT_EQ(run.refusalLines(), 1u);
-    run.assets->forgetMissing();
-    EXPECT_TRUE(run.assets->isKnownMissing(kPicture)) << "nothing new has come yet";
-    ASSERT_TRUE(waitFetchIdle(10s));
-    ASSERT_EQ(run.store.read("content/" + kPicture), run.tree.dir.read(kPicture)) << "the good copy is here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeliveryRun run(sdl);
+        ASSERT_NO_FATAL_FAILURE(run.start(c.server, goodPng(run.scratch)));
+        EXPECT_EQ(run.assets->loadNow(kPicture), nullptr);
+        ASSERT_TRUE(run.assets->isKnownMissing(kPicture));
+        EXPECT_EQ(run.refusalLines(), 1u);
+        ASSERT_TRUE(waitFetchIdle(10s));
 
-    run.assets->forgetMissing();
-    Picture* drawn = run.lookUp();
-    ASSERT_NE(drawn, nullptr);
-    SDL_Rect dst{0, 0, 64, 64};
-    renderCopy(sdl.renderer, drawn->texture, nullptr, &dst);
-    EXPECT_EQ(sdl.pixel(32, 32), kGood);
-    EXPECT_EQ(run.refusalLines(), 1u);
+        // A look-again may find the copy here taken for the run again by the decoder that sized the picture
+        // (it brings the file beside the one that reads it): then the next one asks.
+        Picture* drawn = nullptr;
+        for (int i = 0; i < c.lookAgains + 2 && !drawn; ++i) drawn = run.lookAgain();
+        ASSERT_NE(drawn, nullptr) << ::testing::PrintToString(run.server->requests());
+        EXPECT_EQ(run.store.read("content/" + kPicture), run.tree.dir.read(kPicture)) << "the good copy is here";
+        SDL_Rect dst{0, 0, 64, 64};
+        renderCopy(sdl.renderer, drawn->texture, nullptr, &dst);
+        EXPECT_EQ(sdl.pixel(32, 32), kGood);
+        EXPECT_EQ(run.refusalLines(), 1u);
+    }
+}
+
+// While the server fails, the look-agains ask for the file again, one ask each: the decoder that reads it
+// and the one that sizes it may each bring it, and nothing more. What it refuses as the server has it is
+// kept: the copy brought is current, so nothing newer can come.
+TEST(RefusedDelivery, AsksOncePerLookAgainAndKeepsACurrentCopyRefused) {
+    test::HeadlessSdl sdl{64, 64};
+    {
+        SCOPED_TRACE("the server fails every download");
+        DeliveryRun run(sdl);
+        ASSERT_NO_FATAL_FAILURE(run.start({"--status", "500:/f/swap/"}, goodPng(run.scratch)));
+        EXPECT_EQ(run.assets->loadNow(kPicture), nullptr);
+        ASSERT_TRUE(waitFetchIdle(10s));
+        const size_t before = run.downloads();
+        EXPECT_EQ(before, 1u) << "brought in the background";
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(run.lookAgain(), nullptr);
+        EXPECT_GE(run.downloads(), before + 2) << "asked for again";
+        EXPECT_LE(run.downloads(), before + 6) << "at most twice a look-again";
+        EXPECT_EQ(run.refusalLines(), 1u);
+    }
+    {
+        SCOPED_TRACE("the server's copy is the refused one");
+        DeliveryRun run(sdl);
+        ASSERT_NO_FATAL_FAILURE(run.start({}, test::pngClaiming(60000, 60000), false));
+        EXPECT_EQ(run.lookUp(), nullptr);
+        ASSERT_TRUE(run.assets->isKnownMissing(kPicture));
+        ASSERT_EQ(run.downloads(), 1u);
+        for (int i = 0; i < 3; ++i) run.assets->forgetMissing();
+        EXPECT_TRUE(run.assets->isKnownMissing(kPicture)) << "kept through the look-again";
+        EXPECT_EQ(run.lookUp(), nullptr);
+        EXPECT_EQ(run.downloads(), 1u);
+        EXPECT_EQ(run.refusalLines(), 1u);
+    }
 }
 
 }  // namespace

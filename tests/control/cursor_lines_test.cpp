@@ -61,5 +61,28 @@ TEST_F(CursorLines, ARefusedPictureIsNamedOnceWhicheverUseReadsItFirst) {
     }
 }
 
+// A cursor picture the HUD found missing, whose file then comes but is bad, is named when the cursors read it.
+TEST_F(CursorLines, ACursorFirstFoundMissingThenPresentButBadIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(open(960, 640, true));
+    const std::string name = "ui/cursor/c3.png";
+    std::filesystem::remove(content.dir.file(name));
+    g->assets.dropTexturesWithPrefix("ui/cursor/");
+    ASSERT_FALSE(g->control.cursorsMade);
+    drawIcons();
+    ASSERT_TRUE(g->assets.isKnownMissing(name)) << "the HUD met it missing";
+
+    std::filesystem::remove(content.dir.file("client.log"));
+    replace(name, "not a picture at all");
+    g->update(0.016f);  // the first update makes the cursors
+    ASSERT_TRUE(g->control.cursorsMade);
+    EXPECT_EQ(linesNaming(name), 1u);
+    drawIcons();
+    render();
+    g->assets.forgetMissing();
+    drawIcons();
+    EXPECT_EQ(linesNaming(name), 1u) << "named once";
+    EXPECT_TRUE(g->assets.isKnownMissing(name));
+}
+
 }  // namespace
 }  // namespace kovrane::test
