@@ -3,6 +3,7 @@
 #include "items/ItemsWindows.h"
 #include "net/Messages.h"
 #include "platform/Files.h"
+#include "ui/ItemSlots.h"
 
 #include <optional>
 
@@ -144,6 +145,49 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     EXPECT_EQ(g.items.bagExpandPrice, -1) << "no further row";
     EXPECT_EQ(g.items.usableBagCells(), 30);
     EXPECT_EQ(events().back(), "event expand 5");
+}
+
+// How many columns of a cell's durability bar rows (10 to 5 pixels above its foot) show a bar's green (the kit's fill
+// or the plain bar); the cell is drawn at scale 1 on the window.
+int32_t durabilityGreenColumns(const test::HeadlessSdl& sdl, Rect cell) {
+    int32_t columns = 0;
+    for (int32_t x = cell.x + 9; x < cell.x + cell.w - 9; ++x) {
+        bool hit = false;
+        for (int32_t y = cell.y + cell.h - 10; y <= cell.y + cell.h - 5 && !hit; ++y) {
+            const uint32_t v = sdl.pixel(x, y);
+            const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+            hit = g >= 150 && g - r >= 80 && g - b >= 50;
+        }
+        columns += hit;
+    }
+    return columns;
+}
+
+// Potions, food and stones lie in stacks whose count sits at a cell's foot, where the durability bar goes, so what the
+// server's item table says of their durability decides whether a bar covers the count. Each bag cell is drawn as the
+// bag (56 units) and the shop's sell list (100 units) draw it, the slot and then the bar, from the records and the
+// item table the fake server sent: only the armour wears out.
+TEST_F(InventoryPlay, StackCountsHaveNoDurabilityBarOverThem) {
+    fake.emplace(std::vector<std::string>{"--inventory", "wide"});
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_TRUE(settle([&] { return g.items.bag[6].itemId == 911 && g.items.bag[5].itemId == 910; }));
+    for (int32_t side : {56, 100}) {
+        for (int32_t cell : {0, 1, 2, 3, 5, 6}) {
+            const ItemRecord r = g.items.bag[cell];
+            ASSERT_NE(g.data.findItem(r.itemId), nullptr) << r.itemId;
+            SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(sdl.renderer);
+            const Rect box{20, 20, side, side};
+            g.drawItemSlot(box, r.itemId, r.count, false);
+            drawDurabilityBar(g.ui.kit, g.renderer, box, g.data.findItem(r.itemId), r);
+            if (cell == 5) {
+                EXPECT_GT(durabilityGreenColumns(sdl, box), side / 2) << "the armour, at full durability, " << side;
+            } else {
+                EXPECT_GT(r.count, 1) << cell;
+                EXPECT_EQ(durabilityGreenColumns(sdl, box), 0) << "bag cell " << cell << ", " << side;
+            }
+        }
+    }
 }
 
 }  // namespace

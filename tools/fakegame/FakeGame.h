@@ -606,6 +606,9 @@ struct FakeWornItem {
     uint16_t durability = 100;
 };
 uint8_t itemWeight(int32_t id);
+// The maximum durability of an item table row: only what is worn (wear 1..8) wears out; potions, food and stones
+// have none, like the goods a shop sells by the stack, so no durability bar covers their counts.
+int16_t itemMaxDurability(uint8_t wear);
 std::vector<FakeWornItem> wornItems(const FakeWorld& world);
 uint32_t carriedWeight(const FakeWorld& world);
 // The inventory scenario's InventoryNotice, in its width.

@@ -221,7 +221,7 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kPieces)));
     for (const Piece& piece : kPieces) {
-        const int16_t words[12] = {piece.id, piece.id, 1, piece.defence, 0, 100, 0, 0, 0, 0, 0, 0};
+        const int16_t words[12] = {piece.id, piece.id, 1, piece.defence, 0, itemMaxDurability(piece.wear), 0, 0, 0, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};

@@ -88,7 +88,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kSupplies)));
     for (const Supply& sup : kSupplies) {
-        const int16_t words[12] = {sup.id, 1, 1, 0, 0, 100, sup.hp, sup.pp, sup.stamina, 0, 0, 0};
+        const int16_t words[12] = {sup.id, 1, 1, 0, 0, itemMaxDurability(sup.wear), sup.hp, sup.pp, sup.stamina, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};

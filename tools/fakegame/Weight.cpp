@@ -29,6 +29,8 @@ uint8_t itemWeight(int32_t id) {
     return plainWeight;
 }
 
+int16_t itemMaxDurability(uint8_t wear) { return wear >= 1 && wear <= 8 ? 100 : 0; }
+
 std::vector<FakeWornItem> wornItems(const FakeWorld& w) {
     std::vector<FakeWornItem> worn;
     if (w.inventoryScenario) {
