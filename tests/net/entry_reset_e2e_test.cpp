@@ -80,7 +80,10 @@ TEST_F(EntryReset, TheNextCharacterEntersWithoutTheLastOnesPartyGuildAndSelectio
     ASSERT_TRUE(g.travel.menuWindow.open);
     clickAt(gameMenuLeft(ScreenMetrics::width) + 700, 480);
     ASSERT_EQ(g.screen, 0) << "back at the login";
-    ASSERT_NO_FATAL_FAILURE(logIn("tester", "test1234"));
+    // The account and password are still in their fields: the login button logs in again.
+    ASSERT_EQ(g.net.loginFields[0].text, "tester");
+    tap(m() + 560, 460);
+    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
     ASSERT_NO_FATAL_FAILURE(startOnServer());
     ASSERT_EQ(g.net.characters.size(), 2u);
     for (int i = 0; i < 5 && g.net.selectedCharacter != 1; ++i) tap((width() - 137) / 2 + 120, 500);
