@@ -114,7 +114,6 @@ void startTravel(TravelState& t) {
     t.talkCloseAt = -1;
     t.talkCloseNpc = 0;
     t.talkCloseDialogue = 0;
-    t.doneQuestFlags.clear();
     t.guideScroll = 0;
     t.guideSelected = -1;
     t.guideTextScroll = 0;
