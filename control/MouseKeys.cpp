@@ -20,9 +20,9 @@
 // panels, turning in place, the held walk), the right click and the shortcut keys.
 namespace kovrane {
 
-namespace {
-
 bool fromTouch(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
+
+namespace {
 
 // Whether the bag cell under a window point holds an item; -1 when no visible cell is there.
 int32_t bagCellAt(const Game& g, Point p) {

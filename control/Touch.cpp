@@ -1,3 +1,4 @@
+#include "control/InputMode.h"
 #include "control/Picking.h"
 #include "core/Game.h"
 #include "devtools/Crowd.h"
@@ -13,12 +14,6 @@
 // The world's touch router: presses, the stick and releases, world taps acting on what
 // lies under them, picking, and the view zoom.
 namespace kovrane {
-
-namespace {
-
-bool fromTouch(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
-
-}  // namespace
 
 void Game::onTouchEvent(const SDL_Event& event) {
     if (onUiSliderPointer(event)) return;

@@ -4,6 +4,7 @@
 #include "control/PathFinder.h"
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "net/EntryReset.h"
 #include "net/PacketReader.h"
 
 #include <algorithm>
@@ -56,12 +57,8 @@ void Game::onEnterWorld(PacketReader& r) {
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
         // Per-character state starts over: the next character must not see the last one's.
-        improve.gacha.revealCards.clear();
-        items.statusSheetReceived = false;
-        items.equipView = EquipView{};
-        travel.daily = DailyState{};
+        startCharacterStay(*this);
         travel.optionsPending = true;
-        travel.questGuide = QuestGuideState{};  // the next tick asks for the current quest again
     }
 
     ownId = id;
@@ -78,11 +75,7 @@ void Game::onEnterWorld(PacketReader& r) {
     serverTick = 0;
     combat.pendingCast = PendingCast{};
     actionLockUntil = 0;
-    control.stickAttackTarget = 0;
-    control.stickAttackTime = 0;
-    control.stickAttackSent = -1;
-    control.stickAttackSentTicks = 0;
-    control.stickAttackAgain = 0;
+    leaveOldMap(*this);
     closeAllWindows();
     beginWorldGate(firstEntry ? "the entry" : "a zone change", true);
     if (firstEntry && phone::remoteContentOn()) {
