@@ -67,6 +67,13 @@ std::unordered_map<std::string, bool> g_iconHdExists;
 std::unordered_set<std::string> g_iconsReported;
 int32_t g_iconDrawsLogged = 0;
 
+// Whether the cache gave up on the picture and on its larger copy: null alone may mean still on its way.
+bool iconGivenUp(Assets& assets, const std::string& name) {
+    if (!assets.isKnownMissing(name)) return false;
+    auto hd = g_iconHdExists.find(name);
+    return hd == g_iconHdExists.end() || !hd->second || assets.isKnownMissing(itemHdPictureName(name));
+}
+
 }  // namespace
 
 void resetIconLog() {
@@ -222,10 +229,11 @@ Picture* Game::itemPicture(const std::string& name) {
 void Game::drawIcon(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h) {
     Picture* picture = itemPicture(name);
     if (!picture || !picture->texture) {
-        if (g_iconsReported.insert(name).second) {
+        // A picture still on its way is no failure: only one the cache gave up on is named, once.
+        if (iconGivenUp(assets, name) && g_iconsReported.insert(name).second) {
             // Content names only: the log's tail leaves the machine.
-            const char* found = assets.resolvePath(name).empty() ? "" : name.c_str();
-            logf("no icon %s (found: %s)", cleanForLog(name).c_str(), cleanForLog(found).c_str());
+            logf("no icon %s (%s)", cleanForLog(name).c_str(),
+                 assets.resolvePath(name).empty() ? "no such file" : "the file is there but is no usable picture");
         }
         return;
     }

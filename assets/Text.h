@@ -54,10 +54,14 @@ inline constexpr uint32_t textTextureMaxAgeMs = 3000;  // swept when unused long
 inline constexpr size_t textWidthMax = 4000;           // the width cache is emptied above this
 inline constexpr size_t cachedTextWidthMax = 3000;     // Game::cachedTextWidth's map
 
-// Packed text colour: red in the lowest byte, then green, blue, alpha.
+// Packed text colour: red in the lowest byte, then green, blue, alpha; and back into its channels.
 constexpr uint32_t packTextColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
            static_cast<uint32_t>(a) << 24;
+}
+constexpr TextColor unpackTextColor(uint32_t packed) {
+    return TextColor{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>(packed >> 8 & 0xFF),
+                     static_cast<uint8_t>(packed >> 16 & 0xFF), static_cast<uint8_t>(packed >> 24)};
 }
 // The same colour at another alpha.
 constexpr uint32_t withAlpha(uint32_t colour, uint8_t alpha) {

@@ -7,6 +7,7 @@
 #include "assets/Draw.h"
 #include "core/Game.h"
 #include "ui/Kit.h"
+#include "ui/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ void Game::drawSkillRing(int32_t slot, Rect rect) {
     const bool early = items.level < level;
     const std::string text = early ? "Lv " + std::to_string(level) : (pickLanguage(language, "배우기", "学习"));
     drawSkillText(assets, text, rect.x + rect.w / 2, rect.y + rect.h / 2 - 11, 15,
-                  early ? TextColor{255, 255, 255, 255} : TextColor{255, 190, 40, 255});
+                  early ? TextColor{255, 255, 255, 255} : unpackTextColor(textGold));
 }
 
 void Game::drawCooldownOverlay(int32_t psionic, Rect icon, Rect button) {

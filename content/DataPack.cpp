@@ -186,9 +186,7 @@ int loadDataPack(int64_t& bytesReceived) {
                 have = true;
             } else {
                 log("data pack: the server answered %d to cdn's copy", status);
-                // No answer at all is asked again plainly only after a connection that closed before any
-                // byte: a silent or trickling server would cost its deadline twice.
-                askPlainly = status != -1 || worthAskingAgain(confirm.failure);
+                askPlainly = worthAskingPlainly(status, confirm.failure);
             }
         }
     }

@@ -32,6 +32,10 @@ struct ContentAnswer {
 };
 // A failure that used up its deadline (or would again): not asked for twice.
 inline bool worthAskingAgain(NoAnswer failure) { return failure == NoAnswer::closedEarly; }
+// After a conditional request (status -1: no answer at all), whether the plain request is worth making: after any
+// answer, or after a connection that closed before any byte; a silent or trickling server would cost its deadline
+// twice.
+inline bool worthAskingPlainly(int32_t status, NoAnswer failure) { return status != -1 || worthAskingAgain(failure); }
 
 // What the client reads from an answer's head.
 struct AnswerHead {

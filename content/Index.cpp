@@ -134,9 +134,7 @@ IndexPtr loadIndex(const CdnIndexPtr& cdnIndex) {
                 log("index: img's copy not the server's now (%d)", status);
             }
             answered = haveCondensed || status == 200;
-            // No answer at all is asked again plainly only after a connection that closed before any
-            // byte: a silent or trickling server would cost its deadline twice.
-            plainAllowed = status != -1 || worthAskingAgain(answer.failure);
+            plainAllowed = worthAskingPlainly(status, answer.failure);
         } else if (cdnIndex->sha256 != p.indexSha256 && !cacheIsPinned) {
             log("index: img's list is not the pinned one");
         }

@@ -316,10 +316,8 @@ EventNoticeView describeSpecial(uint32_t code, int32_t value, const NoticeFacts&
 }  // namespace
 
 std::string cutUtf8(std::string text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    while (end > 0 && isContinuation(static_cast<unsigned char>(text[end]))) --end;
-    text.resize(end);
+    // Cut before the character that holds the first byte past the limit.
+    if (text.size() > maxBytes) text.resize(prevCharStart(text, maxBytes + 1));
     return text;
 }
 

@@ -4,6 +4,7 @@
 // a list every frame, and the chips that did not fit in the row.
 
 #include "ui/Rect.h"
+#include "ui/Widgets.h"
 
 #include <array>
 #include <cstdint>
@@ -33,9 +34,9 @@ struct BuffChip {
 namespace hud {
 
 // Chip colours, packed red-lowest.
-inline constexpr uint32_t chipRed = 0xFF505AFFu;    // (255, 90, 80)
-inline constexpr uint32_t chipGold = 0xFF5AD2FFu;   // (255, 210, 90)
-inline constexpr uint32_t chipSlate = 0xFFBEAA96u;  // (150, 170, 190)
+inline constexpr uint32_t chipRed = packTextColor(255, 90, 80);
+inline constexpr uint32_t chipGold = packTextColor(255, 210, 90);
+inline constexpr uint32_t chipSlate = textPlaceholder;
 
 // The counted worn items, each pair one item in its one or two forms.
 inline constexpr std::array<std::pair<int32_t, int32_t>, 4> countedWornItems{

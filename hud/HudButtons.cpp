@@ -60,8 +60,7 @@ TextStyle frameLabelStyle(uint32_t colour) {
     TextStyle s;
     s.fontKind = 2;
     s.size = 12;
-    s.color = TextColor{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>(colour >> 8 & 0xFF),
-                        static_cast<uint8_t>(colour >> 16 & 0xFF), static_cast<uint8_t>(colour >> 24 & 0xFF)};
+    s.color = unpackTextColor(colour);
     s.outlineWidth = 2;
     s.outlineColor = TextColor{5, 7, 10, 191};
     s.align = textAlignCentre;

@@ -17,8 +17,8 @@ namespace {
 constexpr SDL_Color whiteVertex{255, 255, 255, 255};
 
 SDL_Color unpackColour(uint32_t c) {
-    return SDL_Color{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8 & 0xFF),
-                     static_cast<uint8_t>(c >> 16 & 0xFF), static_cast<uint8_t>(c >> 24 & 0xFF)};
+    const TextColor t = unpackTextColor(c);
+    return SDL_Color{t.r, t.g, t.b, t.a};
 }
 
 // Part of the texture a unit square's coordinates map into: the centred square, or the whole picture.

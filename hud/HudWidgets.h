@@ -25,7 +25,7 @@ namespace hud {
 // The HUD's named colours, packed red-lowest.
 inline constexpr uint32_t gold = textGold;
 inline constexpr uint32_t lightBlue = textPaleBlue;
-inline constexpr uint32_t grey = 0xFFBEAA96u;       // (150, 170, 190)
+inline constexpr uint32_t grey = textPlaceholder;
 inline constexpr uint32_t white = 0xFFFFFFFFu;
 
 // Triangles of the round picture's fan and the most the sweep uses.

@@ -553,8 +553,7 @@ int32_t Game::drawStyledLabel(const std::string& text, int32_t fontKind, int32_t
     TextStyle style;
     style.fontKind = fontKind;
     style.size = size;
-    style.color = {static_cast<uint8_t>(fill & 0xFF), static_cast<uint8_t>(fill >> 8 & 0xFF),
-                   static_cast<uint8_t>(fill >> 16 & 0xFF), 255};
+    style.color = unpackTextColor(withAlpha(fill, 255));
     style.outlineWidth = outline;
     style.outlineColor = {24, 10, 34, 235};
     style.align = textAlignLeft;
@@ -567,8 +566,7 @@ int32_t Game::drawStyledLabel(const std::string& text, int32_t fontKind, int32_t
     const SDL_FRect dst{x - dw / 2, y - dh / 2, dw, dh};
     // The styled texture has no shadow of its own: the same text in the shadow colour sits just below it.
     TextStyle shadowStyle = style;
-    shadowStyle.color = {static_cast<uint8_t>(shadow & 0xFF), static_cast<uint8_t>(shadow >> 8 & 0xFF),
-                         static_cast<uint8_t>(shadow >> 16 & 0xFF), 255};
+    shadowStyle.color = unpackTextColor(withAlpha(shadow, 255));
     shadowStyle.outlineColor = shadowStyle.color;
     int32_t sw = 0, sh = 0, spad = 0;
     if (SDL_Texture* under = assets.styledTextTexture(text, shadowStyle, sw, sh, spad)) {

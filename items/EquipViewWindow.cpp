@@ -46,7 +46,8 @@ std::array<int32_t, 4> viewParts(const EquipView& v) {
 }
 
 void viewSelectionFrame(SDL_Renderer* renderer, Rect r) {
-    setDrawColor(renderer, 255, 190, 40, 255);
+    const TextColor gold = unpackTextColor(textGold);
+    setDrawColor(renderer, gold.r, gold.g, gold.b, gold.a);
     for (int32_t k = 0; k < 3; ++k) {
         const SDL_Rect box{r.x + k, r.y + k, r.w - 2 * k, r.h - 2 * k};
         frameRecord::drawRect(renderer, &box);

@@ -22,8 +22,7 @@ TextStyle detailLineStyle(uint32_t colour) {
     TextStyle s;
     s.fontKind = 2;
     s.size = detailTextSize;
-    s.color = TextColor{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>(colour >> 8 & 0xFF), static_cast<uint8_t>(colour >> 16 & 0xFF),
-                        static_cast<uint8_t>(colour >> 24)};
+    s.color = unpackTextColor(colour);
     s.outlineWidth = 0;
     s.outlineColor = TextColor{5, 7, 10, 191};
     s.align = textAlignCentre;

@@ -18,13 +18,13 @@ struct TipLine {
 using TipLines = std::vector<TipLine>;
 
 namespace tipcolour {
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
-inline constexpr uint32_t white = rgb(255, 255, 255), lightBlue = textPaleBlue, grey = textGrey,
-                          red = rgb(255, 120, 110), gold = textGold, green = rgb(120, 230, 150),
-                          yellow = rgb(255, 255, 0);
+inline constexpr uint32_t white = textWhite, lightBlue = textPaleBlue, grey = textGrey,
+                          red = packTextColor(255, 120, 110), gold = textGold, green = packTextColor(120, 230, 150),
+                          yellow = packTextColor(255, 255, 0);
 // The popup's own.
-inline constexpr uint32_t deepRed = rgb(255, 100, 100), cyan = rgb(0, 255, 246), magenta = rgb(255, 90, 255),
-                          paleYellow = rgb(255, 255, 180), lightGreen = rgb(171, 255, 110), dimGrey = rgb(155, 155, 155);
+inline constexpr uint32_t deepRed = packTextColor(255, 100, 100), cyan = packTextColor(0, 255, 246),
+                          magenta = packTextColor(255, 90, 255), paleYellow = packTextColor(255, 255, 180),
+                          lightGreen = packTextColor(171, 255, 110), dimGrey = packTextColor(155, 155, 155);
 }  // namespace tipcolour
 
 // The texts are formatted into fixed buffers: 160 bytes, 96 for one option or increaser.

@@ -193,9 +193,10 @@ void Game::drawLoginScene() {
         drawServerSelect();
         return;
     }
-    const uint32_t gold = textGold, pale = textPaleBlue, frame = opaqueRgb(150, 110, 40);
-    static const uint32_t abilityColours[5] = {opaqueRgb(255, 140, 0), opaqueRgb(240, 210, 0), opaqueRgb(60, 220, 100),
-                                               opaqueRgb(60, 220, 220), opaqueRgb(50, 150, 255)};
+    const uint32_t gold = textGold, pale = textPaleBlue, frame = packTextColor(150, 110, 40);
+    static const uint32_t abilityColours[5] = {packTextColor(255, 140, 0), packTextColor(240, 210, 0),
+                                               packTextColor(60, 220, 100), packTextColor(60, 220, 220),
+                                               packTextColor(50, 150, 255)};
     static const char* const abilityNames[5][2] = {{"힘", "力量"}, {"건강", "体质"}, {"민첩", "敏捷"}, {"의지", "智慧"}, {"지혜", "智力"}};
     if (screen == 0) {
         panel(Rect{m + 254, 90, 627, 460});
@@ -224,7 +225,7 @@ void Game::drawLoginScene() {
             if (!e->underInspection)
                 drawAvatarPreview(e->appearance, c, 470, 3.4f, e->partValues.data(), false);
             assets.drawText(e->name, c, 486, gold, 22, true, true);
-            if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, opaqueRgb(255, 120, 110), 30, true, false);
+            if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, packTextColor(255, 120, 110), 30, true, false);
         }
         if (n > 1) {
             arrowButton(Rect{c - 170, 486, 56, 64}, false);
@@ -236,16 +237,16 @@ void Game::drawLoginScene() {
                     ui.kit.draw(k == net.selectedCharacter ? "win_radio_on" : "win_radio_off",
                                 Rect{dot.x - 3, dot.y - 3, dot.w + 6, dot.h + 6});
                 else
-                    fillRectBlended(renderer, dot, k == net.selectedCharacter ? opaqueRgb(255, 170, 0) : opaqueRgb(90, 96, 104));
+                    fillRectBlended(renderer, dot, k == net.selectedCharacter ? packTextColor(255, 170, 0) : packTextColor(90, 96, 104));
             }
         }
         panel(Rect{W - 351, 123, 337, 402});
-        fillRectBlended(renderer, Rect{W - 327, 193, 289, 100}, opaqueRgb(0, 0, 0));
+        fillRectBlended(renderer, Rect{W - 327, 193, 289, 100}, packTextColor(0, 0, 0));
         outline(renderer, Rect{W - 327, 193, 289, 100}, frame);
         if (e) {
             loadFace(e->looks, Rect{W - 312, 208, 84, 84});
             assets.drawText((zh ? "等级 " : "레벨 ") + std::to_string(e->level), W - 216, 203, pale, 20, false, false);
-            assets.drawText(className(e->cls, zh), W - 216, 233, opaqueRgb(150, 170, 190), 18, false, false);
+            assets.drawText(className(e->cls, zh), W - 216, 233, textPlaceholder, 18, false, false);
             assets.drawText(e->name, W - 216, 257, gold, 24, false, false);
         }
         for (int k = 0; k < 6; ++k) {
@@ -253,20 +254,20 @@ void Game::drawLoginScene() {
             assets.drawText(label, W - 278 - assets.measureText(label, 17), 320 + 27 * k, gold, 17, false, false);
             const Rect bar{W - 270, 324 + 27 * k, 170, 14};
             if (!e) {
-                drawProgressBar(bar, 0, opaqueRgb(80, 230, 40));
+                drawProgressBar(bar, 0, packTextColor(80, 230, 40));
                 continue;
             }
             const int64_t value = k == 0 ? static_cast<int64_t>(e->life) : e->abilities[k - 1];
             drawProgressBar(bar, k == 0 ? 1.0f : std::clamp(static_cast<float>(value) / 25, 0.0f, 1.0f),
-                            k == 0 ? opaqueRgb(80, 230, 40) : abilityColours[k - 1]);
-            assets.drawText(std::to_string(value), W - 92, 320 + 27 * k, opaqueRgb(255, 255, 255), 17, false, false);
+                            k == 0 ? packTextColor(80, 230, 40) : abilityColours[k - 1]);
+            assets.drawText(std::to_string(value), W - 92, 320 + 27 * k, textWhite, 17, false, false);
         }
-        if (n == 0) assets.drawText(zh ? "没有角色" : "캐릭터 없음", c, 300, opaqueRgb(150, 170, 190), 22, true, false);
+        if (n == 0) assets.drawText(zh ? "没有角色" : "캐릭터 없음", c, 300, textPlaceholder, 22, true, false);
         drawServerChip();
     } else if (screen == 2) {
         panel(Rect{13, 49, 418, 528});
         titleBar(Rect{13, 49, 418, 50}, zh ? "职业" : "직업");
-        fillRectBlended(renderer, Rect{78, 139, 259, 91}, opaqueRgb(0, 0, 0));
+        fillRectBlended(renderer, Rect{78, 139, 259, 91}, packTextColor(0, 0, 0));
         outline(renderer, Rect{78, 139, 259, 91}, frame);
         const std::string text = classDescription(net.createClass, zh);
         const std::string cut = zh ? "，" : ". ";
@@ -280,7 +281,7 @@ void Game::drawLoginScene() {
             drawProgressBar(Rect{91, y + 6, 188, 13},
                             net.abilitiesRolled ? std::clamp(net.rolledAbilities[k] / 25.0f, 0.0f, 1.0f) : 0, abilityColours[k]);
             assets.drawText(std::string(pickLanguage(zh, abilityNames[k][0], abilityNames[k][1])) + ":" + (net.abilitiesRolled ? std::to_string(net.rolledAbilities[k]) : "-"),
-                            309, y, opaqueRgb(255, 255, 255), 18, false, false);
+                            309, y, textWhite, 18, false, false);
         }
         button(Rect{133, 425, 169, 55}, zh ? "重设" : "다시", false);
         for (int k = 0; k < 4; ++k) tabButton(Rect{22 + 100 * k, 522, 93, 39}, className(k, zh), k == net.createClass);
@@ -298,7 +299,7 @@ void Game::drawLoginScene() {
             assets.drawText(k == 0 ? (zh ? "男" : "남") : (zh ? "女" : "여"), x + 48, 128, gold, 28, false, false);
         }
         fillRectBlended(renderer, Rect{W - 423 + 20, 178, 372, 1}, frame);
-        fillRectBlended(renderer, Rect{W - 306, 250, 172, 172}, opaqueRgb(0, 0, 0));
+        fillRectBlended(renderer, Rect{W - 306, 250, 172, 172}, packTextColor(0, 0, 0));
         loadFace(net.createLooks, Rect{W - 306, 250, 172, 172});
         outline(renderer, Rect{W - 306, 250, 172, 172}, frame);
         drawAvatarPreview(newCharacterAppearance(net.createClass, net.createLooks[0], net.createLooks[2]), m + 575, 336,
@@ -316,7 +317,7 @@ void Game::drawLoginScene() {
         button(Rect{W - 300, 483, 166, 46}, zh ? "创建" : "만들기", true);
     }
     if (!statusText.empty())
-        assets.drawText(statusText, W / 2, screen == 0 ? 560 : 606, opaqueRgb(255, 120, 110), 22, true, true);
+        assets.drawText(statusText, W / 2, screen == 0 ? 560 : 606, packTextColor(255, 120, 110), 22, true, true);
 }
 
 }  // namespace kovrane

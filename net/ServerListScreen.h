@@ -11,7 +11,6 @@ namespace kovrane {
 // The pre-game screens lay out on a view at least 960 wide.
 inline int32_t preGameViewWidth(int32_t logicalW) { return logicalW > 960 ? logicalW : 960; }
 // An opaque colour as the fill helpers take it (red in the lowest byte).
-constexpr uint32_t opaqueRgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 
 // m of the centred layout for a view width (at least 960).
 inline int32_t serverLayoutMargin(int32_t viewWidth) { return (viewWidth - 1136) / 2; }

@@ -216,7 +216,7 @@ void kitButton(Game& g, Rect rect, const std::string& piece, const std::string& 
     if (face.w <= 0 || face.h <= 0) face = rect;
     const Rect text{face.x + 12, face.y + 2, face.w - 24, face.h - 4};
     const int32_t size = std::min(face.h / 2, primary ? 24 : 21);
-    g.drawTextBlock(label, text, size, primary ? opaqueRgb(46, 30, 8) : textPaleBlue, 1, 1, 12);
+    g.drawTextBlock(label, text, size, primary ? packTextColor(46, 30, 8) : textPaleBlue, 1, 1, 12);
 }
 
 void drawServerLamp(Game& g, Rect lamp, int32_t status) {
@@ -226,9 +226,9 @@ void drawServerLamp(Game& g, Rect lamp, int32_t status) {
         return;
     }
     const char* name = status == serverSmooth || status == serverBusy ? "win_radio_on" : "win_radio_off";
-    uint32_t tint = status == serverSmooth ? opaqueRgb(70, 255, 120) : 0xFFFFFFFFu;
+    uint32_t tint = status == serverSmooth ? packTextColor(70, 255, 120) : 0xFFFFFFFFu;
     if (g.ui.kit.draw(name, lamp, 255, tint)) return;
-    fillRectBlended(g.renderer, lamp, status == serverSmooth ? opaqueRgb(70, 255, 120) : status == serverBusy ? opaqueRgb(255, 177, 59) : opaqueRgb(90, 96, 104));
+    fillRectBlended(g.renderer, lamp, status == serverSmooth ? packTextColor(70, 255, 120) : status == serverBusy ? packTextColor(255, 177, 59) : packTextColor(90, 96, 104));
 }
 
 // The tag chip beside a name, centred on the row's middle line; returns its width.
@@ -238,7 +238,7 @@ void drawServerTag(Game& g, const std::string& tag, int32_t x, int32_t middle) {
     const Rect chip{x, middle - h / 2, g.assets.measureText(tag, 15) + 24, h};
     if (kitTag) g.ui.kit.draw("sv_tag", chip);
     else if (!g.ui.kit.draw("win_page_pill", chip)) g.drawSectionPanel(chip, false);
-    g.drawTextFit(tag, chip, 15, kitTag ? opaqueRgb(244, 247, 250) : opaqueRgb(143, 203, 255), 1, 15);
+    g.drawTextFit(tag, chip, 15, kitTag ? packTextColor(244, 247, 250) : packTextColor(143, 203, 255), 1, 15);
 }
 
 }  // namespace
@@ -306,13 +306,13 @@ void Game::drawServerSelect() {
             ui.kit.draw(selected ? "sv_row_selected" : down ? "sv_row_down" : "sv_row_normal", row);
         } else {
             const char* piece = selected ? "win_input_focus" : "win_input";
-            if (!ui.kit.draw(piece, row, 255, down ? opaqueRgb(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
+            if (!ui.kit.draw(piece, row, 255, down ? packTextColor(150, 150, 150) : 0xFFFFFFFFu)) drawSectionPanel(row, selected);
         }
         const auto [lamp, name] = nameRect(row);
         drawServerLamp(*this, lamp, s);
         const int32_t middle = name.y + name.h / 2;
         const std::string statusName = serverStatusText(s, language, traditional);
-        const uint32_t statusColour = s == serverSmooth ? opaqueRgb(124, 242, 154) : s == serverBusy ? opaqueRgb(255, 177, 59) : opaqueRgb(138, 148, 163);
+        const uint32_t statusColour = s == serverSmooth ? packTextColor(124, 242, 154) : s == serverBusy ? packTextColor(255, 177, 59) : packTextColor(138, 148, 163);
         const int32_t statusW = assets.measureText(statusName, 18);
         const int32_t statusX = name.x + name.w - 6 - statusW;
         assets.drawText(statusName, statusX, middle - 12, statusColour, 18, false, true);
@@ -323,7 +323,8 @@ void Game::drawServerSelect() {
         const std::string& tag = entry.tags[lang];
         const int32_t size = pageSize;
         const std::string shown = fitWithEllipsis(assets, entry.names[lang], nameRoom(index, name), size);
-        const uint32_t nameColour = selected ? textGold : down ? opaqueRgb(138, 148, 163) : opaqueRgb(244, 247, 250);
+        const uint32_t nameColour =
+            selected ? textGold : down ? packTextColor(138, 148, 163) : packTextColor(244, 247, 250);
         const int32_t drawnW = assets.drawText(shown, name.x, middle - size * 2 / 3, nameColour, size, false, true);
         if (!tag.empty()) drawServerTag(*this, tag, name.x + drawnW + 10, middle);
     }
@@ -347,7 +348,7 @@ void Game::drawServerSelect() {
         message = tr3(*this, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试", "服務器繁忙，請稍後再試");
     if (!message.empty())
         drawTextFit(message, Rect{ScreenMetrics::safeLeft, 556, W - ScreenMetrics::safeLeft - ScreenMetrics::safeRight, 34},
-                    22, opaqueRgb(255, 120, 110), 1, 14);
+                    22, packTextColor(255, 120, 110), 1, 14);
 }
 
 void Game::drawServerChip() {

@@ -11,7 +11,6 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t chatRgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 
 bool chatStartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -47,15 +46,15 @@ uint32_t chatSenderColour(const std::string& sender) {
         uint32_t colour;
     };
     static constexpr std::array<Tag, 4> tags{{
-        {"[버디]", "[队伍]", chatRgb(130, 235, 140)},
-        {"[길드]", "[军团]", chatRgb(255, 170, 70)},
-        {"[외침]", "[呐喊]", chatRgb(120, 220, 255)},
-        {"[귓속말", "[密语", chatRgb(255, 150, 220)},  // received and sent whispers alike
+        {"[버디]", "[队伍]", packTextColor(130, 235, 140)},
+        {"[길드]", "[军团]", packTextColor(255, 170, 70)},
+        {"[외침]", "[呐喊]", packTextColor(120, 220, 255)},
+        {"[귓속말", "[密语", packTextColor(255, 150, 220)},  // received and sent whispers alike
     }};
     if (sender.empty()) return textGold;
     for (const Tag& t : tags)
         if (chatStartsWith(sender, t.korean) || chatStartsWith(sender, t.chinese)) return t.colour;
-    return chatRgb(255, 255, 255);
+    return textWhite;
 }
 
 const char* chatTranslationMark(bool source, int32_t language) {

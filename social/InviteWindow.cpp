@@ -97,7 +97,7 @@ void drawInviteCodeBox(Game& g, const InviteLayout& l) {
     if (code.empty()) return;
     RawTextScope raw(g.assets.traditionalState);
     TextStyle style;
-    style.color = TextColor{255, 190, 40, 255};
+    style.color = unpackTextColor(textGold);
     style.align = textAlignCentre;
     style.size = inviteCodeTextSize(
         [&](int32_t size) {

@@ -14,7 +14,7 @@
 #   tools/play-through.sh [minutes] [build folder]   (30 minutes of hunting unless told; 0.5 is 30 s)
 #   OUT=folder      logs, samples and the report (out/playthrough unless told; emptied first)
 #   GAME_PORT=7777  the game port the build points the client at
-#   KOVRANE_FAKEGAME_ARGS  the fake server's switches, as for tools/run-local.sh
+#   KOVRANE_FAKEGAME_ARGS  switches added to the fake server's own, as for tools/run-local.sh
 #
 # As root (or with user namespaces) it runs in a network namespace of its own, so its servers' ports
 # never meet those of another local world on the machine; otherwise the game port must be free.
@@ -62,7 +62,7 @@ count() { grep -c "$1" "$log" 2>/dev/null || true; }
 lw_content
 # shellcheck disable=SC2086  # the switches are words, as in run-local.sh
 # Its values and bag are logged every 2 s, so the end's are fresh.
-lw_fakegame fakegame "$game_port" ${KOVRANE_FAKEGAME_ARGS:---hunt 1 --inventory wide} --vitals-every 2
+lw_fakegame fakegame "$game_port" --hunt 1 --inventory wide ${KOVRANE_FAKEGAME_ARGS:-} --vitals-every 2
 lw_xvfb client
 export DISPLAY=$lw_display
 lw_place "$work/client"

@@ -10,6 +10,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target torvanex kovrane_contentgen kovrane_contentserver kovrane_fakegame kovrane_cdnserver
 # The content server serves the generated world; the client brings it into its storage folder.
 world=$top/out/content
+# The servers' logs are this run's alone; the client's own client.log (in the storage folder) runs on.
+mkdir -p "$top/out"
+: >"$top/out/contentserver.log"
+: >"$top/out/fakegame.log"
+: >"$top/out/cdnserver.log"
 # KOVRANE_CONTENTGEN_ARGS passes the generator's switches (--gacha-kit-partial, --reveal-variant).
 build/tools/kovrane_contentgen "$world" ${KOVRANE_CONTENTGEN_ARGS:-}
 ln -sfn "$world/_assets" build/assets  # fonts and loading pictures beside the program
@@ -17,8 +22,11 @@ build/tools/kovrane_contentserver --root "$world" --port 8780 --log "$top/out/co
 server=$!
 # The fake game server answers on the game port the build points the client at (7777 unless set otherwise)
 # and on the other ports of the client's server list (7787 for the first server), so every listed server
-# answers; it takes the README's account (tester / test1234) and lists its characters.
-build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" ${KOVRANE_FAKEGAME_ARGS:---hunt 1 --inventory wide --bag-tools accepted} >"$top/out/fakegame.port" &
+# answers; it takes the README's account (tester / test1234) and lists its characters. KOVRANE_FAKEGAME_ARGS
+# comes after the hunting world's own switches: it adds to them, and a switch given again there wins.
+# shellcheck disable=SC2086  # the switches are words
+build/tools/kovrane_fakegame --port "${KOVRANE_FAKEGAME_PORT:-7777}" --log "$top/out/fakegame.log" \
+  --hunt 1 --inventory wide --bag-tools accepted ${KOVRANE_FAKEGAME_ARGS:-} >"$top/out/fakegame.port" &
 game=$!
 # The local CDN serves the same world over HTTPS (the start set, the index and the data pack come through it)
 # with a certificate made here; the client trusts it through its CA-file setting, never by skipping checks.

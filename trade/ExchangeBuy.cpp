@@ -228,7 +228,7 @@ void Game::drawExchangeBuyTab() {
         TextStyle price;
         price.fontKind = 2;
         price.size = 18;
-        price.color = TextColor{255, 190, 40, 255};
+        price.color = unpackTextColor(textGold);
         price.align = textAlignRight;
         const int32_t priceWidth = assets.drawStyledText(moneyText(row.price) + " DN", r.x + r.w - 14, r.y + 9, price);
 

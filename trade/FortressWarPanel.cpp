@@ -18,18 +18,13 @@ namespace kovrane {
 
 namespace {
 
-TextColor warPanelColour(uint32_t c) {
-    return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8 & 0xFF), static_cast<uint8_t>(c >> 16 & 0xFF),
-            static_cast<uint8_t>(c >> 24 & 0xFF)};
-}
-
 // Every text of the panel: outlined in near-black at three-quarter alpha, no shadow.
 TextStyle warTextStyle(int32_t fontKind, int32_t size, uint32_t colour, int32_t align, uint8_t evenDigits,
                        int32_t outline = 1) {
     TextStyle s;
     s.fontKind = fontKind;
     s.size = size;
-    s.color = warPanelColour(colour);
+    s.color = unpackTextColor(colour);
     s.outlineWidth = outline;
     s.outlineColor = TextColor{5, 7, 10, 191};
     s.align = align;

@@ -10,13 +10,8 @@
 namespace kovrane {
 
 std::string cutText(std::string text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    // A continuation byte at the cut means the character it belongs to would be split: cut before
-    // that character's lead byte (at most three bytes back; further is not UTF-8 and is cut as is).
-    size_t end = maxBytes;
-    for (int back = 0; back < 3 && end > 0 && isContinuation(static_cast<unsigned char>(text[end])); ++back) --end;
-    if (isContinuation(static_cast<unsigned char>(text[end]))) end = maxBytes;
-    text.resize(end);
+    // Cut before the character that holds the first byte past the limit.
+    if (text.size() > maxBytes) text.resize(prevCharStart(text, maxBytes + 1));
     return text;
 }
 

@@ -13,9 +13,8 @@ namespace kovrane {
 struct Assets;
 
 namespace tradecolour {
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 inline constexpr uint32_t gold = textGold, paleBlue = textPaleBlue, grey = textGrey,
-                          red = rgb(255, 120, 110), green = rgb(130, 235, 140), white = rgb(255, 255, 255);
+                          red = packTextColor(255, 120, 110), green = packTextColor(130, 235, 140), white = textWhite;
 }  // namespace tradecolour
 
 // Draws the text with its right end at rightX (shadow on) and returns its width.

@@ -14,11 +14,6 @@ namespace kovrane {
 
 namespace {
 
-TextColor unpack(uint32_t colour) {
-    return TextColor{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
-                     static_cast<uint8_t>((colour >> 16) & 0xFF), static_cast<uint8_t>(colour >> 24)};
-}
-
 }  // namespace
 
 Rect windowTitleRect(Rect rect, int32_t margin) {
@@ -31,7 +26,7 @@ TextStyle windowTitleStyle(int32_t size, uint32_t colour) {
     TextStyle style;
     style.fontKind = 4;
     style.size = size;
-    style.color = unpack(colour);
+    style.color = unpackTextColor(colour);
     style.outlineWidth = 2;
     style.outlineColor = TextColor{5, 7, 10, 255};
     style.align = textAlignCentre;
@@ -68,7 +63,7 @@ void Game::drawOutlinedText(const std::string& text, int32_t x, int32_t y, uint3
     TextStyle style;
     style.fontKind = 2;
     style.size = size;
-    style.color = unpack(colour);
+    style.color = unpackTextColor(colour);
     style.outlineWidth = 2;
     style.outlineColor = TextColor{5, 7, 10, 191};
     style.align = textAlignCentre;

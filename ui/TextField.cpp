@@ -28,11 +28,7 @@ void TextField::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_BACKSPACE && !text.empty()) {
-            size_t i = text.size() - 1;
-            while (i > 0 && isContinuation(static_cast<unsigned char>(text[i]))) --i;
-            text.resize(i);
-        }
+        if (event.key.keysym.sym == SDLK_BACKSPACE && !text.empty()) text.resize(prevCharStart(text, text.size()));
         break;
     default:
         break;

@@ -150,7 +150,7 @@ TextStyle labelStyle(int32_t size) {
     TextStyle s;
     s.fontKind = 0;
     s.size = std::max(size - 2, 11);
-    s.color = TextColor{190, 230, 255, 255};
+    s.color = unpackTextColor(textPaleBlue);
     s.outlineWidth = 1;
     s.outlineColor = TextColor{5, 7, 10, 191};
     return s;

@@ -1,7 +1,6 @@
 // Item icons: the high-resolution picture preferred, the picture fitted into its
 // box keeping its aspect ratio, and the log lines of the first draws and of
-// missing pictures. One test: the draw counter and the reported names live for
-// the whole process.
+// missing pictures.
 
 #include "assets/GameData.h"
 #include "core/Game.h"
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 namespace kovrane {
@@ -54,12 +54,49 @@ TEST(ItemIcon, DrawsFittedHdFirstAndLogsWithoutPointersOrPaths) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     };
     EXPECT_EQ(count("icon "), 8);  // nine draws, eight lines
-    EXPECT_EQ(count("no icon items/pic9.png (found: )"), 1);
+    EXPECT_EQ(count("no icon items/pic9.png (no such file)"), 1);
     for (const std::string& l : lines) {
         EXPECT_EQ(l.find(" 0x"), std::string::npos) << l;
         EXPECT_EQ(l.find(" tex "), std::string::npos) << l;
         EXPECT_EQ(l.find(content.dir.path), std::string::npos) << l;
     }
+}
+
+// A picture still on its way draws nothing and is no failure; one the cache gave up on is named once, saying whether
+// its file was there at all.
+TEST(ItemIcon, OnlyAPictureGivenUpIsNamedAndItsLineSaysWhy) {
+    test::HeadlessSdl sdl(64, 64);
+    test::PictureContent content;
+    ASSERT_NO_FATAL_FAILURE(content.png("items/pic3.png", 16, 16, [](int, int) { return 0xFFFF0000u; }));
+    std::ofstream(content.prepare("items/pic8.png"), std::ios::binary) << "not a picture at all";
+    auto game = std::make_unique<Game>();
+    game->renderer = sdl.renderer;
+    game->assets.renderer = sdl.renderer;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    auto draw = [&](const std::string& name, uint64_t loadTicks) {
+        game->assets.syncLoadTicks = loadTicks;  // above the frame's budget: the picture goes to the decoders
+        game->drawIcon(name, 0, 0, 16, 16);
+    };
+
+    draw("items/pic3.png", 1000);
+    EXPECT_EQ(game->assets.pictureState("items/pic3.png"), 'U') << "waiting for a decoder";
+    EXPECT_EQ(sdl.pixel(8, 8), 0xFF000000u);
+    draw("items/pic3.png", 0);
+    EXPECT_EQ(sdl.pixel(8, 8), 0xFFFF0000u) << "drawn once it came";
+    for (int i = 0; i < 2; ++i) {
+        draw("items/pic8.png", 0);
+        draw("items/pic9.png", 0);
+    }
+
+    const std::vector<std::string> lines = content.log();
+    auto named = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(named("no icon items/pic3.png"), 0) << "it was only on its way";
+    EXPECT_EQ(named("no icon items/pic8.png (the file is there but is no usable picture)"), 1);
+    EXPECT_EQ(named("no icon items/pic9.png (no such file)"), 1);
+    EXPECT_EQ(named("no icon "), 2);
 }
 
 // The one place the larger copy's name is made, for the icon and for the HUD tile's shape check alike.

@@ -15,6 +15,27 @@ const uint32_t kWhite = 0xFFFFFFFFu;
 
 using TextDraw = test::TextDrawTest;
 
+// The one way a packed colour (red lowest) becomes a style's colour, and back.
+TEST(TextColours, PackedColourComesApartIntoItsChannels) {
+    struct Case {
+        uint32_t packed;
+        TextColor channels;
+    } const cases[] = {
+        {packTextColor(1, 2, 3, 4), {1, 2, 3, 4}},
+        {packTextColor(255, 190, 40), {255, 190, 40, 255}},  // alpha opaque unless given
+        {0x80FF0000u, {0, 0, 255, 128}},
+        {0u, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const TextColor t = unpackTextColor(c.packed);
+        EXPECT_EQ(t.r, c.channels.r) << std::hex << c.packed;
+        EXPECT_EQ(t.g, c.channels.g) << std::hex << c.packed;
+        EXPECT_EQ(t.b, c.channels.b) << std::hex << c.packed;
+        EXPECT_EQ(t.a, c.channels.a) << std::hex << c.packed;
+        EXPECT_EQ(packTextColor(t.r, t.g, t.b, t.a), c.packed);
+    }
+}
+
 TEST_F(TextDraw, EmptyTextDrawsNothingAndKeepsNoEntry) {
     clear();
     EXPECT_EQ(assets->drawText("", 10, 10, kWhite, 20), 0);

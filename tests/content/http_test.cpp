@@ -196,6 +196,25 @@ TEST_F(HttpCase, AnswersThatAreFailures) {
     }
 }
 
+// After a conditional request, the plain one follows any answer; after none (-1) only a connection that closed before
+// a byte is worth it: a silent or trickling server would cost its deadline a second time.
+TEST(HttpAskAgain, ThePlainRequestFollowsAnAnswerOrAConnectionClosedEarly) {
+    struct Case {
+        int32_t status;
+        NoAnswer failure;
+        bool plainly;
+    } const cases[] = {
+        {503, NoAnswer::none, true},         {404, NoAnswer::none, true},
+        {200, NoAnswer::tooBig, true},       // an answer came, however it ended
+        {-1, NoAnswer::closedEarly, true},   {-1, NoAnswer::silent, false},
+        {-1, NoAnswer::tooSlow, false},      {-1, NoAnswer::tooBig, false},
+        {-1, NoAnswer::none, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(worthAskingPlainly(c.status, c.failure), c.plainly)
+            << c.status << " " << static_cast<int>(c.failure);
+}
+
 TEST_F(HttpCase, AStatusThatWrapsRoundIsNoStatus) {
     test::ScriptedServer server({{"HTTP/1.1 4294967496 OK\r\nContent-Length: 4\r\n\r\nfake"}});
     test::setUpContent(store.path, server.port);

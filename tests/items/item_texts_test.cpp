@@ -144,7 +144,7 @@ TEST(ItemTextRules, FixedTablesSpotChecks) {
     EXPECT_EQ(bonusKindText(1, 99, 0), "이동 속도 1단계 빨라짐");
     EXPECT_EQ(bonusKindText(16, 10, 1), "力量10%转伤害");
     EXPECT_EQ(bonusKindText(31, 10, 1), "");
-    EXPECT_EQ(itemGradeColor(11), rgb(120, 120, 255));
+    EXPECT_EQ(itemGradeColor(11), packTextColor(120, 120, 255));
     EXPECT_EQ(itemGradeColor(16), white);
 }
 

@@ -37,7 +37,7 @@ struct WorldStateLink : test::WorldLinkFixture {
         });
     }
     // Moves the server's clock on and waits until it has done so.
-    void moveClock(const FakeGameProcess& fake, int seconds) {
+    void moveClock(const FakeGameProcess& fake, int64_t seconds) {
         const size_t before = fake.waitFor("event clock moved ", 0, 0).size();
         g.sendChatLine("/clock " + std::to_string(seconds));
         ASSERT_EQ(fake.waitFor("event clock moved ", before + 1).size(), before + 1);
@@ -109,6 +109,87 @@ TEST_F(WorldStateLink, TheTimeToTheNextDayFallsWithTheServersClockAndMidnightSta
     EXPECT_FALSE(d.tasks[1].done);
     EXPECT_LE(d.secondsToReset, 86400 - 5);
     EXPECT_GE(d.secondsToReset, 86400 - 5 - 30);
+}
+
+// The server looks at its clock for a new day every 100 ms; a request that comes in between is answered for the new
+// day already: the first day's data after midnight carries the new key.
+TEST_F(WorldStateLink, ADayAskedForJustPastMidnightIsTheNewDay) {
+    FakeGameProcess fake({"--clock", "2026-12-17T18:18:00"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    const DailyState& d = g.travel.daily;
+    ASSERT_TRUE(updateUntil([&] { return d.loaded; })) << "the entry's day first: each later answer is its request's";
+    ASSERT_TRUE(freshDay());
+    ASSERT_EQ(d.dayKey, 20261217);
+    const size_t before = fake.lines().size();
+    const size_t answers = fake.waitFor("event daily data key ", 0, 0).size();
+    // The move and the request in one go: the server reads the second right after the first.
+    g.sendChatLine("/clock " + std::to_string(d.secondsToReset + 1));
+    g.send(makePacket(msg::DailyCheckInRequest, std::vector<uint8_t>{1}));
+    ASSERT_GT(fake.waitFor("event daily data key ", answers + 1).size(), answers);
+    const std::vector<std::string> lines = fake.lines();
+    auto answer = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                               [](const std::string& l) { return l.rfind("event daily data key ", 0) == 0; });
+    ASSERT_NE(answer, lines.end());
+    EXPECT_EQ(answer->rfind("event daily data key 20261218 ", 0), 0u) << *answer;
+    ASSERT_TRUE(updateUntil([&] { return d.dayKey == 20261218; }));
+    EXPECT_EQ(fake.waitFor("event daily new day ", 1), std::vector<std::string>{"event daily new day 20261218"});
+}
+
+// "/clock N" moves the clock as far as the last day a key YYYYMMDD names, and no further: a number too big to
+// hold, or one whose milliseconds would be, or a move past the end of 9999 is refused and the clock runs on as it was.
+TEST_F(WorldStateLink, AClockMovePastTheLastNamedDayIsRefused) {
+    FakeGameProcess fake({"--clock", "2026-12-17T18:18:00"});
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    const DailyState& d = g.travel.daily;
+    ASSERT_TRUE(updateUntil([&] { return d.loaded; })) << "the entry's day first: each later answer is its request's";
+    size_t refusals = 0;
+    auto refused = [&](const std::string& seconds) {
+        g.sendChatLine("/clock " + seconds);
+        ASSERT_EQ(fake.waitFor("event clock refused", ++refusals).size(), refusals) << seconds;
+    };
+    ASSERT_NO_FATAL_FAILURE(refused("99999999999999999999"));
+    ASSERT_NO_FATAL_FAILURE(refused("9223372036854775"));
+    ASSERT_NO_FATAL_FAILURE(refused("300000000000"));  // about 9500 years
+    ASSERT_TRUE(freshDay());
+    EXPECT_EQ(d.dayKey, 20261217);
+    EXPECT_GE(d.secondsToReset, 5 * 3600 + 42 * 60 - 60) << "the refused moves left the clock where it was";
+
+    // 2026-12-17 18:18:00 and 251,000,000,000 s is 9980-11-01 08:31:20; 604,769,000 s more is 9999-12-31 23:54:39,
+    // each with the seconds the test has taken.
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 251000000000LL));
+    ASSERT_TRUE(freshDay());
+    EXPECT_EQ(d.dayKey, 99801101);
+    ASSERT_NO_FATAL_FAILURE(moveClock(fake, 604769000LL));
+    ASSERT_TRUE(freshDay());
+    EXPECT_EQ(d.dayKey, 99991231);
+    EXPECT_LE(d.secondsToReset, 321);
+    ASSERT_NO_FATAL_FAILURE(refused("600"));
+    ASSERT_NO_FATAL_FAILURE(refused("-1"));
+    ASSERT_TRUE(freshDay());
+    EXPECT_EQ(d.dayKey, 99991231);
+}
+
+// --clock takes only a date the calendar has, of the years the clock runs in; the server does not start otherwise.
+TEST(FakeClockStart, OnlyARealDateStartsTheServer) {
+    struct Case {
+        const char* clock;
+        bool starts;
+    } const cases[] = {
+        {"2026-12-17T18:18:00", true}, {"2024-02-29T12:00:00", true},  {"2026-12-31T23:59:59", true},
+        {"1970-01-01T00:00:00", true}, {"9999-12-31T23:59:59", true},
+        {"2026-02-31T00:00:00", false},  // February 31
+        {"2026-02-29T00:00:00", false},  // not a leap year
+        {"2100-02-29T00:00:00", false},  {"2026-04-31T00:00:00", false}, {"2026-13-01T00:00:00", false},
+        {"2026-12-17T24:00:00", false},  {"10000-01-01T00:00:00", false}, {"1969-12-31T23:59:59", false},
+        {"2026-12-17", false},
+    };
+    const test::TempDir dir;
+    for (const Case& c : cases) {
+        // --spots makes it print its lists and end once the switches are read.
+        const test::ProgramRun run =
+            test::runProgram({KOVRANE_FAKEGAME, "--clock", c.clock, "--spots", "1"}, {}, dir.path, 20);
+        EXPECT_EQ(run.exitCode, c.starts ? 0 : 2) << c.clock;
+    }
 }
 
 TEST_F(WorldStateLink, TheIceGiantsTimerCountsFromItsFallNotFromTheList) {

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "core/Notices.h"
 #include "trade/TradeTexts.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,29 @@ TEST(TradeTexts, FormatTextKeepsAtMost511BytesOfWholeCharacters) {
     std::string hangul = tradeTextsRepeat("가", 200);  // 600 bytes
     std::string out = formatText("%s", hangul.c_str());
     EXPECT_EQ(out, tradeTextsRepeat("가", 170));  // 510 bytes; the 171st would end at 513
+}
+
+// Text that is not whole UTF-8 is cut by the rule of every other cut from the end: a character is a byte that is
+// not a continuation byte with all the continuation bytes after it, however many, and the cut never splits one.
+TEST(TradeTexts, BrokenTextIsCutLikeNoticesAreCut) {
+    const std::string stray5 = "\x80\x80\x80\x80\x80";
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        std::string expected;
+    } const cases[] = {
+        {"ab" + stray5 + "c", 6, "a"},                   // five stray bytes ride with the b: cut before it
+        {"ab" + stray5 + "c", 7, "ab" + stray5},          // the cut falls after them
+        {"ab" + stray5 + "c", 3, "a"},
+        {stray5 + "abc", 2, ""},                         // stray bytes at the start have nothing to ride with
+        {"x\xEA\xB0" "y", 3, "x\xEA\xB0"},              // a syllable missing its last byte stays as it came
+        {"x\xEA\xB0" "y", 2, "x"},
+        {"a\xF0\x9F\x98\x80\x80" "b", 5, "a"},          // a four-byte character with one byte too many
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cutText(c.text, c.maxBytes), c.expected) << c.text.size() << " bytes to " << c.maxBytes;
+        EXPECT_EQ(cutUtf8(c.text, c.maxBytes), c.expected) << c.text.size() << " bytes to " << c.maxBytes;
+    }
 }
 
 TEST(TradeTexts, ExchangeResultsInBothLanguages) {

@@ -46,7 +46,9 @@ TEST(TextField, TenHangulSyllablesFillAThirtyTwoByteField) {
 TEST(TextField, BackspaceRemovesOneWholeCharacter) {
     struct Case {
         std::string before, after;
-    } cases[] = {{"a가", "a"}, {"가", ""}, {"", ""}, {"ab", "a"}, {"가\xF0\x9F\x98\x80", "가"}};
+    } cases[] = {{"a가", "a"}, {"가", ""}, {"", ""}, {"ab", "a"}, {"가\xF0\x9F\x98\x80", "가"},
+                 // Broken text goes by the cuts' rule: stray continuation bytes go with the character before them.
+                 {"ab\x80\x80\x80\x80\x80", "a"}, {"\x80\x80", ""}, {"x\xEA\xB0", "x"}};
     for (const Case& c : cases) {
         TextField f = focusedField(c.before);
         f.handleEvent(keyDown(SDLK_BACKSPACE));

@@ -1,10 +1,12 @@
 // The fake server's clock: the server's local wall time, which starts at --clock or at the machine's local time,
 // runs on with the steady clock and is moved on by "/clock N" (seconds) in the chat, so tests need not wait for a day
-// or a boss to pass. The days and the boss timers of the world are read from it.
+// or a boss to pass. The days and the boss timers of the world are read from it. It stays within the years 1970 to
+// 9999, the ones a day key YYYYMMDD names.
 
 #include "FakeGame.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +24,10 @@ std::atomic<int64_t> g_movedMs{0};  // moved on by "/clock"
 
 constexpr int64_t dayMs = 86400 * 1000LL;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+constexpr int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, int m, int d) {
+constexpr int64_t daysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     const int64_t era = floorDiv(y, 400);
     const int64_t yoe = y - era * 400;
@@ -46,6 +48,15 @@ void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
     y = yoe + era * 400 + (m <= 2);
 }
 
+// The clock stays within the years a day key YYYYMMDD can name.
+constexpr int64_t firstYear = 1970, lastYear = 9999;
+constexpr int64_t clockEndMs = daysFromCivil(lastYear + 1, 1, 1) * dayMs;  // the first moment past the last year
+
+int64_t clockAt(int64_t movedMs) {
+    return g_startMs + std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - g_steadyStart).count() +
+           movedMs;
+}
+
 int64_t machineLocalMs() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -61,8 +72,16 @@ bool parseClockStart(const std::string& text, int64_t& localMs) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
-    localMs = (daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000LL;
+    if (y < firstYear || y > lastYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || s < 0 || s > 59)
+        return false;
+    // A day the month does not have (February 31) comes back from the day count as another date.
+    const int64_t days = daysFromCivil(y, mo, d);
+    int64_t backY = 0;
+    int backM = 0, backD = 0;
+    civilFromDays(days, backY, backM, backD);
+    if (backY != y || backM != mo || backD != d) return false;
+    localMs = (days * 86400 + h * 3600 + mi * 60 + s) * 1000LL;
     return true;
 }
 
@@ -71,12 +90,16 @@ void startClock(int64_t localMs) {
     g_startMs = localMs >= 0 ? localMs : machineLocalMs();
 }
 
-int64_t serverClockMs() {
-    return g_startMs + std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - g_steadyStart).count() +
-           g_movedMs;
-}
+int64_t serverClockMs() { return clockAt(g_movedMs); }
 
-void moveClock(int64_t seconds) { g_movedMs += seconds * 1000; }
+bool moveClock(int64_t seconds) {
+    if (seconds < 0) return false;
+    int64_t moved = g_movedMs.load();
+    do {
+        if (seconds > (clockEndMs - 1 - clockAt(moved)) / 1000) return false;
+    } while (!g_movedMs.compare_exchange_weak(moved, moved + seconds * 1000));
+    return true;
+}
 
 int64_t serverDay(int64_t clockMs) { return floorDiv(clockMs, dayMs); }
 
@@ -95,12 +118,13 @@ uint32_t dayKeyOf(int64_t day) {
 bool answerClockChat(const std::string& text) {
     if (text.rfind("/clock ", 0) != 0) return false;
     char* end = nullptr;
+    errno = 0;
     const long long seconds = std::strtoll(text.c_str() + 7, &end, 10);
-    if (end == text.c_str() + 7 || *end != '\0' || seconds < 0) {
+    // Past the last day the clock can name (or past what a number holds) is refused like a malformed number.
+    if (end == text.c_str() + 7 || *end != '\0' || errno == ERANGE || !moveClock(seconds)) {
         logLine("event clock refused");
         return true;
     }
-    moveClock(seconds);
     logLine("event clock moved " + std::to_string(seconds) + " now " + std::to_string(serverClockMs() / 1000));
     return true;
 }

@@ -216,18 +216,22 @@ void openBox(Peer& peer, Session& s, int index, std::vector<uint8_t>& out) {
 }
 
 // A new day once the clock has passed midnight: a full calendar starts the next round; yesterday's stamp, claimed or
-// not, is gone.
-void rollDay(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
-    FakeDaily& d = w.daily;
+// not, is gone. True when one started.
+bool catchUpDay(FakeDaily& d) {
     const int64_t today = serverDay(serverClockMs());
-    if (!d.made || today <= d.day) return;
+    if (!d.made || today <= d.day) return false;
     if (d.stampsTaken >= 28) {
         d.stampsTaken = 0;
         ++d.round;
     }
     startDay(d, today);
     logLine("event daily new day " + std::to_string(d.dayKey));
-    sendDay(peer, w, out);
+    return true;
+}
+
+// The step's look at the clock: a new day goes to the client at once.
+void rollDay(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
+    if (catchUpDay(w.daily)) sendDay(peer, w, out);
 }
 
 }  // namespace
@@ -236,6 +240,8 @@ bool answerDailyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vecto
                         std::vector<uint8_t>& out) {
     if (opcode != msg::DailyCheckInRequest || !s.world.entered) return false;
     makeDaily(s.world);
+    // The step looks at the clock every 100 ms: a request just past midnight is answered for the new day already.
+    catchUpDay(s.world.daily);
     kovrane::PacketReader r(payload.data(), payload.size());
     switch (r.readU8()) {
     case 1:
@@ -256,6 +262,7 @@ bool answerDailyRequest(Peer& peer, Session& s, uint8_t opcode, const std::vecto
 
 void dailyKill(Peer& peer, FakeWorld& w, std::vector<uint8_t>& out) {
     if (!w.daily.made) return;
+    rollDay(peer, w, out);  // a kill just past midnight counts for the new day
     FakeDailyTask& hunt = w.daily.tasks.front();
     if (hunt.progress >= hunt.goal) return;
     ++hunt.progress;
@@ -267,6 +274,7 @@ void dailyTaskDone(Peer& peer, FakeWorld& w, uint8_t kind, std::vector<uint8_t>&
     FakeDaily& d = w.daily;
     const bool shown = d.made;
     makeDaily(w);  // the day counts from the entry, whether or not its window was opened yet
+    if (shown) rollDay(peer, w, out);  // a task done just past midnight counts for the new day
     bool changed = false;
     for (FakeDailyTask& t : d.tasks)
         if (t.kind == kind && t.progress < t.goal) ++t.progress, changed = true;
@@ -279,7 +287,10 @@ void dailyTaskDone(Peer& peer, FakeWorld& w, uint8_t kind, std::vector<uint8_t>&
 bool answerDailyChat(Peer& peer, Session& s, const std::string& text, std::vector<uint8_t>& out) {
     if (text != "/daily next") return false;
     makeDaily(s.world);
-    moveClock(secondsToNextDay(serverClockMs()));
+    if (!moveClock(secondsToNextDay(serverClockMs()))) {
+        logLine("event clock refused");
+        return true;
+    }
     s.world.daily.autoOpen = true;
     rollDay(peer, s.world, out);
     return true;

@@ -107,11 +107,12 @@ void logLine(const std::string& line);
 
 // The server's clock (Clock.cpp): its local wall time in ms since 1970-01-01 00:00, started once before any
 // connection (-1: the machine's local time) and moved on by "/clock SECONDS" in the chat (false for other lines).
-// "YYYY-MM-DDTHH:MM:SS" for --clock; the day number of a time, its key YYYYMMDD and the seconds to the next day.
+// "YYYY-MM-DDTHH:MM:SS" for --clock (a real date of the years 1970 to 9999); moveClock refuses a move past the end
+// of 9999. The day number of a time, its key YYYYMMDD and the seconds to the next day.
 bool parseClockStart(const std::string& text, int64_t& localMs);
 void startClock(int64_t localMs);
 int64_t serverClockMs();
-void moveClock(int64_t seconds);
+bool moveClock(int64_t seconds);
 bool answerClockChat(const std::string& text);
 int64_t serverDay(int64_t clockMs);
 uint32_t dayKeyOf(int64_t day);

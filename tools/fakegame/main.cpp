@@ -6,8 +6,8 @@
 //                    [--login RESULT|none] [--characters LIST] [--version STATE] [--create-result N]
 //                    [--busy-after-login 1] [--world 0|1] [--refusal run|refused|position] [--refuse-every N]
 //                    [--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS]
-//                    [--endless-supplies 1] [--inventory narrow|wide] [--vitals-every SECONDS]
-//                    [--bag-tools direct|accepted] [--content-server HOST:PORT] [--clock YYYY-MM-DDTHH:MM:SS]
+//                    [--endless-supplies 1] [--inventory off|narrow|wide] [--vitals-every SECONDS]
+//                    [--bag-tools off|direct|accepted] [--content-server HOST:PORT] [--clock YYYY-MM-DDTHH:MM:SS]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one), prints "port N" and the public
 // keys it answers with, then serves every connection on a thread of its own. It also
@@ -85,7 +85,7 @@
 // A charm (item 702) is worn with 3 uses and loses one every 20 s; the inventory without it is the charm used
 // up ("event charm used up").
 //
-// Inventory (--inventory narrow|wide): the entry also brings leather armour (910, wear 3, bag cell 5) and seven
+// Inventory (--inventory off|narrow|wide): the entry also brings leather armour (910, wear 3, bag cell 5) and seven
 // stones (911, cell 6), a BagSizeNotice of 4 rows with one more on offer for 1000 DN and an InventoryNotice in that
 // width (wide: EventNotice 177 first). UseItemRequest wears the armour into slot 1, takes a worn item off into the
 // first free cell or drinks a supply; a wear or take-off also sends the status and the status sheet with the new
@@ -93,7 +93,7 @@
 // takes the count off a cell; each answers with the InventoryNotice ("event wear|takeoff|use|move|drop ...", or
 // "... refused ..."). BagExpandRequest opens a row: EventNotice 170 and the BagSizeNotice ("event expand ROWS").
 //
-// Bag tools (--bag-tools direct|accepted): see BagTools.cpp. The entry offers the tools and puts junk to sell into
+// Bag tools (--bag-tools off|direct|accepted): see BagTools.cpp. The entry offers the tools and puts junk to sell into
 // the bag; a sale is answered with the sold pieces and the DN (direct) or accepted with EventNotice 206 and ended
 // by the client's sub-command 5 (accepted); a sort is left unanswered.
 //
@@ -374,11 +374,13 @@ bool parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--endless-supplies") {
             o.endlessSupplies = v == "1";
         } else if (a == "--inventory") {  // inventory scenario
-            if (v == "narrow") o.inventory = 1;
+            if (v == "off") o.inventory = 0;  // "off" undoes a wrapper script's own switch
+            else if (v == "narrow") o.inventory = 1;
             else if (v == "wide") o.inventory = 2;
             else return false;
         } else if (a == "--bag-tools") {  // bag tools
-            if (v == "direct") o.bagTools = 1;
+            if (v == "off") o.bagTools = 0;
+            else if (v == "direct") o.bagTools = 1;
             else if (v == "accepted") o.bagTools = 2;
             else return false;
         } else if (a == "--vitals-every") {
@@ -522,7 +524,7 @@ int main(int argc, char** argv) {
                              "[--busy-after-login 1] [--server-list 0|1] [--world 0|1] "
                              "[--refusal run|refused|position] [--refuse-every N] "
                              "[--auto-hunt consent|refuse|silent] [--hunt 0|1] [--hunt-check SECONDS] [--endless-supplies 1] "
-                             "[--inventory narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT] [--spots 1] "
+                             "[--inventory off|narrow|wide] [--vitals-every SECONDS] [--content-server HOST:PORT] [--spots 1] "
                              "[--clock YYYY-MM-DDTHH:MM:SS]\n");
         return 2;
     }
