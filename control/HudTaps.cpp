@@ -1,5 +1,6 @@
 #include "control/HuntSupplies.h"
 #include "core/Game.h"
+#include "ui/TextEntries.h"
 #include "hud/HudRects.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
@@ -300,9 +301,7 @@ bool Game::tapChatFold() {
     hud.lastChatTabTap = -100;
     if (social.chatInputActive) {
         // Folded away without sending: what was typed stays for the next opening.
-        social.chatInputActive = false;
-        social.chatInput.focused = false;
-        social.chatInput.composition.clear();
+        takeKeysFromChatInput(*this);
         SDL_StopTextInput();
     }
     return true;

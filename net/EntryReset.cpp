@@ -90,7 +90,6 @@ void startControl(ControlState& c) {
     c.pkStates.clear();
     c.pkHpBar = PkHpBarState{};
     c.huntCheck = HuntCheckState{};
-    c.autoPsi.resumeTarget = 0;
     c.pkMode = false;
     c.armedPsionic = -1;
     c.slotPickerSlot = -1;

@@ -63,8 +63,8 @@ bool backOutsideWorld(Game& g) {
 
 // Closed without sending; the text stays for the next opening.
 void shutChatInput(Game& g) {
-    g.social.chatInputActive = false;
-    unfocus(g.social.chatInput);
+    takeKeysFromChatInput(g);
+    SDL_StopTextInput();
 }
 
 // The first active text entry of the world loses its focus.
