@@ -11,7 +11,7 @@
 namespace kovrane::test {
 namespace {
 
-constexpr Rect kWindow{40, 40, 240, 160};
+constexpr Rect kChromeWindow{40, 40, 240, 160};
 
 bool near(uint32_t got, uint8_t r, uint8_t g, uint8_t b) {
     auto close = [](uint32_t v, uint8_t want) { return std::abs(static_cast<int>(v & 0xFF) - want) <= 2; };
@@ -69,7 +69,7 @@ TEST(WindowChromeRules, TitleStyleAndCloseRect) {
 TEST_F(WindowChrome, PlainFrameHangsTheTitlePlateAndOnlyTheSquareOfTheTextCloseButtonReacts) {
     game->ui.kit.load(game->assets, sdl.renderer);
     fillWhite();
-    game->drawWindowFrame(kWindow, "");
+    game->drawWindowFrame(kChromeWindow, "");
     EXPECT_TRUE(near(px(5, 5), 105, 105, 105)) << "backdrop at alpha 150";
     EXPECT_EQ(px(40, 120), argb(120, 130, 140)) << "the plain panel";
     EXPECT_EQ(px(40 + 120 - 90, 30), kGold) << "the title plate 10 above the top edge";
@@ -77,13 +77,13 @@ TEST_F(WindowChrome, PlainFrameHangsTheTitlePlateAndOnlyTheSquareOfTheTextCloseB
 
     std::vector<TapBox> press = pressBoxes();
     ASSERT_EQ(press.size(), 1u);
-    EXPECT_EQ(press[0].rect, closeButtonRect(kWindow));
+    EXPECT_EQ(press[0].rect, closeButtonRect(kChromeWindow));
     EXPECT_EQ(press[0].rect, (Rect{208, 48, 56, 56}));
 
     game->swapTapBoxes();
     TapBox hit;
     ASSERT_TRUE(game->hitTapBox(Point{230, 70}, hit));
-    EXPECT_EQ(hit.rect, closeButtonRect(kWindow));
+    EXPECT_EQ(hit.rect, closeButtonRect(kChromeWindow));
     EXPECT_FALSE(game->hitTapBox(Point{160, 70}, hit)) << "the left part of the text button takes no tap";
     EXPECT_FALSE(game->hitTapBox(Point{5, 5}, hit)) << "nothing under the window takes a tap";
 }
@@ -93,7 +93,7 @@ TEST_F(WindowChrome, KitFrameDrawsTitleStripAndClosePiece) {
     ASSERT_NO_FATAL_FAILURE(kitPiece("win_title", kBlue));
     ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));
     loadKit();
-    game->drawWindowFrame(kWindow, "");
+    game->drawWindowFrame(kChromeWindow, "");
     EXPECT_EQ(px(41, 199), kGreen);
     // c = min(240 - 160, 440) = 80: strip (120, 50, 80, 46).
     EXPECT_EQ(px(120, 50), kBlue);
@@ -104,7 +104,7 @@ TEST_F(WindowChrome, KitFrameDrawsTitleStripAndClosePiece) {
     EXPECT_EQ(px(261, 101), kGreen);
     std::vector<TapBox> press = pressBoxes();
     ASSERT_EQ(press.size(), 1u);
-    EXPECT_EQ(press[0].rect, closeButtonRect(kWindow));
+    EXPECT_EQ(press[0].rect, closeButtonRect(kChromeWindow));
 }
 
 TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
@@ -113,7 +113,7 @@ TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
     ASSERT_NO_FATAL_FAILURE(kitPiece("win_close", kRed));  // keeps the text close button out of the strip
     loadKit();
     ASSERT_FALSE(game->hasGlassPanel());
-    game->drawWindowFrame(kWindow, "Title");
+    game->drawWindowFrame(kChromeWindow, "Title");
     Rect strip{120, 50, 80, 46};
     int plainTop = firstRowNot(strip, kBlue);
     ASSERT_GE(plainTop, 57) << "the title is drawn from y + 17";
@@ -128,14 +128,14 @@ TEST_F(WindowChrome, FrameTitleSitsSevenLowerInTheGlassLook) {
     loadKit();
     ASSERT_TRUE(game->hasGlassPanel());
     clear();
-    game->drawWindowFrame(kWindow, "Title");
+    game->drawWindowFrame(kChromeWindow, "Title");
     EXPECT_EQ(firstRowNot(strip, kBlue), plainTop + 7);
 }
 
 TEST_F(WindowChrome, PlainModalWindowDarkensAndUsesTheTitlePlate) {
     game->ui.kit.load(game->assets, sdl.renderer);
     fillWhite();
-    game->drawModalWindow(kWindow, "", 80);
+    game->drawModalWindow(kChromeWindow, "", 80);
     EXPECT_TRUE(near(px(5, 5), 115, 115, 115)) << "black at alpha 140";
     EXPECT_EQ(px(70, 30), kGold) << "title plate";
     EXPECT_EQ(px(140, 54), argb(120, 130, 140)) << "the close button at (x + w - 140, y + 14)";
