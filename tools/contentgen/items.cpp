@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,10 @@ const Item kItems[] = {
     {3, 23, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
     {4, 24, 1, 0, "에너지 셀", "能量电池", "아직 힘이 남아 있어요", "还剩一些能量", 0xFF40E0A0u},
     // The gate stone (wear 105): the fake server puts three in the starting bag; using one lists the saved places.
-    {950, 27, 1, 105, "시공문", "时空门", "저장한 곳으로 이동해요", "传送到保存的地点", 0xFF7050E0u},
+    {950, 39, 1, 105, "시공문", "时空门", "저장한 곳으로 이동해요", "传送到保存的地点", 0xFF7050E0u},
     // The junk the fake server's bag tools sell (white and pink).
-    {940, 25, 1, 0, "낡은 천 조각", "旧布片", "팔아 치우면 좋아요", "可以卖掉", 0xFFE8E0D0u},
-    {941, 26, 1, 0, "금 간 보석", "裂开的宝石", "팔아 치우면 좋아요", "可以卖掉", 0xFFE060E0u},
+    {940, 40, 1, 0, "낡은 천 조각", "旧布片", "팔아 치우면 좋아요", "可以卖掉", 0xFFE8E0D0u},
+    {941, 41, 1, 0, "금 간 보석", "裂开的宝石", "팔아 치우면 좋아요", "可以卖掉", 0xFFE060E0u},
 };
 
 // The goods of the fake server's shop (tools/fakegame/Shop.cpp): its item table gives their numbers, these their
@@ -164,19 +165,22 @@ int writeItemContent(const std::string& root) {
         return 1;
     }
     bool ok = true;
-    for (const Item& it : kItems) {
-        if (it.colour == 0) continue;
+    // Each picture is one item's: a number drawn twice would show one item in another's colour.
+    std::set<int> drawn;
+    auto draw = [&](int pic, uint32_t colour) {
+        if (!drawn.insert(pic).second) {
+            std::fprintf(stderr, "items/pic%d.png drawn for two items\n", pic);
+            ok = false;
+            return;
+        }
         Canvas c(40, 40);
         c.fill(0, 0, 40, 40, 0xFF202020u);
-        c.fill(3, 3, 34, 34, it.colour);
-        ok = c.save(root + "/items/pic" + std::to_string(it.pic) + ".png") && ok;
-    }
-    for (const ShopGoods& g : kShopGoods) {
-        Canvas c(40, 40);
-        c.fill(0, 0, 40, 40, 0xFF202020u);
-        c.fill(3, 3, 34, 34, g.colour);
-        ok = c.save(root + "/items/pic" + std::to_string(g.sid - 895) + ".png") && ok;
-    }
+        c.fill(3, 3, 34, 34, colour);
+        ok = c.save(root + "/items/pic" + std::to_string(pic) + ".png") && ok;
+    };
+    for (const Item& it : kItems)
+        if (it.colour != 0) draw(it.pic, it.colour);
+    for (const ShopGoods& g : kShopGoods) draw(g.sid - 895, g.colour);
     ok = writeMoneyPictures(root) && ok;
     return ok ? 0 : 1;
 }

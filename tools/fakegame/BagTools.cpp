@@ -31,8 +31,8 @@ struct Junk {
     int cells[3];
 };
 constexpr Junk kJunk[] = {
-    {940, 25, 0, 40, {8, 9, 10}},  // worn-out cloth
-    {941, 26, 1, 250, {11, 12, -1}},  // cracked gems
+    {940, 40, 0, 40, {8, 9, 10}},  // worn-out cloth
+    {941, 41, 1, 250, {11, 12, -1}},  // cracked gems
 };
 // Tools, sort, categories 0 and 1, refusal 4 names the shops, the storages sort.
 constexpr uint32_t kToolFeatures = 1u | 2u | 1u << 4 | 1u << 5 | 2u << 8 | 1u << 11;
@@ -124,7 +124,7 @@ void enterBagTools(Peer& peer, Session& s, const Options& o, std::vector<uint8_t
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kJunk)));
     for (const Junk& j : kJunk) {
-        const int16_t words[12] = {j.id, j.pic, 1, 0, 0, 100, 0, 0, 0, 0, 0, 0};
+        const int16_t words[12] = {j.id, j.pic, 1, 0, 0, itemMaxDurability(0), 0, 0, 0, 0, 0, 0};  // never worn
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, j.price);
         uint8_t bytes[14] = {};

@@ -18,9 +18,10 @@ using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
-// The scenario's own items: id, wear, defence, the worn slot it goes to (-1 none), the bag cell it starts in, count.
+// The scenario's own items: id, picture (the content's), wear, defence, the worn slot it goes to (-1 none), the bag
+// cell it starts in, count.
 struct Piece {
-    int16_t id;
+    int16_t id, pic;
     uint8_t wear;
     int16_t defence;
     int slot;
@@ -28,8 +29,8 @@ struct Piece {
     int32_t count;
 };
 constexpr Piece kPieces[] = {
-    {910, 3, 5, 1, 5, 1},   // leather armour, worn in slot 1
-    {911, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
+    {910, 8, 3, 5, 1, 5, 1},   // leather armour, worn in slot 1
+    {911, 9, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
 };
 constexpr int64_t expandPrice = 1000;
 
@@ -221,7 +222,7 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kPieces)));
     for (const Piece& piece : kPieces) {
-        const int16_t words[12] = {piece.id, piece.id, 1, piece.defence, 0, itemMaxDurability(piece.wear), 0, 0, 0, 0, 0, 0};
+        const int16_t words[12] = {piece.id, piece.pic, 1, piece.defence, 0, itemMaxDurability(piece.wear), 0, 0, 0, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};

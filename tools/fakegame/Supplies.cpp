@@ -18,22 +18,22 @@ using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
 
-// The supplies' item table: id, HP, PP, stamina restored, count; the weapon is worn in slot 4. The counts are what
-// a hunter takes along for half an hour and more.
+// The supplies' item table: id, picture (the content's), HP, PP, stamina restored, count; the weapon is worn in
+// slot 4. The counts are what a hunter takes along for half an hour and more.
 struct Supply {
-    int16_t id;
+    int16_t id, pic;
     int16_t hp, pp, stamina;
     uint8_t wear;
     int32_t count;
     int cell;
 };
 constexpr Supply kSupplies[] = {
-    {901, 60, 0, 0, 101, 30, 0},   // small HP potion
-    {902, 200, 0, 0, 101, 10, 1},  // big HP potion
-    {903, 0, 40, 0, 101, 15, 2},   // PP potion
-    {904, 0, 0, 30, 101, 10, 3},   // SP food
-    {905, 0, 0, 0, 1, 1, -1},      // the worn sword
-    {702, 0, 0, 0, 1, 1, -1},      // the worn charm, counted by its uses (Boosts.cpp)
+    {901, 2, 60, 0, 0, 101, 30, 0},   // small HP potion
+    {902, 3, 200, 0, 0, 101, 10, 1},  // big HP potion
+    {903, 4, 0, 40, 0, 101, 15, 2},   // PP potion
+    {904, 5, 0, 0, 30, 101, 10, 3},   // SP food
+    {905, 6, 0, 0, 0, 1, 1, -1},      // the worn sword
+    {702, 7, 0, 0, 0, 1, 1, -1},      // the worn charm, counted by its uses (Boosts.cpp)
 };
 
 const Supply* supplyOf(int32_t id) {
@@ -88,7 +88,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kSupplies)));
     for (const Supply& sup : kSupplies) {
-        const int16_t words[12] = {sup.id, 1, 1, 0, 0, itemMaxDurability(sup.wear), sup.hp, sup.pp, sup.stamina, 0, 0, 0};
+        const int16_t words[12] = {sup.id, sup.pic, 1, 0, 0, itemMaxDurability(sup.wear), sup.hp, sup.pp, sup.stamina, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
