@@ -224,4 +224,7 @@ struct ControlState {
     std::vector<SDL_Cursor*> cursors;    // made once, kept for the run
 };
 
+// The stick's queued attack and the queued cast end, with anything in flight (death, leaving a map).
+void endQueuedActs(ControlState& c);
+
 }  // namespace kovrane

@@ -73,6 +73,19 @@ void Game::tryAttack() {
     c.stickAttackTime = now;
 }
 
+void endQueuedActs(ControlState& c) {
+    c.stickAttackTarget = 0;
+    c.stickAttackTime = 0;
+    c.stickAttackSent = -1;
+    c.stickAttackSentTicks = 0;
+    c.stickAttackAgain = 0;
+    c.queuedCastPsionic = -1;
+    c.queuedCastTarget = 0;
+    c.queuedCastRange = 1;
+    c.queuedCastTime = 0;
+    c.queuedCastSent = -1;
+}
+
 void Game::stepAttack() {
     ControlState& c = control;
     if (c.stickAttackSent >= 0) {
@@ -265,12 +278,7 @@ void Game::updateControl(float dt) {
         m.unreported.clear();
         combat.pendingCast = PendingCast{};
         actionLockUntil = 0;
-        control.stickAttackTarget = 0;
-        control.stickAttackSent = -1;
-        control.stickAttackAgain = 0;
-        control.queuedCastPsionic = -1;
-        control.queuedCastTarget = 0;
-        control.queuedCastSent = -1;
+        endQueuedActs(control);
     }
     if (isDead()) {
         control.hitTarget = 0;

@@ -301,8 +301,7 @@ bool Game::tapChatFold() {
     hud.lastChatTabTap = -100;
     if (social.chatInputActive) {
         // Folded away without sending: what was typed stays for the next opening.
-        takeKeysFromChatInput(*this);
-        SDL_StopTextInput();
+        shutChatInput(*this);
     }
     return true;
 }

@@ -92,6 +92,11 @@ void takeKeysFromChatInput(Game& g) {
     g.social.chatInput.composition.clear();
 }
 
+void shutChatInput(Game& g) {
+    takeKeysFromChatInput(g);
+    SDL_StopTextInput();
+}
+
 bool typingInWorld(const Game& g) { return g.social.chatInputActive || windowEntryFocused(g); }
 
 bool textWindowShown(const Game& g) {

@@ -170,17 +170,8 @@ void leaveOldMap(Game& g) {
     // The step queue and the path are cells of the old map: the own motion is set up again from the own
     // character as the next snapshot shows it.
     c.motion = PlayerMotion{};
-    c.queuedCastPsionic = -1;
-    c.queuedCastTarget = 0;
-    c.queuedCastRange = 1;
-    c.queuedCastTime = 0;
-    c.queuedCastSent = -1;
+    endQueuedActs(c);
     c.autoPsi.resumeTarget = 0;
-    c.stickAttackTarget = 0;
-    c.stickAttackTime = 0;
-    c.stickAttackSent = -1;
-    c.stickAttackSentTicks = 0;
-    c.stickAttackAgain = 0;
 }
 
 }  // namespace kovrane

@@ -10,7 +10,6 @@ namespace kovrane {
 
 // The pre-game screens lay out on a view at least 960 wide.
 inline int32_t preGameViewWidth(int32_t logicalW) { return logicalW > 960 ? logicalW : 960; }
-// An opaque colour as the fill helpers take it (red in the lowest byte).
 
 // m of the centred layout for a view width (at least 960).
 inline int32_t serverLayoutMargin(int32_t viewWidth) { return (viewWidth - 1136) / 2; }

@@ -11,7 +11,6 @@ namespace kovrane {
 
 namespace {
 
-
 bool chatStartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t dailyWhite = packTextColor(255, 255, 255);
+constexpr uint32_t dailyWhite = textWhite;
 constexpr uint32_t dailyGrey = textPlaceholder;
 constexpr uint32_t dailyGold = textGold;
 constexpr uint32_t dailyGreen = packTextColor(130, 235, 140);

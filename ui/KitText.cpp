@@ -12,10 +12,6 @@
 
 namespace kovrane {
 
-namespace {
-
-}  // namespace
-
 Rect windowTitleRect(Rect rect, int32_t margin) {
     int32_t width = std::min(rect.w - 2 * margin, 440);
     if (width < 120) width = std::min(rect.w - 48, 440);

@@ -44,5 +44,7 @@ bool actsOverTextWindow(const SDL_Keysym& key);
 // A window's entry takes the keys: the chat line closes unsent and unfocused, its text kept for the next opening,
 // so that no key reaches it unseen and the back key goes to the entry.
 void takeKeysFromChatInput(Game& g);
+// The chat line closes unsent (the back key, folding the chat): as above, and the text input stops.
+void shutChatInput(Game& g);
 
 }  // namespace kovrane

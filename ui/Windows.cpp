@@ -61,12 +61,6 @@ bool backOutsideWorld(Game& g) {
     return true;
 }
 
-// Closed without sending; the text stays for the next opening.
-void shutChatInput(Game& g) {
-    takeKeysFromChatInput(g);
-    SDL_StopTextInput();
-}
-
 // The first active text entry of the world loses its focus.
 bool backTextEntry(Game& g) {
     if (g.social.chatInputActive || g.social.chatInput.focused) {
