@@ -294,4 +294,13 @@ struct CombatState {
     float cooldownLeft(const Psionic& p, float now, float& length) const;
 };
 
+// A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
+// moves over: the effect tables and the psionics window's texts, read once a run; the quick slot lines and the
+// automatic use, kept with the name of the character they were loaded for; the aura layer's sheets and the
+// combat's generator.
+void keepAcrossCharacters(CombatState& old, CombatState& fresh);
+
+// Every entry, a change of map too: the cast waiting for its answer is of the map left behind.
+void leaveMap(CombatState& c);
+
 }  // namespace kovrane

@@ -63,7 +63,7 @@ void Game::tickAutoPsionics() {
         }
     }
     if (a.resumeTarget != 0 && least >= 0.8f && in.code == IntentNone && !combat.castPoses.count(ownId) &&
-        control.queuedCastPsionic < 0 && !playerBusy() && now - a.lastAutoPsiTime > 0.3f) {
+        control.queued.queuedCastPsionic < 0 && !playerBusy() && now - a.lastAutoPsiTime > 0.3f) {
         auto t = entities.find(a.resumeTarget);
         if (t != entities.end() && aliveMonster(t->second) && monsterAttackable(a.resumeTarget))
             setAttackIntent(a.resumeTarget);
@@ -73,7 +73,7 @@ void Game::tickAutoPsionics() {
 
     if (now - a.lastAutoPsiTime < autoPsiPace(*this) || a.blockedUntil > now) return;
     if (std::none_of(marks.begin(), marks.end(), [](uint8_t m) { return m != 0; }) || in.code == IntentCast) return;
-    if (control.queuedCastPsionic >= 0 || actionLockUntil > now || isStunned(ownId)) return;
+    if (control.queued.queuedCastPsionic >= 0 || actionLockUntil > now || isStunned(ownId)) return;
 
     // The target, the first that applies.
     int32_t d = 0;

@@ -118,6 +118,19 @@ struct PkHpBarState {
     float trailStartTime = -1;  // -1 none
 };
 
+// The stick's queued attack and the queued cast, with anything in flight. Death and leaving a map end them by
+// assigning a fresh one.
+struct QueuedActs {
+    int32_t stickAttackTarget = 0;
+    float stickAttackTime = 0;
+    float stickAttackSent = -1;        // game clock of the stick attack in flight; -1 none
+    uint32_t stickAttackSentTicks = 0;
+    uint8_t stickAttackAgain = 0;
+    int32_t queuedCastPsionic = -1, queuedCastTarget = 0, queuedCastRange = 1;
+    float queuedCastTime = 0;
+    float queuedCastSent = -1;         // game clock of the queued cast in flight; -1 none
+};
+
 struct ControlState {
     bool mouseInUse = false;
     bool stickHeld = false;
@@ -137,14 +150,7 @@ struct ControlState {
     float stickX = 0, stickY = 0;      // screen axes, y down, length 0..1
     int32_t stickOrigin[2] = {-1, -1};  // grab point of a floating stick, UI units; x below 0: none
     uint8_t stickWasWalking = 0;
-    int32_t stickAttackTarget = 0;
-    float stickAttackTime = 0;
-    float stickAttackSent = -1;        // game clock of the stick attack in flight; -1 none
-    uint32_t stickAttackSentTicks = 0;
-    uint8_t stickAttackAgain = 0;
-    int32_t queuedCastPsionic = -1, queuedCastTarget = 0, queuedCastRange = 1;
-    float queuedCastTime = 0;
-    float queuedCastSent = -1;         // game clock of the queued cast in flight; -1 none
+    QueuedActs queued;
     std::map<int32_t, NpcTurn> npcTurns;  // by NPC id
     // Told by the world messages and the PK state; read by the attack rules.
     std::set<int32_t> talkableMonsters;
@@ -224,7 +230,15 @@ struct ControlState {
     std::vector<SDL_Cursor*> cursors;    // made once, kept for the run
 };
 
-// The stick's queued attack and the queued cast end, with anything in flight (death, leaving a map).
-void endQueuedActs(ControlState& c);
+// A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
+// moves over from the last stay: the pointer, the stick and the mouse buttons as the player's hand holds them, the
+// cursors and the PK outline's render targets, the auto-hunt settings file and the buff lists it caches by name,
+// and what the server may send before the entry (the run credit switch, the talk-only monsters).
+void keepAcrossCharacters(ControlState& old, ControlState& fresh);
+
+// Every entry, a change of map too: what was aimed at in the map left behind ends. The selection, the talk target,
+// the lock on a target (the switch stays), the intent with its path and step queue, the queued acts, the NPCs
+// turned, the blocked cells and the monster the automatic psionics meant to go back to.
+void leaveMap(ControlState& c);
 
 }  // namespace kovrane

@@ -34,9 +34,9 @@ int32_t Game::stickDirections(Cell out[3]) const {
 
 void Game::queueStickAttack(int32_t id) {
     if (id == 0 || !stickWalking() || isDead()) return;
-    control.stickAttackTarget = id;
-    control.stickAttackTime = now;
-    if (control.stickAttackSent >= 0) control.stickAttackAgain = 1;
+    control.queued.stickAttackTarget = id;
+    control.queued.stickAttackTime = now;
+    if (control.queued.stickAttackSent >= 0) control.queued.stickAttackAgain = 1;
 }
 
 void Game::tryAttack() {
@@ -58,7 +58,7 @@ void Game::tryAttack() {
         if (walkedBefore && inReach && c.intent.code == IntentNone) setAttackIntent(c.hitTarget);
         return;
     }
-    if (!inReach || c.stickAttackTarget != 0 || c.stickAttackSent >= 0 || playerBusy()) return;
+    if (!inReach || c.queued.stickAttackTarget != 0 || c.queued.stickAttackSent >= 0 || playerBusy()) return;
     if (c.lastAttackTicks != 0 && !cadenceAllows(c.lastAttackTicks, clock::ticks(), items.attackIntervalMs)) return;
     auto own = entities.find(ownId);
     if (own != entities.end()) {
@@ -69,38 +69,25 @@ void Game::tryAttack() {
         // Pushing away from the target by more than 135 degrees stops the stick attacks.
         if (stick > 0 && apart > 1 && (c.stickX * tx + c.stickY * ty) / (stick * apart) < -0.7071f) return;
     }
-    c.stickAttackTarget = c.hitTarget;
-    c.stickAttackTime = now;
-}
-
-void endQueuedActs(ControlState& c) {
-    c.stickAttackTarget = 0;
-    c.stickAttackTime = 0;
-    c.stickAttackSent = -1;
-    c.stickAttackSentTicks = 0;
-    c.stickAttackAgain = 0;
-    c.queuedCastPsionic = -1;
-    c.queuedCastTarget = 0;
-    c.queuedCastRange = 1;
-    c.queuedCastTime = 0;
-    c.queuedCastSent = -1;
+    c.queued.stickAttackTarget = c.hitTarget;
+    c.queued.stickAttackTime = now;
 }
 
 void Game::stepAttack() {
     ControlState& c = control;
-    if (c.stickAttackSent >= 0) {
+    if (c.queued.stickAttackSent >= 0) {
         const uint32_t swing = combat.swingStartTicks;
-        const bool swung = swing != 0 && static_cast<int32_t>(swing - c.stickAttackSentTicks) >= 0;
-        if ((!swung && now - c.stickAttackSent > 0.8f) || (swung && actionLockUntil <= now && !isStunned(ownId)))
-            c.stickAttackSent = -1;
+        const bool swung = swing != 0 && static_cast<int32_t>(swing - c.queued.stickAttackSentTicks) >= 0;
+        if ((!swung && now - c.queued.stickAttackSent > 0.8f) || (swung && actionLockUntil <= now && !isStunned(ownId)))
+            c.queued.stickAttackSent = -1;
     }
-    if (c.stickAttackTarget == 0 || c.stickAttackSent >= 0) return;
+    if (c.queued.stickAttackTarget == 0 || c.queued.stickAttackSent >= 0) return;
     auto emptyQueue = [&c] {
-        c.stickAttackTarget = 0;
-        c.stickAttackAgain = 0;
+        c.queued.stickAttackTarget = 0;
+        c.queued.stickAttackAgain = 0;
     };
     const Entity* target = nullptr;
-    if (goneOrDead(entities, c.stickAttackTarget, target) || now - c.stickAttackTime > 1.5f ||
+    if (goneOrDead(entities, c.queued.stickAttackTarget, target) || now - c.queued.stickAttackTime > 1.5f ||
         (!stickWalking() && c.intent.code != IntentNone)) {
         emptyQueue();
         return;
@@ -117,31 +104,33 @@ void Game::stepAttack() {
         emptyQueue();
         return;
     }
-    sendAttack(c.stickAttackTarget, facingFromDelta(static_cast<float>(t.x - f.x), static_cast<float>(t.y - f.y)));
-    c.stickAttackSent = now;
-    c.stickAttackSentTicks = clock::ticks();
+    sendAttack(c.queued.stickAttackTarget,
+               facingFromDelta(static_cast<float>(t.x - f.x), static_cast<float>(t.y - f.y)));
+    c.queued.stickAttackSent = now;
+    c.queued.stickAttackSentTicks = clock::ticks();
     emptyQueue();
 }
 
 void Game::stepCast() {
     ControlState& c = control;
-    if (c.queuedCastSent >= 0) {
+    if (c.queued.queuedCastSent >= 0) {
         auto pose = combat.castPoses.find(ownId);
-        if ((pose != combat.castPoses.end() && pose->second.start >= c.queuedCastSent - 0.001f) ||
-            now - c.queuedCastSent > 0.8f)
-            c.queuedCastSent = -1;
+        if ((pose != combat.castPoses.end() && pose->second.start >= c.queued.queuedCastSent - 0.001f) ||
+            now - c.queued.queuedCastSent > 0.8f)
+            c.queued.queuedCastSent = -1;
     }
-    if (c.queuedCastPsionic < 0 || c.queuedCastSent >= 0) return;
+    if (c.queued.queuedCastPsionic < 0 || c.queued.queuedCastSent >= 0) return;
     auto emptyQueue = [&c] {
-        c.queuedCastPsionic = -1;
-        c.queuedCastTarget = 0;
+        c.queued.queuedCastPsionic = -1;
+        c.queued.queuedCastTarget = 0;
     };
     const Entity* target = nullptr;
-    if (goneOrDead(entities, c.queuedCastTarget, target) || now - c.queuedCastTime > 1.5f) {
+    if (goneOrDead(entities, c.queued.queuedCastTarget, target) || now - c.queued.queuedCastTime > 1.5f) {
         emptyQueue();
         return;
     }
-    const int32_t psionic = c.queuedCastPsionic, targetId = c.queuedCastTarget, range = c.queuedCastRange;
+    const QueuedActs& q = c.queued;
+    const int32_t psionic = q.queuedCastPsionic, targetId = q.queuedCastTarget, range = q.queuedCastRange;
     if (!stickWalking()) {
         emptyQueue();
         setCastIntent(psionic, targetId, range);
@@ -171,7 +160,7 @@ void Game::stepCast() {
     }
     combat.pendingCast = PendingCast{psionic, targetId};
     sendCastRequest();
-    c.queuedCastSent = now;
+    c.queued.queuedCastSent = now;
     emptyQueue();
 }
 
@@ -202,7 +191,8 @@ void ownPose(Game& g, Entity& own, bool alive, float dt, float walked) {
     const Intent& in = c.intent;
     const bool facingHold = in.code == IntentAttack && in.attackFacing >= 0 && t - in.attackFacingTicks < 800;
     const uint32_t swing = g.combat.swingStartTicks;
-    const bool swingWaits = c.stickAttackSent >= 0 && !(swing != 0 && static_cast<int32_t>(swing - c.stickAttackSentTicks) >= 0);
+    const bool swingWaits = c.queued.stickAttackSent >= 0 &&
+                            !(swing != 0 && static_cast<int32_t>(swing - c.queued.stickAttackSentTicks) >= 0);
     const bool stance = alive && !m.moved && (facingHold || swingWaits);
     if (facingHold) {
         m.direction = static_cast<uint8_t>(in.attackFacing & 7);
@@ -278,7 +268,7 @@ void Game::updateControl(float dt) {
         m.unreported.clear();
         combat.pendingCast = PendingCast{};
         actionLockUntil = 0;
-        endQueuedActs(control);
+        control.queued = QueuedActs{};
     }
     if (isDead()) {
         control.hitTarget = 0;
@@ -294,7 +284,8 @@ void Game::updateControl(float dt) {
     m.moved = 0;
     const float cells = dt * 1000 / static_cast<float>(std::max(items.stepMs, 1));
     const bool hold = combat.castPoses.count(ownId) || now < combat.attackPoseUntil;
-    const bool queued = control.stickAttackSent >= 0 || control.stickAttackAgain || control.queuedCastSent >= 0;
+    const QueuedActs& q = control.queued;
+    const bool queued = q.stickAttackSent >= 0 || q.stickAttackAgain || q.queuedCastSent >= 0;
     float walked = 0;
     if (!stickFree || hold || queued || !m.steps.empty()) {
         m.stickStep = {0, 0};

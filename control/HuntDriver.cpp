@@ -154,7 +154,7 @@ bool Game::huntThink() {
         if (in.code == IntentPickUp && target != entities.end()) acting = true;
         if (!acting)
             acting = !control.motion.path.empty() || control.attackHeld || anyWindowOpen() ||
-                     combat.castPoses.count(ownId) || control.queuedCastPsionic >= 0;
+                     combat.castPoses.count(ownId) || control.queued.queuedCastPsionic >= 0;
         if (acting) run.busySince = now;
         if (now - run.busySince < 3) return true;
         run.manualPause = false;
@@ -292,7 +292,7 @@ bool Game::huntStuck(int32_t k, Cell t) {
     const Intent& in = control.intent;
     const Cell d = control.motion.destinationCell();
     const bool progress = inHuntReach(world.map.walk, d.x, d.y, t.x, t.y, huntReach()) || run.teleportInFlight ||
-                          control.queuedCastPsionic >= 0 ||
+                          control.queued.queuedCastPsionic >= 0 ||
                           (in.code == IntentCast && (in.targetId == 0 || in.targetId == ownId)) ||
                           (in.code == IntentNone && isReachableWithinBox(d.x, d.y, t.x, t.y)) ||
                           (targetAttackable() && control.targetId == k) ||

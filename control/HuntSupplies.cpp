@@ -27,7 +27,7 @@ bool awaitingAnswer(const Game& g, float orderedAt) {
 // A request counts only when the link took it.
 bool useBagCell(Game& g, int32_t cell) { return g.send(useItemRequest(static_cast<uint16_t>(cell))); }
 
-bool castQueued(const Game& g) { return g.control.queuedCastPsionic >= 0; }
+bool castQueued(const Game& g) { return g.control.queued.queuedCastPsionic >= 0; }
 bool ownCastPoseRuns(const Game& g) { return g.combat.castPoses.count(g.ownId) > 0; }
 }  // namespace
 

@@ -289,10 +289,10 @@ void Game::faceTargetToPlayer(int32_t id) {
 
 void Game::setPendingCast(int32_t psionic, int32_t target, int32_t range) {
     if (madeUp(target)) return;
-    control.queuedCastPsionic = psionic;
-    control.queuedCastTarget = target;
-    control.queuedCastRange = std::max(range, 1);
-    control.queuedCastTime = now;
+    control.queued.queuedCastPsionic = psionic;
+    control.queued.queuedCastTarget = target;
+    control.queued.queuedCastRange = std::max(range, 1);
+    control.queued.queuedCastTime = now;
 }
 
 void Game::requestWeaponSwap() {

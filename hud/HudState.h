@@ -109,4 +109,12 @@ struct HudState {
     std::vector<MinimapDot> minimapLater[2];  // this frame's monster and player marks, drawn after the NPCs'
 };
 
+// A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
+// moves over: the quick slots and the used-up notices, kept with the name of the character they were loaded for,
+// the chat tab the player chose and the automatic UI scale's cached search.
+void keepAcrossCharacters(HudState& old, HudState& fresh);
+
+// Every entry, a change of map too: the boosts come again, and the next inventory message only records what is worn.
+void leaveMap(HudState& h);
+
 }  // namespace kovrane

@@ -49,4 +49,12 @@ struct ImproveState {
     bool revealTuningRead = false;
 };
 
+// A first entry (another character, or the same one after a reconnect): the record starts fresh (the gacha with
+// the transformation worn, the tickets and the catalogue the state reply fills, so the next character asks again)
+// but for the reveal's tuning, read from its file once a run.
+void keepAcrossCharacters(ImproveState& old, ImproveState& fresh);
+
+// Every entry, a change of map too: the rune record starts over.
+void leaveMap(ImproveState& im);
+
 }  // namespace kovrane

@@ -112,4 +112,9 @@ struct ItemsState {
     EquipView equipView;
 };
 
+// A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
+// moves over: the option tables the server sends once after the login, the windows' sizes and places (closed),
+// the status panel's side and the request guards, which time the player's requests whatever character sends them.
+void keepAcrossCharacters(ItemsState& old, ItemsState& fresh);
+
 }  // namespace kovrane

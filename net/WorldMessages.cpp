@@ -39,7 +39,13 @@ void Game::onEnterWorld(PacketReader& r) {
     const bool firstEntry = screen != 3;
     if (firstEntry) {
         const uint32_t t = clock::ticks();
-        if (net.connectPhase[0]) {
+        // The link came back and brought the same character in: what the player was typing is still theirs.
+        const bool reconnected = net.connectPhase[0];
+        const bool resumed = reconnected && !net.resumeCharacter.empty() && net.resumeCharacter == ownName;
+        resetAutoHunt("a new entry");
+        // The next character must not see the last one's state.
+        startCharacterStay(*this, resumed);
+        if (reconnected) {
             net.connectPhase[0] = net.connectPhase[1] = false;
             net.reconnectAttempts = 0;
             net.nextReconnectAt = 0;
@@ -48,7 +54,6 @@ void Game::onEnterWorld(PacketReader& r) {
             net.lastPacketTicks = net.lastReentryTicks = t;
             notify(pickLanguage(language, "다시 들어왔어요", "已重新进入"), 2.5f);
         }
-        resetAutoHunt("a new entry");
         control.enteredMark = true;
         control.enteredAt = now;
         const auto& mark = net.autoHuntResumeMark;
@@ -56,25 +61,11 @@ void Game::onEnterWorld(PacketReader& r) {
             !mark.name.empty() && mark.name == ownName && t - mark.ticks < resumeWindowMs;
         net.autoHuntResumeMark = {};
         control.entryResumeDue = true;
-        // Per-character state starts over: the next character must not see the last one's.
-        startCharacterStay(*this);
         travel.optionsPending = true;
     }
 
     ownId = id;
-    // Every entry: the boosts come again, and the next inventory message only records what is worn.
-    hud.boosts.clear();
-    improve.runes = RuneState{};
-    hud.usedUpPrimed = false;
-    hud.lastProtectorDays = -1;
     if (options.zoom != 0) sendViewZoom();
-    entities.clear();
-    pendingMonsterHp.clear();
-    control.npcTurns.clear();
-    control.blockedCells.clear();
-    serverTick = 0;
-    combat.pendingCast = PendingCast{};
-    actionLockUntil = 0;
     leaveOldMap(*this);
     closeAllWindows();
     beginWorldGate(firstEntry ? "the entry" : "a zone change", true);

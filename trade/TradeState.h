@@ -21,4 +21,8 @@ struct TradeState {
     FortressTax localFortressTax;
 };
 
+// A first entry (another character, or the same one after a reconnect): the person-to-person trade, the mailbox,
+// the exchange and the legion's storage start fresh; the account's shared storage and the fortresses stay.
+void keepAcrossCharacters(TradeState& old, TradeState& fresh);
+
 }  // namespace kovrane

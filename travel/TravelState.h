@@ -95,4 +95,10 @@ struct TravelState {
     uint32_t lastReviveAt = 0;  // ticks of the last ReviveRequest; 0 none
 };
 
+// A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
+// moves over: the classic windows' sizes and places (closed), the map travel record (every entry starts it over
+// itself and keeps the ground list until the new one comes), the done quest flags and the rankings switch, which the
+// server may send before the entry, and the day the daily window last opened by itself.
+void keepAcrossCharacters(TravelState& old, TravelState& fresh);
+
 }  // namespace kovrane

@@ -11,4 +11,10 @@ struct ClassicWindow {
     float scale = 1.0f;
 };
 
+// The window as a new stay keeps it: its size and place, closed.
+inline ClassicWindow closedWindow(ClassicWindow w) {
+    w.open = false;
+    return w;
+}
+
 }  // namespace kovrane

@@ -21,6 +21,13 @@
 
 namespace kovrane {
 
+// The shown money's roll from the last amount to the new one.
+struct MoneyRoll {
+    bool shownInit = false;
+    int64_t from = 0, to = 0;
+    float changedAt = -100;
+};
+
 struct UiState {
     // Tap boxes and pointer capture
     std::vector<TapBox> tapBoxes;      // registered while this frame draws
@@ -80,13 +87,15 @@ struct UiState {
     // Value widgets: the double tap and the shown money's roll
     int32_t doubleTapIndex = -1;
     uint32_t doubleTapTicks = 0;
-    bool moneyShownInit = false;
-    int64_t moneyFrom = 0, moneyTo = 0;
-    float moneyChangedAt = -100;
+    MoneyRoll moneyRoll;  // the character's purse: a new stay starts it over, so the next purse shows at once
 
     // Item cell pictures: the server's item visuals and the animated previews
     std::unordered_map<int32_t, ItemVisual> itemVisuals;
     PreviewStates previewState;  // by item id + 1, or by the complement of a psionic id
 };
+
+// A first entry (another character, or the same one after a reconnect): the toolkit's state is the program's and
+// stays; of the character there is only the money roll, which starts over.
+void forgetCharacter(UiState& ui);
 
 }  // namespace kovrane

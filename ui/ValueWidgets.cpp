@@ -82,23 +82,23 @@ bool Game::isDoubleTap(int32_t index) {
 }
 
 void Game::setShownMoney(int64_t amount) {
-    if (!ui.moneyShownInit) {
-        ui.moneyShownInit = true;
-        ui.moneyFrom = ui.moneyTo = amount;
-        ui.moneyChangedAt = -100;
+    if (!ui.moneyRoll.shownInit) {
+        ui.moneyRoll.shownInit = true;
+        ui.moneyRoll.from = ui.moneyRoll.to = amount;
+        ui.moneyRoll.changedAt = -100;
     } else if (amount != items.money) {
-        ui.moneyFrom = moneyShown();
-        ui.moneyTo = amount;
-        ui.moneyChangedAt = now;
+        ui.moneyRoll.from = moneyShown();
+        ui.moneyRoll.to = amount;
+        ui.moneyRoll.changedAt = now;
     }
     items.money = amount;
 }
 
 int64_t Game::moneyShown(float* pulse, int32_t* direction) const {
-    float d = now - ui.moneyChangedAt;
+    float d = now - ui.moneyRoll.changedAt;
     if (pulse) *pulse = moneyPulse(d);
-    if (direction) *direction = ui.moneyFrom < ui.moneyTo ? 1 : ui.moneyFrom > ui.moneyTo ? -1 : 0;
-    return countUpValue(ui.moneyFrom, ui.moneyTo, d, items.money);
+    if (direction) *direction = ui.moneyRoll.from < ui.moneyRoll.to ? 1 : ui.moneyRoll.from > ui.moneyRoll.to ? -1 : 0;
+    return countUpValue(ui.moneyRoll.from, ui.moneyRoll.to, d, items.money);
 }
 
 bool Game::clickQuantityStepper(Point p, Rect row, int32_t maximum, bool hundred) {

@@ -235,12 +235,12 @@ TEST_F(Casting, TargetsOfPlayersAlliesAndTheStick) {
     at(2);
     g->castPsionic(heal);
     EXPECT_EQ(g->control.intent.code, IntentNone) << "the stick walks: the cast waits for it";
-    EXPECT_EQ(g->control.queuedCastPsionic, heal);
-    EXPECT_EQ(g->control.queuedCastTarget, 70);
+    EXPECT_EQ(g->control.queued.queuedCastPsionic, heal);
+    EXPECT_EQ(g->control.queued.queuedCastTarget, 70);
 
     g->entities[70].hp = 0;
     g->control.stickHeld = false;
-    g->control.queuedCastPsionic = -1;
+    g->control.queued.queuedCastPsionic = -1;
     at(2);
     g->castPsionic(heal);
     ASSERT_EQ(casts().size(), 2u) << "a dead player is no target: on oneself";

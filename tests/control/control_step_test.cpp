@@ -156,13 +156,13 @@ TEST_F(ControlStep, StickAttacksTheHandPickedTargetUnlessPushedAway) {
     frame(10);
     ASSERT_EQ(sentOf(msg::AttackRequest).size(), 1u);
     EXPECT_EQ(sentOf(msg::AttackRequest)[0].payload, (std::vector<uint8_t>{50, 0, 0, 0}));
-    EXPECT_GE(g->control.stickAttackSent, 0);
+    EXPECT_GE(g->control.queued.stickAttackSent, 0);
 
     // Pushing away by more than 135 degrees: once the first attack is done, no more stick attacks
     // while the target is still in reach.
     stick(-1, -0.5f);
     for (int i = 0; i < 120; ++i) frame(10);
-    EXPECT_LT(g->control.stickAttackSent, 0);
+    EXPECT_LT(g->control.queued.stickAttackSent, 0);
     EXPECT_LE(std::abs(roundedCell(m().x, m().y).x - 11), 2) << "still in reach";
     EXPECT_EQ(sentOf(msg::AttackRequest).size(), 1u);
 }
@@ -177,11 +177,11 @@ TEST_F(ControlStep, AStickPushedAwayByMoreThan135DegreesQueuesNoAttack) {
     } cases[] = {{0, true}, {134, true}, {-134, true}, {136, false}, {-136, false}, {180, false}};
     for (const Case& c : cases) {
         g->control.hitTarget = 50;
-        g->control.stickAttackTarget = 0;
+        g->control.queued.stickAttackTarget = 0;
         const float a = toTarget + c.degrees * 3.14159265f / 180;
         stick(std::cos(a), std::sin(a));
         g->tryAttack();
-        EXPECT_EQ(g->control.stickAttackTarget, c.queued ? 50 : 0) << c.degrees;
+        EXPECT_EQ(g->control.queued.stickAttackTarget, c.queued ? 50 : 0) << c.degrees;
     }
 }
 
@@ -197,10 +197,10 @@ TEST_F(ControlStep, AQueuedStickAttackLivesOneAndAHalfSeconds) {
         g->now = 100;
         g->actionLockUntil = 200;  // busy: the attack waits in the queue
         g->queueStickAttack(50);
-        ASSERT_EQ(g->control.stickAttackTarget, 50);
+        ASSERT_EQ(g->control.queued.stickAttackTarget, 50);
         g->now = 100 + c.after;
         g->stepAttack();
-        EXPECT_EQ(g->control.stickAttackTarget, c.kept ? 50 : 0) << c.after;
+        EXPECT_EQ(g->control.queued.stickAttackTarget, c.kept ? 50 : 0) << c.after;
     }
     EXPECT_TRUE(sentOf(msg::AttackRequest).empty());
 }
@@ -228,16 +228,16 @@ TEST_F(ControlStep, LettingGoOfTheStickBesideTheTargetResumesTheAttack) {
 TEST_F(ControlStep, DeathDropsIntentQueuesAndLock) {
     putEntity(50, KindMonster, 14, 10);
     g->setAttackIntent(50);
-    g->control.queuedCastPsionic = 5;
-    g->control.stickAttackTarget = 50;
+    g->control.queued.queuedCastPsionic = 5;
+    g->control.queued.stickAttackTarget = 50;
     g->actionLockUntil = g->now + 5;
     own().hp = 0;
     g->hp = 0;
     frame();
     EXPECT_EQ(g->control.intent.code, IntentNone);
     EXPECT_EQ(g->control.hitTarget, 0);
-    EXPECT_EQ(g->control.queuedCastPsionic, -1);
-    EXPECT_EQ(g->control.stickAttackTarget, 0);
+    EXPECT_EQ(g->control.queued.queuedCastPsionic, -1);
+    EXPECT_EQ(g->control.queued.stickAttackTarget, 0);
     EXPECT_EQ(g->actionLockUntil, 0);
     EXPECT_TRUE(sent().empty());
 }
@@ -272,17 +272,17 @@ TEST_F(ControlStep, QueuedCastWaitsForTheStickAndBecomesAnIntentWithoutIt) {
     g->now += 1;
     g->setPendingCast(9, 50, 2);
     frame(10);
-    EXPECT_EQ(g->control.queuedCastPsionic, -1);
+    EXPECT_EQ(g->control.queued.queuedCastPsionic, -1);
     EXPECT_EQ(g->control.intent.code, IntentCast) << "handed over as an ordinary cast";
     EXPECT_EQ(g->control.intent.psionicId, 9);
 
     g->resetIntent();
     g->items.pp = 4;  // below the cost
-    g->control.queuedCastSent = -1;
+    g->control.queued.queuedCastSent = -1;
     stick(1, 0);
     g->setPendingCast(9, 50, 2);
     frame(10);
-    EXPECT_EQ(g->control.queuedCastPsionic, -1);
+    EXPECT_EQ(g->control.queued.queuedCastPsionic, -1);
     EXPECT_EQ(sentOf(msg::CastRequest).size(), 1u);
 }
 

@@ -119,12 +119,12 @@ TEST_F(HuntDriver, StandingThreeSecondsOnOneCellWithoutReachingTheTargetSkipsIt)
         SCOPED_TRACE(castQueued ? "a queued cast counts as progress" : "no progress");
         hunt() = {};
         startRun();
-        g->control.queuedCastPsionic = -1;
+        g->control.queued.queuedCastPsionic = -1;
         monster(2, 15, 10);
         think();
         ASSERT_EQ(hunt().targetId, 2);
         for (int i = 0; i < 18; ++i) {
-            if (castQueued) g->control.queuedCastPsionic = 4;
+            if (castQueued) g->control.queued.queuedCastPsionic = 4;
             think(0.2f);  // nothing walks: the destination stays (10, 10)
         }
         EXPECT_EQ(ignored(2), !castQueued);

@@ -77,5 +77,21 @@ TEST_F(BoostsLink, AMapChangeBringsTheBoostsAgain) {
     EXPECT_EQ(std::count_if(chips.begin(), chips.end(), [](const BuffChip& c) { return c.holdCategory == 2; }), 2);
 }
 
+// A map change is an entry: the client records what is worn afresh from the next inventory message, which the
+// server sends with the entry, so a charm that runs out right after the trip still leaves its used-up notice.
+TEST_F(BoostsLink, AMapChangeBringsTheInventoryAgainSoTheUsedUpNoticeStaysPrimed) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    ASSERT_TRUE(updateUntil([&] { return g.hud.usedUpPrimed && g.travel.mapTravel.listKnown; }));
+
+    g.travel.mapTravel.selectedGround = 2;  // the wolf hill
+    ASSERT_TRUE(g.requestMapTravelGo());
+    EXPECT_EQ(fake.waitFor("event maptravel go ", 1), std::vector<std::string>{"event maptravel go 2 0 3800"});
+    ASSERT_TRUE(updateUntil([&] { return g.world.worldGate.reason == "a zone change"; }));
+    // It comes with the entry, not with the charm's next use 20 s on.
+    ASSERT_TRUE(updateUntil([&] { return g.hud.usedUpPrimed; }, 1000)) << "no inventory came with the new map";
+    EXPECT_EQ(g.items.worn[6].itemId, 702) << "the charm is still worn, recorded for the next message";
+}
+
 }  // namespace
 }  // namespace kovrane

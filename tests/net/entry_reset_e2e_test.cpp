@@ -1,6 +1,10 @@
 #include "LocalWorldFixture.h"
 
+#include "hud/HudCluster.h"
+#include "hud/HudPieceRects.h"
+#include "improve/GachaReply.h"
 #include "net/Messages.h"
+#include "ui/Scopes.h"
 #include "travel/GameMenuRules.h"
 #include "travel/MapTravelWindow.h"
 #include "ui/Metrics.h"
@@ -53,6 +57,37 @@ struct EntryReset : test::LocalWorldFixture {
                  l.rfind("request " + std::to_string(msg::RunStepReport) + " ", 0) == 0;
         return n;
     }
+    // A click on a HUD button given in UI units, quarters across from its left edge (2: the middle).
+    void clickHud(Rect units, int32_t quarters = 2) {
+        Rect r;
+        {
+            UiScaleScope scope;
+            r = unitsToPixels(units);
+        }
+        clickAt(r.x + r.w * quarters / 4, r.y + r.h / 2);
+    }
+    size_t chatLinesSent() const { return fake->waitFor("event chat ", 0, 0).size(); }
+    // The game menu's reconnect, the login again and the second character of the list.
+    void reconnectAsTheOther() {
+        press(SDLK_o, KMOD_LCTRL);
+        ASSERT_TRUE(g.travel.menuWindow.open);
+        clickAt(gameMenuLeft(ScreenMetrics::width) + 700, 480);
+        ASSERT_EQ(g.screen, 0) << "back at the login";
+        ASSERT_EQ(g.net.loginFields[0].text, "tester");
+        tap(m() + 560, 460);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
+        ASSERT_NO_FATAL_FAILURE(startOnServer());
+        ASSERT_EQ(g.net.characters.size(), 2u);
+        for (int i = 0; i < 5 && g.net.selectedCharacter != 1; ++i) tap((width() - 137) / 2 + 120, 500);
+        ASSERT_EQ(g.net.selectedCharacter, 1);
+        tap(100, 150);
+        ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
+    }
+    bool transformChipShown() {
+        for (const BuffChip& c : g.buildBuffChips())
+            if (c.timeText.find("변신 중") != std::string::npos) return true;
+        return false;
+    }
     bool ownAt(int32_t x, int32_t y) const {
         auto it = g.entities.find(g.ownId);
         return it != g.entities.end() && it->second.cellX == x && it->second.cellY == y;
@@ -104,6 +139,65 @@ TEST_F(EntryReset, TheNextCharacterEntersWithoutTheLastOnesPartyGuildAndSelectio
     EXPECT_EQ(g.control.targetId, 0);
     EXPECT_EQ(g.control.hitTarget, 0);
     EXPECT_EQ(g.control.intent.code, IntentNone);
+}
+
+// A long stay as the first character: party, guild and tags, a transformation worn, PK mode and the target lock on,
+// a buff, a slime selected and a line kept in the chat row. After the game menu's reconnect the
+// second character shows none of it, and the kept line never goes out as it.
+TEST_F(EntryReset, ALongStayLeavesNothingOfItselfOnTheNextCharacter) {
+    fake.emplace(std::vector<std::string>{"--characters", "하늘:0:12,바다:1:8"});
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    ASSERT_EQ(g.ownName, "하늘");
+    ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId); }));
+
+    g.sendChatLine("/party");
+    g.sendChatLine("/guild");
+    ASSERT_TRUE(g.send(makePacket(msg::GachaRequest, gachaStatePayload())));
+    ASSERT_TRUE(g.send(makePacket(msg::GachaRequest, gachaWearPayload(201))));
+    ASSERT_TRUE(g.send(makePacket(msg::SlotActionRequest, std::vector<uint8_t>{1, 12})));  // a buff renewed
+    ASSERT_TRUE(settle([&] {
+        return g.social.party.size() == 3 && g.social.guildId != 0 && g.social.guildTags.count(rowanId) &&
+               g.improve.gacha.currentTransform == 201 && !g.combat.buffs[g.ownId].empty();
+    }));
+    ASSERT_TRUE(transformChipShown());
+    clickHud(hud::pkRect());
+    ASSERT_TRUE(settle([&] { return g.control.pkMode; })) << "the PK button";
+    ASSERT_TRUE(clickMonster(slimeId));
+    clickHud(hud::lockRect(), 3);  // its right part: the talk button lies over its left
+    ASSERT_TRUE(g.control.targetLocked) << "the lock button";
+    // "secret" typed into the chat row and kept there by Escape.
+    press(SDLK_RETURN);
+    ASSERT_TRUE(g.social.chatInputActive);
+    g.handleEvent(test::textInput("secret"));
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(g.social.chatInputActive);
+    ASSERT_EQ(g.social.chatInput.text, "secret");
+    const size_t linesBefore = chatLinesSent();
+
+    ASSERT_NO_FATAL_FAILURE(reconnectAsTheOther());
+    ASSERT_EQ(g.ownName, "바다");
+    ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId) && g.items.money > 0; }));
+
+    EXPECT_TRUE(g.social.party.empty());
+    EXPECT_EQ(g.social.guildId, 0u);
+    EXPECT_TRUE(g.social.guildTags.empty());
+    EXPECT_EQ(g.improve.gacha.currentTransform, 0);
+    EXPECT_EQ(g.improve.gacha.tickets, 0);
+    EXPECT_FALSE(g.improve.gacha.stateKnown) << "the next character's state is asked for again";
+    EXPECT_FALSE(transformChipShown()) << "no 변신 중 chip";
+    EXPECT_FALSE(g.control.pkMode);
+    EXPECT_FALSE(g.control.targetLocked);
+    EXPECT_EQ(g.control.targetLock.lockedId, 0);
+    EXPECT_EQ(g.control.targetId, 0);
+    EXPECT_EQ(g.combat.buffs.count(g.ownId), 0u) << "no buff of the last one";
+    EXPECT_TRUE(g.social.chatInput.text.empty());
+
+    // Return opens an empty row, the second Return closes it: nothing goes out.
+    press(SDLK_RETURN);
+    EXPECT_TRUE(g.social.chatInput.text.empty());
+    press(SDLK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(requestsTaken());
+    EXPECT_EQ(chatLinesSent(), linesBefore) << "the last character's line went out as the next";
 }
 
 TEST_F(EntryReset, AMapTravelEndsTheSelectionAndTheAttackSetBeforeIt) {

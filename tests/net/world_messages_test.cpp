@@ -53,8 +53,8 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     g->hud.usedUpPrimed = true;
     g->hud.lastProtectorDays = 4;
     g->combat.pendingCast = {4, 5};
-    g->control.stickAttackTarget = 5;
-    g->control.stickAttackSent = 2;
+    g->control.queued.stickAttackTarget = 5;
+    g->control.queued.stickAttackSent = 2;
     g->items.statusSheetReceived = true;
     g->items.equipView.open = true;
     g->improve.gacha.revealCards = {RevealCard{4}, RevealCard{5}};
@@ -74,8 +74,8 @@ TEST_F(WorldMessages, AFirstEntryEmptiesTheWorldRaisesTheGateAndSendsTheSavedZoo
     EXPECT_FALSE(g->hud.usedUpPrimed);
     EXPECT_EQ(g->hud.lastProtectorDays, -1);
     EXPECT_EQ(g->combat.pendingCast.psionic, -1);
-    EXPECT_EQ(g->control.stickAttackTarget, 0);
-    EXPECT_FLOAT_EQ(g->control.stickAttackSent, -1);
+    EXPECT_EQ(g->control.queued.stickAttackTarget, 0);
+    EXPECT_FLOAT_EQ(g->control.queued.stickAttackSent, -1);
     EXPECT_TRUE(g->world.worldGate.active);
     EXPECT_EQ(g->world.worldGate.reason, "the entry");
     EXPECT_EQ(g->world.map.mapId, 1u);

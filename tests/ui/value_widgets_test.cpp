@@ -153,8 +153,8 @@ TEST(MoneyShown, FirstValueAtOnceThenCountUpFromWhatIsShown) {
     EXPECT_FLOAT_EQ(pulse, 0.75f);
     // A second change in the middle continues from the value on screen.
     g->setShownMoney(500);
-    EXPECT_EQ(g->ui.moneyFrom, 1875);
-    EXPECT_EQ(g->ui.moneyTo, 500);
+    EXPECT_EQ(g->ui.moneyRoll.from, 1875);
+    EXPECT_EQ(g->ui.moneyRoll.to, 500);
     g->moneyShown(nullptr, &direction);
     EXPECT_EQ(direction, -1);
     g->now = 51.0f;
@@ -162,7 +162,7 @@ TEST(MoneyShown, FirstValueAtOnceThenCountUpFromWhatIsShown) {
     EXPECT_EQ(g->items.money, 500);
     // The same value again starts nothing.
     g->setShownMoney(500);
-    EXPECT_FLOAT_EQ(g->ui.moneyChangedAt, 50.3125f);
+    EXPECT_FLOAT_EQ(g->ui.moneyRoll.changedAt, 50.3125f);
 }
 
 TEST(PagePill, CountsOccupiedUsableCells) {

@@ -534,8 +534,8 @@ void dropLoot(Peer& peer, FakeWorld& world, const FakeEntity& monster, std::vect
 bool bagHasRoomFor(const FakeWorld& world, const FakeEntity& item);
 // The picked-up item into the bag (the bag sent) or the money into the purse (the status sent), with its event.
 void pickUp(Peer& peer, FakeWorld& world, const FakeEntity& item, std::vector<uint8_t>& out);
-// The own character moved onto a cell of a map, as a server's travel does: it enters the map again and the client
-// hears its new position.
+// The own character moved onto a cell of a map, as a server's travel does: it enters the map again, and the client
+// hears its new position, the boosts and the inventory.
 void placeOwnOn(Peer& peer, FakeWorld& world, int32_t map, int x, int y, std::vector<uint8_t>& out);
 // A cell of a map the fake world puts a character on (what: which list it comes from and its name).
 struct FakeSpot {

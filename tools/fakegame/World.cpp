@@ -214,6 +214,8 @@ void placeOwnOn(Peer& peer, FakeWorld& w, int32_t map, int x, int y, std::vector
     at.push_back(own.direction);
     peer.seal(msg::PositionNotice, at, out);
     sendBoostList(peer, w, out);
+    // Every entry is followed by the bag and the worn items: the client records them afresh after each one.
+    sendInventory(peer, w, out);
 }
 
 void killMonster(Peer& peer, FakeWorld& w, const Options& o, FakeEntity& m, std::vector<uint8_t>& out) {
