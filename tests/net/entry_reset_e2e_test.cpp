@@ -193,7 +193,9 @@ TEST_F(EntryReset, ALongStayLeavesNothingOfItselfOnTheNextCharacter) {
     EXPECT_TRUE(g.social.chatInput.text.empty());
 
     // Return opens an empty row, the second Return closes it: nothing goes out.
+    ASSERT_TRUE(settle([&] { return g.world.worldGate.alpha == 0; })) << "the world shows";
     press(SDLK_RETURN);
+    ASSERT_TRUE(g.social.chatInputActive);
     EXPECT_TRUE(g.social.chatInput.text.empty());
     press(SDLK_RETURN);
     ASSERT_NO_FATAL_FAILURE(requestsTaken());
