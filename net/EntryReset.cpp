@@ -15,7 +15,8 @@ void startOver(Record& r) {
 }  // namespace
 
 void startCharacterStay(Game& g, bool resumed) {
-    startFresh(g.social, [resumed](SocialState& old, SocialState& fresh) { keepAcrossCharacters(old, fresh, resumed); });
+    startFresh(g.social,
+               [resumed](SocialState& old, SocialState& fresh) { keepAcrossCharacters(old, fresh, resumed); });
     startOver(g.items);
     startOver(g.combat);
     startOver(g.control);

@@ -10,12 +10,11 @@ namespace kovrane {
 static_assert(fieldCount<SocialState>() == 57, "SocialState changed: decide what the new field is, then recount");
 
 void keepAcrossCharacters(SocialState& old, SocialState& fresh, bool resumed) {
-    // The history survives leaving the world and choosing another character.
+    // The history survives leaving the world and choosing another character; its window opens again when asked.
     fresh.chatLog = std::move(old.chatLog);
     fresh.nextChatSerial = old.nextChatSerial;
     fresh.chatLogScroll = old.chatLogScroll;
     fresh.chatLogTab = old.chatLogTab;
-    fresh.chatLogOpen = old.chatLogOpen;
     // The chat row's place and byte limit are set up once a run; its line is the character's.
     fresh.chatInput = std::move(old.chatInput);
     if (resumed) {

@@ -107,9 +107,9 @@ struct SocialState {
 };
 
 // A first entry (another character, or the same one after a reconnect): the record starts fresh but for what this
-// moves over: the chat history and its log window, the account's friend invitation, support chat and posts board,
-// and the guild mark sheet. A line being typed is the character's: it stays only when the entry brings back the
-// same character after the link was lost (resumed), so a line is never sent as another character.
+// moves over: the chat history with its log's tab and scroll, the account's friend invitation, support chat and
+// posts board, and the guild mark sheet. A line being typed is the character's: it stays only when the entry brings
+// back the same character after the link was lost (resumed), so a line is never sent as another character.
 void keepAcrossCharacters(SocialState& old, SocialState& fresh, bool resumed);
 
 }  // namespace kovrane
