@@ -334,9 +334,9 @@ void Assets::forgetMissing() {
 }
 
 bool Assets::stillRefused(const std::string& key) {
-    if (refused.holds(key)) return true;
+    if (refused.keep(key)) return true;
     const size_t tag = key.rfind('#');
-    return tag != std::string::npos && tag > 0 && refused.holds(key.substr(0, tag));  // a tinted picture of the file
+    return tag != std::string::npos && tag > 0 && refused.keep(key.substr(0, tag));  // a tinted picture of the file
 }
 
 void Assets::dropTexturesWithPrefix(const std::string& prefix) {

@@ -2,7 +2,8 @@
 // Content files read and refused (a picture too large or no picture, a sound that does not decode), by
 // content name, with what lay on disk when they were read. Such a file is named once for each content of
 // it, and is read again only when new bytes for it come or the content module has a newer copy to bring.
-// The pictures and the sounds keep their refusals in the one record the picture cache holds; any thread.
+// The pictures and the sounds keep their refusals in the one record the picture cache holds; any thread,
+// but the look-again's step (keep) on the game loop.
 
 #include "content/Content.h"
 #include "platform/Files.h"
@@ -22,8 +23,12 @@ public:
     void forget(const std::string& name);
     // Whether the name stands for a refused file nothing new has come for: the bytes on disk are the
     // ones refused, and the content module has no newer copy to bring (which it then brings at the
-    // name's next ask). For the game loop's look-again for missing files.
+    // name's next ask). A query.
     bool holds(const std::string& name);
+    // The game loop's look-again for a missing name: true while its refusal holds. Otherwise a refused copy
+    // stops counting as usable (an older one taken for the run after a failed download included), so the
+    // name's next ask brings what the listing names. On the game loop, after the bring that took the copy.
+    bool keep(const std::string& name);
 
 private:
     struct Refusal {
@@ -57,6 +62,17 @@ inline bool RefusedFiles::holds(const std::string& name) {
         refusal = it->second;
     }
     return platform::fileStamp(refusal.path) == refusal.read && !phone::newerThanRefused(name);
+}
+
+inline bool RefusedFiles::keep(const std::string& name) {
+    if (holds(name)) return true;
+    bool refusedBefore = false;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        refusedBefore = byName.count(name) > 0;
+    }
+    if (refusedBefore) phone::refuseCopy(name);
+    return false;
 }
 
 }  // namespace kovrane

@@ -34,10 +34,13 @@ Stats takeStats();
 std::string localFile(const std::string& name);  // local path, or empty when the content has no such file
 bool hasFile(const std::string& name);
 bool requestFile(const std::string& name);      // true while the file is missing (it has been asked for)
-// The game read the copy here and refused it: whether the listing names a newer one to bring. An older
-// copy taken for the run after a failed download then no longer counts as usable, so the name's next ask
-// brings the listed one. On the game loop it never waits (a listing not known yet is asked for).
+// Whether the listing names a newer copy than the one here, for a name whose copy the game refused; a
+// query only. On the game loop it never waits (a listing not known yet is asked for); any thread.
 bool newerThanRefused(const std::string& name);
+// The game refused the copy here and looks for the name again: the copy no longer counts as usable this
+// run (an older copy taken for the run after a failed download included), so the name's next ask brings a
+// newer copy the listing names.
+void refuseCopy(const std::string& name);
 void warmListStart(uint32_t map);
 void warmListNote(const std::string& name);
 void warmListSave();

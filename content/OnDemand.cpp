@@ -4,6 +4,7 @@
 #include "content/OnDemand.h"
 
 #include "content/ArtArchive.h"
+#include "content/Backoff.h"
 #include "content/Content.h"
 #include "content/FetchQueue.h"
 #include "content/Http.h"
@@ -63,6 +64,16 @@ void addPresent(const std::string& name) {
 bool regularFile(const std::string& path) {
     FileInfo info;
     return fileInfo(path, info);
+}
+
+// What a folder's listing says of the copy at path of a name. toBring: the listing names a newer copy than
+// the one here, and the server has not said it is gone.
+enum class ListedCopy { notListed, current, gone, toBring };
+
+ListedCopy listedCopy(const std::string& name, const std::string& path, const ListingEntry* entry) {
+    if (!entry) return ListedCopy::notListed;
+    if (isCurrent(path, *entry)) return ListedCopy::current;
+    return isGoneFromServer(name) ? ListedCopy::gone : ListedCopy::toBring;
 }
 
 // Without a content server the content folder is all there is.
@@ -150,6 +161,7 @@ bool fetchWorkerBusy() { return queue().busy(); }
 void resetOnDemand() {
     queue().clear();
     askTimes().clear();
+    failedAsks().clear();
     g_lateLogged = 0;
     g_olderLogged = 0;
 }
@@ -160,13 +172,12 @@ bool requestFileDirect(const std::string& name) {
     auto [folder, file] = splitName(name);
     ListingPtr list = listing(folder);
     if (list) {
-        const ListingEntry* entry = list->find(file);
-        if (!entry) return false;
-        if (isCurrent(contentPath(name), *entry)) {
-            addPresent(name);
-            return false;
+        switch (listedCopy(name, contentPath(name), list->find(file))) {
+        case ListedCopy::current: addPresent(name); return false;
+        case ListedCopy::toBring: return true;
+        case ListedCopy::notListed:
+        case ListedCopy::gone: return false;
         }
-        return !isGoneFromServer(name);
     }
     // Any copy here is usable while the listing is on its way.
     if (onGameLoopThread()) return !regularFile(contentPath(name));
@@ -192,12 +203,12 @@ bool newerThanRefused(const std::string& name) {
     if (fullEdition() || !remoteContentOn() || !isSafePath(name) || isFontName(name)) return false;
     auto [folder, file] = splitName(name);
     ListingPtr list = listing(folder);
-    if (!list) return false;
-    const ListingEntry* entry = list->find(file);
-    if (!entry || isCurrent(contentPath(name), *entry) || isGoneFromServer(name)) return false;
+    return list && listedCopy(name, contentPath(name), list->find(file)) == ListedCopy::toBring;
+}
+
+void refuseCopy(const std::string& name) {
     std::lock_guard<std::mutex> lock(catalogMutex);
     catalog().presentNames.erase(name);
-    return true;
 }
 
 bool hasFile(const std::string& name) {
@@ -236,13 +247,15 @@ std::string localFile(const std::string& name) {
     };
     if (!list) return usedIfThere();
     const ListingEntry* entry = list->find(file);
-    if (!entry) return {};
-    if (isCurrent(path, *entry)) {
+    switch (listedCopy(name, path, entry)) {
+    case ListedCopy::notListed: return {};
+    case ListedCopy::current:
         addPresent(name);
         markUsed(name, path);
         return path;
+    case ListedCopy::gone: return usedIfThere();
+    case ListedCopy::toBring: break;
     }
-    if (isGoneFromServer(name)) return usedIfThere();
     if (onGameLoopThread()) {
         queueFetch(name);
         noteLateAsk();
@@ -259,8 +272,8 @@ std::string localFile(const std::string& name) {
 bool bringCopy(const std::string& name, const std::string& folder, const Listing& list, const ListingEntry& entry) {
     std::string path = contentPath(name);
     if (isCurrent(path, entry)) return true;
-    if (list.files.size() >= 2 && list.total <= chunkBytes) bringPackOnce("p:" + folder, path, entry, folder, list);
-    if (!isCurrent(path, entry)) bringFileOnce("f:" + name, path, entry, name);
+    if (list.files.size() >= 2 && list.total <= chunkBytes) bringPackOnce(packKey(folder), path, entry, folder, list);
+    if (!isCurrent(path, entry)) bringFileOnce(fileKey(name), path, entry, name);
     if (isCurrent(path, entry)) return true;
     if (!regularFile(path)) return false;
     if (g_olderLogged.fetch_add(1) < logCap)
@@ -271,14 +284,17 @@ bool bringCopy(const std::string& name, const std::string& folder, const Listing
 void bringPackOnce(const std::string& key, const std::string& path, const ListingEntry& entry,
                    const std::string& folder, const Listing& list) {
     inFlight().run(key, [&] {
-        if (!isCurrent(path, entry)) fetchPack(folder, list);
+        // a pack that failed is asked again when its wait is over, a later caller included
+        if (!isCurrent(path, entry) && failedAsks().due(packKey(folder), packCopy(list))) fetchPack(folder, list);
     });
 }
 
 void bringFileOnce(const std::string& key, const std::string& path, const ListingEntry& entry,
                    const std::string& name) {
     inFlight().run(key, [&] {
-        if (!isCurrent(path, entry) && !isGoneFromServer(name)) fetchOne(name, entry);
+        // A caller that comes just after a failed ask finds its wait begun: one ask, not one per caller.
+        if (listedCopy(name, path, &entry) == ListedCopy::toBring && failedAsks().due(fileKey(name), entry))
+            fetchOne(name, entry);
     });
 }
 

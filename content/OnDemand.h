@@ -41,7 +41,7 @@ void stopFetchWorker(std::chrono::milliseconds wait);
 // Tests: waits until the fetch queue is empty and the worker idle.
 bool waitFetchIdle(std::chrono::milliseconds wait);
 bool fetchWorkerBusy();
-// Forgets the game loop's ask times, the queued items and the log counts (a new run).
+// Forgets the game loop's ask times, the queued items, the failed downloads' waits and the log counts (a new run).
 void resetOnDemand();
 
 }  // namespace kovrane::phone

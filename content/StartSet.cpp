@@ -1,5 +1,6 @@
 #include "content/StartSet.h"
 
+#include "content/Backoff.h"
 #include "content/DataPack.h"
 #include "content/Http.h"
 #include "content/Index.h"
@@ -224,7 +225,10 @@ StoredBytes storedBytes(const std::vector<DownloadJob>& jobs) {
 
 bool fetchOne(const std::string& name, const ListingEntry& entry) {
     if (!isSafePath(name)) return false;
-    if (fetchPictureFile(name, entry)) return true;
+    if (fetchPictureFile(name, entry)) {
+        failedAsks().succeeded(fileKey(name));
+        return true;
+    }
     std::string path = contentPath(name);
     FileBody body(path, entry.time);
     ContentAnswer answer;
@@ -238,10 +242,12 @@ bool fetchOne(const std::string& name, const ListingEntry& entry) {
         return false;
     }
     if (status != 200) {
-        log("download failed: %s", name.c_str());
+        // named once per run of failures; the next ask waits (Backoff.h)
+        if (failedAsks().failed(fileKey(name), entry)) log("download failed: %s", name.c_str());
         return false;
     }
     if (!body.store()) return false;
+    failedAsks().succeeded(fileKey(name));
     int64_t length = body.size();
     FileInfo info;
     if (length != entry.size && fileInfo(path, info)) {
@@ -257,13 +263,16 @@ bool fetchOne(const std::string& name, const ListingEntry& entry) {
 }
 
 bool fetchPack(const std::string& folder, const Listing& list) {
-    if (fetchPicturePack(folder, list)) return true;
     ContentAnswer answer;
     BodyBuffer& body = packBody();
-    if (contentGetTo("/pack/" + percentEncode(folder), answer, body, 17825792) == 200 &&
-        readDpak(folder, list, body.view()))
+    if (fetchPicturePack(folder, list) ||
+        (contentGetTo("/pack/" + percentEncode(folder), answer, body, 17825792) == 200 &&
+         readDpak(folder, list, body.view()))) {
+        failedAsks().succeeded(packKey(folder));
         return true;
-    if (g_packFailLogged.fetch_add(1) < logCap) log("pack failed: %s", folder.c_str());
+    }
+    if (failedAsks().failed(packKey(folder), packCopy(list)) && g_packFailLogged.fetch_add(1) < logCap)
+        log("pack failed: %s", folder.c_str());
     return false;
 }
 

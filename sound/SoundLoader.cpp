@@ -197,7 +197,7 @@ void Audio::retryMissing() {
     if (!opened) return;
     RefusedFiles* refused = refusedFiles();
     const auto stillRefused = [&](const std::string& request) {
-        return refused && refused->holds(soundRequestFile(request));
+        return refused && refused->keep(soundRequestFile(request));
     };
     int count = 0;
     for (auto it = effects.begin(); it != effects.end();) {

@@ -1,4 +1,5 @@
 #include "content/ContentFixture.h"
+#include "content/SolidPicture.h"
 #include "content/Content.h"
 #include "content/FirstScreen.h"
 #include "content/LoadingBar.h"
@@ -30,12 +31,8 @@ namespace fs = std::filesystem;
 const char* const kKoreanFont = "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
 const char* const kChineseFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-uint32_t argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
-
-// A failed write is fatal (writePicture): callers wrap this in ASSERT_NO_FATAL_FAILURE.
-void solidPng(const std::string& path, int w, int h, uint32_t colour) {
-    test::writePicture(path, w, h, [colour](int, int) { return colour; });
-}
+using test::argb;
+using test::solidPng;
 
 TEST(FirstScreenRules, ButtonsByQuestionAndState) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "content/FirstScreen.h"
 #include "content/LoadingBar.h"
 #include "content/LoadingKit.h"
+#include "content/SolidPicture.h"
 #include "support/Harness.h"
 #include "tests/assets/picture_fixture.h"
 
@@ -15,12 +16,8 @@
 namespace kovrane::phone {
 namespace {
 
-uint32_t argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
-
-// A failed write is fatal (writePicture): callers wrap this in ASSERT_NO_FATAL_FAILURE.
-void solidPng(const std::string& path, int w, int h, uint32_t colour) {
-    test::writePicture(path, w, h, [colour](int, int) { return colour; });
-}
+using test::argb;
+using test::solidPng;
 
 bool near(uint32_t a, uint32_t b, int tolerance = 2) {
     for (int shift = 0; shift < 24; shift += 8)

@@ -1,12 +1,15 @@
 // A picture whose copy here the client refused is asked for again at the look-again for missing pictures
 // while the content module has a newer copy to bring: the server's good one is drawn, with the refused copy
-// named once. One the listing shows current stays refused and is not read or asked for again.
+// named once. One the listing shows current stays refused and is not read or asked for again. A download
+// that fails is asked for again at the look-agains after a doubling wait.
 #include "assets/Assets.h"
 #include "assets/Draw.h"
+#include "content/Backoff.h"
 #include "content/ContentFixture.h"
 #include "content/Module.h"
 #include "content/OnDemand.h"
 #include "content/Progress.h"
+#include "core/Clock.h"
 #include "platform/Files.h"
 #include "tests/assets/picture_fixture.h"
 
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kovrane::phone {
 namespace {
@@ -34,9 +38,11 @@ std::string goodPng(const test::TempDir& scratch) {
 }
 
 // One run of the content module and the cache: the server holds `served`; the copy here is an older one
-// that claims 60000 x 60000 (none when `stale` is false). The game loop is this thread.
+// that claims 60000 x 60000 (none when `stale` is false). The game loop is this thread. Once the start-up
+// is done, the clock moves only at the look-agains, and a failed download's wait has no drawn part.
 struct DeliveryRun {
     test::HeadlessSdl& sdl;
+    clock::Driven clockNow;
     test::ContentTree tree;
     test::TempDir store, scratch;
     std::unique_ptr<test::ScopedCwd> cwd;
@@ -45,6 +51,8 @@ struct DeliveryRun {
 
     explicit DeliveryRun(test::HeadlessSdl& window) : sdl(window) {}
     ~DeliveryRun() {
+        clock::drive(nullptr);
+        failedAsks().setDraw(nullptr);
         assets.reset();
         waitFetchIdle(10s);
         module().gameLoopThread = std::thread::id();
@@ -59,6 +67,9 @@ struct DeliveryRun {
         test::setUpContent(store.path, server->port);
         ASSERT_EQ(test::runWorker(), stateDone);
         if (stale) store.write("content/" + kPicture, test::pngClaiming(60000, 60000));
+        clockNow.advanceMs(clock::ticks());
+        clock::drive(&clockNow);
+        failedAsks().setDraw([] { return 0.0; });
         module().gameLoopThread = std::this_thread::get_id();
         assets = std::make_unique<Assets>();
         assets->start(sdl.renderer, contentFolder());
@@ -74,10 +85,11 @@ struct DeliveryRun {
         EXPECT_TRUE(waitFetchIdle(10s));
         return p;
     }
-    // The look-again for missing pictures, then drawing code asking. In the game it comes 5 s after the one
-    // before: a bring the decoder sizing the picture joined has ended by then too.
+    // The look-again for missing pictures, 5 s after the one before, then drawing code asking. A bring the
+    // decoder sizing the picture joined has ended by then too.
     Picture* lookAgain() {
         std::this_thread::sleep_for(300ms);
+        clockNow.advanceMs(5000);
         assets->forgetMissing();
         return lookUp();
     }
@@ -88,6 +100,12 @@ struct DeliveryRun {
         }));
     }
     size_t downloads() const { return server->count("/f/" + kPicture); }
+    size_t failureLines() const {
+        const std::vector<std::string> log = test::readLines(store.file("client.log"));
+        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.find("download failed: " + kPicture) != std::string::npos;
+        }));
+    }
 };
 
 TEST(RefusedDelivery, TheServersGoodCopyIsDrawnAfterTheLookAgain) {
@@ -128,9 +146,9 @@ TEST(RefusedDelivery, TheServersGoodCopyIsDrawnAfterTheLookAgain) {
     }
 }
 
-// While the server fails, the look-agains ask for the file again, one ask each: the decoder that reads it
-// and the one that sizes it may each bring it, and nothing more. What it refuses as the server has it is
-// kept: the copy brought is current, so nothing newer can come.
+// While the server fails, the look-agains ask for the file again after waits of 5, 10, 20 s ..., one ask
+// each time although the decoder that reads it and the one that sizes it both want it; the failure is named
+// once. What it refuses as the server has it is kept: the copy brought is current, so nothing newer can come.
 TEST(RefusedDelivery, AsksOncePerLookAgainAndKeepsACurrentCopyRefused) {
     test::HeadlessSdl sdl{64, 64};
     {
@@ -139,11 +157,16 @@ TEST(RefusedDelivery, AsksOncePerLookAgainAndKeepsACurrentCopyRefused) {
         ASSERT_NO_FATAL_FAILURE(run.start({"--status", "500:/f/swap/"}, goodPng(run.scratch)));
         EXPECT_EQ(run.assets->loadNow(kPicture), nullptr);
         ASSERT_TRUE(waitFetchIdle(10s));
-        const size_t before = run.downloads();
-        EXPECT_EQ(before, 1u) << "brought in the background";
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(run.lookAgain(), nullptr);
-        EXPECT_GE(run.downloads(), before + 2) << "asked for again";
-        EXPECT_LE(run.downloads(), before + 6) << "at most twice a look-again";
+        EXPECT_EQ(run.downloads(), 1u) << "brought in the background";
+        std::vector<int> askedAt;  // seconds after the first ask
+        for (int second = 5; second <= 60; second += 5) {
+            const size_t before = run.downloads();
+            EXPECT_EQ(run.lookAgain(), nullptr);
+            EXPECT_LE(run.downloads(), before + 1) << "one ask at " << second << " s";
+            if (run.downloads() > before) askedAt.push_back(second);
+        }
+        EXPECT_EQ(askedAt, (std::vector<int>{5, 15, 35})) << ::testing::PrintToString(run.server->targets());
+        EXPECT_EQ(run.failureLines(), 1u);
         EXPECT_EQ(run.refusalLines(), 1u);
     }
     {
