@@ -50,7 +50,8 @@ const Item kItems[] = {
     {1012, 16, 1, 126, "고급 강화석", "高级强化石", "강화 재료", "强化材料", 0xFF5080C0u},
     {1013, 17, 1, 126, "최상급 강화석", "顶级强化石", "강화 재료", "强化材料", 0xFF2040A0u},
     {1144, 18, 1, 126, "환원석", "还原石", "100레벨 방어구를 환원해요", "还原百级防具", 0xFFC0A0E0u},
-    // What lies on the fake server's floor (item 1, beside the start) and what its monsters drop (2-4).
+    // What lies on the fake server's floor (item 1, beside the start) and what its monsters drop (2-4): the floor
+    // draws them by their ids, so each one's picture number is its id.
     {1, 1, 1, 0, "빛나는 파편", "发光碎片", "어딘가에 쓸 수 있을 것 같아요", "好像能派上用场", 0xFF70D0F0u},
     {2, 2, 1, 0, "낡은 톱니", "旧齿轮", "고물상이 사 가요", "可以卖给废品商", 0xFF8A7F70u},
     {3, 3, 1, 0, "구리 코일", "铜线圈", "고물상이 사 가요", "可以卖给废品商", 0xFFC87533u},
