@@ -166,8 +166,8 @@ int32_t durabilityGreenColumns(const test::HeadlessSdl& sdl, Rect cell) {
 // Potions, food and stones lie in stacks whose count sits at a cell's foot, where the durability bar goes, so what the
 // server's item table says of their durability decides whether a bar covers the count. Each bag cell is drawn as the
 // bag (56 units) and the shop's sell list (100 units) draw it, the slot and then the bar, from the records and the
-// item table the fake server sent: only the armour wears out. The server's table also names each item's picture,
-// over the content's: every stack must keep its own.
+// item table the fake server sent: only the armour wears out. The server's table also names each item's picture and
+// who may use it, over the content's: every stack must keep its own picture, and these items every class may use.
 TEST_F(InventoryPlay, StacksShowTheirOwnPicturesAndNoDurabilityBarOverTheirCounts) {
     fake.emplace(std::vector<std::string>{"--inventory", "wide"});
     ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
@@ -179,6 +179,7 @@ TEST_F(InventoryPlay, StacksShowTheirOwnPicturesAndNoDurabilityBarOverTheirCount
         ASSERT_NE(content.findItem(id), nullptr) << id;
         ASSERT_NE(g.data.findItem(id), nullptr) << id;
         EXPECT_EQ(g.data.findItem(id)->pic, content.findItem(id)->pic) << id;
+        EXPECT_EQ(g.data.findItem(id)->cls, 15) << id;
     }
     for (int32_t side : {56, 100}) {
         for (int32_t cell : {0, 1, 2, 3, 5, 6}) {

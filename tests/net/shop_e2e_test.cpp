@@ -1,5 +1,8 @@
 #include "LocalWorldFixture.h"
+#include "items/ItemTexts.h"
 #include "ui/WindowManager.h"
+
+#include <algorithm>
 
 #include <optional>
 
@@ -94,6 +97,44 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     clickAt(windowFrameLeft() + 835 + 50, 80);
     EXPECT_FALSE(g.items.shopWindow.open);
     EXPECT_TRUE(g.items.shopGoods.empty());
+}
+
+// The goods' popup names who may use each piece: the antidote and the whetstone, for every class, read "모든 직업"
+// in white, as the goods' item table says; the gauntlets name the fighter's class (the character's) in white, the
+// staff the psionic's in red. Each line is the one the popup of the selected cell draws; twelve goods to a page.
+TEST_F(ShopVisit, ThePopupNamesTheClassesOfEveryPiece) {
+    fake.emplace();
+    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+    g.sendChatLine("/shop");
+    ASSERT_TRUE(settle([&] { return g.items.shopWindow.open && g.items.shopGoods.size() == 13u; }));
+    worldFrame();
+    const std::string prefix = "사용 직업 : ";
+    struct Case {
+        size_t cell;
+        int32_t id;
+        std::string classes;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{0, 931, "모든 직업", tipcolour::white}, Case{1, 920, "격투", tipcolour::white},
+                          Case{2, 921, "사이오닉", tipcolour::deepRed}, Case{12, 932, "모든 직업", tipcolour::white}}) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(g.items.shopGoods.at(c.cell), c.id);
+        while (g.items.shopPage < static_cast<int32_t>(c.cell) / 12) {
+            clickAt(windowFrameLeft() + 520, 470);
+            worldFrame();
+        }
+        pickCell(static_cast<int32_t>(c.cell) % 12);
+        worldFrame();
+        ASSERT_TRUE(g.ui.itemTip.shown);
+        ASSERT_EQ(g.ui.itemTip.itemId, c.id);
+        TipLines lines;
+        g.itemDetailLines(c.id, nullptr, lines, 300, 15);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const TipLine& l) { return l.text.rfind(prefix, 0) == 0; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(line->text, prefix + c.classes);
+        EXPECT_EQ(line->colour, c.colour);
+    }
 }
 
 // On the wide protocol the sale's cell and the price lists' cells are u16; "/shop sell" opens on the sell tab.

@@ -4,6 +4,7 @@
 #include "control/PathFinder.h"
 #include "core/Entity.h"
 #include "net/Messages.h"
+#include "tools/fakegame/ItemTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,22 @@ TEST_F(WorldPlay, ClicksWalkTheCharacterAndFightAMonsterToItsEnd) {
 
     // 3. One entry, one gate line.
     EXPECT_EQ(logLines("[gate] ").size(), 1u);
+}
+
+// The floor item beside the entry comes with its item id as its look, and the world draws it with the picture of that
+// id: the item's own picture (the generator's body colour of item 1), the one its bag cell shows.
+TEST_F(WorldPlay, TheFloorItemBesideTheEntryLiesInItsOwnPicture) {
+    constexpr uint32_t floorItem = 4001, shardBody = 0xFF70D0F0u;
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
+    ASSERT_TRUE(playUntil([&] { return g.entities.count(floorItem) != 0; }, 5000));
+    EXPECT_EQ(g.entities.at(floorItem).lookId, static_cast<uint32_t>(fakegame::kEntryFloorItem));
+    // Nothing else on the screen has that colour; the picture is drawn 30 units wide.
+    const auto bodyPixels = [&] {
+        int n = 0;
+        for (uint32_t v : sdl.readPixels()) n += v == shardBody;
+        return n;
+    };
+    EXPECT_TRUE(playUntil([&] { return bodyPixels() > 300; }, 5000)) << bodyPixels();
 }
 
 // A window the view is drawn at more than the map's own size in, so the HD ground is not halved.

@@ -46,6 +46,21 @@ TEST_F(GeneratedLooks, TopExtentFromTheFramesFirstOpaqueRow) {
     EXPECT_EQ(assets.peekTexture("looks_hd/_player/000/idle/f020.png")->top, 80);
 }
 
+// A fallen character lies: each part's "dead" frames reach far less high over the foot than its standing ones.
+TEST_F(GeneratedLooks, AFallenCharacterLies) {
+    for (const char* part : {"000", "400", "710"}) {
+        int32_t height[2] = {};
+        for (const bool dead : {false, true})
+            ASSERT_TRUE(test::pumpUntil(assets, [&] {
+                bool done = true;
+                height[dead] = looks.playerVisualTop(assets, 0, part, 3, dead, done);
+                return done;
+            })) << part;
+        EXPECT_GT(height[0], 0) << part;
+        EXPECT_LT(height[1], height[0] / 2) << part;
+    }
+}
+
 TEST_F(GeneratedLooks, EveryPlayerActionHasFramesForEveryPart) {
     // What the pose rules ask of a player: the moving actions, both swings, the hit
     // reaction, the pick-up gesture, the cast and the suit pose.

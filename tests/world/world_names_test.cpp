@@ -4,11 +4,15 @@
 #include "tests/ui/kit_fixture.h"
 #include "combat/PsiNames.h"
 #include "world/NameLabels.h"
+#include "tools/fakegame/ItemTables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kovrane::test {
 namespace {
@@ -32,22 +36,53 @@ struct GeneratedData : KitFixture {
     }
 };
 
-// Every item id the fake server puts in the bag, wears, boosts with, lays on the floor or drops (tools/fakegame:
-// supplies, inventory pieces, the charm, the boosts' items, the floor item 1 and the drops 2-4) has a name and a
-// picture.
-TEST_F(GeneratedData, WhatTheFakeServerHandsOutHasANameAndAPicture) {
-    for (int32_t id : {1, 2, 3, 4, 901, 902, 903, 904, 905, 702, 910, 911}) {
-        const ItemInfo* info = game->data.findItem(id);
-        ASSERT_NE(info, nullptr) << id;
-        EXPECT_FALSE(info->name.empty()) << id;
-        EXPECT_FALSE(info->nameZh.empty()) << id;
-        EXPECT_NE(game->itemName(id), "#" + std::to_string(id));
-        EXPECT_NE(game->itemPicture("items/pic" + std::to_string(info->pic) + ".png"), nullptr) << id;
+// Every item the fake server names (tools/fakegame/ItemTables.h: its item tables' rows, the exchange's goods and
+// what lies on its floor) has a name and a picture in the generated world. A table row's picture is the content's,
+// so the bag shows the same picture before and after the table comes; a floor item is drawn by its id, which must
+// be its own picture.
+TEST_F(GeneratedData, WhatTheFakeServerNamesHasANameAndItsPicture) {
+    struct Named {
+        int32_t id, pic;  // pic -1: the content's own
+        const char* where;
+    };
+    std::vector<Named> named;
+    for (const auto& s : fakegame::kSupplies) named.push_back({s.id, s.pic, "supplies"});
+    for (const auto& p : fakegame::kPieces) named.push_back({p.id, p.pic, "inventory"});
+    for (const auto& j : fakegame::kJunk) named.push_back({j.id, j.pic, "bag tools"});
+    for (const auto& g : fakegame::kGoods) named.push_back({g.id, fakegame::goodsPicture(g.id), "shop"});
+    for (const auto& m : fakegame::kMarketItems) named.push_back({m.id, -1, "exchange"});
+    std::vector<int32_t> floor(std::begin(fakegame::kDropItems), std::end(fakegame::kDropItems));
+    floor.push_back(fakegame::kEntryFloorItem);
+    for (int32_t id : floor) named.push_back({id, id, "floor"});
+    ASSERT_GT(named.size(), 40u);
+    for (const Named& n : named) {
+        SCOPED_TRACE(std::string(n.where) + " item " + std::to_string(n.id));
+        const ItemInfo* info = game->data.findItem(n.id);
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(info->name.empty());
+        EXPECT_FALSE(info->nameZh.empty());
+        if (n.pic >= 0) {
+            EXPECT_EQ(info->pic, n.pic);
+        }
+        EXPECT_NE(game->itemPicture(itemPictureName(info->pic)), nullptr);
     }
     // A drop's label: the floor item's name is its id.
     EXPECT_EQ(game->itemName(2), "낡은 톱니");
     game->language = 1;
     EXPECT_EQ(game->itemName(4), "能量电池");
+}
+
+// Every item of the generated table has a picture of its own (none drawn for two items, none missing) and names the
+// classes that may use it, so that its popup's class line is never left empty.
+TEST_F(GeneratedData, EveryItemHasAPictureOfItsOwnAndItsClasses) {
+    ASSERT_GT(game->data.items.size(), 80u);
+    std::map<int32_t, int32_t> itemOfPicture;
+    for (const auto& [id, info] : game->data.items) {
+        EXPECT_NE(info.cls & 15, 0) << id;
+        EXPECT_NE(game->itemPicture(itemPictureName(info.pic)), nullptr) << id;
+        const auto [at, fresh] = itemOfPicture.emplace(info.pic, id);
+        EXPECT_TRUE(fresh) << "items " << at->second << " and " << id << " share picture " << info.pic;
+    }
 }
 
 // The blacksmith's dialogues the fake server answers with (tools/fakegame/Travel.cpp: the greeting, the grounds

@@ -149,8 +149,7 @@ int main(int argc, char** argv) {
         if (!kovrane::platform::copyFileIfMissing(from, to)) ++missing;
     }
     bool ok = writePicture(root + "/ui_new/mobile/panel.png", 64, 64, 0xFF203050u) &&
-              writePicture(root + "/ui_new/mobile/btn_normal.png", 96, 40, 0xFF3070C0u) &&
-              writePicture(root + "/items/pic1.png", 40, 40, 0xFFC08030u);
+              writePicture(root + "/ui_new/mobile/btn_normal.png", 96, 40, 0xFF3070C0u);
     if (!ok) {
         std::fprintf(stderr, "pictures could not be written: %s\n", SDL_GetError());
         return 1;

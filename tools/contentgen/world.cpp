@@ -229,6 +229,17 @@ void partFrame(const std::string& path, int size, int top, int left, int width, 
     ok = c.save(path) && ok;
 }
 
+// The same part of a fallen figure: the block laid down along the foot, as long as it stood tall and centred.
+void lyingPartFrame(const std::string& path, int size, int top, int width, uint32_t argb, int frame) {
+    const int length = size - top - 8;
+    const int left = (size - length) / 2;
+    Canvas c(size, size);
+    c.fill(0, 0, size, size, 0x00000000u);
+    c.fill(left, size - 8 - width, length, width, argb);
+    c.fill(left, size - 8 - width + frame % 4, 1, 1, 0xFFFFFFFFu);
+    ok = c.save(path) && ok;
+}
+
 // Every action a player's parts are drawn in, with its frames per direction as the
 // player folders' definitions below give them ("hit" and "pickup" take the default 4).
 // The pose rules ask for all of these; "cast" falls back to "idle", and "suit" has its own frames (combat_texts.cpp).
@@ -236,7 +247,7 @@ const std::pair<const char*, int> kPlayerActions[] = {{"idle", 4}, {"walk", 12},
                                                       {"attack2", 7}, {"hit", 4}, {"pickup", 4}, {"dead", 4}};
 
 // The first player folder's body ("000", first opaque row 40), armour ("400", row 52)
-// and weapon ("710", row 20) in every player action; the body's "idle" also at twice
+// and weapon ("710", row 20) in every player action, lying in "dead"; the body's "idle" also at twice
 // the size under looks_hd/ and, for its first frame, four times under looks_x4/.
 // The run frames lean forward in the second half of each stride, for the loading runner.
 void writePlayerParts(const std::string& root) {
@@ -252,7 +263,10 @@ void writePlayerParts(const std::string& root) {
             for (int f = 0; f < perDir * 8; ++f) {
                 const std::string tail = "/_player/" + std::string(p.key) + "/" + action + frameName("", f);
                 const int lean = run && f % 8 >= 4 ? 4 : 0;
-                partFrame(root + "/looks" + tail, 128, p.top, p.left + lean, p.width, p.colour, f, 1);
+                if (std::string(action) == "dead")
+                    lyingPartFrame(root + "/looks" + tail, 128, p.top, p.width, p.colour, f);
+                else
+                    partFrame(root + "/looks" + tail, 128, p.top, p.left + lean, p.width, p.colour, f, 1);
                 if (std::string(p.key) == "000" && std::string(action) == "idle")
                     partFrame(root + "/looks_hd" + tail, 256, p.top, p.left, p.width, p.colour, f, 2);
             }

@@ -11,6 +11,7 @@
 // Logged as "event bag list C N TOTAL", "event bag sold N TOTAL", "event bag protect|unprotect CELL".
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -24,16 +25,6 @@ namespace msg = kovrane::msg;
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 
-struct Junk {
-    int16_t id, pic;
-    int category;
-    uint32_t price;
-    int cells[3];
-};
-constexpr Junk kJunk[] = {
-    {940, 40, 0, 40, {8, 9, 10}},  // worn-out cloth
-    {941, 41, 1, 250, {11, 12, -1}},  // cracked gems
-};
 // Tools, sort, categories 0 and 1, refusal 4 names the shops, the storages sort.
 constexpr uint32_t kToolFeatures = 1u | 2u | 1u << 4 | 1u << 5 | 2u << 8 | 1u << 11;
 
@@ -128,6 +119,7 @@ void enterBagTools(Peer& peer, Session& s, const Options& o, std::vector<uint8_t
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, j.price);
         uint8_t bytes[14] = {};
+        bytes[1] = kEveryClass;
         bytes[6] = itemWeight(j.id);
         table.insert(table.end(), bytes, bytes + 14);
         for (int cell : j.cells)

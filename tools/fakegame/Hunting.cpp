@@ -4,12 +4,14 @@
 // goes into the bag (onto a stack of its kind), the money into the purse.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace fakegame {
@@ -72,7 +74,7 @@ void addHuntingMonsters(FakeWorld& w) {
 void dropLoot(Peer& peer, FakeWorld& w, const FakeEntity& monster, std::vector<uint8_t>& out) {
     gainExperience(peer, w, killExp, out);
     const uint32_t itemId = firstDropId + w.drops * 2;
-    const int32_t itemNumber = 2 + static_cast<int32_t>(w.drops % 3);
+    const int32_t itemNumber = kDropItems[w.drops % std::size(kDropItems)];
     const int32_t money = 100 + static_cast<int32_t>(w.drops % 5) * 50;
     ++w.drops;
     w.entities[itemId] = floorItem(itemId, itemNumber, monster.x + 1, monster.y, std::to_string(itemNumber));

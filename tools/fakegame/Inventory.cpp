@@ -4,6 +4,7 @@
 // announced with EventNotice 177 before its first message.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -18,20 +19,6 @@ using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
 
-// The scenario's own items: id, picture (the content's), wear, defence, the worn slot it goes to (-1 none), the bag
-// cell it starts in, count.
-struct Piece {
-    int16_t id, pic;
-    uint8_t wear;
-    int16_t defence;
-    int slot;
-    int cell;
-    int32_t count;
-};
-constexpr Piece kPieces[] = {
-    {910, 8, 3, 5, 1, 5, 1},   // leather armour, worn in slot 1
-    {911, 9, 0, 0, -1, 6, 7},  // plain stones: nothing to use them for
-};
 constexpr int64_t expandPrice = 1000;
 
 const Piece* pieceOf(int32_t id) {
@@ -227,6 +214,7 @@ void enterInventory(Peer& peer, Session& s, const Options& o, std::vector<uint8_
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
         bytes[0] = piece.wear;
+        bytes[1] = kEveryClass;
         bytes[6] = itemWeight(piece.id);
         table.insert(table.end(), bytes, bytes + 14);
         w.bag[piece.cell] = {piece.id, piece.count};

@@ -6,6 +6,7 @@
 // money shown always adds up.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -25,32 +26,6 @@ constexpr uint32_t shopNpc = 3001;  // the blacksmith of the world scenario
 constexpr uint32_t plainSalePrice = 5;
 constexpr int swordSlot = 4;
 constexpr uint32_t swordRepairCost = 120;
-
-// The goods: id, wear, class mask, level, base price, durability (0: bought by the stack), strength and dexterity
-// needed.
-struct Goods {
-    int16_t id;
-    uint8_t wear, cls;
-    int16_t level;
-    uint32_t price;
-    int16_t durability;
-    uint8_t needStr, needDex;
-};
-constexpr Goods kGoods[] = {
-    {931, 101, 0, 1, 15, 0, 0, 0},       // antidote: the stepper offers 100
-    {920, 1, 8, 5, 300, 100, 0, 0},      // fighter's gauntlets
-    {921, 1, 4, 5, 300, 100, 0, 0},      // apprentice's staff
-    {922, 1, 2, 20, 1200, 100, 30, 0},   // steel sword
-    {923, 1, 1, 5, 350, 100, 0, 0},      // training pistol
-    {924, 3, 15, 1, 150, 80, 0, 0},      // traveller's cloak, for every class
-    {925, 2, 8, 60, 9000, 100, 0, 0},    // legendary helmet: above the level and the money
-    {926, 5, 15, 3, 180, 80, 0, 0},      // leather boots
-    {927, 3, 4, 10, 700, 100, 0, 0},     // psionic robe
-    {928, 3, 8, 10, 700, 100, 0, 0},     // fighter's gi
-    {929, 1, 1, 30, 2500, 100, 0, 40},   // sniper rifle
-    {930, 7, 15, 1, 90, 60, 0, 0},       // iron ring
-    {932, 0, 0, 1, 40, 0, 0, 0},         // whetstone
-};
 
 const Goods* goodsOf(int32_t id) {
     for (const Goods& g : kGoods)
@@ -77,7 +52,7 @@ void sendGoodsTable(Peer& peer, std::vector<uint8_t>& out) {
     std::vector<uint8_t> table;
     packetPutU16(table, static_cast<uint16_t>(std::size(kGoods)));
     for (const Goods& g : kGoods) {
-        const int16_t words[12] = {g.id, static_cast<int16_t>(g.id - 895), g.level, 0, 0, g.durability, 0, 0, 0, 0, 0, 0};
+        const int16_t words[12] = {g.id, goodsPicture(g.id), g.level, 0, 0, g.durability, 0, 0, 0, 0, 0, 0};
         for (int16_t v : words) packetPutU16(table, static_cast<uint16_t>(v));
         packetPutU32(table, g.price);
         uint8_t bytes[14] = {};

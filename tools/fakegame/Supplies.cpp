@@ -3,6 +3,7 @@
 // to attack one monster by hand.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -16,25 +17,6 @@ namespace {
 using kovrane::packetPutU16;
 using kovrane::packetPutU32;
 namespace msg = kovrane::msg;
-
-
-// The supplies' item table: id, picture (the content's), HP, PP, stamina restored, count; the weapon is worn in
-// slot 4. The counts are what a hunter takes along for half an hour and more.
-struct Supply {
-    int16_t id, pic;
-    int16_t hp, pp, stamina;
-    uint8_t wear;
-    int32_t count;
-    int cell;
-};
-constexpr Supply kSupplies[] = {
-    {901, 2, 60, 0, 0, 101, 30, 0},   // small HP potion
-    {902, 3, 200, 0, 0, 101, 10, 1},  // big HP potion
-    {903, 4, 0, 40, 0, 101, 15, 2},   // PP potion
-    {904, 5, 0, 0, 30, 101, 10, 3},   // SP food
-    {905, 6, 0, 0, 0, 1, 1, -1},      // the worn sword
-    {702, 7, 0, 0, 0, 1, 1, -1},      // the worn charm, counted by its uses (Boosts.cpp)
-};
 
 const Supply* supplyOf(int32_t id) {
     for (const Supply& s : kSupplies)
@@ -93,6 +75,7 @@ void enterSupplies(Peer& peer, Session& s, std::vector<uint8_t>& out) {
         packetPutU32(table, 10);  // price
         uint8_t bytes[14] = {};
         bytes[0] = sup.wear;
+        bytes[1] = kEveryClass;
         bytes[6] = itemWeight(sup.id);
         table.insert(table.end(), bytes, bytes + 14);
         if (sup.cell >= 0) w.bag[sup.cell] = {sup.id, sup.count};

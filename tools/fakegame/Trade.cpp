@@ -19,6 +19,7 @@
 // and the timer), "/war end" ends it and pays the collected tax into the legion storage.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -42,46 +43,8 @@ const char* const moonLegion = "달빛";
 constexpr uint32_t moneyCap = 2100000000u;  // the most DN a purse or a price may hold
 constexpr int ticksPerSecond = 10;
 
-// --- the market's items: ids of the generated item table (tools/contentgen/items.cpp) ---
+// --- the market: its goods are kMarketItems (ItemTables.h) ---
 
-struct MarketItem {
-    int32_t id;
-    uint8_t category;  // 1 weapon, 2 armour, 3 accessory, 4 E-BODY and guardian, 5 potions and food, 6 other
-    int16_t level;
-    uint8_t classes;   // bit 8 >> class (class 0 fighter .. 3 gunner); 0 every class
-    uint32_t unitPrice;
-    int32_t stack;     // count of one listing
-    const char* name;
-    const char* nameZh;
-};
-constexpr MarketItem kMarketItems[] = {
-    {920, 1, 5, 8, 300, 1, "수련자 권갑", "修炼者拳套"},
-    {921, 1, 5, 4, 300, 1, "견습 지팡이", "见习法杖"},
-    {922, 1, 20, 2, 1200, 1, "강철 장검", "钢制长剑"},
-    {923, 1, 5, 1, 350, 1, "훈련용 권총", "训练手枪"},
-    {929, 1, 30, 1, 2500, 1, "저격 소총", "狙击步枪"},
-    {924, 2, 1, 15, 150, 1, "여행자 망토", "旅行者斗篷"},
-    {925, 2, 60, 8, 9000, 1, "전설의 투구", "传说头盔"},
-    {926, 2, 3, 15, 180, 1, "가죽 장화", "皮靴"},
-    {927, 2, 10, 4, 700, 1, "사이오닉 로브", "灵能长袍"},
-    {928, 2, 10, 8, 700, 1, "격투 도복", "格斗道服"},
-    {910, 2, 1, 0, 400, 1, "가죽 갑옷", "皮甲"},
-    {930, 3, 1, 15, 90, 1, "철 반지", "铁戒指"},
-    {702, 3, 1, 0, 600, 1, "행운의 부적", "幸运护符"},
-    {908, 4, 1, 0, 2000, 1, "E-BODY 베이스", "未鉴定机械身体"},
-    {987, 4, 1, 0, 3000, 1, "E-BODY 팔", "机械臂"},
-    {964, 4, 1, 0, 500, 5, "수호 결정", "守护结晶"},
-    {901, 5, 1, 0, 6, 20, "작은 HP 물약", "小HP药水"},
-    {902, 5, 1, 0, 20, 10, "큰 HP 물약", "大HP药水"},
-    {903, 5, 1, 0, 15, 10, "PP 물약", "PP药水"},
-    {904, 5, 1, 0, 12, 10, "말린 고기", "肉干"},
-    {931, 5, 1, 0, 15, 20, "해독제", "解毒剂"},
-    {911, 6, 1, 0, 2, 50, "돌멩이", "石头"},
-    {2, 6, 1, 0, 8, 10, "낡은 톱니", "旧齿轮"},
-    {4, 6, 1, 0, 30, 5, "에너지 셀", "能量电池"},
-    {845, 6, 1, 0, 100, 5, "하급 강화석", "初级强化石"},
-    {932, 6, 1, 0, 40, 3, "숫돌", "磨刀石"},
-};
 const char* const kSellers[] = {"Rowan", "Mira", "Sora", "하람", "별빛", "소금빵"};
 constexpr int marketListings = 52;
 constexpr int pageRows = 20;

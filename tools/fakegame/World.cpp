@@ -5,6 +5,7 @@
 // messages.
 
 #include "FakeGame.h"
+#include "ItemTables.h"
 
 #include "net/Messages.h"
 #include "net/Packet.h"
@@ -144,7 +145,7 @@ void addEntryEntities(FakeWorld& w, bool hunting, const std::string& name) {
     w.entities[2002] = entity(2002, 1, static_cast<int32_t>(2u | (1u << 28)), 28, 28, 50, "늑대|狼");
     w.entities[talkingMonsterId] = entity(talkingMonsterId, 1, 1, 34, 26, 50, "말하는 슬라임|会说话的史莱姆");
     w.entities[3001] = entity(3001, 2, 3, 26, 20, 1, "대장장이|铁匠");
-    w.entities[4001] = entity(4001, 3, 1, 31, 25, 1, "1:2");
+    w.entities[4001] = entity(4001, 3, kEntryFloorItem, 31, 25, 1, std::to_string(kEntryFloorItem) + ":2");
     w.entities[4002] = entity(4002, 3, -2, 29, 23, 1, "DN1500");
     if (hunting) addHuntingMonsters(w);
 }
