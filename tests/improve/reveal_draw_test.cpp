@@ -591,7 +591,9 @@ TEST_F(RevealPrimitiveTest, AGlowPieceIsAdditiveTintedAndKeepsItsAspect) {
     EXPECT_EQ(px(100, 121), argb(50, 50, 50));
     EXPECT_FALSE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "ray", 100, 100, 0, 0, 255, 0xFFFFFFFFu));
     EXPECT_FALSE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "missing", 100, 100, 40, 0, 255, 0xFFFFFFFFu));
-    SDL_Texture* t = game->ui.kit.texture("ray")->texture;
+    const Picture* ray = game->ui.kit.texture("ray");
+    ASSERT_NE(ray, nullptr);
+    SDL_Texture* t = ray->texture;
     uint8_t a = 0, r = 0, g = 0, b = 0;
     SDL_GetTextureAlphaMod(t, &a);
     SDL_GetTextureColorMod(t, &r, &g, &b);
