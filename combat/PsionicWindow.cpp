@@ -24,7 +24,6 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t psiRed = packTextColor(255, 120, 110);
 constexpr uint32_t psiDark = packTextColor(10, 30, 50);
 
 // The mode's list length.
@@ -222,7 +221,7 @@ void Game::drawPsionicWindow() {
         drawSkillSlot(id, Rect{cell.x + (cell.w - side) / 2, cell.y + top, side, side},
                       row && items.level < row->level);
         uint32_t colour = i == selected ? textGold : textWhite;
-        if (row && !canLearnPsionic(*row)) colour = psiRed;
+        if (row && !canLearnPsionic(*row)) colour = textRed;
         drawTextBlock(psiLabel(id), Rect{cell.x + 2, cell.y + top + side + 2, cell.w - 4, cell.y + cell.h - (cell.y + top + side + 2)},
                       15, colour, textAlignCentre, 2, 11);
         if (learn) continue;
@@ -258,11 +257,11 @@ void Game::drawPsionicWindow() {
         int32_t x = pane.x + 18;
         const int32_t y = pane.y + 126;
         auto part = [&](const std::string& s, uint32_t colour) { x += assets.drawText(s, x, y, colour, 17, false, true); };
-        part("Lv " + std::to_string(row->level), okLevel ? textWhite : psiRed);
+        part("Lv " + std::to_string(row->level), okLevel ? textWhite : textRed);
         part("  ·  ", textGrey);
-        part(pickLanguage(language, "경험 ", "经验 ") + std::to_string(row->combatXp), okXp ? textWhite : psiRed);
+        part(pickLanguage(language, "경험 ", "经验 ") + std::to_string(row->combatXp), okXp ? textWhite : textRed);
         part("  ·  ", textGrey);
-        part(withThousands(row->price) + " DN", okMoney ? textWhite : psiRed);
+        part(withThousands(row->price) + " DN", okMoney ? textWhite : textRed);
         const std::string pp = "PP " + std::to_string(ppCost);
         assets.drawText(pp, pane.x + pane.w - 18 - assets.measureText(pp, 14), y + 2, textWhite, 14, false, true);
     }
@@ -275,14 +274,14 @@ void Game::drawPsionicWindow() {
     std::vector<InfoCell> cells;
     if (learn) {
         cells.push_back({pickLanguage(language, "필요 레벨", "需要等级"), std::to_string(row->level),
-                         items.level >= row->level ? textWhite : psiRed});
+                         items.level >= row->level ? textWhite : textRed});
         cells.push_back({pickLanguage(language, "XP", "战斗经验"), std::to_string(row->combatXp),
-                         combat.combatXp >= row->combatXp ? textWhite : psiRed});
+                         combat.combatXp >= row->combatXp ? textWhite : textRed});
         cells.push_back({pickLanguage(language, "비용", "费用"), withThousands(row->price) + " DN",
-                         items.money >= row->price ? textWhite : psiRed});
+                         items.money >= row->price ? textWhite : textRed});
         cells.push_back({pickLanguage(language, "정신(PP)", "精神"), std::to_string(ppCost), textWhite});
     } else {
-        cells.push_back({pickLanguage(language, "정신(PP)", "精神"), std::to_string(ppCost), items.pp < ppCost ? psiRed : textWhite});
+        cells.push_back({pickLanguage(language, "정신(PP)", "精神"), std::to_string(ppCost), items.pp < ppCost ? textRed : textWhite});
         std::snprintf(text, sizeof text, "%.1f%s", own->cooldownMs / 1000.0, pickLanguage(language, "초", "秒"));
         cells.push_back({pickLanguage(language, "캐스팅 시간", "施放时间"), text, textWhite});
         if (own->range > 0)

@@ -128,7 +128,7 @@ void Game::drawCooldownOverlay(int32_t psionic, Rect icon, Rect button) {
     const Psionic* p = findPsionic(psionic);
     if (!p) return;
     const int32_t centreX = button.x + button.w / 2;
-    const TextColor warning{255, 120, 110, 255};
+    const TextColor warning = unpackTextColor(textRed);
     if (items.pp < p->ppCost) {
         drawPieSweep(renderer, icon, 1.0f, SDL_Color{10, 10, 30, 150});
         drawSkillText(assets, std::to_string(p->ppCost), centreX, button.y + button.h - 20, 13, warning);

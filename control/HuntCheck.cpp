@@ -1,5 +1,6 @@
 #include "control/HuntCheck.h"
 
+#include "assets/Text.h"
 #include "core/Clock.h"
 #include "core/Game.h"
 #include "hud/HudBanner.h"
@@ -16,7 +17,7 @@
 namespace kovrane {
 
 namespace {
-constexpr uint32_t bannerColour = 0xFF78DCFFu;  // (255, 220, 120), red lowest
+constexpr uint32_t bannerColour = packTextColor(255, 220, 120);
 constexpr int32_t bannerRows = 46;
 }  // namespace
 

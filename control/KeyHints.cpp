@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/HudRects.h"
 #include "ui/Metrics.h"
@@ -15,8 +16,8 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t hintColour = 0xE6EBEBEBu;   // (235, 235, 235, 230), red lowest
-constexpr uint32_t armedColour = 0xFF78D6FFu;  // (255, 214, 120, 255)
+constexpr uint32_t hintColour = packTextColor(235, 235, 235, 230);
+constexpr uint32_t armedColour = packTextColor(255, 214, 120);
 
 int32_t roundedTimes(int32_t v, float s) { return static_cast<int32_t>(std::lround(static_cast<float>(v) * s)); }
 

@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/Log.h"
 #include "hud/HudLayout.h"
+#include "ui/Widgets.h"
 
 #include <SDL.h>
 
@@ -51,8 +52,8 @@ bool createOutlineTextures(SDL_Renderer* r, PkOutline& o) {
 }
 
 // One layer of the bar: the picture cut to the fraction, else two flat colours.
-void drawHpBarFill(Game& g, const char* picture, float fraction, int32_t width, Rect rect, SDL_Color lower,
-                   SDL_Color upper) {
+void drawHpBarFill(Game& g, const char* picture, float fraction, int32_t width, Rect rect, uint32_t lowerColour,
+                   uint32_t upperColour) {
     if (width < 1) return;
     Picture* p = g.assets.texture(picture);
     if (p && p->texture) {
@@ -61,6 +62,7 @@ void drawHpBarFill(Game& g, const char* picture, float fraction, int32_t width, 
         return;
     }
     const int32_t u = 4 * rect.h / 10;
+    const TextColor lower = unpackTextColor(lowerColour), upper = unpackTextColor(upperColour);
     setDrawColor(g.renderer, upper.r, upper.g, upper.b, 255);
     const SDL_Rect top{rect.x, rect.y, width, u};
     frameRecord::fillRect(g.renderer, &top);
@@ -223,10 +225,10 @@ void Game::drawPkHpBar(int32_t id, float q, Rect rect, bool reset) {
     const int32_t mainWidth = static_cast<int32_t>(std::lround(rect.w * st.shown));
     const int32_t trailWidth = static_cast<int32_t>(std::lround(rect.w * st.trail));
     if (trailWidth > mainWidth)
-        drawHpBarFill(*this, "ui_new/mobile/pk_target_hp_dmg.png", st.trail, trailWidth, rect, {214, 204, 196, 255},
-                      {255, 246, 236, 255});
-    drawHpBarFill(*this, "ui_new/mobile/pk_target_hp.png", st.shown, mainWidth, rect, {210, 40, 36, 255},
-                  {255, 120, 110, 255});
+        drawHpBarFill(*this, "ui_new/mobile/pk_target_hp_dmg.png", st.trail, trailWidth, rect,
+                      packTextColor(214, 204, 196), packTextColor(255, 246, 236));
+    drawHpBarFill(*this, "ui_new/mobile/pk_target_hp.png", st.shown, mainWidth, rect,
+                  packTextColor(210, 40, 36), textRed);
 }
 
 // The PK target frame has no place on the screen in this build: each frame it only tells the

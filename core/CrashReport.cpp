@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <system_error>
@@ -38,6 +39,17 @@ namespace {
 
 std::shared_ptr<std::mutex> g_fileLock = std::make_shared<std::mutex>();
 std::shared_ptr<UploadDone> g_upload;  // the upload started by send, for finish
+
+// To standard error and to client.log: what became of a report is read in the log, not only on a console.
+void crashLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void crashLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = vformatCut(512, format, args);
+    va_end(args);
+    SDL_Log("%s", line.c_str());
+    logLine(line);
+}
 LinkMaker g_linkMaker;
 bool g_installed = false;
 
@@ -141,7 +153,7 @@ void install() {
     try {
         platform::startThread(watchdogLoop, Watchdog{}).detach();
     } catch (const std::system_error&) {
-        SDL_Log("[crash] the hang watchdog could not be started");
+        crashLog("[crash] the hang watchdog could not be started");
     }
 }
 
@@ -312,13 +324,13 @@ bool upload(CrashUploadJob& job) {
             link.close();
             removeIfUnchanged(job.crashFile, job.crashText, *job.files);
             removeIfUnchanged(job.hangFile, job.hangText, *job.files);
-            SDL_Log("[crash] the last run's report went to %s:%u (%zu bytes)", cleanForLog(address).c_str(),
-                    static_cast<unsigned>(job.port), job.report.size());
+            crashLog("[crash] the last run's report went to %s:%u (%zu bytes)", cleanForLog(address).c_str(),
+                     static_cast<unsigned>(job.port), job.report.size());
             return true;
         }
         link.close();
     }
-    SDL_Log("[crash] the last run's report could not be sent: kept for the next start");
+    crashLog("[crash] the last run's report could not be sent: kept for the next start");
     return false;
 }
 
@@ -351,7 +363,7 @@ void send(const std::string& host, uint16_t port, const std::vector<std::string>
         platform::startThread(uploadThread, std::move(job)).detach();
         g_upload = std::move(done);
     } catch (const std::system_error&) {
-        SDL_Log("[crash] the report upload could not be started: kept for the next start");
+        crashLog("[crash] the report upload could not be started: kept for the next start");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/Jitter.h"
 
+#include "assets/Text.h"
 #include "platform/Random.h"
 
 namespace kovrane {
@@ -46,7 +47,7 @@ void jitterRgb(uint8_t& r, uint8_t& g, uint8_t& b) {
 uint32_t jitterColor(uint32_t colour) {
     uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
     jitterRgb(r, g, b);
-    return (colour & 0xFF000000u) | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | r;
+    return packTextColor(r, g, b, static_cast<uint8_t>(colour >> 24));
 }
 
 }  // namespace kovrane

@@ -1,4 +1,5 @@
 #include "assets/Draw.h"
+#include "assets/Text.h"
 #include "core/Language.h"
 #include "core/Game.h"
 #include "hud/BuffChips.h"
@@ -97,7 +98,7 @@ void Game::drawBuffChip(const BuffChip& chip, Rect d, Rect tap, int32_t kind) {
         const bool round = psionic && kitStyle;
         Rect drawn = iconRect;
         if (round) {
-            drawRoundPicture(picture, iconRect, dark ? 0xFF505050u : hud::white);
+            drawRoundPicture(picture, iconRect, dark ? packTextColor(80, 80, 80) : hud::white);
         } else if (picture->width > 0 && picture->height > 0) {
             const float scale = std::min(static_cast<float>(iconRect.w) / static_cast<float>(picture->width),
                                          static_cast<float>(iconRect.h) / static_cast<float>(picture->height));
@@ -129,7 +130,7 @@ void Game::drawBuffChip(const BuffChip& chip, Rect d, Rect tap, int32_t kind) {
         if (ui.kit.find("hud_badge_dot")) {
             drawKitPiece("hud_badge_dot", Rect{d.x + d.w - 8, d.y - 4, 12, 12}, bright ? 255 : 150);
         } else {
-            TextStyle style = chipTextStyle(20, bright ? 0xFF232DFFu : 0xFF141996u);
+            TextStyle style = chipTextStyle(20, bright ? packTextColor(255, 45, 35) : packTextColor(150, 25, 20));
             style.fontKind = 3;
             style.outlineColor = TextColor{0, 0, 0, 255};
             assets.drawStyledText("!", d.x + d.w - 9, d.y - 9, style);

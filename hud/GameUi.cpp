@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/HudBanner.h"
 #include "hud/HudFrame.h"
@@ -14,9 +15,9 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t frameNoticeOutline = 0xFF0E0A0Au;  // (10, 10, 14)
-constexpr uint32_t frameNoticeGold = 0xFF66D9FFu;     // (255, 217, 102)
-constexpr uint32_t frameNoticeBack = 0xC8000000u;     // black at alpha 200
+constexpr uint32_t frameNoticeOutline = packTextColor(10, 10, 14);
+constexpr uint32_t frameNoticeGold = packTextColor(255, 217, 102);
+constexpr uint32_t frameNoticeBack = packTextColor(0, 0, 0, 200);
 
 }  // namespace
 

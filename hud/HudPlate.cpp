@@ -2,6 +2,7 @@
 // laid out in a 186 x 72 design space mapped onto the plate's current rectangle.
 
 #include "assets/Draw.h"
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/HudLayout.h"
 #include "hud/HudPieceRects.h"
@@ -72,7 +73,7 @@ bool Game::drawPlateHpBar(Rect rect, float fraction) {
     SDL_RenderGetClipRect(renderer, &saved);
     if (clipped && !SDL_IntersectRect(&empty, &saved, &empty)) return true;
     SDL_RenderSetClipRect(renderer, &empty);
-    ui.kit.draw("bar_hp", rect, 255, 0xFF2C2637u);  // (55, 38, 44)
+    ui.kit.draw("bar_hp", rect, 255, packTextColor(55, 38, 44));
     SDL_RenderSetClipRect(renderer, clipped ? &saved : nullptr);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "hud/HudWidgets.h"
 
 #include "assets/Draw.h"
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "hud/ItemTiles.h"
 #include "ui/Kit.h"
@@ -125,7 +126,7 @@ void Game::drawPsiIcon(int32_t id, Rect rect, bool dimmed) {
     const std::string number = std::to_string(id);
     Picture* picture = assets.textureNotUrgent("psi_round/psi" + number + ".png");
     if (!hasTexture(picture)) picture = itemPicture("psi/psi" + number + ".png");
-    drawRoundPicture(picture, rect, dimmed ? 0xFF464646u : hud::white);
+    drawRoundPicture(picture, rect, dimmed ? packTextColor(70, 70, 70) : hud::white);
 }
 
 void Game::drawPsiIconInset(int32_t id, Rect rect, bool dimmed) {
@@ -157,7 +158,7 @@ void Game::drawItemTile(const ItemRecord& r, Rect rect) {
         tile = hud::tileClass(info->pic);
     }
     if (tile == hud::TileClass::tile) {
-        drawRoundPicture(picture, rect, greyed ? 0xC85A5A5Au : hud::white);
+        drawRoundPicture(picture, rect, greyed ? packTextColor(90, 90, 90, 200) : hud::white);
         return;
     }
     const int32_t a = rect.w * 86 / 100;
@@ -193,7 +194,7 @@ void Game::drawHudButton(const std::string& piece, const std::string& icon, Rect
     if (!icon.empty()) {
         const int32_t v = rect.w * 9 / 16;
         const Rect square{rect.x + (rect.w - v) / 2, rect.y + (rect.h - v) / 2, v, v};
-        const uint32_t tint = selected && !kitHasPiece(ui.kit, "win_panel_glass") ? 0xFFA0E6FFu : hud::white;
+        const uint32_t tint = selected && !kitHasPiece(ui.kit, "win_panel_glass") ? packTextColor(255, 230, 160) : hud::white;
         if (drawSkinPiece(icon, square, dimmed ? 115 : 255, tint)) return;
     }
     const uint32_t colour = selected ? hud::gold : dimmed ? hud::grey : hud::lightBlue;

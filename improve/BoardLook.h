@@ -26,7 +26,7 @@ inline constexpr Rect boardSmallSocket(int32_t i) { return Rect{i < 2 ? 85 : 348
 inline constexpr uint32_t boardLabelColour = textGrey;
 inline constexpr uint32_t boardGoldColour = textGold;
 inline constexpr uint32_t boardHintColour = textPaleBlue;
-inline constexpr uint32_t boardErrorColour = packTextColor(255, 120, 110);
+inline constexpr uint32_t boardErrorColour = textRed;
 inline constexpr uint32_t boardIconNameColour = packTextColor(220, 225, 235);
 inline constexpr uint32_t boardPinkColour = packTextColor(255, 140, 220);
 

@@ -75,8 +75,8 @@ struct RevealReader {
         double c[3];
         for (size_t i = 0; i < 3; ++i)
             if (!arrayNumber(v[i], where + "[" + std::to_string(i) + "]", c[i])) return;
-        auto byte = [](double x) { return static_cast<uint32_t>(std::clamp(std::trunc(x), 0.0, 255.0)); };
-        target = revealRgb(byte(c[0]), byte(c[1]), byte(c[2]));
+        auto byte = [](double x) { return static_cast<uint8_t>(std::clamp(std::trunc(x), 0.0, 255.0)); };
+        target = packTextColor(byte(c[0]), byte(c[1]), byte(c[2]));
     }
     void readColor(const json& obj, const char* key, const std::string& where, uint32_t& target) {
         if (const json* v = member(obj, key)) readColorValue(*v, where, target);

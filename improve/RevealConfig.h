@@ -2,6 +2,8 @@
 // Tuning of the gacha reveal: timings, sizes, colours, kit pieces, effect numbers
 // and sounds, built-in defaults overridden by fx/gacha_reveal.json.
 
+#include "assets/Text.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
@@ -9,9 +11,6 @@
 #include <string>
 
 namespace kovrane {
-
-// Opaque colour, red in the lowest byte.
-constexpr uint32_t revealRgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
 
 // Per-grade tables are indexed by the effective grade 1..6; entry 0 stays unused.
 using RevealGradeFloats = std::array<float, 7>;
@@ -32,9 +31,10 @@ struct RevealConfig {
     int32_t glowEff = 13;
     float glowFps = 12;
     RevealGlow glow;
-    std::array<uint32_t, 7> gradeColors{0xFF000000u,          revealRgb(255, 255, 255), revealRgb(90, 220, 110),
-                                        revealRgb(80, 150, 255), revealRgb(255, 70, 60),  revealRgb(190, 90, 255),
-                                        revealRgb(255, 196, 70)};
+    std::array<uint32_t, 7> gradeColors{0xFF000000u,                packTextColor(255, 255, 255),
+                                        packTextColor(90, 220, 110), packTextColor(80, 150, 255),
+                                        packTextColor(255, 70, 60),  packTextColor(190, 90, 255),
+                                        packTextColor(255, 196, 70)};
 
     int32_t heroBurstEff = 216;
     float heroBurstFps = 20, heroBurstScale = 1.6f, heroBurst = 0.7f, heroShake = 0.35f;
@@ -71,7 +71,7 @@ struct RevealConfig {
                 soundShow = "EFFTRANS00003", soundStamp = "SelectCharChange", soundTick = "buttonsound";
 
     std::string standInCardBack = "win_panel", standInFrame = "hud_more_panel";
-    uint32_t standInCardBackTint = revealRgb(70, 80, 110);
+    uint32_t standInCardBackTint = packTextColor(70, 80, 110);
 };
 
 // Overrides cfg with the keys of doc (anything but an object changes nothing).

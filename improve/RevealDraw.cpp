@@ -22,18 +22,18 @@ namespace kovrane {
 namespace {
 
 constexpr float revealPi = 3.14159265f;
-constexpr uint32_t revealWhite = revealRgb(255, 255, 255);
+constexpr uint32_t revealWhite = packTextColor(255, 255, 255);
 constexpr int32_t revealButtonY = 554, revealButtonW = 220, revealButtonH = 60;
-constexpr uint32_t revealStatShadow = revealRgb(214, 228, 255);
+constexpr uint32_t revealStatShadow = packTextColor(214, 228, 255);
 
 // The stand-in frame's tint by effective grade.
 constexpr uint32_t revealFallbackFrameTint[7] = {revealWhite,
                                                  revealWhite,
-                                                 revealRgb(180, 255, 190),
-                                                 revealRgb(175, 205, 255),
-                                                 revealRgb(255, 170, 160),
-                                                 revealRgb(220, 175, 255),
-                                                 revealRgb(255, 215, 140)};
+                                                 packTextColor(180, 255, 190),
+                                                 packTextColor(175, 205, 255),
+                                                 packTextColor(255, 170, 160),
+                                                 packTextColor(220, 175, 255),
+                                                 packTextColor(255, 215, 140)};
 
 // Toward zero, and safe for values no int can hold.
 int32_t revealTrunc(float v) {
@@ -155,7 +155,7 @@ void drawRevealCard(Game& g, const RevealConfig& c, int32_t i, int32_t n, int32_
     g.drawTextFit(gradeName(e, zh), Rect{D.x + 8, D.y + 5, dw - 16, 22}, single ? 19 : 15, colour, 0, 11);
     if (card.isNew) {
         const int32_t nw = g.assets.measureText("NEW", 14);
-        g.assets.drawText("NEW", D.x + dw - nw - 8, D.y + 7, revealRgb(255, 210, 90), 14, false, true);
+        g.assets.drawText("NEW", D.x + dw - nw - 8, D.y + 7, packTextColor(255, 210, 90), 14, false, true);
     }
     if (single)
         g.drawTextFit(revealKindName(g, *kind), Rect{D.x + 6, D.y + dh - 38, dw - 12, 30}, 22, colour, 1, 11);
@@ -278,22 +278,22 @@ void drawRevealShowLook(Game& g, const RevealConfig& c, const TransformKind& kin
         g.softGlow(SX, 96, 320 * bs, 60 * bs, static_cast<float>(ba) * 130 / 255, revealWhite);
     }
     const bool myth = e == 6;
-    g.drawStyledLabel(gradeName(e, zh), 4, 66, myth ? revealRgb(255, 246, 200) : revealRgb(246, 222, 255),
-                      myth ? revealRgb(255, 168, 36) : revealRgb(176, 92, 255), 4, SX, titleY, bs, ba);
+    g.drawStyledLabel(gradeName(e, zh), 4, 66, myth ? packTextColor(255, 246, 200) : packTextColor(246, 222, 255),
+                      myth ? packTextColor(255, 168, 36) : packTextColor(176, 92, 255), 4, SX, titleY, bs, ba);
     if (gs.revealIsSynthesis != 0 && gs.synthesisOutcome == 1)
         g.drawTextFit(zh ? "合成成功!" : "합성 성공!", Rect{revealTrunc(SX) - 200, 22, 400, 30}, 22,
-                      revealWithAlpha(revealRgb(255, 210, 90), ba), 1, 12);
+                      revealWithAlpha(packTextColor(255, 210, 90), ba), 1, 12);
 
     const float nt = tt - 0.18f;
     if (nt >= 0) {
         const float ne = 1 - std::pow(1 - std::min(nt / 0.3f, 1.0f), 2.0f);
         const int32_t nameW =
-            g.drawStyledLabel(revealKindName(g, kind), 3, 36, revealRgb(255, 250, 235), revealRgb(255, 214, 120), 3, SX,
-                              534 - rowShift + sy + 22 * (1 - ne), 1, revealTrunc(255 * ne));
+            g.drawStyledLabel(revealKindName(g, kind), 3, 36, packTextColor(255, 250, 235), packTextColor(255, 214, 120),
+                              3, SX, 534 - rowShift + sy + 22 * (1 - ne), 1, revealTrunc(255 * ne));
         const float nn = nt - 0.22f;
         if (card.isNew && nn >= 0) {
             const float pn = std::min(nn / 0.35f, 1.0f);
-            g.drawStyledLabel("NEW", 4, 20, revealRgb(210, 255, 180), revealRgb(60, 210, 90), 2,
+            g.drawStyledLabel("NEW", 4, 20, packTextColor(210, 255, 180), packTextColor(60, 210, 90), 2,
                               SX + static_cast<float>(nameW) / 2 + 36, 524 - rowShift + sy,
                               1 + 0.7f * std::exp(-7 * pn) * std::cos(14 * pn),
                               revealTrunc(255 * std::min(nn / 0.08f, 1.0f)));
@@ -325,7 +325,7 @@ void drawRevealShowLook(Game& g, const RevealConfig& c, const TransformKind& kin
 
     if (tt > 1.6f)
         g.drawTextFit(zh ? "点击屏幕继续" : "화면을 누르면 계속", Rect{revealTrunc(SX) - 200, 612, 400, 22}, 15,
-                      revealWithAlpha(revealRgb(205, 208, 220), revealTrunc(140 + 90 * std::sin(4 * now))), 1, 12);
+                      revealWithAlpha(packTextColor(205, 208, 220), revealTrunc(140 + 90 * std::sin(4 * now))), 1, 12);
 }
 
 void drawRevealShow(Game& g, const RevealConfig& c, int32_t n, int32_t cx, float sx, float sy) {
@@ -658,8 +658,8 @@ void Game::drawReveal() {
         const bool ok = gs.synthesisOutcome == 1, zh = language == 1;
         const int32_t y0 = revealCardRect(0, 1).y;
         drawTextFit(ok ? (zh ? "合成成功!" : "합성 성공!") : (zh ? "合成失败 - 同等级" : "합성 실패 - 같은 등급"),
-                    Rect{cx - 260, y0 - 52, 520, 40}, 30, ok ? revealRgb(255, 210, 90) : revealRgb(138, 148, 163), 1,
-                    16);
+                    Rect{cx - 260, y0 - 52, 520, 40}, 30, ok ? packTextColor(255, 210, 90) : packTextColor(138, 148, 163),
+                    1, 16);
     }
 
     if (gs.showIndex >= 0)

@@ -19,7 +19,7 @@ inline constexpr uint32_t runeGold = packTextColor(255, 196, 70);
 inline constexpr uint32_t runePaleBlue = textPaleBlue;
 inline constexpr uint32_t runeGreyBlue = packTextColor(150, 165, 185);
 inline constexpr uint32_t runeRed = packTextColor(255, 110, 100);
-inline constexpr uint32_t runeGreen = packTextColor(130, 235, 140);
+inline constexpr uint32_t runeGreen = textGreen;
 inline constexpr uint32_t runeVioletBlue = packTextColor(140, 175, 255);
 
 template <class... Args>

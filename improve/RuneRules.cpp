@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "improve/Runes.h"
 #include "core/Language.h"
 #include "net/PacketReader.h"
@@ -97,11 +98,12 @@ uint32_t runeGradeColour(int32_t grade) {
     static constexpr uint8_t rgb[7][3] = {{150, 150, 150}, {230, 230, 230}, {94, 220, 106}, {79, 163, 255},
                                           {178, 107, 255}, {255, 154, 46},  {255, 64, 64}};
     const auto& c = rgb[std::clamp(grade, 1, 6)];
-    return 0xFF000000u | static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[0];
+    return packTextColor(c[0], c[1], c[2]);
 }
 
 uint32_t runeTypeColour(int32_t type) {
-    static constexpr uint32_t colours[3] = {0xFF3C46E6u, 0xFFF08246u, 0xFF64C846u};  // (230,70,60) (70,130,240) (70,200,100)
+    static constexpr uint32_t colours[3] = {packTextColor(230, 70, 60), packTextColor(70, 130, 240),
+                                            packTextColor(70, 200, 100)};
     return colours[std::clamp(type, 0, 2)];
 }
 

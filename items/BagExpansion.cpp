@@ -20,7 +20,7 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t bagExpandGuardMs = 4000;
-constexpr uint32_t bagShortColour = packTextColor(255, 120, 110);
+constexpr uint32_t bagShortColour = textRed;
 constexpr uint32_t bagWeightColours[3] = {textWhite, packTextColor(255, 177, 59), packTextColor(255, 59, 59)};
 
 Rect bagExpandButton(int32_t bx) { return Rect{bx + 227, 316, 153, 56}; }

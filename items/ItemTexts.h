@@ -19,7 +19,7 @@ using TipLines = std::vector<TipLine>;
 
 namespace tipcolour {
 inline constexpr uint32_t white = textWhite, lightBlue = textPaleBlue, grey = textGrey,
-                          red = packTextColor(255, 120, 110), gold = textGold, green = packTextColor(120, 230, 150),
+                          red = textRed, gold = textGold, green = packTextColor(120, 230, 150),
                           yellow = packTextColor(255, 255, 0);
 // The popup's own.
 inline constexpr uint32_t deepRed = packTextColor(255, 100, 100), cyan = packTextColor(0, 255, 246),

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t shopPageSize = 12;
 constexpr int32_t shopSellTab = 5, shopRepairTab = 6;
-constexpr uint32_t shopRed = packTextColor(255, 120, 110);
 constexpr uint32_t shopVeilColour = packTextColor(120, 0, 0, 70);
 
 const char* const shopTabLabels[7][2] = {{"전체", "全部"}, {"격투", "拳师"}, {"사이오닉", "法师"}, {"도검", "剑师"},
@@ -291,7 +290,7 @@ void Game::drawShop() {
             drawDurabilityBar(ui.kit, renderer, cell, data.findItem(r.itemId), r);
             if (e < wornSlots && r.itemId >= 0 && r.count > 0) drawEquippedMark(cell);
             const int64_t cost = shopTableValue(items.repairCosts, e);
-            assets.drawText(formatNumber(cost) + " DN", cell.x + 50, cell.y + 98, cost > items.money ? shopRed : textGold,
+            assets.drawText(formatNumber(cost) + " DN", cell.x + 50, cell.y + 98, cost > items.money ? textRed : textGold,
                             13, true, true);
         } else {
             drawItemSlot(cell, e, 0, selected);
@@ -299,7 +298,7 @@ void Game::drawShop() {
             if (!info) continue;
             const int64_t price = shopPrice(e);
             assets.drawText(formatNumber(price) + " DN", cell.x + 50, cell.y + 98,
-                            price > items.money ? shopRed : textGold, 13, true, true);
+                            price > items.money ? textRed : textGold, 13, true, true);
             if (shopVeiled(*info, buyer)) fillRectBlended(renderer, Rect{cell.x + 4, cell.y + 4, 92, 92}, shopVeilColour);
         }
     }
@@ -361,7 +360,7 @@ void Game::drawShop() {
             button(action, tab == shopSellTab ? pickLanguage(language, "팔기", "卖出") : pickLanguage(language, "사기", "购买"),
                    affordable);
         }
-        if (!affordable) assets.drawText(pickLanguage(language, "DN 부족", "DN不足"), x0 + 114, 414, shopRed, 15, true, true);
+        if (!affordable) assets.drawText(pickLanguage(language, "DN 부족", "DN不足"), x0 + 114, 414, textRed, 15, true, true);
     }
     drawMoney(x0 + 114, 102, 16, 1, 228, true, pickLanguage(language, "가진 돈", "金钱"));
 

@@ -225,7 +225,7 @@ void Game::drawLoginScene() {
             if (!e->underInspection)
                 drawAvatarPreview(e->appearance, c, 470, 3.4f, e->partValues.data(), false);
             assets.drawText(e->name, c, 486, gold, 22, true, true);
-            if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, packTextColor(255, 120, 110), 30, true, false);
+            if (e->underInspection) assets.drawText(zh ? "检查中" : "점검 중", c, 300, textRed, 30, true, false);
         }
         if (n > 1) {
             arrowButton(Rect{c - 170, 486, 56, 64}, false);
@@ -317,7 +317,7 @@ void Game::drawLoginScene() {
         button(Rect{W - 300, 483, 166, 46}, zh ? "创建" : "만들기", true);
     }
     if (!statusText.empty())
-        assets.drawText(statusText, W / 2, screen == 0 ? 560 : 606, packTextColor(255, 120, 110), 22, true, true);
+        assets.drawText(statusText, W / 2, screen == 0 ? 560 : 606, textRed, 22, true, true);
 }
 
 }  // namespace kovrane

@@ -348,7 +348,7 @@ void Game::drawServerSelect() {
         message = tr3(*this, "서버가 붐벼요. 잠시 뒤에 다시 해 주세요", "服务器繁忙，请稍后再试", "服務器繁忙，請稍後再試");
     if (!message.empty())
         drawTextFit(message, Rect{ScreenMetrics::safeLeft, 556, W - ScreenMetrics::safeLeft - ScreenMetrics::safeRight, 34},
-                    22, packTextColor(255, 120, 110), 1, 14);
+                    22, textRed, 1, 14);
 }
 
 void Game::drawServerChip() {

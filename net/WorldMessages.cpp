@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "combat/HitFeel.h"
 #include "core/Language.h"
 #include "content/Content.h"
@@ -207,7 +208,7 @@ void Game::onAttackNotice(PacketReader& r) {
         if (flags & (flagSpecial | flagPopupOnly)) {
             showHitPopups(attacker, target, amount, flags);
         } else if (miss) {
-            addFloatingText(target, "MISS", 0xFFD2C8C8u, 18);  // (200, 200, 210)
+            addFloatingText(target, "MISS", packTextColor(200, 200, 210), 18);
             HitFeel::spawnNumber(*this, combat.floatingTexts.back(), 7, 0);
         }
     }

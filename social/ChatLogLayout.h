@@ -3,6 +3,7 @@
 // frame lists, the scroll arithmetic, what a tap on its buttons means, the line a tap box names
 // and the translation report's payload. No window needed.
 
+#include "assets/Text.h"
 #include "core/Notices.h"
 #include "hud/HudChat.h"
 #include "social/ChatLogTap.h"
@@ -21,7 +22,7 @@ inline constexpr int32_t chatLogWrapWidth = 632;  // the rows panel's width less
 inline constexpr int32_t chatLogTextSize = 17;
 inline constexpr int32_t chatLogPageStep = 375;  // the older and newer buttons move 15 rows
 inline constexpr int32_t chatLogHintHeight = 22;
-inline constexpr uint32_t chatLogLinkColour = 0xFF5AC8FFu;  // (255, 200, 90), red lowest
+inline constexpr uint32_t chatLogLinkColour = packTextColor(255, 200, 90);
 
 // Left edge of the 760-wide window centred in a view of that width.
 int32_t chatLogLeft(int32_t viewWidth);

@@ -45,7 +45,7 @@ uint32_t chatSenderColour(const std::string& sender) {
         uint32_t colour;
     };
     static constexpr std::array<Tag, 4> tags{{
-        {"[버디]", "[队伍]", packTextColor(130, 235, 140)},
+        {"[버디]", "[队伍]", textGreen},
         {"[길드]", "[军团]", packTextColor(255, 170, 70)},
         {"[외침]", "[呐喊]", packTextColor(120, 220, 255)},
         {"[귓속말", "[密语", packTextColor(255, 150, 220)},  // received and sent whispers alike

@@ -20,7 +20,6 @@ namespace kovrane {
 namespace {
 
 constexpr uint32_t guildOrange = packTextColor(255, 170, 70);
-constexpr uint32_t guildRed = packTextColor(255, 120, 110);
 constexpr uint32_t guildOnline = packTextColor(90, 220, 110);
 constexpr uint32_t guildOffline = packTextColor(90, 96, 104);
 
@@ -196,7 +195,7 @@ void Game::drawGuildCreate() {
     std::snprintf(cost, sizeof cost, pickLanguage(lang, "비용 %s DN  (지금 %s DN)", "费用 %s DN（现有 %s DN）"),
                   formatNumber(s.guildCreateCost).c_str(),
                   formatNumber(items.money).c_str());
-    assets.drawText(cost, L + 568, 398, items.money >= s.guildCreateCost ? textGold : guildRed, 17, true, true);
+    assets.drawText(cost, L + 568, 398, items.money >= s.guildCreateCost ? textGold : textRed, 17, true, true);
     button(guildCreateOkRect(w), pickLanguage(lang, "만들기", "建立"), !s.guildNameField.text.empty());
     button(guildCreateCancelRect(w), pickLanguage(lang, "취소", "取消"), false);
 }

@@ -140,7 +140,7 @@ void Game::appendGuildLabel(int32_t id, std::vector<LabelRow>& rows, uint32_t& c
     auto it = social.guildTags.find(id);
     if (it == social.guildTags.end()) return;
     const GuildTag& tag = it->second;
-    if (tag.highlight && id != ownId) colour = packTextColor(130, 235, 140);
+    if (tag.highlight && id != ownId) colour = textGreen;
     if (tag.guildId != 0 && !tag.guildName.empty())
         rows.push_back(LabelRow{"[" + tag.guildName + "]",
                                 tag.rank == 2 ? textGold : packTextColor(255, 170, 70)});

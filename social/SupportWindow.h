@@ -30,7 +30,7 @@ inline constexpr float supportToastSeconds = 4;
 // Colours, red lowest.
 inline constexpr uint32_t supportGrey = textGrey;
 inline constexpr uint32_t supportRed = packTextColor(255, 110, 100);
-inline constexpr uint32_t supportGreen = packTextColor(130, 235, 140);
+inline constexpr uint32_t supportGreen = textGreen;
 inline constexpr uint32_t supportLightBlue = textPaleBlue;
 inline constexpr uint32_t supportWhite = packTextColor(255, 255, 255);
 

@@ -1,3 +1,4 @@
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "net/PacketReader.h"
 #include "trade/FortressState.h"
@@ -143,7 +144,7 @@ void Game::drawFortressBanner() {
     const Rect rect{hud::bannerCenterX() - w / 2, hud::bannerBottom() + 32, w, 32};
     UiFadeScope fade(*this, rect);
     panel(rect);
-    const uint32_t colour = 255u | 205u << 8 | 60u << 16 | static_cast<uint32_t>(alpha * 255) << 24;
+    const uint32_t colour = packTextColor(255, 205, 60, static_cast<uint8_t>(alpha * 255));
     assets.drawText(banner->text, hud::bannerCenterX(), hud::bannerBottom() + 37, colour, 18, true, true);
 }
 

@@ -130,7 +130,6 @@ namespace {
 
 constexpr uint32_t mailYellow = packTextColor(255, 210, 90);
 constexpr uint32_t mailNearWhite = packTextColor(244, 247, 250);
-constexpr uint32_t mailGreen = packTextColor(130, 235, 140);
 
 void drawMailList(Game& g) {
     Mailbox& m = g.trade.mail;
@@ -149,7 +148,7 @@ void drawMailList(Game& g) {
         g.drawTextShrunk(e.sender, 77, y, 281, 18, e.read ? textGrey : textWhite, 13);
         g.assets.drawText(formatPostTime(e.time), 77, y + 30, textGrey, 14);
         if (e.hasAttachment) drawTextRightAligned(g.assets, pickLanguage(g.language, "[물건]", "[附件]"), 428, y, textGold, 15);
-        if (!e.read) drawTextRightAligned(g.assets, pickLanguage(g.language, "새 우편", "新"), 428, y + 30, mailGreen, 14);
+        if (!e.read) drawTextRightAligned(g.assets, pickLanguage(g.language, "새 우편", "新"), 428, y + 30, textGreen, 14);
     }
     if (m.entries.empty()) g.assets.drawText(pickLanguage(g.language, "우편이 없어요", "没有邮件"), 252, 204, textGrey, 18, true);
     g.button(mailPrevRect(), pickLanguage(g.language, "이전", "上页"), false);

@@ -110,7 +110,7 @@ void Game::drawSharedStorage() {
     const int32_t open = sharedStorageOpenCells(s.size);
     const int32_t used = sharedStorageUsedCells(s, open);
     assets.drawText(formatText("%d / %d", used, open), 252, 482,
-                    used < open ? textGrey : packTextColor(255, 120, 110), 15, true);
+                    used < open ? textGrey : textRed, 15, true);
     assets.drawText(formatText(pickLanguage(language, "창고 돈 %s DN", "仓库DN %s"), moneyText(s.dn).c_str()), 79, 530,
                     textGold, 17);
     drawSortButton(2, sharedSortRect());

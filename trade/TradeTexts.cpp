@@ -1,19 +1,13 @@
 #include "trade/TradeTexts.h"
 
 #include "core/Game.h"
-#include "assets/TextFit.h"
+#include "core/Notices.h"
 #include "ui/ValueWidgets.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace kovrane {
-
-std::string cutText(std::string text, size_t maxBytes) {
-    // Cut before the character that holds the first byte past the limit.
-    if (text.size() > maxBytes) text.resize(prevCharStart(text, maxBytes + 1));
-    return text;
-}
 
 std::string formatText(const char* format, ...) {
     va_list args;
@@ -30,7 +24,7 @@ std::string formatText(const char* format, ...) {
         text.resize(static_cast<size_t>(length));
     }
     va_end(again);
-    return cutText(std::move(text), 511);
+    return cutUtf8(std::move(text), 511);
 }
 
 std::string fillText(const char* format, const std::vector<std::string>& args, size_t maxBytes) {
@@ -48,7 +42,7 @@ std::string fillText(const char* format, const std::vector<std::string>& args, s
             out += *p;
         }
     }
-    return cutText(std::move(out), maxBytes);
+    return cutUtf8(std::move(out), maxBytes);
 }
 
 // The grouping is the money widgets' one: every DN amount reads the same.

@@ -10,11 +10,8 @@
 
 namespace kovrane {
 
-// printf into a 512-byte buffer: at most 511 bytes, cut before a character the cut would split.
+// printf into a 512-byte buffer: at most 511 bytes, cut before a character the cut would split (cutUtf8).
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Keeps at most maxBytes bytes of UTF-8 text, never ending inside a character.
-std::string cutText(std::string text, size_t maxBytes);
 
 // Fills a table text's %s and %d, in order, from ready-made argument texts ("%%" is a percent sign).
 // The arguments are never read as formats, so a name holding "%s" stays as it is.

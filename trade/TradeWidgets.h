@@ -14,7 +14,7 @@ struct Assets;
 
 namespace tradecolour {
 inline constexpr uint32_t gold = textGold, paleBlue = textPaleBlue, grey = textGrey,
-                          red = packTextColor(255, 120, 110), green = packTextColor(130, 235, 140), white = textWhite;
+                          red = textRed, green = textGreen, white = textWhite;
 }  // namespace tradecolour
 
 // Draws the text with its right end at rightX (shadow on) and returns its width.

@@ -23,7 +23,6 @@ namespace {
 constexpr uint32_t dailyWhite = textWhite;
 constexpr uint32_t dailyGrey = textPlaceholder;
 constexpr uint32_t dailyGold = textGold;
-constexpr uint32_t dailyGreen = packTextColor(130, 235, 140);
 constexpr uint32_t dailyLight = textPaleBlue;
 
 DailyFrame currentDailyFrame() { return dailyFrame(safeLeftEdge(), safeRightEdge()); }
@@ -120,7 +119,7 @@ void drawDailyTask(Game& g, const DailyTask& task, Rect row) {
     std::snprintf(progress, sizeof progress, "%d/%d", task.progress, task.goal);
     const int32_t progressWidth = g.assets.measureText(progress, 15);
     g.assets.drawText(progress, right - pointsWidth - progressWidth - 14, row.y + (row.h - 19) / 2,
-                      task.done ? dailyGreen : dailyLight, 15, false, true);
+                      task.done ? textGreen : dailyLight, 15, false, true);
     g.drawTextFit(task.text, Rect{row.x + 46, row.y, right - progressWidth - pointsWidth - row.x - 70, row.h}, 16,
                   task.done ? dailyGrey : dailyWhite, textAlignLeft, 11);
     if (go) g.windowButton(dailyGoRect(row), pickLanguage(g.language, "가기", "前往"), true, true);
@@ -131,7 +130,7 @@ void drawTasksTab(Game& g, const DailyFrame& f) {
     const Rect bar = dailyPointsBarRect(f);
     g.drawGauge(bar, dailyPointsFraction(d), dailyGold);
     g.assets.drawText(std::to_string(d.points) + " / " + std::to_string(d.pointsMax), bar.x + bar.w + 22,
-                      bar.y + (bar.h - 22) / 2, d.points < d.pointsMax ? dailyWhite : dailyGreen, 20, false, true);
+                      bar.y + (bar.h - 22) / 2, d.points < d.pointsMax ? dailyWhite : textGreen, 20, false, true);
     g.assets.drawText("0", bar.x - 4, bar.y + bar.h + 6, dailyGrey, 13, false, true);
     for (const DailyBox& box : d.boxes) drawDailyBox(g, box, dailyBoxRect(f, box.threshold, d.pointsMax), bar);
     const size_t tasks = std::min<size_t>(d.tasks.size(), dailyMaxTasks);

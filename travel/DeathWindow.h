@@ -2,7 +2,7 @@
 // The death window's anchors and texts as plain functions; the window is Game::drawRevive and the per-frame
 // closing of windows while dead is Game::tickDeath (travel/DeathWindow.cpp).
 
-#include "assets/Text.h"
+#include "ui/Widgets.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ ReviveAnchors reviveAnchorsFor(float pixelHeight, float ownY, float cameraY, flo
 // The visual size used while the own character is not in view.
 inline constexpr float reviveUnseenSize = 120;
 
-inline constexpr uint32_t reviveTitleColour = packTextColor(255, 120, 110);
+inline constexpr uint32_t reviveTitleColour = textRed;
 inline constexpr int32_t reviveTitleSize = 22;
 inline constexpr int32_t reviveTitleMargin = 60;
 

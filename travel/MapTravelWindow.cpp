@@ -20,10 +20,9 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t mtwRgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
-constexpr uint32_t mtNearWhite = mtwRgb(244, 247, 250), mtGoldText = mtwRgb(255, 210, 90),
-                   mtLightBlue = mtwRgb(143, 203, 255), mtGreyText = mtwRgb(138, 148, 163),
-                   mtRedText = mtwRgb(255, 77, 94), mtGreenText = mtwRgb(124, 242, 154);
+constexpr uint32_t mtNearWhite = packTextColor(244, 247, 250), mtGoldText = packTextColor(255, 210, 90),
+                   mtLightBlue = packTextColor(143, 203, 255), mtGreyText = packTextColor(138, 148, 163),
+                   mtRedText = packTextColor(255, 77, 94), mtGreenText = packTextColor(124, 242, 154);
 
 
 Picture* mtwKitPicture(Game& g, const char* file) { return g.assets.texture(std::string(mapKitPrefix) + file, false); }

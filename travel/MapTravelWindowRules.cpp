@@ -1,5 +1,7 @@
 #include "travel/MapTravelWindow.h"
 
+#include "assets/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,9 +11,9 @@ namespace kovrane {
 
 namespace {
 
-constexpr uint32_t mtwGreen = 124u | 242u << 8 | 154u << 16 | 0xFF000000u;
-constexpr uint32_t mtwGrey = 138u | 148u << 8 | 163u << 16 | 0xFF000000u;
-constexpr uint32_t mtwGold = 255u | 210u << 8 | 90u << 16 | 0xFF000000u;
+constexpr uint32_t mtwGreen = packTextColor(124, 242, 154);
+constexpr uint32_t mtwGrey = packTextColor(138, 148, 163);
+constexpr uint32_t mtwGold = packTextColor(255, 210, 90);
 
 constexpr int32_t mtwHeaderHeight = 52, mtwHeaderStep = 58;
 constexpr int32_t mtwGroundIndent = 10, mtwGroundHeight = 62, mtwGroundStep = 68;

@@ -2,6 +2,7 @@
 
 #include "assets/Assets.h"
 #include "assets/Draw.h"
+#include "assets/Text.h"
 #include "core/Game.h"
 #include "ui/Fill.h"
 #include "ui/Metrics.h"
@@ -117,7 +118,7 @@ void Game::drawMapWindow() {
         const float scale = overviewScale(worldfiles::loadJsonOrMissing(assets, overviewJsonName(mapId)));
         const Rect square =
             overviewSquareRect(at, fit, scale, ownX, ownY, world.map.originX, world.map.originY);
-        fillRectBlended(renderer, square, 0xFF73FF4Cu);  // (76, 255, 115)
+        fillRectBlended(renderer, square, packTextColor(76, 255, 115));
     }
     assets.drawText(overviewLine(mapId, ownX, ownY, chinese), overviewLeft(width) + 210, 547, 0xFFFFFFFFu, 18,
                     false, true);

@@ -390,7 +390,7 @@ void Game::drawExpandPanel(Rect P) {
         refusal = chinese ? "仅团长 · 副团长可扩展" : "군단장 · 부군단장만 가능";
     else if (funds < size->expandPrice)
         refusal = legion ? (chinese ? "军团资金不足" : "군단 자금 부족") : (chinese ? "DN不足" : "DN 부족");
-    if (refusal) assets.drawText(refusal, cx, P.y + 270, packTextColor(255, 120, 110), 15, true, true);
+    if (refusal) assets.drawText(refusal, cx, P.y + 270, textRed, 15, true, true);
 
     button(expandCancelRect(P), chinese ? "取消" : "취소", false);
     const Rect expand = expandButtonRect(P);

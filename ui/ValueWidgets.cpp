@@ -183,7 +183,7 @@ int32_t Game::drawMoney(int32_t x, int32_t y, int32_t size, int32_t align, int32
 
 void Game::drawPagePill(Rect rect) {
     if (!ui.kit.draw("win_page_pill", rect)) {
-        fillRectBlended(renderer, rect, 0xAA000000u | 22u << 16 | 12u << 8 | 6u);
+        fillRectBlended(renderer, rect, packTextColor(6, 12, 22, 0xAA));
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         setDrawColor(renderer, 90, 120, 150, 200);
         SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
@@ -191,7 +191,7 @@ void Game::drawPagePill(Rect rect) {
     }
     int32_t usable = items.usableBagCells();
     int32_t used = occupiedBagCells();
-    uint32_t colour = used >= usable ? (0xFF000000u | 110u << 16 | 120u << 8 | 255u) : 0xFFFFFFFFu;
+    uint32_t colour = used >= usable ? textRed : textWhite;
     assets.drawText(std::to_string(used) + "/" + std::to_string(usable), rect.x + rect.w / 2,
                     rect.y + (rect.h - 21) / 2, colour, 16, true, true);
 }

@@ -20,6 +20,8 @@ inline constexpr uint32_t textDarkBrown = packTextColor(46, 30, 8);
 inline constexpr uint32_t textGrey = packTextColor(178, 188, 202);
 inline constexpr uint32_t textPlaceholder = packTextColor(150, 170, 190);
 inline constexpr uint32_t textWhite = packTextColor(255, 255, 255);
+inline constexpr uint32_t textRed = packTextColor(255, 120, 110);    // warnings and errors
+inline constexpr uint32_t textGreen = packTextColor(130, 235, 140);
 
 // The stat bars by kind: 0 HP, 1 PP, 2 EXP, 3 SP.
 inline constexpr std::array<const char*, 4> statBarPieces = {"hud_bar_hp", "hud_bar_pp", "hud_exp_line",

@@ -1,5 +1,6 @@
 #include "world/NameLabels.h"
 
+#include "assets/Text.h"
 #include "items/ItemGrade.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ uint32_t floorItemColour(const std::string& text, bool isTarget, const std::func
         g = std::max(g - 20, 0);
         b = std::max(b - 20, 0);
     }
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | 0xFF000000u;
+    return packTextColor(r, g, b);
 }
 
 std::string moneyAmountText(const std::string& label) { return label.size() >= 2 ? label.substr(2) : std::string(); }

@@ -115,6 +115,7 @@ TEST(GameData, ItemsWithDefaultsAltAndWrongTypes) {
     EXPECT_EQ(odd->name, "");
     EXPECT_EQ(odd->altWear, -1);
 
+    ASSERT_TRUE(d.findItem(13));
     EXPECT_EQ(d.findItem(13)->altWear, -1);
     EXPECT_EQ(d.findItem(13)->altPic, 7);
     EXPECT_EQ(d.findItem(99), nullptr);

@@ -3,6 +3,7 @@
 #include "content/Listing.h"
 #include "content/OnDemand.h"
 #include "content/Module.h"
+#include "tests/support/Found.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,11 @@ TEST(ContentListing, LineRules) {
     auto l = parseListing("ui", text);
     ASSERT_EQ(l->files.size(), 4u);
     EXPECT_EQ(l->files[0].first, "a.png");
-    EXPECT_EQ(l->find("a.png")->size, 4);
-    EXPECT_EQ(l->find("a.png")->time, 9);
-    EXPECT_EQ(l->find("b.png")->size, 10);
-    EXPECT_EQ(l->find("b.png")->time, 5);
-    EXPECT_EQ(l->find("max")->size, 67108864);
+    EXPECT_EQ(test::found(l->find("a.png"), "a.png").size, 4);
+    EXPECT_EQ(test::found(l->find("a.png"), "a.png").time, 9);
+    EXPECT_EQ(test::found(l->find("b.png"), "b.png").size, 10);
+    EXPECT_EQ(test::found(l->find("b.png"), "b.png").time, 5);
+    EXPECT_EQ(test::found(l->find("max"), "max").size, 67108864);
     EXPECT_NE(l->find(std::string(255, 'm')), nullptr);
     EXPECT_EQ(l->total, 1234 + 10 + 2 + 67108864 + 4);
     // One log line per left-out line with two TABs; none for the others.
@@ -77,8 +78,10 @@ TEST(ContentListing, FromTheIndexWithoutARequest) {
     setCurrentIndex(index);
     auto ui = listing("ui");
     ASSERT_TRUE(ui);
-    EXPECT_EQ(ui->find("a.png")->size, 5);
-    EXPECT_EQ(listing("")->find("items.json")->size, 2);
+    EXPECT_EQ(test::found(ui->find("a.png"), "a.png").size, 5);
+    auto root = listing("");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(test::found(root->find("items.json"), "items.json").size, 2);
     auto missing = listing("not/listed");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->total, 0);

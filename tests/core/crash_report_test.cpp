@@ -313,8 +313,10 @@ TEST_F(CrashFiles, TriesEveryAddressInOrderUntilOneKeepsTheLink) {
     EXPECT_EQ(servers.closed, 2);
     EXPECT_FALSE(platform::fileExists(dir.file("crash.txt")));
     EXPECT_FALSE(platform::fileExists(dir.file("hang.txt")));
-    EXPECT_EQ(log.taken(), std::vector<std::string>{"[crash] the last run's report went to spare2.test:7777 (" +
-                                                    std::to_string(report.size()) + " bytes)"});
+    const std::string line = "[crash] the last run's report went to spare2.test:7777 (" +
+                             std::to_string(report.size()) + " bytes)";
+    EXPECT_EQ(log.taken(), std::vector<std::string>{line});
+    EXPECT_EQ(dir.read("client.log"), line + "\n") << "the client's log says it too";
 }
 
 TEST_F(CrashFiles, WhenNoServerTakesItTheFilesStay) {
@@ -328,8 +330,9 @@ TEST_F(CrashFiles, WhenNoServerTakesItTheFilesStay) {
     EXPECT_EQ(servers.connects.size(), 3u);
     EXPECT_EQ(dir.read("crash.txt"), "kind=crash\n");
     EXPECT_EQ(dir.read("hang.txt"), "kind=hang\n");
-    EXPECT_EQ(log.taken(),
-              std::vector<std::string>{"[crash] the last run's report could not be sent: kept for the next start"});
+    const std::string line = "[crash] the last run's report could not be sent: kept for the next start";
+    EXPECT_EQ(log.taken(), std::vector<std::string>{line});
+    EXPECT_EQ(dir.read("client.log"), line + "\n") << "the client's log says it too";
     // The next start builds the same report again.
     CrashReport::preparePaths();
     EXPECT_NE(CrashReport::build().find("--- crash.txt ---\nkind=crash\n\n--- hang.txt ---\nkind=hang\n"),

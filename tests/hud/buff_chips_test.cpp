@@ -227,6 +227,7 @@ TEST_F(Chips, PsionicBuffsDebuffsStunAndPoison) {
     // Kind 15 (needs another player) and psionic 17 are never renewed by a hold, and count as debuffs.
     g->combat.psionics.push_back(Psionic{12, 1, 15, 10, 1000, 3});
     const std::vector<BuffChip> again = g->buildBuffChips();
+    ASSERT_GE(again.size(), 2u);
     EXPECT_EQ(again[1].holdCategory, 0);
     EXPECT_EQ(again[1].priority, 0);
 }

@@ -97,7 +97,7 @@ TEST(HudChatBox, UnfoldedBoxTakesTheNewestRowsOldestFirst) {
     std::deque<ChatLine> log = {line(0, 0, "a/2"), line(0, 1, "b/3"), line(1, 0, "c/1"), line(0, 0, "d/4")};
     const auto got = hud::hudChatRows(log, 0, 10, 6, false, std::ref(rows), colourOf);
     // d's four rows, c's one, then the last row of b: older rows are dropped first.
-    EXPECT_EQ(texts(got), (std::vector<std::string>{"b.2", "c.0", "d.0", "d.1", "d.2", "d.3"}));
+    ASSERT_EQ(texts(got), (std::vector<std::string>{"b.2", "c.0", "d.0", "d.1", "d.2", "d.3"}));
     EXPECT_EQ(got[0].colour, 101u);
     EXPECT_EQ(got[2].colour, 100u);
 }

@@ -545,7 +545,9 @@ TEST_F(HudWidgets, TileIconCoversTheButtonAndItsLabelSitsBelow) {
     ASSERT_NO_FATAL_FAILURE(kitPiece("tile_bag", kGreen));
     ASSERT_NO_FATAL_FAILURE(kitPiece("hud_menu_sel", kRed, "", 16, 16));
     loadKit();
-    ASSERT_NE(game->ui.kit.find("tile_bag")->file.find("/tile_"), std::string::npos);
+    const KitPiece* tile = game->ui.kit.find("tile_bag");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->file.find("/tile_"), std::string::npos);
     game->drawHudButton("btn", "tile_bag", Rect{10, 10, 60, 60}, "Bag", false, 12, false);
     EXPECT_EQ(px(11, 11), kGreen) << "the tile fills the button";
     EXPECT_GT(countNotBlack(Rect{0, 70, 80, 30}), 10) << "the label under the button";

@@ -5,6 +5,7 @@
 #include "hud/HudCluster.h"
 #include "hud/HudPkNear.h"
 #include "tests/hud/geometry_fixture.h"
+#include "tests/support/Found.h"
 #include "ui/Scopes.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ const hud::HudBox* find(const std::vector<hud::HudBox>& boxes, const std::string
     for (const hud::HudBox& b : boxes)
         if (b.name == name) return &b;
     return nullptr;
+}
+// The box a case reads: a missing one fails that case.
+const hud::HudBox& listedBox(const std::vector<hud::HudBox>& boxes, const std::string& name) {
+    return test::found(find(boxes, name), name);
 }
 
 std::vector<std::string> names(const std::vector<hud::HudBox>& boxes) {
@@ -125,21 +130,21 @@ TEST_F(LayoutCheck, BoxesAreTheRectFunctionsInTheCheckOrder) {
     for (const char* name : {"party3", "menu0", "menu2", "menu5", "daily", "sys0"})
         EXPECT_EQ(find(boxes, name), nullptr) << name;
 
-    EXPECT_EQ(find(boxes, "skill2")->rect, hud::skillButtonRect(2));
-    EXPECT_EQ(find(boxes, "qslot4")->rect, hud::quickSlotRect(4));
-    EXPECT_EQ(find(boxes, "sys1")->rect, hud::sysButtonRect(1));
-    EXPECT_EQ(find(boxes, "talk")->rect, hud::talkButtonRect());
-    EXPECT_EQ(find(boxes, "lock")->rect, hud::lockRect());
+    EXPECT_EQ(listedBox(boxes, "skill2").rect, hud::skillButtonRect(2));
+    EXPECT_EQ(listedBox(boxes, "qslot4").rect, hud::quickSlotRect(4));
+    EXPECT_EQ(listedBox(boxes, "sys1").rect, hud::sysButtonRect(1));
+    EXPECT_EQ(listedBox(boxes, "talk").rect, hud::talkButtonRect());
+    EXPECT_EQ(listedBox(boxes, "lock").rect, hud::lockRect());
     const Rect a = hud::attackRect(), p = hud::pkRect(), k = hud::talkButtonRect(), b = hud::bagRect();
-    EXPECT_EQ(find(boxes, "spare")->rect, (Rect{a.x + a.w - 30, a.y - 8, 34, 34}));
-    EXPECT_EQ(find(boxes, "pkword")->rect, (Rect{p.x, p.y + p.h + 1, p.w, 14}));
-    EXPECT_EQ(find(boxes, "talkword")->rect, (Rect{k.x, k.y + k.h + 1, k.w, 14}));
-    EXPECT_EQ(find(boxes, "bagword")->rect, (Rect{b.x - 4, b.y + b.h, b.w + 8, 16}));
-    const hud::HudBox& stick = *find(boxes, "stick");
+    EXPECT_EQ(listedBox(boxes, "spare").rect, (Rect{a.x + a.w - 30, a.y - 8, 34, 34}));
+    EXPECT_EQ(listedBox(boxes, "pkword").rect, (Rect{p.x, p.y + p.h + 1, p.w, 14}));
+    EXPECT_EQ(listedBox(boxes, "talkword").rect, (Rect{k.x, k.y + k.h + 1, k.w, 14}));
+    EXPECT_EQ(listedBox(boxes, "bagword").rect, (Rect{b.x - 4, b.y + b.h, b.w + 8, 16}));
+    const hud::HudBox& stick = listedBox(boxes, "stick");
     EXPECT_TRUE(stick.round);
     EXPECT_FALSE(stick.tapBox);
-    EXPECT_TRUE(find(boxes, "attack")->round && find(boxes, "attack")->tapBox);
-    EXPECT_FALSE(find(boxes, "qslot0")->round);
+    EXPECT_TRUE(listedBox(boxes, "attack").round && listedBox(boxes, "attack").tapBox);
+    EXPECT_FALSE(listedBox(boxes, "qslot0").round);
 }
 
 TEST_F(LayoutCheck, PcLayoutListsTheWholeMenuRowAndTheDailyButton) {
@@ -150,7 +155,7 @@ TEST_F(LayoutCheck, PcLayoutListsTheWholeMenuRowAndTheDailyButton) {
         EXPECT_NE(find(boxes, name), nullptr) << name;
     for (const char* name : {"bag", "bagword", "buff5"}) EXPECT_EQ(find(boxes, name), nullptr) << name;
     const Rect a = hud::attackRect();
-    EXPECT_EQ(find(boxes, "lock")->rect, (Rect{a.x + a.w - 44, a.y - 58, 44, 44}));
+    EXPECT_EQ(listedBox(boxes, "lock").rect, (Rect{a.x + a.w - 44, a.y - 58, 44, 44}));
 
     hud::buffRows = 0;
     EXPECT_EQ(find(hud::collectBoxes(), "buff0"), nullptr) << "no chip rows, no chips";
@@ -169,13 +174,13 @@ TEST_F(LayoutCheck, HiddenPiecesAreLeftOutAndTheChatIsListedFolded) {
     EXPECT_FALSE(hud::chatFolded) << "restored";
     hud::chatFolded = true;
     ASSERT_NE(unfoldedText, hud::chatTextRect()) << "the case shows nothing otherwise";
-    EXPECT_EQ(find(whileOpen, "chat")->rect, hud::chatTextRect());
-    EXPECT_EQ(find(whileOpen, "chan")->rect, hud::chatButtonRect());
-    EXPECT_EQ(find(boxes, "chat")->rect, hud::chatTextRect());
+    EXPECT_EQ(listedBox(whileOpen, "chat").rect, hud::chatTextRect());
+    EXPECT_EQ(listedBox(whileOpen, "chan").rect, hud::chatButtonRect());
+    EXPECT_EQ(listedBox(boxes, "chat").rect, hud::chatTextRect());
 
     pc(1280, 640);
     hud::chatFolded = false;
-    EXPECT_EQ(find(hud::collectBoxes(), "chatlog")->rect, hud::chatStripRect()) << "the pc layout as it is";
+    EXPECT_EQ(listedBox(hud::collectBoxes(), "chatlog").rect, hud::chatStripRect()) << "the pc layout as it is";
     EXPECT_FALSE(hud::chatFolded);
 }
 
@@ -195,7 +200,7 @@ TEST_F(LayoutCheck, WorldClicksAreKeptOnlyFromTouchTargets) {
         return Point{static_cast<int32_t>(std::lround(x * 1.25f)) + 1, static_cast<int32_t>(std::lround(y * 1.25f)) + 1};
     };
     EXPECT_TRUE(g->pointOverUi(pixels(attack.x + attack.w / 2, attack.y + attack.h / 2)));
-    const Rect notice = find(boxes, "notice")->rect;
+    const Rect notice = listedBox(boxes, "notice").rect;
     const Point inNotice{notice.x + notice.w / 2, notice.y + notice.h / 2};
     for (const hud::HudBox& b : boxes)
         ASSERT_FALSE(b.tapBox && b.rect.contains(inNotice.x, inNotice.y)) << b.name;

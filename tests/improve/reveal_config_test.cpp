@@ -27,14 +27,14 @@ TEST(RevealConfigRead, DefaultsWithoutAFile) {
     EXPECT_FLOAT_EQ(c.flyStagger, 0.07f);
     EXPECT_FLOAT_EQ(c.dim, 0.25f);
     EXPECT_EQ(c.dimAlpha, 200);
-    EXPECT_EQ(c.gradeColors[4], revealRgb(255, 70, 60));
+    EXPECT_EQ(c.gradeColors[4], packTextColor(255, 70, 60));
     EXPECT_EQ(c.framePiece[2], "gacha_frame_5");
     EXPECT_FLOAT_EQ(c.frameFit[4], 1.067f);
     EXPECT_EQ(c.bannerPiece[4], "");
     EXPECT_EQ(c.bannerPiece[6], "banner_myth");
     EXPECT_FLOAT_EQ(c.hold, 12);
     EXPECT_EQ(c.soundFlyIn, "NewCharWindow");
-    EXPECT_EQ(c.standInCardBackTint, revealRgb(70, 80, 110));
+    EXPECT_EQ(c.standInCardBackTint, packTextColor(70, 80, 110));
 }
 
 TEST(RevealConfigRead, ClampsAndKinds) {
@@ -80,15 +80,15 @@ TEST(RevealConfigRead, ClampsAndKinds) {
 TEST(RevealConfigRead, ArrayRules) {
     // A two-element three-grade colour array sets only grade 1.
     RevealConfig c = revealFrom(R"({"gradeColors": [[1, 2, 3], [4, 5, 6]]})");
-    EXPECT_EQ(c.gradeColors[1], revealRgb(4, 5, 6));
-    EXPECT_EQ(c.gradeColors[4], revealRgb(255, 70, 60));
-    EXPECT_EQ(c.gradeColors[6], revealRgb(255, 196, 70));
+    EXPECT_EQ(c.gradeColors[1], packTextColor(4, 5, 6));
+    EXPECT_EQ(c.gradeColors[4], packTextColor(255, 70, 60));
+    EXPECT_EQ(c.gradeColors[6], packTextColor(255, 196, 70));
     EXPECT_EQ(c.gradeColors[0], 0xFF000000u);
 
     c = revealFrom(R"({"gradeColors": [0, [300, -1, 20], [1, 2, 3, 4], [true, false, 9]]})");
-    EXPECT_EQ(c.gradeColors[1], revealRgb(255, 0, 20)) << "channels clamp";
-    EXPECT_EQ(c.gradeColors[4], revealRgb(255, 70, 60)) << "four numbers are skipped";
-    EXPECT_EQ(c.gradeColors[6], revealRgb(1, 0, 9)) << "true and false count as 1 and 0";
+    EXPECT_EQ(c.gradeColors[1], packTextColor(255, 0, 20)) << "channels clamp";
+    EXPECT_EQ(c.gradeColors[4], packTextColor(255, 70, 60)) << "four numbers are skipped";
+    EXPECT_EQ(c.gradeColors[6], packTextColor(1, 0, 9)) << "true and false count as 1 and 0";
 
     c = revealFrom(R"({"kit": {"frameFit": [0, 2.0, 0.1, "x"], "frame": [0, "a", 5, "c"]}})");
     EXPECT_FLOAT_EQ(c.frameFit[1], 1.3f);

@@ -552,7 +552,7 @@ TEST_F(RevealTextTest, ASynthesisResultSaysSoAboveItsCardWithOnlyTheConfirm) {
 
 TEST_F(RevealTextTest, AStyledLabelIsCentredScaledAndShadowed) {
     loadKit();
-    const uint32_t fill = revealRgb(255, 246, 200), shadow = revealRgb(255, 168, 36);
+    const uint32_t fill = packTextColor(255, 246, 200), shadow = packTextColor(255, 168, 36);
     clear();
     const int32_t w = game->drawStyledLabel("신화", 4, 40, fill, shadow, 4, 300, 150, 1, 255);
     ASSERT_GT(w, 20);
@@ -584,14 +584,16 @@ TEST_F(RevealPrimitiveTest, AGlowPieceIsAdditiveTintedAndKeepsItsAspect) {
     loadKit();
     SDL_SetRenderDrawColor(sdl.renderer, 50, 50, 50, 255);
     SDL_RenderClear(sdl.renderer);
-    EXPECT_TRUE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "ray", 100, 100, 40, 0, 255, revealRgb(255, 128, 0)));
+    EXPECT_TRUE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "ray", 100, 100, 40, 0, 255, packTextColor(255, 128, 0)));
     EXPECT_TRUE(revealNear(px(61, 81), 150, 100, 50)) << "80 x 40 about (100, 100): " << std::hex << px(61, 81);
     EXPECT_TRUE(revealNear(px(138, 118), 150, 100, 50));
     EXPECT_EQ(px(59, 100), argb(50, 50, 50));
     EXPECT_EQ(px(100, 121), argb(50, 50, 50));
     EXPECT_FALSE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "ray", 100, 100, 0, 0, 255, 0xFFFFFFFFu));
     EXPECT_FALSE(drawKitPieceGlow(game->ui.kit, sdl.renderer, "missing", 100, 100, 40, 0, 255, 0xFFFFFFFFu));
-    SDL_Texture* t = game->ui.kit.texture("ray")->texture;
+    const Picture* ray = game->ui.kit.texture("ray");
+    ASSERT_NE(ray, nullptr);
+    SDL_Texture* t = ray->texture;
     uint8_t a = 0, r = 0, g = 0, b = 0;
     SDL_GetTextureAlphaMod(t, &a);
     SDL_GetTextureColorMod(t, &r, &g, &b);
@@ -614,7 +616,7 @@ TEST_F(RevealPrimitiveTest, AnEffectFrameIsPickedByTimeAndPlacedByCentreOrPivot)
     clear();
     game->drawEffectFrameAt(300, 0.25f, 10, 100, 100, 40, 0xFFFFFFFFu, 255, false, false);
     EXPECT_EQ(px(100, 100), kBlack) << "played once: past the end nothing";
-    game->drawEffectFrameAt(300, 0.25f, 10, 100, 100, 40, revealRgb(128, 255, 255), 255, true, false);
+    game->drawEffectFrameAt(300, 0.25f, 10, 100, 100, 40, packTextColor(128, 255, 255), 255, true, false);
     EXPECT_TRUE(revealNear(px(100, 100), 128, 0, 0)) << "looped back to frame 0, tinted: " << std::hex << px(100, 100);
     clear();
     // The default anchor: the middle, a fifth above the bottom; (5, 16) of the picture lands on the point.

@@ -102,8 +102,8 @@ TEST(RevealStatRows, LinesAndTheirCountedValues) {
 }
 
 TEST(RevealFlash, ColourMovesFiveSixthsToWhiteAndAlphaStartsAtLeastAt250) {
-    EXPECT_EQ(revealFlashColour(revealRgb(255, 196, 70)) & 0xFFFFFFu, 255u | 245u << 8 | 224u << 16);
-    EXPECT_EQ(revealFlashColour(revealRgb(190, 90, 255)) & 0xFFFFFFu, 244u | 227u << 8 | 255u << 16);
+    EXPECT_EQ(revealFlashColour(packTextColor(255, 196, 70)) & 0xFFFFFFu, 255u | 245u << 8 | 224u << 16);
+    EXPECT_EQ(revealFlashColour(packTextColor(190, 90, 255)) & 0xFFFFFFu, 244u | 227u << 8 | 255u << 16);
     EXPECT_EQ(revealFlashAlpha(235, 0), 250);
     EXPECT_EQ(revealFlashAlpha(0, 0), 250);
     EXPECT_EQ(revealFlashAlpha(255, 0), 255);

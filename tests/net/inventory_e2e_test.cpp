@@ -3,6 +3,7 @@
 #include "items/ItemsWindows.h"
 #include "net/Messages.h"
 #include "platform/Files.h"
+#include "tests/support/Found.h"
 #include "ui/ItemSlots.h"
 
 #include <optional>
@@ -57,17 +58,17 @@ TEST_F(InventoryPlay, UseWearMoveDropTakeOffAndExpandOnTheWideProtocol) {
     // The generated item table, as the program's window set-up reads it (the server's table agrees on the wear).
     g.data.load();
     ASSERT_NE(g.data.findItem(910), nullptr);
-    EXPECT_EQ(g.data.findItem(910)->wear, 3);
+    EXPECT_EQ(test::found(g.data.findItem(910), "item 910").wear, 3);
     std::vector<int32_t> named{908, 712, 861, 964, 987, 1012, 1013, 1051, 1144};
     for (int32_t id = 845; id <= 848; ++id) named.push_back(id);
     for (int32_t id = 1473; id <= 1482; ++id) named.push_back(id);
     for (int32_t id = 1053; id <= 1092; ++id) named.push_back(id);
     for (int32_t id : named) EXPECT_NE(g.data.findItem(id), nullptr) << "the item rules name " << id;
-    EXPECT_EQ(g.data.findItem(1092)->level, 100);
-    EXPECT_EQ(g.data.findItem(712)->wear, 107) << "the magic stones";
+    EXPECT_EQ(test::found(g.data.findItem(1092), "item 1092").level, 100);
+    EXPECT_EQ(test::found(g.data.findItem(712), "item 712").wear, 107) << "the magic stones";
     for (int32_t pic : {2, 8, 9})
         EXPECT_TRUE(platform::fileExists(world.file("content") + "/items/pic" + std::to_string(pic) + ".png")) << pic;
-    EXPECT_EQ(g.data.findItem(910)->name, "가죽 갑옷");
+    EXPECT_EQ(test::found(g.data.findItem(910), "item 910").name, "가죽 갑옷");
     size_t useSeen = 0, eventSeen = fake->waitFor("event ", 0).size();
     // The server's periodic vitals line may fall after an action's line: only the action lines count here.
     auto events = [&] {

@@ -1,4 +1,5 @@
 #include "LocalWorldFixture.h"
+#include "tests/support/Found.h"
 #include "items/ItemTexts.h"
 #include "ui/WindowManager.h"
 
@@ -46,7 +47,7 @@ TEST_F(ShopVisit, OpenBuySellAndRepairWithTheMoneyAddingUp) {
     EXPECT_EQ(g.items.repairCosts, (std::map<int32_t, uint32_t>{{4, 120}}));
     EXPECT_EQ(g.items.sellPrices.size(), 5u) << "the supplies and the gate stones in the last cell";
     ASSERT_NE(g.data.findItem(925), nullptr);
-    EXPECT_EQ(g.data.findItem(925)->level, 60) << "the goods' item table came with the shop";
+    EXPECT_EQ(test::found(g.data.findItem(925), "item 925").level, 60) << "the goods' item table came with the shop";
     worldFrame();
 
     // The gauntlets (a fighter's, bought one at a time) go into the first free cell.

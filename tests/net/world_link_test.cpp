@@ -2,6 +2,7 @@
 
 #include "net/Messages.h"
 #include "net/Requests.h"
+#include "travel/MapTravel.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,19 @@ TEST_F(WorldLink, StepReportsAreAnsweredOrRefusedAsTheServerIsTold) {
         ASSERT_TRUE(updateUntil([&] { return !refusedNotice || refusals == 1; })) << "MoveRefusedNotice read";
         EXPECT_TRUE(g.linkConnected());
     }
+}
+
+// A step report the client sent before it heard of a trip reaches the server after the trip: it names a cell of the
+// map left behind, and the server refuses it instead of putting the character back there.
+TEST_F(WorldLink, AStepReportedFromTheMapLeftBehindIsRefused) {
+    FakeGameProcess fake;
+    ASSERT_NO_FATAL_FAILURE(enter(fake));
+    g.send(mapTravelGoPacket(3));          // the wolf den, whose marker cell is (12, 18)
+    g.send(walkStepReport(0, 31, 24, 2));  // still walking in town when the trip was asked for
+    ASSERT_EQ(fake.waitFor("event maptravel go ", 1), std::vector<std::string>{"event maptravel go 3 0 2500"});
+    EXPECT_EQ(fake.waitFor("event refused 31 24", 1).size(), 1u);
+    g.send(walkStepReport(0, 13, 18, 2));
+    EXPECT_EQ(fake.waitFor("event step ", 1), std::vector<std::string>{"event step 13 18"}) << "walked on from the den";
 }
 
 // A run starts only on the server's consent; a refusal or silence leaves none, and the "off" is confirmed.

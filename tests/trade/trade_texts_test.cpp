@@ -143,7 +143,7 @@ TEST(TradeTexts, BrokenTextIsCutLikeNoticesAreCut) {
         {"a\xF0\x9F\x98\x80\x80" "b", 5, "a"},          // a four-byte character with one byte too many
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cutText(c.text, c.maxBytes), c.expected) << c.text.size() << " bytes to " << c.maxBytes;
+        EXPECT_EQ(fillText("%s", {c.text}, c.maxBytes), c.expected) << c.text.size() << " bytes to " << c.maxBytes;
         EXPECT_EQ(cutUtf8(c.text, c.maxBytes), c.expected) << c.text.size() << " bytes to " << c.maxBytes;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "net/Messages.h"
 #include "support/Harness.h"
+#include "tests/ui/frame_support.h"
 
 #include <cstdint>
 #include <vector>

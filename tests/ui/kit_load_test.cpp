@@ -2,6 +2,7 @@
 // two overlay files, member parsing, refused file names, the fallback kit and
 // the light variants.
 
+#include "tests/support/Found.h"
 #include "tests/ui/kit_fixture.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@ namespace kovrane::test {
 namespace {
 
 using KitLoad = KitFixture;
+
+// The piece a case reads: a missing one fails that case.
+const KitPiece& loadedPiece(const UiKit& kit, const std::string& name) { return found(kit.find(name), name); }
 
 std::vector<std::string> linesStarting(const std::vector<std::string>& lines, const std::string& start) {
     std::vector<std::string> out;
@@ -57,7 +61,7 @@ TEST_F(KitLoad, WithoutKitFilesOnlyTheBuiltInTableAndTheFallbackKit) {
     const KitPiece* track = game->ui.kit.find("chan_target");
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->anchors.at("inner"), (Rect{61, 28, 471, 40}));
-    EXPECT_TRUE(game->ui.kit.find("tab_on")->anchors.empty());
+    EXPECT_TRUE(loadedPiece(game->ui.kit, "tab_on").anchors.empty());
     std::vector<std::string> names = game->ui.kit.pieceNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
@@ -81,6 +85,7 @@ TEST_F(KitLoad, LayersReplacePiecesWholeAndRecordTheirOrigin) {
     EXPECT_TRUE(sdlLog.empty());
     EXPECT_EQ(game->ui.kit.pieces.size(), 63u);  // 60 built in, hud_icon_shop, base_only and win_panel
     const KitPiece* panel = game->ui.kit.find("panel");
+    ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->file, "ui_new/kitA2026/pa.png");
     EXPECT_EQ(panel->fromKit, 1);
     EXPECT_EQ(panel->fromBase, 0);
@@ -88,9 +93,11 @@ TEST_F(KitLoad, LayersReplacePiecesWholeAndRecordTheirOrigin) {
     EXPECT_EQ(panel->caps, (std::array<int32_t, 4>{}));
     EXPECT_EQ(panel->tint, (std::array<uint8_t, 4>{255, 255, 255, 255})) << "nor the base file's tint";
     const KitPiece* row = game->ui.kit.find("row");
+    ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->file, "ui_new/kitA2026/rowA.png");
     EXPECT_EQ(row->slice, 1);
     const KitPiece* shop = game->ui.kit.find("hud_icon_shop");
+    ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->file, "ui_new/kit3/shop3.png") << "overlays may not redefine it";
     EXPECT_EQ(shop->fromBase, 1);
     EXPECT_EQ(shop->fromKit, 0);
@@ -123,24 +130,24 @@ TEST_F(KitLoad, PieceMembersAreReadAsTheFormatSays) {
                "anchors": {"file": "a.png", "anchors": {"inner": [1, 2, 3, 4], "short": [1, 2], "word": "x"}})");
     game->ui.kit.load(game->assets, sdl.renderer);
     const UiKit& kit = game->ui.kit;
-    EXPECT_EQ(kit.find("clamped")->tint, (std::array<uint8_t, 4>{255, 0, 128, 255}));
-    EXPECT_EQ(kit.find("two_tint")->tint, (std::array<uint8_t, 4>{255, 255, 255, 255}));
-    EXPECT_EQ(kit.find("caps5")->caps, (std::array<int32_t, 4>{4, 5, 6, 7}));
-    EXPECT_EQ(kit.find("insets")->caps, (std::array<int32_t, 4>{3, 3, 0, 0}));
-    EXPECT_EQ(kit.find("negative")->caps, (std::array<int32_t, 4>{0, 3, 0, 0})) << "no cap below 0";
-    EXPECT_EQ(kit.find("caps_word")->caps, (std::array<int32_t, 4>{})) << "insets only when caps is absent";
-    EXPECT_EQ(kit.find("screen")->screen, (std::array<int32_t, 2>{120, 48}));
-    EXPECT_EQ(kit.find("screen3")->screen, (std::array<int32_t, 2>{}));
-    EXPECT_EQ(kit.find("add")->blend, 1);
-    EXPECT_EQ(kit.find("add")->slice, SliceNine);
-    EXPECT_EQ(kit.find("mul")->blend, 2);
-    EXPECT_EQ(kit.find("mul")->slice, SliceClip);
-    EXPECT_EQ(kit.find("odd")->blend, 0);
-    EXPECT_EQ(kit.find("odd")->slice, SliceStretch);
-    EXPECT_EQ(kit.find("h5")->slice, SliceH5);
-    EXPECT_EQ(kit.find("h5")->file, "ui_new/kit3/sub/a.png");
-    EXPECT_EQ(kit.find("v3")->slice, SliceV3);
-    const auto& anchors = kit.find("anchors")->anchors;
+    EXPECT_EQ(loadedPiece(kit, "clamped").tint, (std::array<uint8_t, 4>{255, 0, 128, 255}));
+    EXPECT_EQ(loadedPiece(kit, "two_tint").tint, (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(loadedPiece(kit, "caps5").caps, (std::array<int32_t, 4>{4, 5, 6, 7}));
+    EXPECT_EQ(loadedPiece(kit, "insets").caps, (std::array<int32_t, 4>{3, 3, 0, 0}));
+    EXPECT_EQ(loadedPiece(kit, "negative").caps, (std::array<int32_t, 4>{0, 3, 0, 0})) << "no cap below 0";
+    EXPECT_EQ(loadedPiece(kit, "caps_word").caps, (std::array<int32_t, 4>{})) << "insets only when caps is absent";
+    EXPECT_EQ(loadedPiece(kit, "screen").screen, (std::array<int32_t, 2>{120, 48}));
+    EXPECT_EQ(loadedPiece(kit, "screen3").screen, (std::array<int32_t, 2>{}));
+    EXPECT_EQ(loadedPiece(kit, "add").blend, 1);
+    EXPECT_EQ(loadedPiece(kit, "add").slice, SliceNine);
+    EXPECT_EQ(loadedPiece(kit, "mul").blend, 2);
+    EXPECT_EQ(loadedPiece(kit, "mul").slice, SliceClip);
+    EXPECT_EQ(loadedPiece(kit, "odd").blend, 0);
+    EXPECT_EQ(loadedPiece(kit, "odd").slice, SliceStretch);
+    EXPECT_EQ(loadedPiece(kit, "h5").slice, SliceH5);
+    EXPECT_EQ(loadedPiece(kit, "h5").file, "ui_new/kit3/sub/a.png");
+    EXPECT_EQ(loadedPiece(kit, "v3").slice, SliceV3);
+    const auto& anchors = loadedPiece(kit, "anchors").anchors;
     ASSERT_EQ(anchors.size(), 1u);
     EXPECT_EQ(anchors.at("inner"), (Rect{1, 2, 3, 4}));
 }
@@ -163,9 +170,9 @@ TEST_F(KitLoad, BadPiecesAreSkippedAndTheEarlierDefinitionStays) {
         kitFile("ui_new/kitA2026/kit.json",
                 std::string("\"panel\": ") + value + ", \"row\": " + value + ", \"good\": {\"file\": \"g.png\"}");
         game->ui.kit.load(game->assets, sdl.renderer);
-        EXPECT_EQ(game->ui.kit.find("panel")->file, "ui_new/mobile/panel.png");
-        EXPECT_EQ(game->ui.kit.find("row")->file, "ui_new/kit3/row3.png");
-        EXPECT_EQ(game->ui.kit.find("good")->file, "ui_new/kitA2026/g.png") << "reading went on";
+        EXPECT_EQ(loadedPiece(game->ui.kit, "panel").file, "ui_new/mobile/panel.png");
+        EXPECT_EQ(loadedPiece(game->ui.kit, "row").file, "ui_new/kit3/row3.png");
+        EXPECT_EQ(loadedPiece(game->ui.kit, "good").file, "ui_new/kitA2026/g.png") << "reading went on";
     }
     EXPECT_TRUE(isSafeKitFile("ui/x.png"));
     EXPECT_TRUE(isSafeKitFile("a.b/c.png"));
@@ -196,8 +203,8 @@ TEST_F(KitLoad, AKitWithAMissingPictureFallsBackToKit2026) {
               "kit2026 instead");
     EXPECT_EQ(game->ui.kit.find("a_here"), nullptr);
     ASSERT_NE(game->ui.kit.find("win_panel"), nullptr);
-    EXPECT_EQ(game->ui.kit.find("win_panel")->file, "ui_new/kit2026/missing_too.png");
-    EXPECT_TRUE(game->ui.kit.find("win_panel")->fromKit);
+    EXPECT_EQ(loadedPiece(game->ui.kit, "win_panel").file, "ui_new/kit2026/missing_too.png");
+    EXPECT_TRUE(loadedPiece(game->ui.kit, "win_panel").fromKit);
     EXPECT_EQ(game->ui.kit.texture("win_panel"), nullptr);
 }
 
@@ -210,12 +217,13 @@ TEST_F(KitLoad, LightPiecesStandInForTheirBaseExceptTheWindowPanels) {
     loadKit();
     ASSERT_EQ(kitName, "kitA2026");
     const KitPiece* row = game->ui.kit.find("row");
+    ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->file, "ui_new/kitA2026/row_light.png");
     EXPECT_EQ(row->slice, 0);
     EXPECT_EQ(row->caps, (std::array<int32_t, 4>{5, 6, 0, 0}));
     EXPECT_EQ(row->tint, (std::array<uint8_t, 4>{1, 2, 3, 255}));
     EXPECT_NE(game->ui.kit.find("row_light"), nullptr) << "the light piece stays";
-    EXPECT_EQ(game->ui.kit.find("win_panel")->file, "ui_new/kitA2026/win_panel.png");
+    EXPECT_EQ(loadedPiece(game->ui.kit, "win_panel").file, "ui_new/kitA2026/win_panel.png");
     EXPECT_EQ(game->ui.kit.find(""), nullptr) << "a name of six bytes has no base";
 }
 

@@ -325,7 +325,9 @@ TEST_F(KitPieces, TintsMultiplyAndFrameLikeNamesTakeTheRunsJitter) {
     ASSERT_TRUE(kit().draw("glow", Rect{40, 0, 10, 10}));
     EXPECT_EQ(px(45, 5), argb(0, 0, 200));
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(kit().texture("glow")->texture, &mode);
+    const Picture* glow = kit().texture("glow");
+    ASSERT_NE(glow, nullptr);
+    SDL_GetTextureBlendMode(glow->texture, &mode);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
     EXPECT_FALSE(kit().draw("plain", Rect{0, 0, 0, 10}));
     EXPECT_FALSE(kit().draw("absent", Rect{0, 0, 10, 10}));

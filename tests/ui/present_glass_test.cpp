@@ -40,7 +40,7 @@ TEST_F(GlassFixture, GlassRectsKeepTheirFirstSeenAcrossPassesAndIgnoreRepeatsAnd
     g->presentPass(0);
     g->registerGlassRect({10, 10, 100, 100});
     for (int i = 0; i < 20; ++i) g->registerGlassRect({200 + i, 0, 10, 10});
-    EXPECT_EQ(g->ui.glassRects.size(), 16u);
+    ASSERT_EQ(g->ui.glassRects.size(), 16u);
     EXPECT_FLOAT_EQ(g->ui.glassRects[0].firstSeen, 1.0f);
     EXPECT_FLOAT_EQ(g->ui.glassRects[1].firstSeen, 1.5f);
     g->presentPass(1);

@@ -283,7 +283,9 @@ TEST_F(WidgetValues, PiecesByOriginMobilePicturesAndTheMorePanelFallback) {
     game->drawHudMorePanel(Rect{100, 0, 40, 40}, 128);
     uint32_t c = px(120, 20);
     EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 2) << "the mobile panel at half alpha";
-    SDL_Texture* t = game->mobileImage("panel")->texture;
+    const Picture* panel = game->mobileImage("panel");
+    ASSERT_NE(panel, nullptr);
+    SDL_Texture* t = panel->texture;
     uint8_t alpha = 0;
     SDL_GetTextureAlphaMod(t, &alpha);
     EXPECT_EQ(alpha, 255) << "the alpha is put back";

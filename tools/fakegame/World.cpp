@@ -11,6 +11,7 @@
 #include "net/Packet.h"
 #include "net/PacketReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +98,13 @@ void answerStep(Peer& peer, Session& s, const Options& o, bool run, int x1, int 
                 std::vector<uint8_t>& out) {
     FakeEntity& own = s.world.entities[ownId];
     const int fromX = own.x, fromY = own.y;
+    // Out of a run's reach of where the server has the character: sent before the client heard that the character
+    // was put elsewhere (a trip to another map, say). Refused, so the character stays where the server put it.
+    if (std::max(std::abs(x1 - fromX), std::abs(y1 - fromY)) > 2) {
+        peer.seal(msg::MoveRefusedNotice, cellPair(fromX, fromY), out);
+        logLine("event refused " + std::to_string(x) + " " + std::to_string(y));
+        return;
+    }
     ++s.world.reports;
     const bool refuse = o.refuseEvery > 0 && s.world.reports % o.refuseEvery == 0 && o.refusal != Refusal::none;
     if (refuse && o.refusal == Refusal::refused) {

@@ -34,7 +34,9 @@
 // CentreTextNotice, then an EntitySnapshotNotice every 100 ms with a server tick: the
 // own character (1000), another player pacing, monsters wandering near home (one of
 // them talkable), an NPC, a floor item and money. Every WalkStepReport and
-// RunStepReport gets a StepReply for its last cell; with --refuse-every N every Nth
+// RunStepReport gets a StepReply for its last cell (a report whose first cell is more than two
+// cells from the server's own cell, one sent before a trip was heard of, gets a MoveRefusedNotice
+// on the server's cell); with --refuse-every N every Nth
 // report gets the --refusal instead: "run" a StepReply with the run flag and answered
 // x -1, "refused" a MoveRefusedNotice, "position" a PositionNotice, both back on the
 // cell before. AttackRequest on a monster takes 20 HP with an AttackNotice (the monster
