@@ -1,6 +1,6 @@
 #include "LocalWorldFixture.h"
-#include "tests/support/Found.h"
 #include "items/ItemTexts.h"
+#include "tests/support/Found.h"
 #include "ui/WindowManager.h"
 
 #include <algorithm>
