@@ -642,8 +642,9 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
         ASSERT_TRUE(w->field(*g).focused);
         g->onPacket(c.server);
         const TextField* field = &w->field(*g);
-        const auto entries = windowTextEntries(static_cast<const Game&>(*g));
-        ASSERT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.field == field && e.shown; }))
+        ASSERT_TRUE(std::none_of(windowTextEntries.begin(), windowTextEntries.end(), [&](TextEntry e) {
+            return entryField(static_cast<const Game&>(*g), e) == field && entryWindowShown(*g, e);
+        }))
             << "the server's message shut the window";
         const std::vector<std::string> after = openWindows();
         if (c.shownAfter) {
