@@ -655,6 +655,9 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
             return entryField(static_cast<const Game&>(*g), e) == field && entryWindowShown(*g, e);
         }))
             << "the server's message shut the window";
+        EXPECT_FALSE(field->focused) << "no caret is left on an entry that is gone";
+        EXPECT_EQ(keysHolder(*g), TextEntry::none);
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "the keyboard goes with the window";
         const std::vector<std::string> after = openWindows();
         if (c.shownAfter) {
             ASSERT_EQ(after.size(), 1u) << "only the window the server opened: " << c.shownAfter;
