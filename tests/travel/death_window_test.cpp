@@ -316,7 +316,7 @@ std::vector<DeathLayer> deathLayers() {
         {"shared storage", [](Game& g) { g.trade.sharedStorage.open = true; }, [](const Game& g) { return g.trade.sharedStorage.open; }},
         {"equip view pick", [](Game& g) { g.items.equipView.open = true, g.items.equipView.selected = 2; }, [](const Game& g) { return g.items.equipView.selected >= 0; }},
         {"equipment view", [](Game& g) { g.items.equipView.open = true; }, [](const Game& g) { return g.items.equipView.open; }},
-        {"mark picker", [](Game& g) { g.social.markPickerMode = 1; }, [](const Game& g) { return g.social.markPickerMode != 0; }},
+        {"mark picker", [](Game& g) { g.social.guildCreateOpen = 1, g.social.markPickerMode = 1; }, [](const Game& g) { return g.social.markPickerMode != 0; }},
         {"guild form", [](Game& g) { g.social.guildCreateOpen = 1; }, [](const Game& g) { return g.social.guildCreateOpen != 0; }},
         {"player menu", [](Game& g) { g.social.playerMenuTarget = 3; }, [](const Game& g) { return g.social.playerMenuTarget != 0; }},
         {"party menu", [](Game& g) { g.social.memberMenuIndex = 2; }, [](const Game& g) { return g.social.memberMenuIndex != -1; }},
