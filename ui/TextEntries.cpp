@@ -144,7 +144,11 @@ void endEntry(Game& g, TextEntry e) {
 }
 
 void settleKeys(Game& g) {
-    const TextEntry holder = keysHolder(g);
+    TextEntry holder = keysHolder(g);
+    // A record replaced whole (a new character's) dropped the holder's mark: its entry has ended.
+    const bool marked = holder == TextEntry::chat ? static_cast<bool>(g.social.chatInputActive)
+                                                  : holder == TextEntry::none || entryField(g, holder)->focused;
+    if (!marked) holder = TextEntry::none;
     if (holder != g.ui.keys || !marksFollow(g, holder)) giveKeys(g, holder);
 }
 

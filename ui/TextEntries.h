@@ -40,7 +40,7 @@ inline constexpr std::array<TextEntry, 13> textEntries{
     TextEntry::inviteCode,    TextEntry::support,        TextEntry::account,    TextEntry::password,
     TextEntry::characterName,
 };
-// The world windows' entries, in the order the back key ends them.
+// The world windows' entries.
 inline constexpr std::array<TextEntry, 9> windowTextEntries{
     TextEntry::mailRecipient,  TextEntry::mailBody,   TextEntry::boardTitle,
     TextEntry::boardBody,      TextEntry::guildName,  TextEntry::placeName,
@@ -64,8 +64,8 @@ bool hasKeys(const Game& g, TextEntry e);
 void giveKeys(Game& g, TextEntry to);
 // The entry ends: when it has the keys they go to none.
 void endEntry(Game& g, TextEntry e);
-// An entry that left the screen (its window shut, the screen changed) lets go of the keys, and the marks follow
-// the one value again after a record was replaced whole. Run after every event, message and frame.
+// An entry that left the screen (its window shut, the screen changed) or whose record was replaced whole lets go of
+// the keys, and no other entry keeps a mark. Run after every event, message and frame.
 void settleKeys(Game& g);
 // A tap that reaches the world: on a touch screen the keyboard goes down and the entry ends (the chat line keeps its
 // text for the next opening); a mouse player's keys stay where they were, so typing goes on while walking.

@@ -1,6 +1,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/control/known_psionic.h"
 #include "tests/hud/window_frame_fixture.h"
+#include "tests/support/Keys.h"
 #include "tests/travel/daily_messages.h"
 #include "assets/TextFit.h"
 #include "hud/HudChat.h"
@@ -867,6 +868,30 @@ TEST_F(TextKeys, EveryEntryTakesTheKeysWholeAndTheKeptLineComesBackWhole) {
 
     for (TextEntry e : textEntries)
         EXPECT_NE(std::find(covered.begin(), covered.end(), e), covered.end()) << textEntryName(e) << " has no case";
+}
+
+// The marks follow the one value: a record replaced whole (as a new character's entry replaces the character's)
+// ends the entry it held, with text input, and a mark copied in with a record is dropped at the next event.
+TEST_F(TextKeys, AReplacedRecordEndsItsEntryAndACopiedMarkIsDropped) {
+    press(SDLK_RETURN);
+    g->handleEvent(textInput("gate"));
+    ASSERT_TRUE(g->social.chatInputActive);
+    const TextField marked = g->social.chatInput;
+    SocialState fresh;
+    fresh.chatInput.text = g->social.chatInput.text;
+    g->social = fresh;
+    press(SDLK_LSHIFT);
+    EXPECT_EQ(keysHolder(*g), TextEntry::none);
+    EXPECT_FALSE(g->social.chatInputActive) << "no row reopens from the one value";
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    g->trade.mail.open = g->trade.mail.composing = true;
+    g->trade.mail.bodyField = marked;
+    ASSERT_TRUE(g->trade.mail.bodyField.focused);
+    press(SDLK_LSHIFT);
+    EXPECT_FALSE(g->trade.mail.bodyField.focused) << "one entry has the keys or none: a copied mark goes";
+    g->handleEvent(textInput("x"));
+    EXPECT_EQ(g->trade.mail.bodyField.text, "gate");
 }
 
 struct ChatButtonsWhileTyping : WindowFrame {
