@@ -44,7 +44,8 @@ void fillHud(Game& g) {
         e.name = "플레이어" + std::to_string(i) + "|玩家" + std::to_string(i);
     }
     for (int32_t i = 0; i < 12; ++i) g.addChatLine("이름" + std::to_string(i), "채팅 줄 " + std::to_string(i), 0, "");
-    g.social.chatInputActive = true;
+    g.screen = 3;  // the chat line opens in the world
+    g.openChatInput();
     g.social.chatInput.text = "안녕하세요";
     g.queueTicker("티커 공지: 서버 점검 안내");
     g.hud.centreNotices.push_back(TimedText{"중앙 공지", -1});

@@ -299,10 +299,8 @@ bool Game::tapChatFold() {
     if (side.w <= 0 || !side.contains(u.x, u.y)) return false;
     hud::chatFolded = !hud::chatFolded;
     hud.lastChatTabTap = -100;
-    if (social.chatInputActive) {
-        // Folded away without sending: what was typed stays for the next opening.
-        shutChatInput(*this);
-    }
+    // Folded away without sending: what was typed stays for the next opening.
+    endEntry(*this, TextEntry::chat);
     return true;
 }
 

@@ -80,46 +80,6 @@ int32_t turnDirection(int32_t dx, int32_t dy) {
     return sy > 0 ? 0 : 4;
 }
 
-bool windowEntryFocused(const Game& g) {
-    for (const auto& entry : windowTextEntries(g))
-        if (entry.shown && entry.field->focused) return true;
-    return false;
-}
-
-void takeKeysFromChatInput(Game& g) {
-    g.social.chatInputActive = false;
-    g.social.chatInput.focused = false;
-    g.social.chatInput.composition.clear();
-}
-
-void shutChatInput(Game& g) {
-    takeKeysFromChatInput(g);
-    SDL_StopTextInput();
-}
-
-bool typingInWorld(const Game& g) { return g.social.chatInputActive || windowEntryFocused(g); }
-
-bool textWindowShown(const Game& g) {
-    for (const auto& entry : windowTextEntries(g))
-        if (entry.shown) return true;
-    const bool bankKeypad = g.items.bankWindow.open && g.items.bankMode != 0;
-    const bool legionKeypad = g.trade.legionStorage.open && g.trade.legionStorage.dnDialog != 0;
-    return g.social.guildCreateOpen != 0 || bankKeypad || legionKeypad;
-}
-
-bool actsOverTextWindow(const SDL_Keysym& key) {
-    if (key.mod & KMOD_CTRL) return true;
-    switch (key.sym) {
-    case SDLK_F12:
-    case SDLK_ESCAPE:
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void noteInputMode(bool& mouseInUse, const SDL_Event& event, bool typing) {
     switch (event.type) {
     case SDL_FINGERDOWN:

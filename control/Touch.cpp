@@ -112,7 +112,7 @@ void Game::releaseStick() {
     if (pressed == 0 || control.stickPeak >= 0.25f || now - control.pressTime > 0.35f || !entities.count(pressed))
         return;
     pauseAutoHuntForManual();
-    SDL_StopTextInput();
+    worldTapTakesKeys(*this);
     if (pressed == ownId)
         dropInvalidTarget();
     else
@@ -133,8 +133,7 @@ void Game::onWorldTap(Point p) {
         return;
     }
     pauseAutoHuntForManual();
-    social.chatInput.focused = false;
-    SDL_StopTextInput();
+    worldTapTakesKeys(*this);
 
     int32_t picked = entityAt(p);
     if (control.pkMode || selfInWarZone()) picked = selectTargetAt(p, picked);

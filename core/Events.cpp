@@ -30,9 +30,14 @@ bool isPointerOrTyping(uint32_t type) {
 
 }  // namespace
 
+void Game::handleEvent(const SDL_Event& event) {
+    routeEvent(event);
+    settleKeys(*this);  // a window the event shut takes its entry's keys with it
+}
+
 // Routes one SDL event, in a fixed order of precedence; the first handler that
 // consumes it ends the routing. Keeps no state, so the press replay may nest here.
-void Game::handleEvent(const SDL_Event& event) {
+void Game::routeEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         quitRequested = true;
         return;
@@ -70,9 +75,7 @@ void Game::handleEvent(const SDL_Event& event) {
     if (onQuitPromptEvent(event)) return;
     if (screen != 3) {
         // The pre-game screens' input decides the mode the world opens in.
-        const bool typing = std::any_of(net.loginFields.begin(), net.loginFields.end(),
-                                        [](const TextField& f) { return f.focused; });
-        noteInputMode(control.mouseInUse, event, typing);
+        noteInputMode(control.mouseInUse, event, keysHolder(*this) != TextEntry::none);
         onLoginSceneKey(event);
         return;
     }

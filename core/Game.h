@@ -62,6 +62,7 @@ public:
     void update(float dt);
     void render();
     void handleEvent(const SDL_Event& event);
+    void routeEvent(const SDL_Event& event);
     void saveScreenshot();
     void logFpsLine();
     void logStallLine(double busyMs, const double phaseMs[4], int mainAsks, double mainMs,

@@ -57,6 +57,7 @@ void closeQuietLink(Game& g) {
 // entities, the player's own steps and the feature ticks, in this order.
 void Game::update(float dt) {
     now += dt;
+    settleKeys(*this);  // what the last frame's ticks shut lets go of the keys
     if (net.inBackground) return;  // messages wait in the link's queue until the return
 
     static thread_local std::vector<uint8_t> message;

@@ -74,11 +74,9 @@ bool Game::init(const std::string& contentFolder, const std::vector<std::string>
     if (viewOption >= 0) options.zoom = viewOption;
 
     net.loginFields[0] = makeField(409, 221, 111, 22, false, 32);
-    net.loginFields[0].focused = true;
     net.loginFields[1] = makeField(409, 273, 109, 22, true, 32);
     net.loginFields[2] = makeField(20, 570, 240, 22, false, 32);
     net.loginFields[2].text = host;
-    // One field takes typed text at a time: the account field holds the focus.
     net.loginFields[3] = makeField(474, 374, 134, 18, false, 32);
 
     std::string lastLogin = platform::readWholeFile(prefsPath("last_login.txt"));
@@ -88,7 +86,8 @@ bool Game::init(const std::string& contentFolder, const std::vector<std::string>
 
     social.chatInput = makeField(160, 562, 480, 22, false, 240);
     initServerSelect();
-    SDL_StartTextInput();
+    // Text input runs while an entry has the keys; the first screen has none.
+    giveKeys(*this, TextEntry::none);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Kit.h"
 #include "ui/Metrics.h"
 #include "ui/Scopes.h"
+#include "ui/TextEntries.h"
 #include "ui/Widgets.h"
 
 #include <SDL.h>
@@ -19,18 +20,8 @@
 namespace kovrane {
 
 void Game::openChatInput() {
-    social.chatInputActive = true;
-    social.chatInput.focused = true;
+    giveKeys(*this, TextEntry::chat);
     if (!pcLayout) hud::chatFolded = false;
-    int32_t unitsWidth = 0;
-    {
-        UiScaleScope units;
-        unitsWidth = ScreenMetrics::width;
-    }
-    const Rect ime = hud::chatImeRect(ScreenMetrics::uiScale, unitsWidth, uiScale, viewOffsetX, viewOffsetY);
-    SDL_Rect r{ime.x, ime.y, ime.w, ime.h};
-    SDL_SetTextInputRect(&r);
-    SDL_StartTextInput();
 }
 
 // Sends what was typed (nothing for an empty field), then empties and closes the input.
@@ -39,9 +30,7 @@ void Game::closeChatInput() {
     if (!field.text.empty()) sendChatLine(field.text);
     field.text.clear();
     field.composition.clear();
-    field.focused = false;
-    social.chatInputActive = false;
-    SDL_StopTextInput();
+    endEntry(*this, TextEntry::chat);
 }
 
 bool Game::chatInUse() const {

@@ -122,13 +122,11 @@ void Game::sendEnterGame() {
 void Game::openNewCharacter() {
     // The screen opens with its name field empty and taking the typing, as the field starts; the taps that led
     // here left every field.
-    for (TextField& f : net.loginFields) f.focused = false;
     TextField& name = net.loginFields[3];
     name.text.clear();
     name.composition.clear();
-    name.focused = true;
-    SDL_StartTextInput();
     screen = 2;
+    giveKeys(*this, TextEntry::characterName);
     statusText.clear();
     sendRollAbilities();
 }

@@ -115,6 +115,7 @@ void Game::onPacket(const std::vector<uint8_t>& message) {
     } catch (const std::exception& e) {
         logf("[net] message %d dropped: %s", message[0], cleanForLog(e.what()).c_str());
     }
+    settleKeys(*this);  // a window the message shut takes its entry's keys with it
 }
 
 }  // namespace kovrane

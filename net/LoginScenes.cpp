@@ -7,6 +7,7 @@
 #include "net/ServerListScreen.h"
 #include "ui/Fill.h"
 #include "ui/Scopes.h"
+#include "ui/TextEntries.h"
 #include "ui/Widgets.h"
 
 #include <SDL.h>
@@ -29,13 +30,6 @@ void outline(SDL_Renderer* r, Rect b, uint32_t colour) {
 bool inside(int32_t v, int32_t from, int32_t to) { return v >= from && v <= to; }  // both ends included
 bool within(int32_t v, int32_t from, int32_t to) { return v >= from && v < to; }   // the end excluded
 
-// The fields that may take the focus on a screen: account and password, or the new name.
-bool focusable(int32_t screen, size_t field) {
-    if (screen == 0) return field == 0 || field == 1;
-    if (screen == 2) return field == 3;
-    return false;
-}
-
 }  // namespace
 
 void Game::onLoginSceneKey(const SDL_Event& event) {
@@ -52,11 +46,7 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN) {
         SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_TAB && screen == 0) {
-            const bool toPassword = net.loginFields[0].focused;
-            net.loginFields[0].focused = !toPassword;
-            net.loginFields[1].focused = toPassword;
-            net.loginFields[0].composition.clear();
-            net.loginFields[1].composition.clear();
+            giveKeys(*this, hasKeys(*this, TextEntry::account) ? TextEntry::password : TextEntry::account);
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
             takeBackDelete(*this);
             if (screen == 0) connectAndLogin();
@@ -78,18 +68,12 @@ void Game::onLoginSceneKey(const SDL_Event& event) {
 }
 
 void Game::onLoginSceneTap(int32_t x, int32_t y) {
-    bool anyFocused = false;
-    for (size_t i = 0; i < net.loginFields.size(); ++i) {
-        TextField& f = net.loginFields[i];
-        const bool hit = focusable(screen, i) && Rect{f.x, f.y, f.w, f.h}.contains(x, y);
-        if (!hit) f.composition.clear();
-        f.focused = hit;
-        anyFocused = anyFocused || hit;
+    TextEntry hit = TextEntry::none;
+    for (TextEntry e : {TextEntry::account, TextEntry::password, TextEntry::characterName}) {
+        const TextField& f = *entryField(*this, e);
+        if (entryShown(*this, e) && Rect{f.x, f.y, f.w, f.h}.contains(x, y)) hit = e;
     }
-    if (anyFocused)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
+    giveKeys(*this, hit);
 
     const int32_t W = preGameViewWidth(logicalW);
     const int32_t m = serverLayoutMargin(W);

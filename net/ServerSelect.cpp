@@ -101,11 +101,7 @@ void Game::resetServerSelect() {
     net.serverPage = std::clamp(net.serverIndex, 0, std::max(0, n - 1)) / 8;
     net.kitPieceCache.clear();
     net.shownServerStatus = effectiveServerStatus(net.serverIndex);
-    for (TextField& field : net.loginFields) {
-        field.focused = false;
-        field.composition.clear();
-    }
-    SDL_StopTextInput();
+    giveKeys(*this, TextEntry::none);
     net.lastKeepAliveTicks = clock::ticks();
 }
 

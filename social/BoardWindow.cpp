@@ -133,8 +133,9 @@ void drawBoardCompose(Game& g, int32_t w) {
 
     // The body is many lines: the field gives the box, the rows are drawn here.
     const Rect box = boardBodyFieldRect(w);
-    TextField frame;
-    frame.focused = body.focused;
+    TextField frame = body;  // the body's frame and focus, without its text
+    frame.text.clear();
+    frame.composition.clear();
     g.drawTextField(frame, box, 16, nullptr);
     body.x = box.x, body.y = box.y, body.w = box.w, body.h = box.h;
     const std::string shown = boardComposeText(body.displayText(), body.focused, g.now);
@@ -202,15 +203,8 @@ bool Game::onBoardClick(Point p) {
     if (!b.open) return false;
     TextField& title = social.boardTitleField;
     TextField& body = social.boardBodyField;
-    const bool hadFocus = title.focused || body.focused;
-    releaseBoardEntry(title);
-    releaseBoardEntry(body);
+    endBoardEntries(*this);
     const BoardTapHit hit = boardTapAt(b, title.text.empty(), ScreenMetrics::width, p);
-    const auto focus = [&](TextField& field) {
-        field.focused = true;
-        takeKeysFromChatInput(*this);
-        SDL_StartTextInput();
-    };
     switch (hit.tap) {
     case BoardTap::close:
         closeBoard();
@@ -238,10 +232,10 @@ bool Game::onBoardClick(Point p) {
         b.deleteConfirm = false;
         break;
     case BoardTap::titleField:
-        focus(title);
+        giveKeys(*this, TextEntry::boardTitle);
         break;
     case BoardTap::bodyField:
-        focus(body);
+        giveKeys(*this, TextEntry::boardBody);
         break;
     case BoardTap::submit:
         if (b.editingId != 0)
@@ -249,10 +243,8 @@ bool Game::onBoardClick(Point p) {
         else
             sendNewPost(title.text, body.text);
         social.boardAwaitingList = true;
-        SDL_StopTextInput();
         break;
     case BoardTap::composeElse:
-        if (hadFocus) SDL_StopTextInput();
         break;
     case BoardTap::confirmDelete:
         send(makePacket(msg::BoardRequest, boardNumberPayload(boardsub::remove, static_cast<uint32_t>(b.selectedId))));
@@ -286,10 +278,7 @@ bool Game::onBoardTextEvent(const SDL_Event& event) {
     const bool isBody = field == &body;
     // The limits are the board's rule, whatever the entry was given.
     field->byteLimit = isBody ? boardBodyLimit : boardTitleLimit;
-    const auto end = [&] {
-        releaseBoardEntry(*field);
-        SDL_StopTextInput();
-    };
+    const auto end = [&] { giveKeys(*this, TextEntry::none); };
     switch (event.type) {
     case SDL_TEXTEDITING:
     case SDL_TEXTINPUT:

@@ -127,12 +127,6 @@ std::string inviteResultText(int32_t code, int32_t value, int32_t language, bool
 
 namespace {
 
-void endInviteField(TextField& field) {
-    field.focused = false;
-    field.composition.clear();
-    SDL_StopTextInput();
-}
-
 void sendInviteRequest(Game& g, uint8_t sub, const std::string* code) {
     std::vector<uint8_t> payload{sub};
     if (code) packetPutString(payload, *code);
@@ -162,7 +156,7 @@ void Game::endInviteCodeEntry() {
     FriendInvite& f = social.invite;
     f.open = f.requested = f.submitting = false;
     f.retryAt = -1;
-    if (social.inviteCodeField.focused) endInviteField(social.inviteCodeField);
+    endEntry(*this, TextEntry::inviteCode);
 }
 
 void Game::refreshInvite() {
@@ -181,7 +175,7 @@ bool Game::sendInviteCode() {
 }
 
 void Game::submitInviteCode() {
-    if (sendInviteCode()) endInviteField(social.inviteCodeField);
+    if (sendInviteCode()) endEntry(*this, TextEntry::inviteCode);
 }
 
 void Game::notifyInvite(const std::string& text) {
@@ -209,10 +203,7 @@ void Game::onInvite(PacketReader& r) {
         addChatNotice((pickLanguage(language, "친구 초대: ", "邀请好友：")) + current.resultText, 1);
         if (code == 1) {
             social.inviteCodeField.text.clear();
-            if (social.inviteCodeField.focused) {
-                social.inviteCodeField.focused = false;
-                SDL_StopTextInput();
-            }
+            endEntry(*this, TextEntry::inviteCode);
             // The tickets the code brought are the server's to count: the open window asks for its numbers again
             // rather than showing the old ones until its next refresh.
             if (current.open) refreshInvite();
@@ -280,7 +271,7 @@ bool Game::onInviteTextEvent(const SDL_Event& event) {
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: submitInviteCode(); break;
-        case SDLK_ESCAPE: endInviteField(field); break;
+        case SDLK_ESCAPE: giveKeys(*this, TextEntry::none); break;
         default: break;
         }
         return true;
@@ -294,7 +285,7 @@ void Game::tickInvite() {
         if (f.open || f.requested) {
             f.open = f.requested = f.submitting = false;
             f.retryAt = -1;
-            if (social.inviteCodeField.focused) endInviteField(social.inviteCodeField);
+            endEntry(*this, TextEntry::inviteCode);
         }
         return;
     }

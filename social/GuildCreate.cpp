@@ -91,14 +91,14 @@ bool Game::onGuildCreateClick(Point p) {
     } else if (guildCreateOkRect(w).contains(p.x, p.y) && !s.guildNameField.text.empty()) {
         // The dialog stays until the server answers.
         sendTextRequest(msg::GuildRequest, 1, s.guildNameField.text);
-        s.guildNameField.focused = false;
+        endEntry(*this, TextEntry::guildName);
     } else if (guildCreateCancelRect(w).contains(p.x, p.y)) {
         s.guildCreateOpen = 0;
         s.guildEntryMode = 0;
         s.guildCreateMark = 0;
         stopGuildEntry();
     } else {
-        s.guildNameField.focused = false;
+        endEntry(*this, TextEntry::guildName);
     }
     return true;
 }

@@ -114,7 +114,7 @@ void Game::onGuildHouse(PacketReader& r) {
             items.inventoryWindow.open = false;
             social.playerMenuTarget = 0;
             shutMailbox(trade.mail);
-            shutBoard(social.board, social.boardTitleField, social.boardBodyField);
+            shutBoard(social.board);
         }
         break;
     }

@@ -31,15 +31,10 @@ void Game::sendTextRequest(uint8_t opcode, uint8_t sub, const std::string& text)
 void Game::sendGuildRequest(const std::vector<uint8_t>& payload) { send(makePacket(msg::GuildRequest, payload)); }
 
 void Game::startGuildEntry() {
-    social.guildNameField.focused = true;
     social.guildNameField.byteLimit = guildEntryLimit(social.guildEntryMode);
-    takeKeysFromChatInput(*this);
-    SDL_StartTextInput();
+    giveKeys(*this, TextEntry::guildName);
 }
-void Game::stopGuildEntry() {
-    social.guildNameField.focused = false;
-    SDL_StopTextInput();
-}
+void Game::stopGuildEntry() { endEntry(*this, TextEntry::guildName); }
 
 bool Game::onGuildPageClick(Point p) {
     SocialState& s = social;
@@ -48,7 +43,7 @@ bool Game::onGuildPageClick(Point p) {
     if (guildCloseRect(w).contains(p.x, p.y)) {
         s.guildWindowOpen = false;
         s.guildEntryMode = 0;
-        s.guildNameField.focused = false;
+        endEntry(*this, TextEntry::guildName);
         s.guildConfirm = 0;
         return true;
     }
@@ -92,7 +87,7 @@ bool Game::onGuildPageClick(Point p) {
             if (wanted == 1) {
                 s.guildWindowOpen = false;
                 if (s.guildEntryMode == 2) s.guildEntryMode = 0;
-                s.guildNameField.focused = false;
+                endEntry(*this, TextEntry::guildName);
             }
         }
         return true;
@@ -159,7 +154,7 @@ bool Game::onGuildTextEvent(const SDL_Event& event) {
             stopGuildEntry();
             break;
         case SDLK_ESCAPE:
-            entry.focused = false;
+            giveKeys(*this, TextEntry::none);
             if (s.guildEntryMode == 2) s.guildEntryMode = 0;
             break;
         default: break;

@@ -81,12 +81,6 @@ int32_t inviteMilestoneLabelsRight(const InviteLayout& l, int32_t ticketsWidth) 
 
 namespace {
 
-void stopInviteEntry(TextField& field) {
-    field.focused = false;
-    field.composition.clear();
-    SDL_StopTextInput();
-}
-
 // Text whose top goes at that y for the text's height to sit centred in a box of height h.
 int32_t centredTextTop(int32_t y, int32_t h, int32_t size) { return y + (h - 4 * size / 3) / 2; }
 
@@ -243,9 +237,8 @@ bool Game::onInviteClick(uint64_t packed) {
     reportWindowClick("invite");
     const Point p = unpackClick(packed);
     const InviteLayout l = inviteLayout();
-    TextField& field = social.inviteCodeField;
     const bool onField = inviteCodeFieldRect(l).contains(p.x, p.y);
-    if (field.focused && (!f.canEnter || !onField)) stopInviteEntry(field);
+    if (!f.canEnter || !onField) endEntry(*this, TextEntry::inviteCode);
 
     if (closeButtonRect(inviteWindowRect(l)).contains(p.x, p.y)) {
         endInviteCodeEntry();
@@ -261,9 +254,7 @@ bool Game::onInviteClick(uint64_t packed) {
     }
     if (f.canEnter) {
         if (onField) {
-            field.focused = true;
-            takeKeysFromChatInput(*this);
-            SDL_StartTextInput();
+            giveKeys(*this, TextEntry::inviteCode);
             return true;
         }
         if (inviteEnterButtonRect(l).contains(p.x, p.y)) {

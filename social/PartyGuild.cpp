@@ -147,7 +147,7 @@ void Game::onPartyGuildEvent(uint8_t opcode, PacketReader& r) {
             if (s.chatChannel == 2) s.chatChannel = 0;
             if (s.guildEntryMode == 2) {
                 s.guildEntryMode = 0;
-                s.guildNameField.focused = false;
+                endEntry(*this, TextEntry::guildName);
             }
         }
         break;
@@ -180,11 +180,11 @@ void Game::onPartyGuildEvent(uint8_t opcode, PacketReader& r) {
         }
         if (code == 36 && s.guildEntryMode == 2) {
             s.guildEntryMode = 0;
-            s.guildNameField.focused = false;
+            endEntry(*this, TextEntry::guildName);
         } else if (code == 20) {
             s.guildCreateOpen = 0;
             s.guildEntryMode = 0;
-            s.guildNameField.focused = false;
+            endEntry(*this, TextEntry::guildName);
             if (s.guildCreateMark != 0) send(guildMarkRequest(s.guildCreateMark));
             s.guildCreateMark = 0;
         } else if (code == 42 && s.markPickerMode == 2) {
@@ -206,13 +206,13 @@ void Game::onPartyGuildEvent(uint8_t opcode, PacketReader& r) {
             s.guildWindowOpen = false;
             s.guildNameField.text.clear();
             s.guildNameField.composition.clear();
-            s.guildNameField.focused = false;
+            endEntry(*this, TextEntry::guildName);
             s.guildEntryMode = 0;
             s.guildCreateMark = 0;
             s.markPickerMode = 0;
         } else if (s.guildEntryMode == 1) {
             s.guildEntryMode = 0;
-            s.guildNameField.focused = false;
+            endEntry(*this, TextEntry::guildName);
         }
         break;
     }

@@ -26,14 +26,11 @@ BoardPost readPostHead(PacketReader& r) {
 
 }  // namespace
 
-void releaseBoardEntry(TextField& field) { field.release(); }
+void shutBoard(PostsBoard& board) { board.open = false; }
 
-void shutBoard(PostsBoard& board, TextField& title, TextField& body) {
-    const bool typing = title.focused || body.focused;
-    board.open = false;
-    releaseBoardEntry(title);
-    releaseBoardEntry(body);
-    if (typing) SDL_StopTextInput();
+void endBoardEntries(Game& g) {
+    endEntry(g, TextEntry::boardTitle);
+    endEntry(g, TextEntry::boardBody);
 }
 
 bool boardKindConverts(int32_t kind) { return kind == 1 || kind == 3; }
@@ -153,15 +150,12 @@ void Game::onBoardList(PacketReader& r) {
     }
     case 2:
         applyBoardPost(board, readBoardPost(r), social.boardAwaitingList);
-        releaseBoardEntry(social.boardTitleField);
-        releaseBoardEntry(social.boardBodyField);
+        endBoardEntries(*this);
         break;
     case 3:
         if (!board.open) break;
         board.open = false;
-        releaseBoardEntry(social.boardTitleField);
-        releaseBoardEntry(social.boardBodyField);
-        SDL_StopTextInput();
+        endBoardEntries(*this);
         break;
     default:
         break;
@@ -173,9 +167,7 @@ void Game::closeBoard() {
     if (!board.open) return;
     board.open = board.writing = board.deleteConfirm = false;
     board.selectedId = 0;
-    releaseBoardEntry(social.boardTitleField);
-    releaseBoardEntry(social.boardBodyField);
-    SDL_StopTextInput();
+    endBoardEntries(*this);
     send(makePacket(msg::BoardRequest, boardClosePayload()));
 }
 

@@ -10,6 +10,7 @@
 
 namespace kovrane {
 
+class Game;
 struct PacketReader;
 
 // Byte limits of the compose panel's entries.
@@ -96,10 +97,10 @@ BoardPageOutcome finishBoardPage(PostsBoard& board, bool wasOpen, bool& awaiting
 // Shows the post, ends composing and confirming, and updates its listed row.
 void applyBoardPost(PostsBoard& board, const BoardPostDetail& detail, bool& awaiting);
 
-// Takes the focus from a compose entry (and its unfinished composition).
-void releaseBoardEntry(TextField& field);
-// Shuts the board for a window the server opens over it, its entries with it (see shutMailbox).
-void shutBoard(PostsBoard& board, TextField& title, TextField& body);
+// Shuts the board for a window the server opens over it; its entries let go of the keys with it (settleKeys).
+void shutBoard(PostsBoard& board);
+// Neither compose entry keeps the keys.
+void endBoardEntries(Game& g);
 
 // Payloads of the board request.
 std::vector<uint8_t> boardClosePayload();

@@ -50,7 +50,7 @@ struct SocialState {
     int32_t chatLogTab = 0;        // the chat log's tab: the HUD chat's line filter numbers, 0..5
     std::vector<ChatLogTap> chatLogTaps;  // the chat log's line boxes of the last frame
     TextField chatInput;
-    bool chatInputActive = false;
+    KeysMark chatInputActive;  // the chat line is open: it has the keys (ui/TextEntries.h)
     int32_t chatChannel = 0;  // of the next typed line: 0 normal, 1 party, 2 guild, 3 shout
     bool chatLogOpen = false;
     int32_t invitationKind = 0;  // 1 party, 2 guild

@@ -23,13 +23,7 @@ std::string Game::supportErrorText(int32_t code) const {
     return textByLanguage(t.korean, t.simplified, t.traditional);
 }
 
-void Game::dropSupportFocus() {
-    TextField& input = social.supportInput;
-    if (!input.focused) return;
-    input.focused = false;
-    input.composition.clear();
-    SDL_StopTextInput();
-}
+void Game::dropSupportFocus() { endEntry(*this, TextEntry::support); }
 
 void Game::sendSupportRequest(int32_t mode) {
     SupportChat& c = social.supportChat;
@@ -113,10 +107,8 @@ void Game::tickSupport() {
         }
         return;
     }
-    if (input.focused && !SDL_IsTextInputActive()) {
-        input.focused = false;
-        input.composition.clear();
-    }
+    // The system put its keyboard away.
+    if (hasKeys(*this, TextEntry::support) && !SDL_IsTextInputActive()) giveKeys(*this, TextEntry::none);
     if (c.pending) {
         if (now - c.requestTime <= supportGiveUp) return;
         c.pending = false;
@@ -151,7 +143,8 @@ void Game::openSupportWindow() {
     travel.menuWindow.open = false;
     hud.moreMenuOpen = false;
     if (social.invite.open) endInviteCodeEntry();
-    takeKeysFromChatInput(*this);
+    // Enter over the window goes to its entry: the chat line closes, keeping its text.
+    endEntry(*this, TextEntry::chat);
     c.open = true;
     c.unread = false;
     c.lastActivity = now;

@@ -174,14 +174,7 @@ bool Game::onSupportClick(uint64_t packed) {
     return reportWindowClick("support", true);
 }
 
-void Game::focusSupportInput() {
-    social.supportInput.focused = true;
-    takeKeysFromChatInput(*this);
-    const Rect r = supportImeRect(supportInputRect(), uiScale, viewOffsetX, viewOffsetY);
-    SDL_Rect area{r.x, r.y, r.w, r.h};
-    SDL_SetTextInputRect(&area);
-    SDL_StartTextInput();
-}
+void Game::focusSupportInput() { giveKeys(*this, TextEntry::support); }
 
 bool Game::onSupportTextEvent(const SDL_Event& event) {
     if (!social.supportChat.open) return false;

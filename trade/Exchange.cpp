@@ -13,13 +13,6 @@ namespace kovrane {
 
 namespace {
 
-void exchangeSearchStops(TextField& field) {
-    if (!field.focused) return;
-    field.focused = false;
-    field.composition.clear();
-    SDL_StopTextInput();
-}
-
 // Names from the server stay as sent in Traditional Chinese; also those read before a shortfall.
 struct ExchangeNameGuard {
     Game& g;
@@ -65,7 +58,7 @@ void Game::onExchangeMessage(PacketReader& r) {
             ex.listingCell = -1;
             ex.requestPage = -1;
             ex.requestPending = false;
-            exchangeSearchStops(ex.search);
+            endEntry(*this, TextEntry::exchangeSearch);
         }
         break;
     }
@@ -144,7 +137,7 @@ void Game::closeExchange(int32_t tellServer) {
         ex.requestPage = -1;
         ex.requestPending = false;
         ex.pendingPage = -1;
-        exchangeSearchStops(ex.search);
+        endEntry(*this, TextEntry::exchangeSearch);
     }
     if (trade.legionStorage.open) {
         if (tellServer) send(makePacket(msg::LegionStorageRequest, std::vector<uint8_t>{0}));

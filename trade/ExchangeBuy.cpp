@@ -153,12 +153,6 @@ namespace {
 
 int32_t wholeSecondsSince(float now, float then) { return static_cast<int32_t>(std::floor(now - then)); }
 
-void endExchangeSearchInput(TextField& field) {
-    field.focused = false;
-    field.composition.clear();
-    SDL_StopTextInput();
-}
-
 }  // namespace
 
 void Game::showMarketPage(int32_t page) {
@@ -328,9 +322,7 @@ void Game::onExchangeBuyTabClick(Point p) {
         return;
     }
     if (exchangeSearchFieldRect(l).contains(p.x, p.y)) {
-        ex.search.focused = true;
-        takeKeysFromChatInput(*this);
-        SDL_StartTextInput();
+        giveKeys(*this, TextEntry::exchangeSearch);
         return;
     }
     if (exchangeFilterRect(l, 0).contains(p.x, p.y)) {
@@ -406,7 +398,7 @@ bool Game::onExchangeKey(const SDL_Event& event) {
     TextField& field = ex.search;
     if (!ex.open || !field.focused) return false;
     const auto submit = [&] {
-        endExchangeSearchInput(field);
+        giveKeys(*this, TextEntry::none);
         resetExchangeSearch(ex);
         refreshExchange();
     };
@@ -427,7 +419,7 @@ bool Game::onExchangeKey(const SDL_Event& event) {
         case SDLK_BACKSPACE: field.handleEvent(event); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: submit(); break;
-        case SDLK_ESCAPE: endExchangeSearchInput(field); break;
+        case SDLK_ESCAPE: giveKeys(*this, TextEntry::none); break;
         default: break;
         }
         return true;

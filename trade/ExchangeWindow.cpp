@@ -106,11 +106,7 @@ bool Game::onExchangeClick(uint64_t packed) {
     const Point p = unpackClick(packed);
     const ExchangeFrame f = exchangeFrame();
 
-    if (ex.search.focused && !exchangeSearchFieldRect(exchangeBuyLayout(f)).contains(p.x, p.y)) {
-        ex.search.focused = false;
-        ex.search.composition.clear();
-        SDL_StopTextInput();
-    }
+    if (!exchangeSearchFieldRect(exchangeBuyLayout(f)).contains(p.x, p.y)) endEntry(*this, TextEntry::exchangeSearch);
     if (ex.listingCell >= 0) {
         onListingDialogClick(p);
         return true;

@@ -17,12 +17,10 @@ int64_t readMailTime(PacketReader& r) {
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
-// Neither entry keeps the focus; text input stops when one had it.
-void releaseMailEntries(Mailbox& m) {
-    const bool typing = m.recipientField.focused || m.bodyField.focused;
-    m.recipientField.release();
-    m.bodyField.release();
-    if (typing) SDL_StopTextInput();
+// Neither entry keeps the keys.
+void endMailEntries(Game& g) {
+    endEntry(g, TextEntry::mailRecipient);
+    endEntry(g, TextEntry::mailBody);
 }
 
 }  // namespace
@@ -118,7 +116,7 @@ void Game::onMailList(PacketReader& r) {
         m.actions = o.actions;
         m.discardConfirm = false;
         m.composing = false;  // the reading view replaces the compose view, entries and all
-        releaseMailEntries(m);
+        endMailEntries(*this);
         for (MailEntry& e : m.entries)
             if (e.id == o.id) e.read = true;
     } else if (sub == 5) {
@@ -129,10 +127,7 @@ void Game::onMailList(PacketReader& r) {
     }
 }
 
-void shutMailbox(Mailbox& m) {
-    m.open = false;
-    releaseMailEntries(m);
-}
+void shutMailbox(Mailbox& m) { m.open = false; }
 
 void Game::composeMailTo() {
     Mailbox& m = trade.mail;
@@ -144,8 +139,7 @@ void Game::composeMailTo() {
     m.composeDn = 0;
     m.recipientField.text.clear();
     m.bodyField.text.clear();
-    m.recipientField.focused = false;
-    m.bodyField.focused = false;
+    endMailEntries(*this);
     send(mailListPacket(0));
     social.playerMenuTarget = 0;
     items.inventoryWindow.open = false;
@@ -160,7 +154,7 @@ void Game::sendMail() {
     m.attachCell = -1;
     m.attachCount = 1;
     m.composeDn = 0;
-    SDL_StopTextInput();
+    endMailEntries(*this);
 }
 
 void Game::onMailSent() { trade.mail.bodyField.text.clear(); }
@@ -178,8 +172,7 @@ bool Game::onMailTextInput(const SDL_Event& event) {
     case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
-            field->focused = false;
-            SDL_StopTextInput();
+            giveKeys(*this, TextEntry::none);
         } else if (key == SDLK_BACKSPACE) {
             field->handleEvent(event);
         }

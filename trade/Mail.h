@@ -46,8 +46,7 @@ Packet mailDiscardPacket(uint32_t mailId);
 Packet mailSendPacket(const std::string& recipient, const std::string& body, int32_t attachCell,
                       int32_t attachCount, int32_t dn);
 
-// Shuts the mailbox for a window the server opens over it. Its entries let go of the focus with it (and the
-// text input ends when one had it): a focus left behind would keep keys for a window that is gone.
+// Shuts the mailbox for a window the server opens over it; its entries let go of the keys with it (settleKeys).
 void shutMailbox(Mailbox& m);
 
 }  // namespace kovrane

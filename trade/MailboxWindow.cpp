@@ -244,20 +244,15 @@ void Game::drawMailbox() {
 
 namespace {
 
-void startMailEntry(Game& g, TextField& field) {
-    field.focused = true;
-    takeKeysFromChatInput(g);
-    SDL_StartTextInput();
-}
 
 void onMailComposeTap(Game& g, Point p, int32_t w) {
     Mailbox& m = g.trade.mail;
     if (mailRecipientRect(w).contains(p.x, p.y)) {
-        startMailEntry(g, m.recipientField);
+        giveKeys(g, TextEntry::mailRecipient);
         return;
     }
     if (mailBodyRect(w).contains(p.x, p.y)) {
-        startMailEntry(g, m.bodyField);
+        giveKeys(g, TextEntry::mailBody);
         return;
     }
     ItemGridLayout bag;
@@ -327,11 +322,10 @@ bool Game::onMailboxClick(Point p) {
         return true;
     }
     const int32_t w = ScreenMetrics::width;
-    m.recipientField.focused = false;
-    m.bodyField.focused = false;
+    endEntry(*this, TextEntry::mailRecipient);
+    endEntry(*this, TextEntry::mailBody);
     if (mailCloseRect().contains(p.x, p.y)) {
         m.open = false;
-        SDL_StopTextInput();
         return true;
     }
     const int32_t rows = std::min<int32_t>(mailRowsShown, static_cast<int32_t>(m.entries.size()));

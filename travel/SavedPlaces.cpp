@@ -201,8 +201,7 @@ bool Game::onSavedPlaceText(const SDL_Event& event) {
             return true;
         }
         case SDLK_ESCAPE:
-            field.focused = false;
-            SDL_StopTextInput();
+            giveKeys(*this, TextEntry::none);
             return true;
         default: return false;
         }

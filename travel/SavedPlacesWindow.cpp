@@ -97,8 +97,7 @@ void closeSavedPlaces(Game& g) {
     TravelState& t = g.travel;
     t.savedPlacesOpen = false;
     t.placeDeleteArmed = false;
-    t.placeNameField.focused = false;
-    SDL_StopTextInput();
+    endEntry(g, TextEntry::placeName);
 }
 
 }  // namespace
@@ -165,7 +164,7 @@ bool Game::onSavedPlacesClick(uint64_t packed) {
     const SavedPlacesLayout l = savedPlacesLayout(ScreenMetrics::width);
     const int32_t count = static_cast<int32_t>(t.savedPlaces.size());
 
-    if (!l.nameField.contains(p.x, p.y)) field.focused = false;
+    if (!l.nameField.contains(p.x, p.y)) endEntry(*this, TextEntry::placeName);
     if (l.close.contains(p.x, p.y)) {
         closeSavedPlaces(*this);
         return true;
@@ -202,16 +201,12 @@ bool Game::onSavedPlacesClick(uint64_t packed) {
             }
         }
     }
-    if (l.nameField.contains(p.x, p.y)) {
-        field.focused = true;
-        SDL_StartTextInput();
-    }
+    if (l.nameField.contains(p.x, p.y)) giveKeys(*this, TextEntry::placeName);
     if (l.saveButton.contains(p.x, p.y) && canSave(*this)) {
         send(placeSaveRequest(field.text));
         field.text.clear();
         field.composition.clear();
-        field.focused = false;
-        SDL_StopTextInput();
+        endEntry(*this, TextEntry::placeName);
     }
     return true;
 }

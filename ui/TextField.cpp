@@ -12,8 +12,7 @@ size_t utf8Count(const std::string& text) {
     return n;
 }
 
-void TextField::handleEvent(const SDL_Event& event) {
-    if (!focused) return;
+void TextField::edit(const SDL_Event& event) {
     switch (event.type) {
     case SDL_TEXTEDITING:
         composition = event.edit.text;

@@ -5,6 +5,17 @@ union SDL_Event;
 
 namespace kovrane {
 
+// Whether an entry has the keys. Anyone reads it; only the keys' owner (ui/TextEntries.cpp) sets it, so no
+// entry takes the keys behind the owner's back.
+class KeysMark {
+public:
+    operator bool() const { return on; }
+
+private:
+    bool on = false;
+    friend struct KeysMarkWriter;
+};
+
 // A one-line text entry: committed text, the input method's composition, masking
 // and focus. Its owner draws it and decides what Enter does.
 struct TextField {
@@ -12,17 +23,16 @@ struct TextField {
     std::string text;                  // committed UTF-8 text
     std::string composition;           // the input method's text being composed
     bool masked = false;
-    bool focused = false;
+    KeysMark focused;
     int byteLimit = 32;                // UTF-8 bytes, not characters
 
     // Typed and composed text, Backspace; ignores everything while not focused.
-    void handleEvent(const SDL_Event& event);
-    void onEvent(const SDL_Event& event) { handleEvent(event); }
-    // Lets go of the focus and drops an unfinished composition.
-    void release() {
-        focused = false;
-        composition.clear();
+    void handleEvent(const SDL_Event& event) {
+        if (focused) edit(event);
     }
+    void onEvent(const SDL_Event& event) { handleEvent(event); }
+    // The editing itself, whoever has the keys.
+    void edit(const SDL_Event& event);
     // The value and the composition as drawn: one '*' per character when masked.
     std::string displayText() const;
 };

@@ -9,6 +9,7 @@
 #include "ui/Rect.h"
 #include "ui/ScrollRegions.h"
 #include "ui/TapBox.h"
+#include "ui/TextEntries.h"
 #include "ui/WindowManager.h"
 
 #include <array>
@@ -29,6 +30,9 @@ struct MoneyRoll {
 };
 
 struct UiState {
+    // The entry that takes what is typed; giveKeys (ui/TextEntries.h) alone moves it.
+    TextEntry keys = TextEntry::none;
+
     // Tap boxes and pointer capture
     std::vector<TapBox> tapBoxes;      // registered while this frame draws
     std::vector<TapBox> lastTapBoxes;  // the last finished frame's: every hit test reads these

@@ -30,18 +30,10 @@ bool Game::onEscape(int32_t key) {
 
 namespace {
 
-void unfocus(TextField& field) {
-    field.focused = false;
-    field.composition.clear();
-    SDL_StopTextInput();
-}
-
 bool backOutsideWorld(Game& g) {
-    for (TextField& field : g.net.loginFields) {
-        if (field.focused) {
-            unfocus(field);
-            return true;
-        }
+    if (keysHolder(g) != TextEntry::none) {
+        giveKeys(g, TextEntry::none);
+        return true;
     }
     switch (g.screen) {
     case 2:
@@ -61,20 +53,13 @@ bool backOutsideWorld(Game& g) {
     return true;
 }
 
-// The first active text entry of the world loses its focus.
+// The entry with the keys ends: the chat line closes keeping its text, a window's entry lets go.
 bool backTextEntry(Game& g) {
-    if (g.social.chatInputActive || g.social.chatInput.focused) {
-        shutChatInput(g);
-        return true;
-    }
-    for (const auto& entry : windowTextEntries(g)) {
-        TextField* f = entry.field;
-        if (!f->focused) continue;
-        unfocus(*f);
-        if (f == &g.social.guildNameField && g.social.guildEntryMode == 2) g.social.guildEntryMode = 0;
-        return true;
-    }
-    return false;
+    const TextEntry holder = keysHolder(g);
+    if (holder == TextEntry::none) return false;
+    giveKeys(g, TextEntry::none);
+    if (holder == TextEntry::guildName && g.social.guildEntryMode == 2) g.social.guildEntryMode = 0;
+    return true;
 }
 
 bool backPendingRequest(Game& g) {

@@ -1,6 +1,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/control/known_psionic.h"
 #include "tests/hud/window_frame_fixture.h"
+#include "tests/support/Keys.h"
 #include "tests/travel/daily_messages.h"
 #include "assets/TextFit.h"
 #include "hud/HudChat.h"
@@ -529,6 +530,15 @@ std::vector<TextWindowCase> textWindowCases() {
          },
          [] { return boardTitleFieldRect(ScreenMetrics::width); },
          [](const Game& g) -> const TextField& { return g.social.boardTitleField; }, same},
+        {"posts board body",
+         [](TextKeys& t) {
+             MessageWriter page(226);
+             page.u8(1).u16(2).str("자유").u8(1).u32(1).u32(1).u32(0).u8(0);
+             t.g->onPacket(page.bytes);
+             t.click(boardWriteRect());
+         },
+         [] { return boardBodyFieldRect(ScreenMetrics::width); },
+         [](const Game& g) -> const TextField& { return g.social.boardBodyField; }, same},
         {"guild name",
          [](TextKeys& t) { t.g->onPacket(MessageWriter(msg::GuildDialogNotice).u32(1).u32(1000).u16(10).u8(0).bytes); },
          [] { return guildCreateNameRect(ScreenMetrics::width); },
@@ -642,9 +652,13 @@ TEST_F(TextKeys, AnEntryOfAWindowTheServerShutKeepsNoKey) {
         ASSERT_TRUE(w->field(*g).focused);
         g->onPacket(c.server);
         const TextField* field = &w->field(*g);
-        const auto entries = windowTextEntries(static_cast<const Game&>(*g));
-        ASSERT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.field == field && e.shown; }))
+        ASSERT_TRUE(std::none_of(windowTextEntries.begin(), windowTextEntries.end(), [&](TextEntry e) {
+            return entryField(static_cast<const Game&>(*g), e) == field && entryWindowShown(*g, e);
+        }))
             << "the server's message shut the window";
+        EXPECT_FALSE(field->focused) << "no caret is left on an entry that is gone";
+        EXPECT_EQ(keysHolder(*g), TextEntry::none);
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "the keyboard goes with the window";
         const std::vector<std::string> after = openWindows();
         if (c.shownAfter) {
             ASSERT_EQ(after.size(), 1u) << "only the window the server opened: " << c.shownAfter;
@@ -729,6 +743,157 @@ TEST_F(TextKeys, TheShortcutTablesWindowKeysStillActOverATextWindow) {
 
 // The chat's history and fold buttons drawn over the chat while the chat input is open, in the pc layout's
 // strip (mouse) and the touch layout's unfolded box, clicked as SDL reports a click.
+// Every text entry of the game's own list, over a line kept in the chat row: its window opened as the player or the
+// server opens it, its field clicked, then typing, Escape, Backspace and Return. The field takes the keys whole
+// (one entry marked, the row closed with its line kept, text input running), Escape ends it with text input, and
+// the keys after it edit nothing and send nothing; the line comes back whole. An entry the list gains without a case
+// here fails.
+TEST_F(TextKeys, EveryEntryTakesTheKeysWholeAndTheKeptLineComesBackWhole) {
+    const auto typeText = [this](const std::string& typed) {
+        for (char c : typed) {
+            g->handleEvent(textKeyEvent(SDL_KEYDOWN, static_cast<SDL_Keycode>(c)));
+            const char piece[2] = {c, 0};
+            g->handleEvent(textInput(piece));
+            g->handleEvent(textKeyEvent(SDL_KEYUP, static_cast<SDL_Keycode>(c)));
+        }
+    };
+    const auto marked = [this] {
+        std::vector<TextEntry> out;
+        for (TextEntry e : textEntries)
+            if (entryField(static_cast<const Game&>(*g), e)->focused) out.push_back(e);
+        return out;
+    };
+    const auto chatLine = [](const std::string& line) {
+        std::vector<uint8_t> bytes = MessageWriter(msg::ChatRequest).str(line).bytes;
+        bytes.erase(bytes.begin());
+        return bytes;
+    };
+    const std::vector<TextWindowCase> cases = textWindowCases();
+    std::vector<TextEntry> covered;
+    for (TextEntry e : windowTextEntries) {
+        SCOPED_TRACE(textEntryName(e));
+        restart();
+        const TextWindowCase* c = nullptr;
+        for (const TextWindowCase& one : cases)
+            if (one.field && one.entry && &one.field(*g) == entryField(static_cast<const Game&>(*g), e)) c = &one;
+        ASSERT_NE(c, nullptr) << "no case opens the entry's window";
+        covered.push_back(e);
+
+        press(SDLK_RETURN);
+        typeText("gate");
+        ASSERT_TRUE(g->social.chatInputActive);
+        ASSERT_NO_FATAL_FAILURE(c->open(*this));
+        ASSERT_FALSE(openWindows().empty());
+        link.sent.clear();
+        click(c->entry());
+        EXPECT_EQ(marked(), std::vector<TextEntry>{e}) << "one entry has the keys";
+        EXPECT_FALSE(g->social.chatInputActive) << "the field takes the keys whole";
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        typeText("xy");
+        const std::string typed = c->field(*g).text;
+        EXPECT_FALSE(typed.empty());
+        EXPECT_EQ(g->social.chatInput.text, "gate");
+
+        press(SDLK_ESCAPE);
+        EXPECT_EQ(marked(), std::vector<TextEntry>{});
+        EXPECT_EQ(keysHolder(*g), TextEntry::none);
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "ending the entry stops text input";
+        EXPECT_FALSE(openWindows().empty()) << "the first Escape ends the entry only";
+        press(SDLK_BACKSPACE);
+        typeText("q");
+        press(SDLK_RETURN);
+        EXPECT_EQ(g->social.chatInput.text, "gate");
+        EXPECT_EQ(c->field(*g).text, typed) << "no key reached the entry after its end";
+        EXPECT_TRUE(link.sent.empty()) << "the first request's opcode " << (link.sent.empty() ? 0 : int(link.sent[0][2]));
+
+        for (int i = 0; i < 4 && !openWindows().empty(); ++i) press(SDLK_ESCAPE);
+        ASSERT_TRUE(openWindows().empty());
+        press(SDLK_RETURN);
+        EXPECT_TRUE(g->social.chatInputActive);
+        EXPECT_EQ(g->social.chatInput.text, "gate");
+        link.sent.clear();
+        press(SDLK_RETURN);
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLine("gate"));
+    }
+
+    // The chat line itself: Escape shuts it with its text and text input; the keys after it edit nothing.
+    {
+        SCOPED_TRACE("chat");
+        restart();
+        covered.push_back(TextEntry::chat);
+        press(SDLK_RETURN);
+        EXPECT_EQ(marked(), std::vector<TextEntry>{TextEntry::chat});
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        typeText("gate");
+        press(SDLK_ESCAPE);
+        EXPECT_FALSE(g->social.chatInputActive);
+        EXPECT_EQ(marked(), std::vector<TextEntry>{});
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "a shut chat line leaves no text input running";
+        press(SDLK_BACKSPACE);
+        EXPECT_EQ(g->social.chatInput.text, "gate");
+        press(SDLK_RETURN);
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        press(SDLK_RETURN);
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLine("gate"));
+    }
+
+    // The pre-game screens' entries: a click on the field gives it the keys, Escape takes them and text input.
+    const struct PreGame {
+        TextEntry entry;
+        int32_t screen;
+    } preGame[] = {{TextEntry::account, 0}, {TextEntry::password, 0}, {TextEntry::characterName, 2}};
+    for (const PreGame& c : preGame) {
+        SCOPED_TRACE(textEntryName(c.entry));
+        restart();
+        covered.push_back(c.entry);
+        g->screen = c.screen;
+        TextField& field = *entryField(*g, c.entry);
+        field.x = 300, field.y = 200, field.w = 120, field.h = 22;  // as the screen draws it
+        click(Rect{field.x, field.y, field.w, field.h});
+        EXPECT_EQ(marked(), std::vector<TextEntry>{c.entry});
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        typeText("ab");
+        EXPECT_EQ(field.text, "ab");
+        const std::string typed = field.text;
+        press(SDLK_ESCAPE);
+        EXPECT_EQ(marked(), std::vector<TextEntry>{});
+        EXPECT_FALSE(SDL_IsTextInputActive());
+        press(SDLK_BACKSPACE);
+        EXPECT_EQ(field.text, typed);
+    }
+
+    for (TextEntry e : textEntries)
+        EXPECT_NE(std::find(covered.begin(), covered.end(), e), covered.end()) << textEntryName(e) << " has no case";
+}
+
+// The marks follow the one value: a record replaced whole (as a new character's entry replaces the character's)
+// ends the entry it held, with text input, and a mark copied in with a record is dropped at the next event.
+TEST_F(TextKeys, AReplacedRecordEndsItsEntryAndACopiedMarkIsDropped) {
+    press(SDLK_RETURN);
+    g->handleEvent(textInput("gate"));
+    ASSERT_TRUE(g->social.chatInputActive);
+    const TextField marked = g->social.chatInput;
+    SocialState fresh;
+    fresh.chatInput.text = g->social.chatInput.text;
+    g->social = fresh;
+    press(SDLK_LSHIFT);
+    EXPECT_EQ(keysHolder(*g), TextEntry::none);
+    EXPECT_FALSE(g->social.chatInputActive) << "no row reopens from the one value";
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    g->trade.mail.open = g->trade.mail.composing = true;
+    g->trade.mail.bodyField = marked;
+    ASSERT_TRUE(g->trade.mail.bodyField.focused);
+    press(SDLK_LSHIFT);
+    EXPECT_FALSE(g->trade.mail.bodyField.focused) << "one entry has the keys or none: a copied mark goes";
+    g->handleEvent(textInput("x"));
+    EXPECT_EQ(g->trade.mail.bodyField.text, "gate");
+}
+
 struct ChatButtonsWhileTyping : WindowFrame {
     bool savedFolded = hud::chatFolded;
     void SetUp() override { open(1140, 540, true); }
@@ -964,6 +1129,100 @@ TEST_F(ChatButtonsWhileTyping, OverAWindowTheFieldRowTakesItsClicksAndTheWindowT
         press(SDLK_ESCAPE);
         EXPECT_TRUE(shown().empty()) << "the next Escape shuts the board";
         EXPECT_EQ(sentOf(msg::ChatRequest).size(), 1u);
+    }
+}
+
+// Typing, a click or tap on the ground (the character walks), and typing on: no key typed while the row shows is lost,
+// and the server gets the line as typed. A mouse player keeps the keys in the row while walking; on a touch screen the
+// tap puts the keyboard away and shuts the row keeping its text, and a tap on the chat brings both back.
+TEST_F(ChatButtonsWhileTyping, TypingGoesOnAfterAWalkInTheWorld) {
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "pc strip" : "touch box");
+        restart(mouse);
+        press(SDLK_RETURN);
+        typeLine("abc");
+        g->control.mouseInUse = mouse;
+        render();
+        render();
+        link.sent.clear();
+        tapAt(windowPixelOfUnits(static_cast<float>(ScreenMetrics::width) * 0.7f,
+                                 static_cast<float>(hud::chatInputBand + 52)),
+              mouse);
+        EXPECT_EQ(g->control.intent.code, IntentWalk) << "the character walks";
+
+        render();
+        if (mouse) {
+            EXPECT_TRUE(g->social.chatInputActive) << "the row keeps the keys";
+            EXPECT_TRUE(g->social.chatInput.focused);
+            EXPECT_TRUE(SDL_IsTextInputActive());
+            tapAt(windowPixelOfUnits(200, 30), mouse);  // the row's field
+        } else {
+            EXPECT_FALSE(g->social.chatInputActive) << "the row goes with the keyboard";
+            EXPECT_FALSE(SDL_IsTextInputActive());
+            EXPECT_EQ(g->social.chatInput.text, "abc");
+            EXPECT_EQ(drawnInput(), "") << "no row shows without the keys";
+            tapAt(middleOf(unitsRect([] { return hud::chatTextRect(); })), mouse);
+        }
+        render();
+        ASSERT_TRUE(g->social.chatInputActive);
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        typeLine("def");
+        press(SDLK_RETURN);
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLinePayload("abcdef"));
+    }
+}
+
+// The gate stone on a quick slot opens the saved places over a line kept in the row; a click on the name field
+// takes the keys whole: one caret, and after Escape the keys edit neither the field nor the hidden line.
+TEST_F(ChatButtonsWhileTyping, TheSavedPlacesNameFieldTakesTheKeysWholeFromTheRow) {
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "pc strip" : "touch box");
+        restart(mouse);
+        ItemInfo stone;
+        stone.sid = 950;
+        stone.wear = 105;
+        g->data.items[950] = stone;
+        g->items.bag[0] = ItemRecord{950, 3};
+        g->hud.quickSlotItems[3] = 950;
+        press(SDLK_RETURN);
+        typeLine("gate");
+        g->control.mouseInUse = mouse;
+        render();
+        render();
+        link.sent.clear();
+        tapAt(middleOf(unitsRect([] { return hud::quickSlotRect(3); })), mouse);
+        render();
+        ASSERT_EQ(sentOf(msg::SavedPlaceRequest).size(), 1u) << "the stone asks for the list";
+        g->onPacket(textKeysPlaces());
+        render();
+        ASSERT_EQ(shown(), std::vector<std::string>{"saved places"});
+        EXPECT_TRUE(g->social.chatInputActive) << "the list opens under the row";
+
+        const Rect name = savedPlacesLayout(ScreenMetrics::width).nameField;
+        tapAt(windowPixelOf(TapBox{name, name, 0, 0, 0}), mouse);
+        ASSERT_TRUE(g->travel.placeNameField.focused);
+        EXPECT_FALSE(g->social.chatInput.focused) << "one caret";
+        EXPECT_FALSE(g->social.chatInputActive) << "the row is gone with its caret";
+        typeLine("ab");
+        EXPECT_EQ(g->travel.placeNameField.text, "ab");
+        press(SDLK_ESCAPE);
+        EXPECT_FALSE(g->travel.placeNameField.focused);
+        EXPECT_FALSE(SDL_IsTextInputActive());
+        typeLine("cd");
+        press(SDLK_BACKSPACE);
+        EXPECT_EQ(g->social.chatInput.text, "gate");
+        EXPECT_EQ(g->travel.placeNameField.text, "ab");
+        press(SDLK_RETURN);
+        EXPECT_TRUE(sentOf(msg::ChatRequest).empty());
+        press(SDLK_ESCAPE);
+        ASSERT_TRUE(shown().empty());
+        press(SDLK_RETURN);
+        press(SDLK_RETURN);
+        const std::vector<Sent> lines = sentOf(msg::ChatRequest);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].payload, chatLinePayload("gate"));
     }
 }
 

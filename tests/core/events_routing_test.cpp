@@ -85,7 +85,7 @@ TEST_F(RoutingFixture, EntryGateLetsOnlyTheBackKeysThrough) {
 
 TEST_F(RoutingFixture, OutsideTheWorldEventsGoToTheLoginFields) {
     g->screen = 0;
-    g->net.loginFields[0].focused = true;
+    giveKeys(*g, TextEntry::account);
     g->handleEvent(textInput("someone"));
     EXPECT_EQ(g->net.loginFields[0].text, "someone");
     EXPECT_TRUE(g->net.loginFields[1].text.empty());

@@ -151,7 +151,7 @@ TEST_F(HudFrame, TheBannerAreaDropsTwentyEightUnitsWhileTheTickerHoldsAnEntry) {
 
 TEST_F(HudFrame, TheChatInputFollowsTheChatRectAndItsClosingEndsTheTabGrace) {
     touchMetrics();
-    g->social.chatInputActive = true;
+    g->openChatInput();
     g->hud.lastChatTabTap = g->now;
     frame();
     EXPECT_FLOAT_EQ(g->hud.lastChatTabTap, g->now) << "still open: the grace runs";
@@ -162,7 +162,7 @@ TEST_F(HudFrame, TheChatInputFollowsTheChatRectAndItsClosingEndsTheTabGrace) {
     }
     EXPECT_EQ((Rect{g->social.chatInput.x, g->social.chatInput.y, g->social.chatInput.w, g->social.chatInput.h}),
               strip);
-    g->social.chatInputActive = false;
+    giveKeys(*g, TextEntry::none);
     frame();
     EXPECT_FLOAT_EQ(g->hud.lastChatTabTap, -100) << "the frame that sees the input closed";
 }

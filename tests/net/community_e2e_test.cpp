@@ -90,7 +90,7 @@ struct CommunityWorld : test::LocalWorldFixture {
         ASSERT_GE(g.now, until);
     }
     void typeCode(const char* text) {
-        g.social.inviteCodeField.focused = true;
+        giveKeys(g, TextEntry::inviteCode);
         g.handleEvent(test::textInput(text));
         g.handleEvent(test::keyDown(SDLK_RETURN));
     }

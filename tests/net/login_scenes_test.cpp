@@ -48,7 +48,7 @@ TEST_F(LoginScenesTest, LoginScreenButtonsAndFields) {
     EXPECT_EQ(g.net.loginFields[1].y, 282);
 
     // A tap on the password field focuses it; a tap elsewhere leaves every field.
-    g.net.loginFields[0].focused = true;
+    giveKeys(g, TextEntry::account);
     g.onLoginSceneTap(m + 500, 300);
     EXPECT_TRUE(g.net.loginFields[1].focused);
     EXPECT_FALSE(g.net.loginFields[0].focused);
@@ -58,7 +58,7 @@ TEST_F(LoginScenesTest, LoginScreenButtonsAndFields) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 
     // Tab twice returns to the account field.
-    g.net.loginFields[0].focused = true;
+    giveKeys(g, TextEntry::account);
     g.onLoginSceneKey(test::keyDown(SDLK_TAB));
     EXPECT_TRUE(g.net.loginFields[1].focused);
     g.onLoginSceneKey(test::keyDown(SDLK_TAB));

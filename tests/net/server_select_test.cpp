@@ -101,11 +101,12 @@ TEST_F(ServerSelectTest, TheLastLoginGoesIntoAMissingFolderAndAFailureLogsOneLin
 
 TEST_F(ServerSelectTest, OpeningTheScreenResetsItsState) {
     g.initServerSelect();
+    g.screen = 0;
+    giveKeys(g, TextEntry::password);
+    g.net.loginFields[1].composition = "ㄱ";
     g.screen = 1;
     g.net.deleteArmed = 1;
     g.statusText = "정말 지울까요?";
-    g.net.loginFields[1].focused = true;
-    g.net.loginFields[1].composition = "ㄱ";
     link.connected = true;
     g.net.serverIndex = 1;
     clock.advanceMs(1234);

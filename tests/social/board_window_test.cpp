@@ -274,8 +274,9 @@ TEST_F(BoardWindowTaps, DeletionAsksFirstAndItsListClosesThePost) {
 
 TEST_F(BoardWindowTaps, FieldTapsMoveTheFocusAndOtherTapsTakeIt) {
     feed(boardWinPage(true, 1, 1, {}));
+    g->openChatInput();  // the chat line stays open under the board until a field is tapped
     tap(boardWriteRect());
-    g->social.chatInputActive = true;
+    ASSERT_TRUE(g->social.chatInputActive);
     tap(boardTitleFieldRect(w()));
     EXPECT_TRUE(title().focused);
     EXPECT_FALSE(g->social.chatInputActive);

@@ -416,7 +416,7 @@ TEST_F(ChatChannelButton, StepsWhileTheChatIsInUseOnly) {
     EXPECT_EQ(g->hud.lastChatTabTap, 100);
     g->hud.lastChatTabTap = 96;
     EXPECT_FALSE(g->cycleChatChannel(button())) << "4 s ago";
-    g->social.chatInputActive = true;
+    g->openChatInput();
     const Rect r = hud::chatButtonRect();
     EXPECT_FALSE(g->cycleChatChannel({r.x - 30, r.y + r.h / 2})) << "beside the button";
     EXPECT_EQ(g->social.chatChannel, 3);
@@ -431,7 +431,7 @@ TEST_F(ChatChannelButton, StepsWhileTheChatIsInUseOnly) {
 }
 
 TEST_F(ChatChannelButton, OpenInputPassesTheButtonsTapOn) {
-    g->social.chatInputActive = true;
+    g->openChatInput();
     EXPECT_TRUE(g->tapChatInput(button()));
     EXPECT_EQ(g->social.chatChannel, 3);
 }

@@ -387,7 +387,7 @@ TEST_F(FriendInviteGame, AnOpenWindowRefreshesEveryFiftySeconds) {
 
 TEST_F(FriendInviteGame, LeavingTheWorldClosesTheWindowAndTheEntry) {
     ASSERT_NO_FATAL_FAILURE(openWith({}));
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     inv().submitting = true;
     g->screen = 1;
     at(1);
@@ -398,7 +398,7 @@ TEST_F(FriendInviteGame, LeavingTheWorldClosesTheWindowAndTheEntry) {
 
 TEST_F(FriendInviteGame, TypingFiltersTheCodeAndEnterSendsItOnce) {
     ASSERT_NO_FATAL_FAILURE(openWith({}));
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     EXPECT_TRUE(g->onInviteTextEvent(inviteTyped("ab-12 cd")));
     EXPECT_EQ(field().text, "AB-12 CD");
     g->onInviteTextEvent(inviteTyped("_\xED\x95\x9C"));  // underscore and a Hangul syllable
@@ -417,14 +417,14 @@ TEST_F(FriendInviteGame, TypingFiltersTheCodeAndEnterSendsItOnce) {
     EXPECT_FALSE(field().focused);
     EXPECT_EQ(field().text, "AB-12 CDEFGX") << "nothing after the line feed";
 
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     g->onInviteTextEvent(inviteKey(SDLK_RETURN));
     EXPECT_EQ(link.sent.size(), 1u) << "no second code while one waits";
     at(33.0f);
     EXPECT_TRUE(inv().submitting);
     at(33.01f);
     EXPECT_FALSE(inv().submitting);
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     g->onInviteTextEvent(inviteKey(SDLK_KP_ENTER));
     EXPECT_EQ(link.sent.size(), 2u);
 }
@@ -432,7 +432,7 @@ TEST_F(FriendInviteGame, TypingFiltersTheCodeAndEnterSendsItOnce) {
 TEST_F(FriendInviteGame, EntryEventsAreTakenOnlyWhileTheFieldIsActive) {
     ASSERT_NO_FATAL_FAILURE(openWith({}));
     EXPECT_FALSE(g->onInviteTextEvent(inviteTyped("a")));
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     SDL_Event editing{};
     editing.type = SDL_TEXTEDITING;
     std::strcpy(editing.edit.text, "ㄱ");
@@ -447,7 +447,7 @@ TEST_F(FriendInviteGame, EntryEventsAreTakenOnlyWhileTheFieldIsActive) {
     EXPECT_EQ(field().composition, "");
     EXPECT_EQ(field().text, "AB");
     EXPECT_TRUE(link.sent.empty());
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     g->endInviteCodeEntry();
     EXPECT_FALSE(g->onInviteTextEvent(inviteTyped("a")));
 }
@@ -466,7 +466,7 @@ TEST_F(FriendInviteGame, AnAcceptedCodeShowsItsTicketsAndClearsTheField) {
     ASSERT_NO_FATAL_FAILURE(openWith({}));
     g->language = 1;
     field().text = "AB12";
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     inv().submitting = true;
     g->now = 40;
     feed(inviteResultMessage(1, 3));

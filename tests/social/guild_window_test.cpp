@@ -112,7 +112,7 @@ TEST_F(GuildWindowTest, RevokeShowsAloneOnTheViceLeader) {
 
 TEST_F(GuildWindowTest, TheNoticeEditorStartsFromTheNoticeAndSavesOnTheSameButton) {
     g->social.guildRank = 1;
-    g->social.chatInputActive = true;
+    g->openChatInput();
     const Rect notice = guildBottomButtonRect(w(), 0);
     at(notice);
     EXPECT_EQ(g->social.guildEntryMode, 2);

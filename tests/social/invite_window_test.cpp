@@ -191,7 +191,7 @@ TEST_F(InviteWindowTaps, TheWindowIsModalAndItsCloseButtonHalfOpen) {
 }
 
 TEST_F(InviteWindowTaps, ClosingEndsTheEntryAndAWaitingCode) {
-    field().focused = true;
+    giveKeys(*g, TextEntry::inviteCode);
     field().text = "AB";
     inv().submitting = true;
     inv().requested = true;
@@ -252,7 +252,7 @@ TEST_F(InviteWindowTaps, ShareCopiesTheConvertedShareTextOrNothingWhenItCannotBe
 }
 
 TEST_F(InviteWindowTaps, TheFieldTakesFocusFromTheChatAndLosesItToAnyOtherTap) {
-    g->social.chatInputActive = true;
+    g->openChatInput();
     tap(inviteCodeFieldRect(l));
     EXPECT_TRUE(field().focused);
     EXPECT_FALSE(g->social.chatInputActive);

@@ -236,7 +236,7 @@ TEST_F(PartyGuildMessages, GuildMembersCutShortOrWithoutAGuild) {
     for (const Case& c : cases) {
         g->social.chatChannel = 2;
         g->social.guildEntryMode = c.mode;
-        g->social.guildNameField.focused = true;
+        giveKeys(*g, TextEntry::guildName);
         feed(partyGuildMembersHead(0).bytes);
         EXPECT_EQ(g->social.guildId, 0u);
         EXPECT_EQ(g->social.chatChannel, 0);
@@ -311,7 +311,7 @@ TEST_F(PartyGuildMessages, EventCodes) {
     // 20 ends the creation dialog and sends the chosen mark once.
     g->social.guildCreateOpen = 1;
     g->social.guildEntryMode = 1;
-    g->social.guildNameField.focused = true;
+    giveKeys(*g, TextEntry::guildName);
     g->social.guildCreateMark = 0x0105;
     feed(event(20, "狮子", 0));
     EXPECT_EQ(g->social.guildCreateOpen, 0u);
@@ -326,7 +326,7 @@ TEST_F(PartyGuildMessages, EventCodes) {
 
     // 36 closes a notice being edited.
     g->social.guildEntryMode = 2;
-    g->social.guildNameField.focused = true;
+    giveKeys(*g, TextEntry::guildName);
     g->now = 60;
     feed(event(36, "", 0));
     EXPECT_EQ(g->social.guildEntryMode, 0);
@@ -378,7 +378,7 @@ TEST_F(PartyGuildMessages, GuildDialogOffersAndWithdrawsCreation) {
     g->social.guildWindowOpen = true;
     g->social.guildNameField.text = "abc";
     g->social.guildNameField.composition = "d";
-    g->social.guildNameField.focused = true;
+    giveKeys(*g, TextEntry::guildName);
     g->social.guildEntryMode = 2;
     g->social.guildCreateMark = 4;
     g->social.markPickerMode = 1;
@@ -399,7 +399,7 @@ TEST_F(PartyGuildMessages, GuildDialogOffersAndWithdrawsCreation) {
     EXPECT_EQ(s.markPickerMode, 0);
 
     g->social.guildEntryMode = 1;
-    g->social.guildNameField.focused = true;
+    giveKeys(*g, TextEntry::guildName);
     feed(PartyGuildMsg(96).u32(0).u32(1).u16(2).u8(3).bytes);
     EXPECT_EQ(s.guildCreateOpen, 0u);
     EXPECT_EQ(s.guildEntryMode, 0) << "a name being typed ends with the offer";

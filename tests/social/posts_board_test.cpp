@@ -283,7 +283,12 @@ TEST_F(PostsBoardSeam, DeletionClosesTheDetailOnlyWhenThePostIsGone) {
 }
 
 TEST_F(PostsBoardSeam, PostTakesFocusAndNeedsNoOpenBoard) {
-    g->social.boardTitleField.focused = g->social.boardBodyField.focused = true;
+    feed(boardPageMsg(2, {1}).bytes);
+    g->social.board.writing = true;
+    giveKeys(*g, TextEntry::boardBody);
+    ASSERT_TRUE(g->social.boardBodyField.focused);
+    feed(BoardMsg().u8(3).bytes);  // the server shuts the board
+    ASSERT_FALSE(g->social.board.open);
     g->social.boardAwaitingList = true;
     feed(BoardMsg().u8(2).row(6, "六", "丁", 5, 1, 4).str("본문").bytes);
     EXPECT_FALSE(g->social.board.open);
@@ -300,7 +305,9 @@ TEST_F(PostsBoardSeam, ServerCloseSendsNothingAndIgnoresAClosedBoard) {
     feed(BoardMsg().u8(3).bytes);
     EXPECT_FALSE(g->social.board.open);
     feed(boardPageMsg(2, {1}).bytes);
-    g->social.boardTitleField.focused = true;
+    g->social.board.writing = true;
+    giveKeys(*g, TextEntry::boardTitle);
+    ASSERT_TRUE(g->social.boardTitleField.focused);
     feed(BoardMsg().u8(9).bytes);  // unknown sub-types are ignored
     EXPECT_TRUE(g->social.board.open);
     feed(BoardMsg().u8(3).bytes);
@@ -313,7 +320,7 @@ TEST_F(PostsBoardSeam, PlayerCloseTellsTheServerOnce) {
     feed(boardPageMsg(2, {1}).bytes);
     feed(BoardMsg().u8(2).row(1, "一", "甲", 5, 0, 2).str("b").bytes);
     g->social.board.writing = g->social.board.deleteConfirm = true;
-    g->social.boardBodyField.focused = true;
+    giveKeys(*g, TextEntry::boardBody);
     g->social.boardBodyField.text = "keep";
     const size_t sent = link.sent.size();
     g->closeBoard();
@@ -361,7 +368,7 @@ void boardType(TextField& f, const std::string& piece) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::memcpy(e.text.text, piece.c_str(), piece.size() + 1);
-    f.handleEvent(e);
+    f.edit(e);
 }
 
 TEST_F(PostsBoardSeam, EntriesRefuseAPieceOverTheirByteLimitWhole) {
@@ -376,7 +383,6 @@ TEST_F(PostsBoardSeam, EntriesRefuseAPieceOverTheirByteLimitWhole) {
         {&g->social.boardBodyField, 998, false},
     };
     for (const Case& c : cases) {
-        c.field->focused = true;
         c.field->text = std::string(c.before, 'a');
         boardType(*c.field, "한");
         EXPECT_EQ(c.field->text.size(), c.fits ? c.before + 3 : c.before) << c.before;

@@ -68,7 +68,7 @@ TEST_F(SupportWindowTaps, EveryTapIsTakenWhileOpenAndNoneWhileClosed) {
 }
 
 TEST_F(SupportWindowTaps, TheInputTakesTheFocusAndATapElsewhereTakesItAway) {
-    g->social.chatInputActive = true;
+    g->openChatInput();
     g->uiScale = 2;
     g->viewOffsetX = 4;
     EXPECT_TRUE(tapAt(58, 542));  // the input's corner
@@ -98,7 +98,7 @@ TEST_F(SupportWindowTaps, SendButtonSendsTheInputAndAnEmptyOneShowsTheToast) {
     EXPECT_FALSE(supportToastShown(chat(), 54));
 
     input().text = "결제가 안 돼요";
-    input().focused = true;
+    giveKeys(*g, TextEntry::support);
     EXPECT_TRUE(tapAt(901, 597));
     EXPECT_EQ(link.sent, std::vector<Packet>{sendOf("결제가 안 돼요")});
     EXPECT_TRUE(chat().sending);

@@ -254,7 +254,7 @@ TEST_F(ExchangeSeam, StateForAnOpenWindowChangesOnlyItsFields) {
     EXPECT_EQ(ex().selectedRow, 2);
 
     // A clear flag closes it and stops the list cycle.
-    ex().search.focused = true;
+    giveKeys(*g, TextEntry::exchangeSearch);
     ex().requestPage = 3;
     feed(exchangeStateHead(false).bytes);
     EXPECT_FALSE(ex().open);

@@ -262,19 +262,18 @@ TEST(PurchaseFigures, TheDialogOpensWithWhatTheMoneyAndAllowancePayFor) {
 // --- The search text ---
 
 TEST(ExchangeSearchText, AnAdditionIsTakenWholeOrRefusedAndBackspaceTakesACharacter) {
-    TextField field = ExchangeState{}.search;
-    field.focused = true;
+    TextField field = ExchangeState{}.search;  // its editing rules, whoever has the keys
     const auto type = [&](const char* piece) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::snprintf(e.text.text, sizeof e.text.text, "%s", piece);
-        field.handleEvent(e);
+        field.edit(e);
     };
     const auto backspace = [&] {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = SDLK_BACKSPACE;
-        field.handleEvent(e);
+        field.edit(e);
     };
     std::string& text = field.text;
     text.assign(29, 'a');
@@ -374,7 +373,7 @@ TEST_F(ExchangeWindowTest, AnOpenWindowTakesAClickOnEmptySpaceAndAClosedOneNothi
 }
 
 TEST_F(ExchangeWindowTest, TheListingDialogTakesClicksAloneAfterTheSearchFieldLetsGo) {
-    ex().search.focused = true;
+    giveKeys(*g, TextEntry::exchangeSearch);
     g->items.bag[3] = ItemRecord{501, 20};  // the dialog closes itself over an empty cell
     ex().listingCell = 3;
     ex().selectedRow = 1;
@@ -602,7 +601,7 @@ TEST_F(ExchangeWindowTest, TheConfirmationClosesWhenItsListingIsGone) {
 }
 
 TEST_F(ExchangeWindowTest, TheSearchFieldTakesTextUntilEnterAndSearches) {
-    g->social.chatInputActive = true;
+    g->openChatInput();
     at(exchangeSearchFieldRect(l));
     ASSERT_TRUE(ex().search.focused);
     EXPECT_FALSE(g->social.chatInputActive);
@@ -646,7 +645,7 @@ TEST_F(ExchangeWindowTest, EscapeEndsTheInputWithoutASearchAndAClickOutsideEndsI
 
 TEST_F(ExchangeWindowTest, KeysAreNotTakenWhileTheExchangeIsClosedOrTheFieldIdle) {
     EXPECT_FALSE(g->onExchangeKey(exwinText(SDL_TEXTINPUT, "a")));
-    ex().search.focused = true;
+    giveKeys(*g, TextEntry::exchangeSearch);
     ex().open = false;
     EXPECT_FALSE(g->onExchangeKey(exwinText(SDL_TEXTINPUT, "a")));
     EXPECT_EQ(ex().search.text, "");

@@ -226,10 +226,11 @@ TEST_F(MailSeam, ComposeMailToOpensTheFirstPageClean) {
     mb().attachCell = 4;
     mb().attachCount = 3;
     mb().composeDn = 100;
+    mb().open = true;
     mb().recipientField.text = "bob";
-    mb().recipientField.focused = true;
     mb().bodyField.text = "hi";
-    mb().bodyField.focused = true;
+    giveKeys(*g, TextEntry::mailBody);
+    ASSERT_TRUE(mb().bodyField.focused);
     g->social.playerMenuTarget = 12;
     g->items.inventoryWindow.open = true;
 
@@ -288,13 +289,12 @@ TEST_F(MailSeam, SendKeepsTheBodyUntilTheServerSaysSent) {
 }
 
 TEST_F(MailSeam, TypingLimitsAndKeys) {
-    mb().open = true;
+    mb().open = mb().composing = true;
     TextField& to = mb().recipientField;
     TextField& body = mb().bodyField;
 
     EXPECT_FALSE(g->onMailTextInput(mailText(SDL_TEXTINPUT, "a"))) << "no active field";
-    to.focused = true;
-    body.focused = true;  // the recipient goes first
+    giveKeys(*g, TextEntry::mailRecipient);
     for (int i = 0; i < 12; ++i) EXPECT_TRUE(g->onMailTextInput(mailText(SDL_TEXTINPUT, "王")));
     EXPECT_EQ(to.text.size(), 36u);
     EXPECT_TRUE(g->onMailTextInput(mailText(SDL_TEXTINPUT, "王")));
@@ -304,7 +304,8 @@ TEST_F(MailSeam, TypingLimitsAndKeys) {
 
     EXPECT_TRUE(g->onMailTextInput(mailKey(SDLK_RETURN)));
     EXPECT_FALSE(to.focused);
-    EXPECT_TRUE(body.focused);
+    EXPECT_FALSE(body.focused) << "Return ends the entry";
+    giveKeys(*g, TextEntry::mailBody);
 
     body.text = std::string(990, 'x');
     EXPECT_TRUE(g->onMailTextInput(mailText(SDL_TEXTINPUT, "12345678901234567890")));
@@ -327,12 +328,12 @@ TEST_F(MailSeam, TypingLimitsAndKeys) {
     EXPECT_EQ(body.text, "다");
 
     for (SDL_Keycode key : {SDLK_KP_ENTER, SDLK_ESCAPE}) {
-        body.focused = true;
+        giveKeys(*g, TextEntry::mailBody);
         EXPECT_TRUE(g->onMailTextInput(mailKey(key)));
         EXPECT_FALSE(body.focused) << key;
     }
 
-    body.focused = true;
+    giveKeys(*g, TextEntry::mailBody);
     mb().open = false;
     EXPECT_FALSE(g->onMailTextInput(mailText(SDL_TEXTINPUT, "a"))) << "closed mailbox";
     EXPECT_EQ(body.text, "다");

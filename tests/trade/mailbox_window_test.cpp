@@ -229,7 +229,7 @@ TEST_P(MailboxTaps, WriteThenAttachDnAndSendByteForByte) {
     EXPECT_TRUE(mb().composing);
     EXPECT_EQ(mb().selectedId, 0u);
 
-    g->social.chatInputActive = true;
+    g->openChatInput();
     tap(mailRecipientRect(w));
     EXPECT_TRUE(mb().recipientField.focused);
     EXPECT_FALSE(g->social.chatInputActive);

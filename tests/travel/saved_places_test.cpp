@@ -219,7 +219,7 @@ struct PlaceNameEntry : SavedPlacesGame {
     void SetUp() override {
         SavedPlacesGame::SetUp();
         g->travel.savedPlacesOpen = true;
-        g->travel.placeNameField.focused = true;
+        giveKeys(*g, TextEntry::placeName);
     }
     TextField& field() { return g->travel.placeNameField; }
     bool feed(const SDL_Event& e) { return g->onSavedPlaceText(e); }
@@ -260,11 +260,11 @@ TEST_F(PlaceNameEntry, EscapeReturnAndEventsOutsideTheEntry) {
     EXPECT_FALSE(field().focused);
     EXPECT_FALSE(feed(textInput("x"))) << "inactive";
 
-    field().focused = true;
+    giveKeys(*g, TextEntry::placeName);
     EXPECT_TRUE(feed(keyDown(SDLK_ESCAPE)));
     EXPECT_FALSE(field().focused);
 
-    field().focused = true;
+    giveKeys(*g, TextEntry::placeName);
     g->travel.savedPlacesOpen = false;
     EXPECT_FALSE(feed(textInput("x"))) << "the window is closed";
     EXPECT_TRUE(field().text.empty());

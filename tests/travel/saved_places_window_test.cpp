@@ -162,7 +162,7 @@ TEST_F(SavedPlacesClicks, TheNameEntryAndSave) {
     EXPECT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(field.text, "하나 더");
 
-    field.focused = true;
+    giveKeys(*g, TextEntry::placeName);
     EXPECT_TRUE(clickIn(l.close));
     EXPECT_FALSE(t().savedPlacesOpen);
     EXPECT_FALSE(field.focused);

@@ -6,9 +6,9 @@
 namespace kovrane::test {
 namespace {
 
-TextField focusedField(const std::string& value, int limit = 32) {
+// The editing rules, whoever has the keys.
+TextField fieldWith(const std::string& value, int limit = 32) {
     TextField f;
-    f.focused = true;
     f.text = value;
     f.byteLimit = limit;
     return f;
@@ -30,15 +30,15 @@ TEST(TextField, CommittedTextIsTakenWholeOrNotAtAll) {
         {"x", 32, "a\tb\nc\rd", "xabcd"},                                 // control bytes are removed
     };
     for (const Case& c : cases) {
-        TextField f = focusedField(c.before, c.limit);
-        f.handleEvent(textInput(c.typed));
+        TextField f = fieldWith(c.before, c.limit);
+        f.edit(textInput(c.typed));
         EXPECT_EQ(f.text, c.after) << c.typed;
     }
 }
 
 TEST(TextField, TenHangulSyllablesFillAThirtyTwoByteField) {
-    TextField f = focusedField("");
-    for (int i = 0; i < 12; ++i) f.handleEvent(textInput("한"));
+    TextField f = fieldWith("");
+    for (int i = 0; i < 12; ++i) f.edit(textInput("한"));
     EXPECT_EQ(f.text.size(), 30u);
     EXPECT_EQ(utf8Count(f.text), 10u);
 }
@@ -50,38 +50,37 @@ TEST(TextField, BackspaceRemovesOneWholeCharacter) {
                  // Broken text goes by the cuts' rule: stray continuation bytes go with the character before them.
                  {"ab\x80\x80\x80\x80\x80", "a"}, {"\x80\x80", ""}, {"x\xEA\xB0", "x"}};
     for (const Case& c : cases) {
-        TextField f = focusedField(c.before);
-        f.handleEvent(keyDown(SDLK_BACKSPACE));
+        TextField f = fieldWith(c.before);
+        f.edit(keyDown(SDLK_BACKSPACE));
         EXPECT_EQ(f.text, c.after) << c.before;
-        f.handleEvent(keyDown(SDLK_BACKSPACE, true));  // repeats act the same
+        f.edit(keyDown(SDLK_BACKSPACE, true));  // repeats act the same
         EXPECT_LE(f.text.size(), c.after.size());
     }
 }
 
 TEST(TextField, CompositionShowsUntilCommitted) {
-    TextField f = focusedField("ab");
-    f.handleEvent(textEditing("ㅎ"));
-    f.handleEvent(textEditing("하"));
+    TextField f = fieldWith("ab");
+    f.edit(textEditing("ㅎ"));
+    f.edit(textEditing("하"));
     EXPECT_EQ(f.displayText(), "ab하");
     EXPECT_EQ(f.text, "ab");
-    f.handleEvent(textInput("한"));
+    f.edit(textInput("한"));
     EXPECT_TRUE(f.composition.empty());
     EXPECT_EQ(f.displayText(), "ab한");
 }
 
 TEST(TextField, MaskedShowsOneStarPerCharacter) {
-    TextField f = focusedField("abcdefé");  // 7 characters, 8 bytes
-    f.handleEvent(textInput("g"));
+    TextField f = fieldWith("abcdefé");  // 7 characters, 8 bytes
+    f.edit(textInput("g"));
     f.masked = true;
     EXPECT_EQ(f.text.size(), 9u);
     EXPECT_EQ(f.displayText(), "********");
-    f.handleEvent(textEditing("가"));
+    f.edit(textEditing("가"));
     EXPECT_EQ(f.displayText(), "*********");
 }
 
 TEST(TextField, UnfocusedFieldIgnoresEverything) {
-    TextField f = focusedField("abc");
-    f.focused = false;
+    TextField f = fieldWith("abc");
     f.handleEvent(textInput("d"));
     f.handleEvent(textEditing("가"));
     f.handleEvent(keyDown(SDLK_BACKSPACE));

@@ -1,6 +1,7 @@
 // Bars, gauges, sliders, text fields and titles, the kit drawing helpers
 // around them, and the text-size fit.
 
+#include "tests/support/Keys.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/Widgets.h"
 
@@ -146,19 +147,25 @@ TEST_F(WidgetValues, TextFieldCaretBlinksAndThePlaceholderShowsOnlyWhenEmptyAndU
     EXPECT_EQ(countPixels(*this, inside, kWhite), 0);
     EXPECT_EQ(px(10, 10), argb(110, 116, 124));
 
-    field.focused = true;
-    draw(0.6f);
+    TextField& focused = entryWithKeys(*game);
+    ASSERT_TRUE(focused.focused);
+    auto drawFocused = [&](float now) {
+        clear();
+        game->now = now;
+        game->drawTextField(focused, rect, 20, "name here");
+    };
+    drawFocused(0.6f);
     EXPECT_EQ(countPixels(*this, inside, placeholder), 0) << "focused: no placeholder";
     EXPECT_GT(countPixels(*this, inside, kWhite), 3) << "the caret";
     EXPECT_EQ(px(10, 10), kGold);
-    draw(1.2f);
+    drawFocused(1.2f);
     EXPECT_EQ(countPixels(*this, inside, kWhite), 0) << "the caret's dark half second";
 
-    field.text = "abc";
-    draw(1.2f);
+    focused.text = "abc";
+    drawFocused(1.2f);
     int text = countPixels(*this, inside, kWhite);
     EXPECT_GT(text, 10);
-    draw(1.6f);
+    drawFocused(1.6f);
     EXPECT_GT(countPixels(*this, inside, kWhite), text) << "text and caret";
     EXPECT_EQ(game->assets.traditionalState.rawText, 0) << "the raw-text scope ended";
 }
@@ -168,8 +175,7 @@ TEST_F(WidgetValues, TextFieldKitLookPicksTheInputPiece) {
     ASSERT_NO_FATAL_FAILURE(kitPiece("hud_chat_bar", kRed));
     ASSERT_NO_FATAL_FAILURE(kitPiece("win_input", kBlue));
     loadKit();
-    TextField field;
-    field.focused = true;
+    TextField& field = entryWithKeys(*game);
     game->now = 1.2f;
     game->drawTextField(field, Rect{0, 0, 100, 30}, 16, nullptr);
     EXPECT_EQ(px(50, 2), kBlue) << "no win_input_focus: win_input";

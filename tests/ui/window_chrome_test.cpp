@@ -1,6 +1,7 @@
 // The window chrome in its looks: framed and modal windows, the close button
 // and its tap rect, the window button, the text-input box and the list row.
 
+#include "tests/support/Keys.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/Scopes.h"
 #include "ui/TextField.h"
@@ -259,8 +260,7 @@ TEST_F(WindowChrome, TextFieldTakesTheKitLookFromTheChatBarAlone) {
     ASSERT_NO_FATAL_FAILURE(kitPiece("win_input_focus", kRed));
     loadKit();
     game->drawWindowTextField(field, Rect{10, 60, 200, 40}, 16, nullptr);
-    field.focused = true;
-    game->drawWindowTextField(field, Rect{10, 110, 200, 40}, 16, nullptr);
+    game->drawWindowTextField(entryWithKeys(*game), Rect{10, 110, 200, 40}, 16, nullptr);
     EXPECT_EQ(px(10, 60), kGreen);
     EXPECT_EQ(px(10, 110), kRed);
     EXPECT_TRUE(boxes().empty());

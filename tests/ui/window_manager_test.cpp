@@ -64,10 +64,9 @@ std::set<std::string> openThings(const Game& g) {
 }
 
 void openEverything(Game& g) {
-    g.social.chatInputActive = true;
-    g.trade.mail.recipientField.focused = true;
-    g.social.guildNameField.focused = true;
+    // One entry has the keys at a time: the guild notice's, so that leaving it ends its mode.
     g.social.guildEntryMode = 2;
+    giveKeys(g, TextEntry::guildName);
     g.trade.deal.requesterId = 77;
     g.social.invitationKind = 1;
     g.social.inviterId = 0x01020304;
@@ -114,8 +113,6 @@ using WindowManagerTest = WindowFixture;
 TEST_F(WindowManagerTest, BackStepsCloseOneThingAtATimeInPriorityOrder) {
     openEverything(*g);
     const std::vector<BackStep> steps = {
-        {"chat input", {}},
-        {"mail field", {}},
         {"guild name field", {}},
         {"trade request", {frameOf(42, {3, 77, 0, 0, 0})}},
         {"invitation", {frameOf(40, {3, 4, 3, 2, 1})}},
@@ -257,7 +254,7 @@ TEST_F(WindowManagerTest, BackStepCasesByStateBefore) {
         {"a focused login field loses its focus first",
          [](Game& g) {
              g.screen = 0;
-             g.net.loginFields[1].focused = true;
+             giveKeys(g, TextEntry::password);
              g.net.loginFields[1].composition = "ㅎ";
          },
          [](const Game& g) {
@@ -290,8 +287,7 @@ TEST_F(WindowManagerTest, RequestsOnClosingGoOutAndWindowsCloseWhenTheLinkIsDown
 // (no window closes, no quit prompt comes); then each press closes the topmost window.
 TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     HeadlessSdl sdl;
-    g->social.chatInputActive = true;
-    g->social.chatInput.focused = true;
+    g->openChatInput();
     g->travel.questWindow.open = g->travel.mapWindow.open = true;
     auto pressEscape = [&] {
         sdl.pushEvent(keyDown(SDLK_ESCAPE));
@@ -312,7 +308,7 @@ TEST_F(WindowManagerTest, EscapeKeysThroughTheEventRouter) {
     EXPECT_FALSE(g->travel.questWindow.open);
     EXPECT_TRUE(g->travel.mapWindow.open);
     EXPECT_FALSE(g->onEscape(SDLK_a)) << "other keys are not the back key";
-    g->social.chatInputActive = true;
+    g->openChatInput();
     EXPECT_FALSE(g->onEscape(SDLK_ESCAPE)) << "with the chat input active the router handles Escape itself";
 }
 
