@@ -20,8 +20,9 @@ void keepAcrossCharacters(SocialState& old, SocialState& fresh, bool resumed) {
     if (resumed) {
         fresh.chatInputActive = old.chatInputActive;
     } else {
+        // Its mark goes too: the keys' owner then ends the entry it held.
         fresh.chatInput.text.clear();
-        fresh.chatInput.release();
+        fresh.chatInput.focused = KeysMark{};
     }
     fresh.invite = std::move(old.invite);
     fresh.inviteCodeField = std::move(old.inviteCodeField);
