@@ -111,21 +111,8 @@ TEST_F(EntryReset, TheNextCharacterEntersWithoutTheLastOnesPartyGuildAndSelectio
     ASSERT_EQ(g.control.intent.code, IntentAttack);
 
     // The game menu's reconnect, the login again and the second character, in neither party nor guild.
-    press(SDLK_o, KMOD_LCTRL);
-    ASSERT_TRUE(g.travel.menuWindow.open);
-    clickAt(gameMenuLeft(ScreenMetrics::width) + 700, 480);
-    ASSERT_EQ(g.screen, 0) << "back at the login";
-    // The account and password are still in their fields: the login button logs in again.
-    ASSERT_EQ(g.net.loginFields[0].text, "tester");
-    tap(m() + 560, 460);
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 4 && g.net.serverLoggedIn; })) << g.statusText;
-    ASSERT_NO_FATAL_FAILURE(startOnServer());
-    ASSERT_EQ(g.net.characters.size(), 2u);
-    for (int i = 0; i < 5 && g.net.selectedCharacter != 1; ++i) tap((width() - 137) / 2 + 120, 500);
-    ASSERT_EQ(g.net.selectedCharacter, 1);
-    tap(100, 150);
+    ASSERT_NO_FATAL_FAILURE(reconnectAsTheOther());
     ASSERT_EQ(g.ownName, "바다");
-    ASSERT_TRUE(framesUntil([&] { return g.screen == 3; }, 10000)) << g.statusText;
     EXPECT_EQ(g.control.targetId, 0) << "nothing selected at the first frame";
     ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId) && g.items.money > 0; }));
     ASSERT_EQ(fake->waitFor("event enter known", 2).size(), 2u);
