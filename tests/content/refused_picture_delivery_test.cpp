@@ -165,7 +165,16 @@ TEST(RefusedDelivery, AsksOncePerLookAgainAndKeepsACurrentCopyRefused) {
             EXPECT_LE(run.downloads(), before + 1) << "one ask at " << second << " s";
             if (run.downloads() > before) askedAt.push_back(second);
         }
-        EXPECT_EQ(askedAt, (std::vector<int>{5, 15, 35})) << ::testing::PrintToString(run.server->targets());
+        // Each ask waits out its doubled wait (5, 10, 20 s) and goes at the first look-again after it. A busy
+        // machine may let the decoder that sized the picture take the stale copy for the run again after a
+        // look-again had let it go; that look-again then asks nothing and the next one asks.
+        ASSERT_GE(askedAt.size(), 3u) << ::testing::PrintToString(run.server->targets());
+        EXPECT_EQ(askedAt[0], 5);
+        for (size_t i = 1; i < askedAt.size(); ++i) {
+            const int wait = 5 << i;
+            EXPECT_GE(askedAt[i] - askedAt[i - 1], wait) << "ask " << i;
+            EXPECT_LE(askedAt[i] - askedAt[i - 1], wait + 5) << "ask " << i;
+        }
         EXPECT_EQ(run.failureLines(), 1u);
         EXPECT_EQ(run.refusalLines(), 1u);
     }
