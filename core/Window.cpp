@@ -86,8 +86,8 @@ bool Game::init(const std::string& contentFolder, const std::vector<std::string>
 
     social.chatInput = makeField(160, 562, 480, 22, false, 240);
     initServerSelect();
-    // Text input runs while an entry has the keys; the first screen has none.
-    giveKeys(*this, TextEntry::none);
+    // The login screen opens with the account field taking what is typed.
+    giveKeys(*this, TextEntry::account);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "core/Prefs.h"
 #include "support/Harness.h"
+#include "ui/frame_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ TEST_F(InitFixture, BudgetOptionsAndLoginFields) {
         EXPECT_TRUE(w.game.options.saver);
         EXPECT_EQ(w.game.assets.searchFolders, (std::vector<std::string>{work.path, "/extra"}));
         EXPECT_EQ(w.game.net.loginFields[0].text, "someone");
+        // The login screen opens with the account field taking the keys.
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        w.game.handleEvent(test::textInput("2"));
+        EXPECT_EQ(w.game.net.loginFields[0].text, "someone2");
+        EXPECT_TRUE(w.game.net.loginFields[1].text.empty());
         EXPECT_TRUE(w.game.net.loginFields[1].masked);
         EXPECT_EQ(w.game.net.loginFields[2].text, w.game.host);
         EXPECT_EQ(w.game.social.chatInput.byteLimit, 240);
