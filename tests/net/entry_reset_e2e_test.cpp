@@ -67,6 +67,13 @@ struct EntryReset : test::LocalWorldFixture {
         clickAt(r.x + r.w * quarters / 4, r.y + r.h / 2);
     }
     size_t chatLinesSent() const { return fake->waitFor("event chat ", 0, 0).size(); }
+    // The fake server with two characters; the first, 하늘, in the world with Rowan and a slime in view.
+    void enterAsTheFirst() {
+        fake.emplace(std::vector<std::string>{"--characters", "하늘:0:12,바다:1:8"});
+        ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
+        ASSERT_EQ(g.ownName, "하늘");
+        ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId); }));
+    }
     // The game menu's reconnect, the login again and the second character of the list.
     void reconnectAsTheOther() {
         press(SDLK_o, KMOD_LCTRL);
@@ -95,10 +102,7 @@ struct EntryReset : test::LocalWorldFixture {
 };
 
 TEST_F(EntryReset, TheNextCharacterEntersWithoutTheLastOnesPartyGuildAndSelection) {
-    fake.emplace(std::vector<std::string>{"--characters", "하늘:0:12,바다:1:8"});
-    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
-    ASSERT_EQ(g.ownName, "하늘");
-    ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId); }));
+    ASSERT_NO_FATAL_FAILURE(enterAsTheFirst());
 
     // The first character: a party of three, the guild with its tags, a slime selected by a click.
     g.sendChatLine("/party");
@@ -132,10 +136,7 @@ TEST_F(EntryReset, TheNextCharacterEntersWithoutTheLastOnesPartyGuildAndSelectio
 // a buff, a slime selected and a line kept in the chat row. After the game menu's reconnect the
 // second character shows none of it, and the kept line never goes out as it.
 TEST_F(EntryReset, ALongStayLeavesNothingOfItselfOnTheNextCharacter) {
-    fake.emplace(std::vector<std::string>{"--characters", "하늘:0:12,바다:1:8"});
-    ASSERT_NO_FATAL_FAILURE(enterWorld(*fake));
-    ASSERT_EQ(g.ownName, "하늘");
-    ASSERT_TRUE(settle([&] { return g.entities.count(rowanId) && g.entities.count(slimeId); }));
+    ASSERT_NO_FATAL_FAILURE(enterAsTheFirst());
 
     g.sendChatLine("/party");
     g.sendChatLine("/guild");
